@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Wavecrate
+# need. Asks apt only for what is missing, so a second run costs nothing.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools
+    libcurl4-openssl-dev libssl-dev openssl ca-certificates
+    libgtest-dev libcpp-httplib-dev
+    fonts-dejavu-core
+)
+case "${1:-}" in
+    --run) packages+=(xvfb xauth) ;;
+    --bench) packages+=(libbenchmark-dev nlohmann-json3-dev curl) ;;
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+esac
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

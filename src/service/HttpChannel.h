@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QIODevice;
+class Throttle;
+
+// One blocking HTTPS client: its own connection, its own in-memory cookies,
+// a user agent and an Accept header. Requests run on the calling thread.
+class HttpChannel final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HttpChannel)
+
+public:
+    explicit HttpChannel(QString accept, QObject *parent = nullptr);
+    ~HttpChannel() override;
+
+    void setUserAgent(const QString &userAgent);
+    QString userAgent() const;
+    QString accept() const;
+
+    // The throttle that paces this channel's transfers, or none.
+    void setIntercept(Throttle *throttle);
+    Throttle *intercept() const;
+
+    // Text form: the body decoded by its declared charset (UTF-8 when none).
+    QString Get(const QString &address);
+    // Stream form: the body written into destination as it arrives.
+    void Get(const QString &address, QIODevice &destination);
+
+    // Callable from a work() handler: ends the transfer, emits disconnected(),
+    // and the running Get returns normally with what was received so far.
+    void Disconnect();
+
+signals:
+    void workBegin(qint64 announcedSize);
+    void work(qint64 bytesSoFar);
+    void disconnected();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
