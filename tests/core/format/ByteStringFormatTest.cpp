@@ -11,6 +11,8 @@ void PrintTo(const QString &text, std::ostream *os)
     *os << '"' << text.toStdString() << '"';
 }
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QLocale usEnglish(QLocale::English, QLocale::UnitedStates);
@@ -131,7 +133,7 @@ TEST(FormatByteString, UsesTheSeparatorsTheLocaleGives)
 {
     const QLocale swiss(QLocale::German, QLocale::Switzerland);
     const QString expected =
-        u"1"_qs + swiss.groupSeparator() + u"024"_qs + swiss.decimalPoint() + u"0 KB"_qs;
+        u"1"_s + swiss.groupSeparator() + u"024"_s + swiss.decimalPoint() + u"0 KB"_s;
     EXPECT_EQ(FormatByteString(MiB - 1, bsfDefault, swiss), expected);
 }
 
@@ -168,7 +170,7 @@ TEST(FormatDurationString, ShowsAtMostTwoPartsWithoutRounding)
         SCOPED_TRACE(testing::Message() << c.seconds << " s");
         EXPECT_EQ(FormatDurationString(c.seconds), QString::fromUtf16(c.text));
     }
-    EXPECT_EQ(FormatDurationString(0) + u" Remaining"_qs, u" Remaining"_qs);
+    EXPECT_EQ(FormatDurationString(0) + u" Remaining"_s, u" Remaining"_s);
 }
 
 } // namespace
