@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
-#include <QRadialGradient>
 #include <QTransform>
 #include <QtMath>
 
@@ -302,17 +301,27 @@ QPixmap renderApplicationIcon(int pixels)
     return QPixmap::fromImage(image);
 }
 
+// Where the sound waves of a backdrop run: they rise from a thin line at
+// start to their full amplitude over fadeIn, and their wavelengths scale with
+// unit so that every banner has waves of the same shape.
+struct WaveBand
+{
+    qreal start;
+    qreal middle;
+    qreal amplitude;
+    qreal unit;
+    qreal fadeIn;
+};
+
 // The banners share a night-blue backdrop crossed by soft sound waves, so that
 // the strip looks the same against a light or a dark window.
-void paintBackdrop(QPainter &p, const QRectF &area, qreal waveStart)
+void paintBackdrop(QPainter &p, const QRectF &area, const WaveBand &band)
 {
     QLinearGradient sky(area.topLeft(), area.topRight());
     sky.setColorAt(0.0, QColor(nightLeft));
     sky.setColorAt(1.0, QColor(nightRight));
     p.fillRect(area, sky);
 
-    const qreal middle = area.center().y();
-    const qreal amplitude = area.height() * 0.28;
     struct Wave
     {
         qreal wavelength;
@@ -321,32 +330,25 @@ void paintBackdrop(QPainter &p, const QRectF &area, qreal waveStart)
         int alpha;
     };
     const std::array<Wave, 4> waves{{
-        {area.height() * 2.6, 0.0, 1.0, 110},
-        {area.height() * 1.9, 1.3, 0.75, 80},
-        {area.height() * 3.4, 2.4, 0.55, 60},
-        {area.height() * 1.4, 4.0, 0.4, 45},
+        {band.unit * 2.6, 0.0, 1.0, 110},
+        {band.unit * 1.9, 1.3, 0.75, 80},
+        {band.unit * 3.4, 2.4, 0.55, 60},
+        {band.unit * 1.4, 4.0, 0.4, 45},
     }};
-    const qreal fadeIn = area.height() * 2.0;
     const qreal step = 2.0;
     for (const Wave &wave : waves) {
         QPainterPath path;
-        bool started = false;
-        for (qreal x = waveStart; x <= area.right() + step; x += step) {
-            const qreal envelope = std::min(1.0, (x - waveStart) / fadeIn);
-            const qreal y = middle + std::sin(2 * std::numbers::pi * (x - area.left()) / wave.wavelength + wave.phase) *
-                                         amplitude * wave.scale * envelope * envelope;
-            if (started) {
-                path.lineTo(x, y);
-            } else {
-                path.moveTo(x, y);
-                started = true;
-            }
+        path.moveTo(band.start, band.middle);
+        for (qreal x = band.start + step; x <= area.right() + step; x += step) {
+            const qreal envelope = std::min(1.0, (x - band.start) / band.fadeIn);
+            const qreal swing = std::sin(2 * std::numbers::pi * (x - area.left()) / wave.wavelength + wave.phase);
+            path.lineTo(x, band.middle + swing * band.amplitude * wave.scale * envelope * envelope);
         }
         QColor colour(waveLight);
         colour.setAlpha(wave.alpha);
         QColor faded = colour;
         faded.setAlpha(0);
-        QLinearGradient fade(QPointF(waveStart, 0), QPointF(waveStart + fadeIn, 0));
+        QLinearGradient fade(QPointF(band.start, 0), QPointF(band.start + band.fadeIn, 0));
         fade.setColorAt(0.0, faded);
         fade.setColorAt(1.0, colour);
         p.setPen(QPen(QBrush(fade), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -461,7 +463,8 @@ QPixmap banner(const QSize &size, qreal dpr)
     return renderScene(size, dpr, [](QPainter &p, const QRectF &area) {
         const Mark mark(area.height() * 0.6, area.height() * 0.42);
         const qreal left = area.left() + area.height() * 0.25;
-        paintBackdrop(p, area, left + mark.width() + area.height());
+        const qreal h = area.height();
+        paintBackdrop(p, area, {left + mark.width() + h, area.center().y(), h * 0.28, h, h * 2.0});
         mark.paint(p, left, area.center().y());
     });
 }
@@ -469,22 +472,17 @@ QPixmap banner(const QSize &size, qreal dpr)
 QPixmap aboutBanner(qreal dpr)
 {
     return renderScene(QSize(475, 185), dpr, [](QPainter &p, const QRectF &area) {
-        paintBackdrop(p, area, area.left());
-        // A darker pool behind the mark keeps the waves from crossing the word.
-        QRadialGradient pool(area.center(), area.width() * 0.42);
-        pool.setColorAt(0.0, QColor(nightLeft));
-        pool.setColorAt(0.6, QColor(qRed(nightLeft), qGreen(nightLeft), qBlue(nightLeft), 170));
-        pool.setColorAt(1.0, QColor(qRed(nightLeft), qGreen(nightLeft), qBlue(nightLeft), 0));
-        p.fillRect(area.adjusted(0, 0, 0, -2), pool);
+        paintBackdrop(p, area, {area.left(), area.height() * 0.8, 20.0, 89.0, area.width() * 0.5});
         const Mark mark(64.0, 44.0);
-        mark.paint(p, area.center().x() - mark.width() / 2, area.center().y());
+        mark.paint(p, area.center().x() - mark.width() / 2, area.height() * 0.42);
     });
 }
 
 QPixmap settingsHeaderPicture(qreal dpr)
 {
     return renderScene(QSize(203, 73), dpr, [](QPainter &p, const QRectF &area) {
-        paintBackdrop(p, area, area.left() + area.width() * 0.15);
+        const qreal h = area.height();
+        paintBackdrop(p, area, {area.left() + area.width() * 0.1, area.center().y(), h * 0.28, h, h * 1.5});
         const qreal iconSize = 44.0;
         const qreal margin = (area.height() - iconSize) / 2;
         paintIconIn(p, QRectF(area.right() - iconSize - margin, area.top() + margin, iconSize, iconSize));
