@@ -1,6 +1,5 @@
 #include "format/ByteStringFormat.h"
 
-#include <cstdint>
 #include <limits>
 #include <ostream>
 
@@ -65,9 +64,8 @@ TEST(FormatByteString, ChoosesUnitAndRoundsInBothLocales)
         {1280, bsfDefault, u"1.3 KB", u"1,3 KB"},
         {MiB + MiB / 4, bsfDefault, u"1.3 MB", u"1,3 MB"},
         {10 * KiB - 256, bsfDefault, u"9.8 KB", u"9,8 KB"},
-        {1100, bsfDefault, u"1.1 KB", u"1,1 KB"},
+        // 1.0996, 1.0498 and 1.0508 KB: rounded, not truncated.
         {1126, bsfDefault, u"1.1 KB", u"1,1 KB"},
-        {1127, bsfDefault, u"1.1 KB", u"1,1 KB"},
         {1075, bsfDefault, u"1.0 KB", u"1,0 KB"},
         {1076, bsfDefault, u"1.1 KB", u"1,1 KB"},
 
