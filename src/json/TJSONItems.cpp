@@ -1,0 +1,119 @@
+#include "json/TJSONItems.h"
+
+#include <QHashFunctions>
+
+#include "json/JSONErrors.h"
+#include "json/TJSON.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int LinearSearchLimit = 16;
+
+size_t hashOf(QStringView name)
+{
+    return qHash(name, size_t(0));
+}
+
+} // namespace
+
+TJSONItems::TJSONItems() = default;
+
+TJSONItems::~TJSONItems() = default;
+
+TJSONItems &TJSONItems::sharedEmpty()
+{
+    // Never freed: nodes may be read during static destruction elsewhere.
+    static TJSONItems *const empty = [] {
+        auto *made = new TJSONItems;
+        made->m_readOnly = true;
+        return made;
+    }();
+    return *empty;
+}
+
+int TJSONItems::find(QStringView name) const
+{
+    if (m_index.empty()) {
+        for (int i = 0, count = Count(); i < count; ++i) {
+            if (m_entries[size_t(i)].Key == name)
+                return i;
+        }
+        return -1;
+    }
+    const size_t mask = m_index.size() - 1;
+    for (size_t slot = hashOf(name) & mask;; slot = (slot + 1) & mask) {
+        const int entry = m_index[slot];
+        if (entry < 0)
+            return -1;
+        if (m_entries[size_t(entry)].Key == name)
+            return entry;
+    }
+}
+
+void TJSONItems::indexEntry(int entry)
+{
+    const size_t mask = m_index.size() - 1;
+    size_t slot = hashOf(m_entries[size_t(entry)].Key) & mask;
+    while (m_index[slot] >= 0)
+        slot = (slot + 1) & mask;
+    m_index[slot] = entry;
+}
+
+void TJSONItems::rebuildIndex()
+{
+    size_t capacity = 64;
+    while (capacity < m_entries.size() * 2)
+        capacity *= 2;
+    m_index.assign(capacity, -1);
+    for (int i = 0, count = Count(); i < count; ++i)
+        indexEntry(i);
+}
+
+TJSON &TJSONItems::operator[](QStringView name)
+{
+    if (TJSON *value = TryGetValue(name))
+        return *value;
+    throw EListError(u"Item not found"_s);
+}
+
+const TJSON &TJSONItems::operator[](QStringView name) const
+{
+    if (const TJSON *value = TryGetValue(name))
+        return *value;
+    throw EListError(u"Item not found"_s);
+}
+
+TJSON *TJSONItems::TryGetValue(QStringView name) const
+{
+    const int entry = find(name);
+    return entry < 0 ? nullptr : m_entries[size_t(entry)].Value.get();
+}
+
+void TJSONItems::Add(const QString &name, std::unique_ptr<TJSON> value)
+{
+    if (m_readOnly)
+        throw EListError(u"Only an object node has members"_s);
+    if (find(name) >= 0)
+        throw EListError(u"Duplicates not allowed"_s);
+    m_entries.push_back(Entry{name, std::move(value)});
+    const int added = Count() - 1;
+    if (m_index.empty()) {
+        if (Count() > LinearSearchLimit)
+            rebuildIndex();
+    } else if (m_entries.size() * 2 > m_index.size()) {
+        rebuildIndex();
+    } else {
+        indexEntry(added);
+    }
+}
+
+QStringList TJSONItems::Keys() const
+{
+    QStringList keys;
+    keys.reserve(Count());
+    for (const Entry &entry : m_entries)
+        keys.append(entry.Key);
+    return keys;
+}
