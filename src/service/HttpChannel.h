@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 class QIODevice;
@@ -35,6 +36,15 @@ public:
     // Callable from a work() handler: ends the transfer, emits disconnected(),
     // and the running Get returns normally with what was received so far.
     void Disconnect();
+
+    // Limits that turn a silent server into a failed request: the time to
+    // make the connection (TLS handshake included) and the longest stretch
+    // without a byte from the server once it is made.
+    void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds idle);
+
+    // Trusts the certificates of a PEM file besides the system's roots, for
+    // this channel alone. Tests use it for the local server's CA.
+    void addCaFile(const QString &path);
 
 signals:
     void workBegin(qint64 announcedSize);

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <chrono>
+
 // The bandwidth limit of the download channel. It holds its rate whether or
 // not a channel uses it; a channel consults it for every block it moves, so
 // a new rate takes effect in the middle of a transfer.
@@ -15,6 +17,11 @@ public:
     void setBitsPerSecond(quint32 bitsPerSecond) { m_bitsPerSecond = bitsPerSecond; }
     quint32 bitsPerSecond() const { return m_bitsPerSecond; }
 
+    // Holds the calling thread until a block of this many bytes has taken
+    // its share of time at the present rate.
+    void pace(qint64 bytes);
+
 private:
     quint32 m_bitsPerSecond = 0;
+    std::chrono::steady_clock::time_point m_due;
 };

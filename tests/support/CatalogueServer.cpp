@@ -1,0 +1,751 @@
+#include "CatalogueServer.h"
+
+#include "TestCertificates.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
+#include <QBuffer>
+#include <QColor>
+#include <QDir>
+#include <QHash>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QTemporaryFile>
+
+#include <atomic>
+#include <condition_variable>
+#include <csignal>
+#include <list>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr qint64 FillerBlock = 64 * 1024;
+
+const QByteArray &fillerBlock()
+{
+    static const QByteArray block = [] {
+        QByteArray bytes(FillerBlock, Qt::Uninitialized);
+        quint32 state = 0x2545F491;
+        for (char &byte : bytes) {
+            state = state * 1664525u + 1013904223u;
+            byte = static_cast<char>(state >> 24);
+        }
+        return bytes;
+    }();
+    return block;
+}
+
+// The bytes a body of this size sends, starting at the block's offset seed.
+struct Body
+{
+    QByteArray fixed;
+    qint64 generatedSize = -1;
+    qint64 seed = 0;
+
+    qint64 size() const { return generatedSize >= 0 ? generatedSize : fixed.size(); }
+};
+
+struct Reply
+{
+    int status = 200;
+    QByteArray contentType = "application/json; charset=utf-8";
+    QList<QPair<QByteArray, QByteArray>> headers;
+    Body body;
+};
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+Reply jsonReply(const QJsonObject &object, int status = 200)
+{
+    Reply reply;
+    reply.status = status;
+    reply.body.fixed = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return reply;
+}
+
+Reply notFound()
+{
+    return jsonReply(QJsonObject{{u"error"_s, u"not found"_s}}, 404);
+}
+
+// One accepted connection, plain or TLS.
+class Connection
+{
+public:
+    Connection(int fd, SSL *ssl)
+        : m_fd(fd)
+        , m_ssl(ssl)
+    {
+    }
+
+    bool send(const char *data, qint64 length)
+    {
+        while (length > 0) {
+            const int chunk = static_cast<int>(std::min<qint64>(length, 1 << 20));
+            const long sent = m_ssl ? SSL_write(m_ssl, data, chunk) : ::send(m_fd, data, chunk, MSG_NOSIGNAL);
+            if (sent <= 0)
+                return false;
+            data += sent;
+            length -= sent;
+        }
+        return true;
+    }
+
+    long receive(char *buffer, int capacity)
+    {
+        return m_ssl ? SSL_read(m_ssl, buffer, capacity) : ::recv(m_fd, buffer, capacity, 0);
+    }
+
+    void closeCleanly()
+    {
+        if (m_ssl)
+            SSL_shutdown(m_ssl);
+        ::shutdown(m_fd, SHUT_WR);
+    }
+
+    // A zero linger time makes close() send a reset instead of a FIN.
+    void arrangeReset()
+    {
+        const linger option{1, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &option, sizeof option);
+    }
+
+private:
+    int m_fd;
+    SSL *m_ssl;
+};
+
+std::optional<RecordedRequest> readRequest(Connection &connection)
+{
+    QByteArray head;
+    char buffer[4096];
+    while (!head.contains("\r\n\r\n")) {
+        if (head.size() > 64 * 1024)
+            return std::nullopt;
+        const long received = connection.receive(buffer, sizeof buffer);
+        if (received <= 0)
+            return std::nullopt;
+        head.append(buffer, received);
+    }
+    head.truncate(head.indexOf("\r\n\r\n"));
+    const QList<QByteArray> lines = head.split('\n');
+    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+    if (requestLine.size() != 3)
+        return std::nullopt;
+    RecordedRequest request;
+    request.method = requestLine[0];
+    request.target = requestLine[1];
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+    return request;
+}
+
+QByteArray imageBytes(qint64 id, const char *format)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(static_cast<int>(id * 47 % 360), 200, 220));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format))
+        throw std::runtime_error(std::string("The test server cannot encode ") + format);
+    return bytes;
+}
+
+} // namespace
+
+QByteArray RecordedRequest::path() const
+{
+    const qsizetype question = target.indexOf('?');
+    return question < 0 ? target : target.left(question);
+}
+
+QByteArray RecordedRequest::queryValue(const QByteArray &name) const
+{
+    const qsizetype question = target.indexOf('?');
+    if (question < 0)
+        return {};
+    for (const QByteArray &pair : target.mid(question + 1).split('&')) {
+        const qsizetype equals = pair.indexOf('=');
+        const QByteArray key = equals < 0 ? pair : pair.left(equals);
+        if (key == name)
+            return QByteArray::fromPercentEncoding(equals < 0 ? QByteArray() : pair.mid(equals + 1));
+    }
+    return {};
+}
+
+QByteArray RecordedRequest::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+struct CatalogueServer::Private
+{
+    void serve();
+    void handle(int fd);
+    Reply route(const RecordedRequest &request);
+    Reply search(const RecordedRequest &request);
+    Reply suggestions(const RecordedRequest &request);
+    Reply resolve(const RecordedRequest &request);
+    QJsonObject trackJson(const CatalogueTrack &track) const;
+    void send(Connection &connection, const Reply &reply, Fault fault);
+    void waitForStop(std::chrono::milliseconds limit);
+
+    Transport transport = Transport::Plain;
+    std::unique_ptr<TestCertificates> certificates;
+    SSL_CTX *tls = nullptr;
+    QTemporaryFile caFile;
+    int listener = -1;
+    quint16 port = 0;
+    QString origin;
+
+    std::atomic<bool> stopping{false};
+    std::thread acceptor;
+    struct Worker
+    {
+        std::thread thread;
+        std::atomic<bool> done{false};
+    };
+    std::list<std::unique_ptr<Worker>> workers;
+
+    mutable std::mutex mutex;
+    std::condition_variable stopped;
+    std::set<int> openSockets;
+    QList<CatalogueTrack> tracks;
+    QString clientId;
+    QString webHost = u"soundcloud.com"_s;
+    QHash<QByteArray, Reply> replies;
+    QHash<QByteArray, Fault> faults;
+    QList<RecordedRequest> requests;
+};
+
+CatalogueServer::CatalogueServer(Transport transport, Certificate certificate)
+    : d(std::make_unique<Private>())
+{
+    // A client that hangs up mid-reply must not end the test process.
+    std::signal(SIGPIPE, SIG_IGN);
+    d->transport = transport;
+    if (transport == Transport::Tls) {
+        const auto leaf = certificate == Certificate::Trusted ? TestCertificates::Leaf::Trusted
+            : certificate == Certificate::WrongHost           ? TestCertificates::Leaf::WrongHost
+                                                              : TestCertificates::Leaf::UnknownAuthority;
+        d->certificates = std::make_unique<TestCertificates>(leaf);
+        d->tls = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_set_min_proto_version(d->tls, TLS1_2_VERSION);
+        if (SSL_CTX_use_certificate(d->tls, d->certificates->leafCertificate()) != 1
+            || SSL_CTX_use_PrivateKey(d->tls, d->certificates->leafKey()) != 1)
+            throw std::runtime_error("The test server cannot load its certificate");
+        d->caFile.setFileTemplate(QDir::tempPath() + u"/wavecrate-test-ca-XXXXXX.pem"_s);
+        if (!d->caFile.open() || d->caFile.write(d->certificates->caPem()) < 0 || !d->caFile.flush())
+            throw std::runtime_error("The test server cannot write its CA file");
+        d->caFile.close();
+    }
+
+    d->listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    if (d->listener < 0 || ::bind(d->listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || ::listen(d->listener, 64) != 0
+        || ::getsockname(d->listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        throw std::runtime_error("The test server cannot listen on 127.0.0.1");
+    d->port = ntohs(address.sin_port);
+    d->origin = (transport == Transport::Tls ? u"https://"_s : u"http://"_s) + hostAndPort();
+    d->acceptor = std::thread([this] { d->serve(); });
+}
+
+CatalogueServer::~CatalogueServer()
+{
+    {
+        const std::lock_guard lock(d->mutex);
+        d->stopping = true;
+        for (const int socket : d->openSockets)
+            ::shutdown(socket, SHUT_RDWR);
+    }
+    d->stopped.notify_all();
+    d->acceptor.join();
+    for (const auto &worker : d->workers)
+        worker->thread.join();
+    ::close(d->listener);
+    SSL_CTX_free(d->tls);
+}
+
+void CatalogueServer::Private::serve()
+{
+    while (!stopping) {
+        pollfd waiting{listener, POLLIN, 0};
+        if (::poll(&waiting, 1, 50) <= 0)
+            continue;
+        const int socket = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (socket < 0)
+            continue;
+        {
+            const std::lock_guard lock(mutex);
+            openSockets.insert(socket);
+        }
+        if (stopping)
+            ::shutdown(socket, SHUT_RDWR);
+        for (auto it = workers.begin(); it != workers.end();) {
+            if ((*it)->done) {
+                (*it)->thread.join();
+                it = workers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        auto worker = std::make_unique<Worker>();
+        Worker *self = worker.get();
+        worker->thread = std::thread([this, socket, self] {
+            handle(socket);
+            self->done = true;
+        });
+        workers.push_back(std::move(worker));
+    }
+}
+
+void CatalogueServer::Private::handle(int socket)
+{
+    const int one = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    SSL *ssl = nullptr;
+    if (tls) {
+        ssl = SSL_new(tls);
+        SSL_set_fd(ssl, socket);
+        // A client that rejects the certificate ends the handshake here.
+        if (SSL_accept(ssl) != 1) {
+            SSL_free(ssl);
+            ssl = nullptr;
+            ERR_clear_error();
+            const std::lock_guard lock(mutex);
+            openSockets.erase(socket);
+            ::close(socket);
+            return;
+        }
+    }
+    Connection connection(socket, ssl);
+    if (const std::optional<RecordedRequest> request = readRequest(connection)) {
+        std::optional<Reply> canned;
+        Fault fault = Fault::None;
+        {
+            const std::lock_guard lock(mutex);
+            requests.append(*request);
+            const QByteArray path = request->path();
+            fault = faults.value(path, Fault::None);
+            if (const auto found = replies.constFind(path); found != replies.cend())
+                canned = *found;
+        }
+        send(connection, canned ? *canned : route(*request), fault);
+    }
+    if (ssl) {
+        SSL_free(ssl);
+        ERR_clear_error();
+    }
+    const std::lock_guard lock(mutex);
+    openSockets.erase(socket);
+    ::close(socket);
+}
+
+void CatalogueServer::Private::waitForStop(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(mutex);
+    stopped.wait_for(lock, limit, [this] { return stopping.load(); });
+}
+
+void CatalogueServer::Private::send(Connection &connection, const Reply &reply, Fault fault)
+{
+    if (fault == Fault::StallBeforeReply) {
+        waitForStop(std::chrono::hours(1));
+        return;
+    }
+    const qint64 size = reply.body.size();
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    if (!reply.contentType.isEmpty())
+        head += "Content-Type: " + reply.contentType + "\r\n";
+    if (fault != Fault::NoContentLength)
+        head += "Content-Length: " + QByteArray::number(size) + "\r\n";
+    for (const auto &[name, value] : reply.headers)
+        head += name + ": " + value + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    if (!connection.send(head.constData(), head.size()))
+        return;
+
+    const bool cutShort = fault == Fault::ResetMidBody || fault == Fault::ShortBody || fault == Fault::Stall;
+    const qint64 toSend = cutShort ? size / 2 : size;
+    if (reply.body.generatedSize < 0) {
+        if (!connection.send(reply.body.fixed.constData(), toSend))
+            return;
+    } else {
+        const QByteArray &block = fillerBlock();
+        for (qint64 sent = 0; sent < toSend && !stopping;) {
+            const qint64 offset = (sent + reply.body.seed) % FillerBlock;
+            const qint64 chunk = std::min(toSend - sent, FillerBlock - offset);
+            if (!connection.send(block.constData() + offset, chunk))
+                return;
+            sent += chunk;
+        }
+    }
+
+    switch (fault) {
+    case Fault::ResetMidBody:
+        // Give the client time to read what was sent, so that the reset
+        // breaks a body that has visibly begun.
+        waitForStop(300ms);
+        connection.arrangeReset();
+        return;
+    case Fault::Stall:
+        waitForStop(std::chrono::hours(1));
+        return;
+    default:
+        connection.closeCleanly();
+        return;
+    }
+}
+
+Reply CatalogueServer::Private::route(const RecordedRequest &request)
+{
+    const QByteArray path = request.path();
+    if (!clientId.isEmpty() && (path.startsWith("/search/") || path == "/resolve" || path.startsWith("/media/"))
+        && QString::fromUtf8(request.queryValue("client_id")) != clientId)
+        return jsonReply(QJsonObject{{u"error"_s, u"unauthorized"_s}}, 401);
+
+    if (path == "/search/tracks")
+        return search(request);
+    if (path == "/search/queries")
+        return suggestions(request);
+    if (path == "/resolve")
+        return resolve(request);
+    if (path.startsWith("/media/")) {
+        const QList<QByteArray> parts = path.split('/');
+        if (parts.size() != 5 || parts[3] != "stream")
+            return notFound();
+        const qint64 id = parts[2].toLongLong();
+        const QString extension = parts[4] == "progressive" ? u"mp3"_s : u"m3u8"_s;
+        return jsonReply(QJsonObject{{u"url"_s, origin + u"/audio/%1.%2"_s.arg(id).arg(extension)}});
+    }
+    if (path.startsWith("/audio/") && path.endsWith(".mp3")) {
+        const qint64 id = path.mid(7, path.size() - 11).toLongLong();
+        const std::lock_guard lock(mutex);
+        for (const CatalogueTrack &track : std::as_const(tracks)) {
+            if (track.id == id) {
+                Reply reply;
+                reply.contentType = "audio/mpeg";
+                reply.body.generatedSize = track.audioSize;
+                reply.body.seed = id * 977;
+                return reply;
+            }
+        }
+        return notFound();
+    }
+    if (path.startsWith("/artworks/")) {
+        const qint64 id = path.mid(10).split('-').first().toLongLong();
+        Reply reply;
+        if (path.endsWith(".png")) {
+            reply.contentType = "image/png";
+            reply.body.fixed = imageBytes(id, "PNG");
+        } else if (path.endsWith(".jpg")) {
+            reply.contentType = "image/jpeg";
+            reply.body.fixed = imageBytes(id, "JPEG");
+        } else {
+            return notFound();
+        }
+        return reply;
+    }
+    if (path.startsWith("/bytes/")) {
+        Reply reply;
+        reply.contentType = "application/octet-stream";
+        reply.body.generatedSize = path.mid(7).toLongLong();
+        return reply;
+    }
+    if (path == "/cookies/set") {
+        Reply reply;
+        reply.contentType = "text/plain";
+        reply.body.fixed = "set";
+        const QByteArray query = request.target.mid(request.target.indexOf('?') + 1);
+        reply.headers.append({"Set-Cookie", query + "; Path=/"});
+        return reply;
+    }
+    return notFound();
+}
+
+QJsonObject CatalogueServer::Private::trackJson(const CatalogueTrack &track) const
+{
+    QJsonArray transcodings;
+    const QString media = origin + u"/media/%1/stream/"_s.arg(track.id);
+    transcodings.append(QJsonObject{{u"url"_s, media + u"hls"_s},
+                                    {u"preset"_s, u"mp3_1_0"_s},
+                                    {u"format"_s, QJsonObject{{u"protocol"_s, u"hls"_s}, {u"mime_type"_s, u"audio/mpeg"_s}}}});
+    if (track.progressive) {
+        transcodings.append(
+            QJsonObject{{u"url"_s, media + u"progressive"_s},
+                        {u"preset"_s, u"mp3_1_0"_s},
+                        {u"format"_s, QJsonObject{{u"protocol"_s, u"progressive"_s}, {u"mime_type"_s, u"audio/mpeg"_s}}}});
+    }
+    QJsonValue artwork = QJsonValue::Null;
+    if (track.artwork == CatalogueTrack::Artwork::Jpeg)
+        artwork = origin + u"/artworks/%1-large.jpg"_s.arg(track.id);
+    else if (track.artwork == CatalogueTrack::Artwork::Png)
+        artwork = origin + u"/artworks/%1-large.png"_s.arg(track.id);
+    return QJsonObject{
+        {u"kind"_s, track.kind},
+        {u"id"_s, track.id},
+        {u"title"_s, track.title},
+        {u"description"_s, track.description},
+        {u"duration"_s, track.durationMs},
+        {u"genre"_s, track.genre},
+        {u"likes_count"_s, track.likes},
+        {u"display_date"_s, track.displayDate},
+        {u"artwork_url"_s, artwork},
+        {u"permalink_url"_s, u"https://"_s + webHost + u'/' + track.permalink},
+        {u"media"_s, QJsonObject{{u"transcodings"_s, transcodings}}},
+    };
+}
+
+Reply CatalogueServer::Private::search(const RecordedRequest &request)
+{
+    const QString query = QString::fromUtf8(request.queryValue("q"));
+    const qint64 limit = std::max<qint64>(1, request.queryValue("limit").toLongLong());
+    const qint64 offset = std::max<qint64>(0, request.queryValue("offset").toLongLong());
+    QList<CatalogueTrack> found;
+    {
+        const std::lock_guard lock(mutex);
+        for (const CatalogueTrack &track : std::as_const(tracks)) {
+            if (query == u"*"_s || track.title.contains(query, Qt::CaseInsensitive)
+                || track.genre.contains(query, Qt::CaseInsensitive))
+                found.append(track);
+        }
+    }
+    QJsonArray collection;
+    for (qint64 i = offset; i < std::min<qint64>(found.size(), offset + limit); ++i)
+        collection.append(trackJson(found[i]));
+    QJsonObject page{{u"collection"_s, collection}, {u"total_results"_s, found.size()}};
+    if (offset + limit < found.size()) {
+        page[u"next_href"_s] = origin + u"/search/tracks?q=%1&limit=%2&offset=%3"_s.arg(
+                                            QString::fromLatin1(request.queryValue("q").toPercentEncoding()))
+                                            .arg(limit)
+                                            .arg(offset + limit);
+    }
+    return jsonReply(page);
+}
+
+Reply CatalogueServer::Private::suggestions(const RecordedRequest &request)
+{
+    const QString text = QString::fromUtf8(request.queryValue("q"));
+    const qint64 limit = std::max<qint64>(1, request.queryValue("limit").toLongLong());
+    QJsonArray collection;
+    const std::lock_guard lock(mutex);
+    for (const CatalogueTrack &track : std::as_const(tracks)) {
+        if (collection.size() < limit && track.title.contains(text, Qt::CaseInsensitive)) {
+            const QString suggestion = track.title.toLower();
+            collection.append(QJsonObject{{u"output"_s, suggestion}, {u"query"_s, suggestion}});
+        }
+    }
+    return jsonReply(QJsonObject{{u"collection"_s, collection}});
+}
+
+Reply CatalogueServer::Private::resolve(const RecordedRequest &request)
+{
+    // Only the path names the resource: the scheme and host the user pasted
+    // vary, and the fragment never arrives.
+    QString address = QString::fromUtf8(request.queryValue("permalink_url"));
+    const qsizetype schemeEnd = address.indexOf(u"://"_s);
+    const qsizetype pathStart = schemeEnd < 0 ? -1 : address.indexOf(u'/', schemeEnd + 3);
+    QString permalink = pathStart < 0 ? QString() : address.mid(pathStart + 1);
+    permalink = QString::fromUtf8(QByteArray::fromPercentEncoding(permalink.toUtf8()));
+    const std::lock_guard lock(mutex);
+    for (const CatalogueTrack &track : std::as_const(tracks)) {
+        if (track.permalink == permalink)
+            return jsonReply(trackJson(track));
+    }
+    return notFound();
+}
+
+quint16 CatalogueServer::port() const
+{
+    return d->port;
+}
+
+QString CatalogueServer::hostAndPort() const
+{
+    return u"127.0.0.1:"_s + QString::number(d->port);
+}
+
+QString CatalogueServer::origin() const
+{
+    return d->origin;
+}
+
+QString CatalogueServer::url(const QString &target) const
+{
+    return d->origin + target;
+}
+
+QString CatalogueServer::caFile() const
+{
+    return d->transport == Transport::Tls ? d->caFile.fileName() : QString();
+}
+
+void CatalogueServer::addTrack(const CatalogueTrack &track)
+{
+    const std::lock_guard lock(d->mutex);
+    d->tracks.append(track);
+}
+
+void CatalogueServer::setClientId(const QString &clientId)
+{
+    const std::lock_guard lock(d->mutex);
+    d->clientId = clientId;
+}
+
+void CatalogueServer::setWebHost(const QString &host)
+{
+    const std::lock_guard lock(d->mutex);
+    d->webHost = host;
+}
+
+QString CatalogueServer::transcodingAddress(qint64 trackId) const
+{
+    return d->origin + u"/media/%1/stream/progressive"_s.arg(trackId);
+}
+
+QString CatalogueServer::streamAddress(qint64 trackId) const
+{
+    return d->origin + u"/audio/%1.mp3"_s.arg(trackId);
+}
+
+QString CatalogueServer::artworkAddress(qint64 trackId) const
+{
+    const std::lock_guard lock(d->mutex);
+    for (const CatalogueTrack &track : std::as_const(d->tracks)) {
+        if (track.id == trackId && track.artwork != CatalogueTrack::Artwork::None) {
+            return d->origin + u"/artworks/%1-large.%2"_s.arg(trackId).arg(
+                       track.artwork == CatalogueTrack::Artwork::Png ? u"png"_s : u"jpg"_s);
+        }
+    }
+    return {};
+}
+
+QByteArray CatalogueServer::audioBody(qint64 trackId) const
+{
+    qint64 size = 0;
+    {
+        const std::lock_guard lock(d->mutex);
+        for (const CatalogueTrack &track : std::as_const(d->tracks)) {
+            if (track.id == trackId)
+                size = track.audioSize;
+        }
+    }
+    QByteArray body(size, Qt::Uninitialized);
+    const QByteArray &block = fillerBlock();
+    for (qint64 i = 0; i < size; ++i)
+        body[i] = block[(i + trackId * 977) % FillerBlock];
+    return body;
+}
+
+QByteArray CatalogueServer::fillerBytes(qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    const QByteArray &block = fillerBlock();
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = block[i % FillerBlock];
+    return bytes;
+}
+
+void CatalogueServer::setReply(const QString &path, const CannedReply &canned)
+{
+    Reply reply;
+    reply.status = canned.status;
+    reply.contentType = canned.contentType;
+    reply.headers = canned.headers;
+    reply.body.fixed = canned.body;
+    const std::lock_guard lock(d->mutex);
+    d->replies.insert(path.toUtf8(), reply);
+}
+
+void CatalogueServer::setStatus(const QString &path, int status)
+{
+    CannedReply reply;
+    reply.status = status;
+    reply.body = "{\"error\":\"" + reasonPhrase(status) + "\"}";
+    if (status >= 300 && status < 400)
+        reply.headers.append({"Location", url(u"/bytes/16"_s).toUtf8()});
+    setReply(path, reply);
+}
+
+void CatalogueServer::setFault(const QString &path, Fault fault)
+{
+    const std::lock_guard lock(d->mutex);
+    d->faults.insert(path.toUtf8(), fault);
+}
+
+void CatalogueServer::clearMisbehaviour()
+{
+    const std::lock_guard lock(d->mutex);
+    d->replies.clear();
+    d->faults.clear();
+}
+
+QList<RecordedRequest> CatalogueServer::requests() const
+{
+    const std::lock_guard lock(d->mutex);
+    return d->requests;
+}
+
+QList<RecordedRequest> CatalogueServer::requestsTo(const QString &path) const
+{
+    QList<RecordedRequest> matching;
+    const std::lock_guard lock(d->mutex);
+    for (const RecordedRequest &request : std::as_const(d->requests)) {
+        if (request.path() == path.toUtf8())
+            matching.append(request);
+    }
+    return matching;
+}
+
+void CatalogueServer::clearRequests()
+{
+    const std::lock_guard lock(d->mutex);
+    d->requests.clear();
+}
