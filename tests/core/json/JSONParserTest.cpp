@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include "TreeText.h"
+#include "json/TJSON.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Test names carry the row's text with everything but letters and digits
+// blanked, which keeps them readable and safe for CTest.
+void printText(const char16_t *text, std::ostream *out)
+{
+    std::string name;
+    for (const QChar c : QString::fromUtf16(text).left(40))
+        name += c.isLetterOrNumber() && c.unicode() < 128 ? char(c.unicode()) : '_';
+    *out << name;
+}
+
+struct ShapeCase
+{
+    const char16_t *json;
+    const char16_t *shape;
+    friend void PrintTo(const ShapeCase &row, std::ostream *out) { printText(row.json, out); }
+};
+
+class ParseShape : public testing::TestWithParam<ShapeCase>
+{
+};
+
+TEST_P(ParseShape, BuildsTheTreeTheTextDescribes)
+{
+    const QString json = QString::fromUtf16(GetParam().json);
+    const std::unique_ptr<TJSON> root = TJSON::Parse(json);
+    ASSERT_TRUE(root) << json.toStdString();
+    EXPECT_EQ(root->Parent(), nullptr);
+    EXPECT_EQ(TreeText(*root), QString::fromUtf16(GetParam().shape)) << json.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, ParseShape, testing::Values(
+    ShapeCase{u"{}", u"{}"},
+    ShapeCase{u"[]", u"[]"},
+    ShapeCase{u"[{}]", u"[{}]"},
+    ShapeCase{u"[[]]", u"[[]]"},
+    ShapeCase{u"{\"a\":1,\"b\":\"x\"}", u"{a:\"1\",b:\"x\"}"},
+    ShapeCase{u"{\"x\":{\"a\":{},\"b\":1}}", u"{x:{a:{},b:\"1\"}}"},
+    ShapeCase{u"{\"a\":{\"b\":[1,{\"c\":[]}]},\"d\":true}", u"{a:{b:[\"1\",{c:[]}]},d:\"true\"}"},
+    ShapeCase{u"[[1],[2]]", u"[[\"1\"],[\"2\"]]"},
+    // A list whose only element is null or "" comes out empty, but not
+    // when there are more, or when the element is a container.
+    ShapeCase{u"[null]", u"[]"},
+    ShapeCase{u"[\"\"]", u"[]"},
+    ShapeCase{u"[null,null]", u"[null,null]"},
+    ShapeCase{u"[1,]", u"[\"1\",null]"},
+    ShapeCase{u"[,]", u"[null,null]"},
+    ShapeCase{u"{\"k\":null}", u"{k:null}"},
+    ShapeCase{u"{\"k\":\"\"}", u"{k:null}"},
+    ShapeCase{u"{\"k\":}", u"{k:null}"},
+    ShapeCase{u"{\"k\":\"null\"}", u"{k:\"null\"}"},
+    ShapeCase{u"{\"n\":-1.5e3,\"t\":true,\"f\":false}", u"{f:\"false\",n:\"-1.5e3\",t:\"true\"}"},
+    ShapeCase{u"{\"k\":\"\\\"q\\\" \\\\ \\/ \\u0041\"}", u"{k:\"\"q\" \\ / A\"}"},
+    ShapeCase{u"{\"k\":\"a\\\\\"}", u"{k:\"a\\\"}"},
+    ShapeCase{u"{\"k\":\"\\x\"}", u"{k:null}"},
+    ShapeCase{u"{\"k\":\"\\b\\f\\n\\r\\t\"}", u"{k:\"\b\f\n\r\t\"}"},
+    ShapeCase{u"{\"k\":\"\\ud83c\\udfb5\"}", u"{k:\"\U0001F3B5\"}"},
+    ShapeCase{u"{\"\\u0041\\\"b\":1}", u"{A\"b:\"1\"}"},
+    // Structural characters inside strings are text.
+    ShapeCase{u"{\"{[:,]}\":\"]},[{:\"}", u"{{[:,]}:\"]},[{:\"}"},
+    ShapeCase{u"{\"k\":\"  v  \"}", u"{k:\"  v  \"}"},
+    ShapeCase{u" \r\n\t{ \"a\" :\t[ 1 , \"two\" ] }\n ", u"{a:[\"1\",\"two\"]}"},
+    // Unquoted and adjacent texts are tolerated as tokens.
+    ShapeCase{u"{a:b}", u"{a:\"b\"}"},
+    ShapeCase{u"{\"a\":\"x\"\"y\"}", u"{a:\"xy\"}"},
+    ShapeCase{u"{\"a\":\"b\", \"A\":\"c\"}", u"{A:\"c\",a:\"b\"}"},
+    ShapeCase{u"\uFEFF{}", u"{}"},
+    ShapeCase{u"{\"t\":\"Gr\u00FC\u00DFe \u266B \U0001F3B5\"}", u"{t:\"Gr\u00FC\u00DFe \u266B \U0001F3B5\"}"}));
+
+struct NothingCase
+{
+    const char16_t *json;
+    friend void PrintTo(const NothingCase &row, std::ostream *out) { printText(row.json, out); }
+};
+
+class ParseNothing : public testing::TestWithParam<NothingCase>
+{
+};
+
+TEST_P(ParseNothing, GivesNoTreeWithoutABracketOutsideStrings)
+{
+    EXPECT_EQ(TJSON::Parse(QString::fromUtf16(GetParam().json)), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ParseNothing, testing::Values(
+    NothingCase{u""}, NothingCase{u"   \n\t"}, NothingCase{u"123"}, NothingCase{u"null"},
+    NothingCase{u"\"text\""}, NothingCase{u"\"{[\""}, NothingCase{u"1,2"}, NothingCase{u"]"}));
+
+struct FailureCase
+{
+    const char16_t *json;
+    std::string message;
+    friend void PrintTo(const FailureCase &row, std::ostream *out) { printText(row.json, out); }
+};
+
+class ParseFailure : public testing::TestWithParam<FailureCase>
+{
+};
+
+// Each failure must free what was built so far; the sanitizer build's leak
+// check covers that for every row.
+TEST_P(ParseFailure, RefusesTheText)
+{
+    const QString json = QString::fromUtf16(GetParam().json);
+    try {
+        TJSON::Parse(json);
+        ADD_FAILURE() << "parsed: " << json.toStdString();
+    } catch (const EJSONParseError &error) {
+        EXPECT_EQ(error.what(), GetParam().message) << json.toStdString();
+    } catch (const EListError &error) {
+        EXPECT_EQ(error.what(), GetParam().message) << json.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ParseFailure, testing::Values(
+    FailureCase{u"{\"a\":1,\"a\":2}", "Duplicates not allowed"},
+    FailureCase{u"{\"x\":[{\"a\":1,\"b\":{},\"a\":{\"c\":[1]}}]}", "Duplicates not allowed"},
+    FailureCase{u"{\"k\":\"\\u00G1\"}", "Invalid unicode \\u00G1"},
+    FailureCase{u"{\"\\uZZ\":1}", "Invalid unicode \\uZZ\""},
+    FailureCase{u"[\\u]", "Invalid unicode \\u"},
+    FailureCase{u"[1,{\"a\":[\"\\u12\"]}]", "Invalid unicode \\u12\""},
+    FailureCase{u"],{}", "Unexpected \"]\" at position 1"},
+    FailureCase{u"x{}", "Unexpected text before \"{\" at position 2"},
+    FailureCase{u"[1:2]", "Unexpected \":\" at position 3"},
+    FailureCase{u"{\"a\":\"b\":\"c\"}", "Unexpected \":\" at position 9"},
+    FailureCase{u"{\"a\":{\"b\":1} \"c\":2}", "Unexpected \":\" at position 17"},
+    FailureCase{u"{\"a\":1 \"c\":2}", "Unexpected \":\" at position 11"},
+    FailureCase{u"{\"a\"}", "Unexpected text before \"}\" at position 5"},
+    FailureCase{u"{,}", "Unexpected \",\" at position 2"},
+    FailureCase{u"{\"a\":1,}", "Unexpected \"}\" at position 8"},
+    FailureCase{u"{\"a\":1]", "Unexpected \"]\" at position 7"},
+    FailureCase{u"[1}", "Unexpected \"}\" at position 3"},
+    FailureCase{u"[[1] 2]", "Unexpected text before \"]\" at position 7"},
+    FailureCase{u"{\"a\":1 {}}", "Unexpected text before \"{\" at position 8"},
+    FailureCase{u"[{}{}]", "Unexpected \"{\" at position 4"},
+    FailureCase{u"[", "Unexpected end of text at position 2"},
+    FailureCase{u"{\"a\":[1,{\"b\":2}", "Unexpected end of text at position 16"},
+    FailureCase{u"{\"a\":\"}", "Unexpected end of text at position 8"},
+    FailureCase{u"{}}", "Unexpected text after the end of the document at position 3"},
+    FailureCase{u"[],", "Unexpected text after the end of the document at position 3"},
+    FailureCase{u"{}[]", "Unexpected \"[\" at position 3"},
+    FailureCase{u"{} x", "Unexpected text after the end of the document at position 5"},
+    FailureCase{u"[] \"tail", "Unexpected end of text at position 9"}));
+
+QString repeated(QStringView piece, int times)
+{
+    QString text;
+    text.reserve(piece.size() * times);
+    for (int i = 0; i < times; ++i)
+        text.append(piece);
+    return text;
+}
+
+// A million levels would overflow the stack of a recursive parser or of a
+// recursive destructor, whether the text completes or breaks off.
+TEST(ParseDepth, AMillionLevelsParseAndFreeWithoutRecursion)
+{
+    constexpr int Depth = 1000000;
+    const QString lists = repeated(u"[", Depth) + u'1' + repeated(u"]", Depth);
+    std::unique_ptr<TJSON> root = TJSON::Parse(lists);
+    ASSERT_TRUE(root);
+    const TJSON *node = root.get();
+    int depth = 0;
+    while (node->IsList()) {
+        ASSERT_EQ(node->ListItems().Count(), 1);
+        node = &node->ListItems()[0];
+        ++depth;
+    }
+    EXPECT_EQ(depth, Depth);
+    EXPECT_EQ(node->AsString(), u"1"_s);
+    root.reset();
+
+    EXPECT_THROW(TJSON::Parse(repeated(u"[", Depth)), EJSONParseError);
+    EXPECT_THROW(TJSON::Parse(repeated(u"{\"a\":", Depth) + u'1' + repeated(u"}", Depth - 1)),
+                 EJSONParseError);
+    EXPECT_TRUE(TJSON::Parse(repeated(u"{\"a\":", Depth) + u'1' + repeated(u"}", Depth)));
+}
+
+// Past a few dozen members lookups go through a hash index; it must agree
+// with the members and still refuse a late duplicate.
+TEST(ParseWideObject, ManyMembersStayReachableAndUnique)
+{
+    QString json = u"{"_s;
+    constexpr int Members = 5000;
+    for (int i = 0; i < Members; ++i)
+        json += u"\"m%1\":%1,"_s.arg(i);
+    json += u"\"last\":[]}"_s;
+    const std::unique_ptr<TJSON> root = TJSON::Parse(json);
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->Items().Count(), Members + 1);
+    for (int i = 0; i < Members; i += 97)
+        EXPECT_EQ(root->Items()[u"m%1"_s.arg(i)].AsInteger(), i);
+    EXPECT_TRUE(root->Items().ContainsKey(u"last"));
+    EXPECT_FALSE(root->Items().ContainsKey(u"m5000"));
+
+    json.chop(1);
+    json += u",\"m4321\":0}"_s;
+    EXPECT_THROW(TJSON::Parse(json), EListError);
+}
+
+TEST(DecodeToken, FollowsTheEscapeTable)
+{
+    const struct
+    {
+        const char16_t *token;
+        const char16_t *value;
+    } cases[] = {
+        {u"null", u""},
+        {u"\"null\"", u"null"},
+        {u"Null", u"Null"},
+        {u"\"a\\\\\\nb\"", u"a\\\nb"},
+        {u"\\\\\\\\", u"\\\\"},
+        {u"\\\\n", u"\\n"},
+        {u"\\u41", u"A"},
+        {u"\\u004", u"\u0004"},
+        {u"\\u00e9x", u"\u00E9x"},
+        {u"\\u0041\\u0042", u"AB"},
+        {u"a\"b\"c", u"abc"},
+        {u"\\q\\'", u""},
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(DecodeToken(QString::fromUtf16(row.token)), QString::fromUtf16(row.value))
+            << QString::fromUtf16(row.token).toStdString();
+    EXPECT_THROW(DecodeToken(u"\\u"), EJSONParseError);
+    EXPECT_THROW(DecodeToken(u"\\u12 4"), EJSONParseError);
+}
+
+} // namespace
