@@ -1,0 +1,26 @@
+#include "app/Application.h"
+
+#include "app/Dialogs.h"
+
+using namespace Qt::StringLiterals;
+
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    setOrganizationName(u"Nordvane"_s);
+    // The title is the application's name; the display name stays unset, as
+    // some platforms append it to every window caption.
+    setApplicationName(u"Tessaly Wavecrate"_s);
+    setApplicationVersion(u"1.0.0.0"_s);
+    setDesktopFileName(u"wavecrate"_s);
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        Dialogs::reportError(activeWindow(), error);
+    }
+    return false;
+}

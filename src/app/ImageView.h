@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+// Shows one picture centred in its area, scaled down in proportion when it
+// is larger than the area and never scaled up.
+class ImageView final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ImageView)
+
+public:
+    explicit ImageView(QWidget *parent = nullptr);
+
+    void setImage(const QImage &image);
+    void clear();
+    const QImage &image() const { return m_image; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_image;
+};

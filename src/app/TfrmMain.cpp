@@ -1,0 +1,329 @@
+#include "app/TfrmMain.h"
+
+#include "app/CommandTable.h"
+#include "app/Dialogs.h"
+#include "app/ImageView.h"
+#include "app/MainWindowUi.h"
+#include "app/pictures/Pictures.h"
+#include "downloads/DownloadListModel.h"
+#include "service/HttpChannel.h"
+#include "service/ServiceRequests.h"
+#include "service/TrackResultsModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QSplitterHandle>
+#include <QSystemTrayIcon>
+#include <QTreeView>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int DownloadsPanelHeight = 197;
+
+void setColumnWidths(QTreeView *list, std::initializer_list<int> widths)
+{
+    int column = 0;
+    for (int width : widths)
+        list->header()->resizeSection(column++, width);
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget *parent)
+    : QMainWindow(parent)
+    , m_commands(std::make_unique<CommandTable>(this))
+    , ui(std::make_unique<MainWindowUi>())
+{
+    if (QFontDatabase::families().contains(u"Tahoma"_s))
+        setFont(QFont(u"Tahoma"_s, 8));
+    setWindowIcon(Pictures::applicationIcon());
+
+    httpSearch = new HttpChannel(JsonAccept, this);
+    httpSearch->setObjectName(u"httpSearch"_s);
+    imageHTTP = new HttpChannel(BrowserAccept, this);
+    imageHTTP->setObjectName(u"imageHTTP"_s);
+    httpDownload = new HttpChannel(JsonAccept, this);
+    httpDownload->setObjectName(u"httpDownload"_s);
+
+    ui->setup(this, *m_commands);
+
+    m_results = new TrackResultsModel(this);
+    ui->lvSearchResults->setModel(m_results);
+    setColumnWidths(ui->lvSearchResults, {100, 350, 350, 100, 150, 75, 150});
+    m_downloads = new DownloadListModel(this);
+    ui->lvDownloads->setModel(m_downloads);
+    setColumnWidths(ui->lvDownloads, {300, 100, 100, 350});
+    ui->regionSplitter->setSizes({ui->regionSplitter->height(), DownloadsPanelHeight});
+
+    bindCommands();
+
+    // A failure while loading the settings is reported like any other, and
+    // the steps after it are skipped: the window keeps its placeholder
+    // caption and the status bar its layout state.
+    try {
+        FormCreate();
+    } catch (const std::exception &error) {
+        Dialogs::reportError(nullptr, error);
+    }
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::bindCommands()
+{
+    const CommandTable &commands = *m_commands;
+    commands.bind(u"ExitDownloader"_s, [this] { ExitDownloaderExecute(); });
+    commands.bind(u"SelectAll"_s, [this] { SelectAllExecute(); });
+    commands.bind(u"SelectNone"_s, [this] { SelectNoneExecute(); });
+
+    connect(ui->ShowImage1, &QAction::triggered, this, &TfrmMain::ShowImage1Click);
+    connect(ui->MinimizetoTray1, &QAction::triggered, this, &TfrmMain::MinimizetoTray1Click);
+
+    connect(ui->lvSearchResults, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { showPopup(ui->PopupSearch, ui->lvSearchResults, at); });
+    connect(ui->lvDownloads, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { showPopup(ui->PopupDownloads, ui->lvDownloads, at); });
+}
+
+void TfrmMain::showPopup(QMenu *menu, QWidget *list, const QPoint &at)
+{
+    auto *view = static_cast<QAbstractItemView *>(list);
+    menu->popup(view->viewport()->mapToGlobal(at));
+}
+
+void TfrmMain::FormCreate()
+{
+    LoadRegSettings();
+    setWindowTitle(QApplication::applicationName());
+    // The search progress bar lives in the first status panel from now on;
+    // the panel's layout keeps it 4 pixels from the panel's left edge at any
+    // window size.
+    ui->statusPanel0->layout()->addWidget(ui->Progress);
+}
+
+void TfrmMain::FormCloseQuery(bool &CanClose)
+{
+    CanClose = true;
+    if (!FDownloadsActive)
+        return;
+    const Dialogs::Answer answer = Dialogs::message(
+        this, Dialogs::Icon::Question, u"There are running downloads. Are you sure you want to exit?"_s,
+        /*askYesNo=*/true);
+    if (answer == Dialogs::Answer::Yes)
+        StopAllDownloads = true;
+    else
+        CanClose = false;
+}
+
+void TfrmMain::FormClose()
+{
+    SaveRegSettings();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+    emit closed();
+}
+
+void TfrmMain::ExitDownloaderExecute()
+{
+    close();
+}
+
+void TfrmMain::ShowImage1Click()
+{
+    const bool show = ui->ShowImage1->isChecked();
+    ui->ImageSplitter->setVisible(show);
+    ui->ImagePanel->setVisible(show);
+}
+
+void TfrmMain::MinimizetoTray1Click()
+{
+    ui->TrayIcon->setVisible(ui->MinimizetoTray1->isChecked());
+}
+
+void TfrmMain::SelectAllExecute()
+{
+    ui->lvSearchResults->selectAll();
+}
+
+void TfrmMain::SelectNoneExecute()
+{
+    ui->lvSearchResults->clearSelection();
+}
+
+void TfrmMain::SetSearchCount(int value)
+{
+    FSearchCount = value;
+    ui->lblSearchCount->setText(value > 0 ? QString::number(value) : u"-"_s);
+}
+
+// A progress bar whose range is empty shows a busy animation, and one given
+// a value outside its range ignores it: keep the range at least one step
+// wide and the position inside it.
+void TfrmMain::SetSearchMax(int value)
+{
+    FSearchMax = value;
+    ui->Progress->setMaximum(std::max(value, 1));
+    ui->Progress->setValue(std::clamp(FSearchProgress, 0, ui->Progress->maximum()));
+}
+
+void TfrmMain::SetSearchProgress(int value)
+{
+    FSearchProgress = value;
+    ui->Progress->setValue(std::clamp(value, 0, ui->Progress->maximum()));
+}
+
+void TfrmMain::SetUseragent(const QString &value)
+{
+    FUseragent = value;
+    imageHTTP->setUserAgent(value);
+    httpSearch->setUserAgent(value);
+    httpDownload->setUserAgent(value);
+}
+
+void TfrmMain::SetThrottleDownload(bool value)
+{
+    FThrottle = value;
+    httpDownload->setIntercept(value ? &IdInterceptThrottler : nullptr);
+}
+
+void TfrmMain::SetThrottleSpeed(int value)
+{
+    FThrottleSpeed = ClampThrottleStep(value);
+    IdInterceptThrottler.setBitsPerSecond(static_cast<quint32>(ThrottleStepBits(FThrottleSpeed)));
+}
+
+void TfrmMain::SetDownloadFolder(const QString &value)
+{
+    FDownloadFolder = value;
+    ui->edtDownloadFolder->setText(value);
+    ui->edtDownloadFolder->setToolTip(value);
+}
+
+void TfrmMain::SetDownloadSpeed(const QString &value)
+{
+    ui->statusPanel1->setText(value);
+}
+
+void TfrmMain::SetRemainingTime(const QString &value)
+{
+    ui->statusPanel2->setText(value);
+}
+
+QString TfrmMain::FormatByteString(quint64 Bytes, TByteStringFormat aFormat) const
+{
+    return ::FormatByteString(Bytes, aFormat);
+}
+
+QString TfrmMain::FormatBitsString(quint64 Bytes, bool IsBYtes, TByteStringFormat aFormat) const
+{
+    return ::FormatBitsString(Bytes, IsBYtes, aFormat);
+}
+
+void TfrmMain::LoadRegSettings()
+{
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s);
+    SettingsStore(settings).load(*this);
+}
+
+void TfrmMain::SaveRegSettings()
+{
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s);
+    SettingsStore(settings).save(*this);
+}
+
+int TfrmMain::windowStateCode() const
+{
+    if (windowState() & Qt::WindowMinimized)
+        return 1;
+    if (windowState() & Qt::WindowMaximized)
+        return 2;
+    return 0;
+}
+
+void TfrmMain::applyWindowStateCode(int code)
+{
+    switch (code) {
+    case 1: setWindowState(Qt::WindowMinimized); break;
+    case 2: setWindowState(Qt::WindowMaximized); break;
+    default: setWindowState(Qt::WindowNoState); break;
+    }
+}
+
+void TfrmMain::applySetting(SettingId id, const QVariant &value)
+{
+    switch (id) {
+    case SettingId::ShowImage: ui->ShowImage1->setChecked(value.toBool()); break;
+    case SettingId::MinimizeToTray: ui->MinimizetoTray1->setChecked(value.toBool()); break;
+    case SettingId::NotifyFinished: ui->Notifyonfinisheddownload1->setChecked(value.toBool()); break;
+    case SettingId::Useragent: SetUseragent(value.toString()); break;
+    case SettingId::DownloadFolder: SetDownloadFolder(value.toString()); break;
+    case SettingId::ClientID: SetClientID(value.toString()); break;
+    case SettingId::RememberWindowPos: SetRememberWindowPos(value.toBool()); break;
+    case SettingId::PosLeft: move(value.toInt(), y()); break;
+    case SettingId::PosTop: move(x(), value.toInt()); break;
+    case SettingId::Width: resize(value.toInt(), height()); break;
+    case SettingId::Height: resize(width(), value.toInt()); break;
+    case SettingId::DownloadsPanel: {
+        const int total = ui->regionSplitter->sizes().value(0) + ui->regionSplitter->sizes().value(1);
+        ui->regionSplitter->setSizes({std::max(total - value.toInt(), 0), value.toInt()});
+        break;
+    }
+    case SettingId::Window: applyWindowStateCode(value.toInt()); break;
+    case SettingId::ThrottleDownload: SetThrottleDownload(value.toBool()); break;
+    case SettingId::ThrottleSpeed: SetThrottleSpeed(value.toInt()); break;
+    }
+}
+
+QVariant TfrmMain::currentSetting(SettingId id) const
+{
+    switch (id) {
+    case SettingId::ShowImage: return ui->ShowImage1->isChecked();
+    case SettingId::MinimizeToTray: return ui->MinimizetoTray1->isChecked();
+    case SettingId::NotifyFinished: return ui->Notifyonfinisheddownload1->isChecked();
+    case SettingId::Useragent: return FUseragent;
+    case SettingId::DownloadFolder: return FDownloadFolder;
+    case SettingId::ClientID: return FClientID;
+    case SettingId::RememberWindowPos: return FWindowPos;
+    case SettingId::PosLeft: return x();
+    case SettingId::PosTop: return y();
+    case SettingId::Width: return width();
+    case SettingId::Height: return height();
+    case SettingId::DownloadsPanel: return ui->DownloadsPanel->height();
+    case SettingId::Window: return windowStateCode();
+    case SettingId::ThrottleDownload: return FThrottle;
+    case SettingId::ThrottleSpeed: return FThrottleSpeed;
+    }
+    return {};
+}
+
+void TfrmMain::settingsLoaded()
+{
+    const bool showImage = ui->ShowImage1->isChecked();
+    ui->ImagePanel->setVisible(showImage);
+    ui->ImageSplitter->setVisible(showImage);
+    ui->TrayIcon->setVisible(ui->MinimizetoTray1->isChecked());
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "format/ByteStringFormat.h"
+#include "service/Throttle.h"
+#include "settings/SettingsStore.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class CommandTable;
+class DownloadListModel;
+class HttpChannel;
+class TrackResultsModel;
+struct MainWindowUi;
+
+// The main window and the state of the whole program: settings, the three
+// HTTP channels and the throttle, the search counters and the flags by which
+// the download queue and its commands talk to each other.
+class TfrmMain final : public QMainWindow, private SettingsTarget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TfrmMain)
+
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    QString ClientID() const { return FClientID; }
+    void SetClientID(const QString &value) { FClientID = value; }
+    int SearchCount() const { return FSearchCount; }
+    void SetSearchCount(int value);
+    int SearchMax() const { return FSearchMax; }
+    void SetSearchMax(int value);
+    int SearchProgress() const { return FSearchProgress; }
+    void SetSearchProgress(int value);
+    QString Useragent() const { return FUseragent; }
+    void SetUseragent(const QString &value);
+    bool RememberWindowPos() const { return FWindowPos; }
+    void SetRememberWindowPos(bool value) { FWindowPos = value; }
+    bool ThrottleDownload() const { return FThrottle; }
+    void SetThrottleDownload(bool value);
+    int ThrottleSpeed() const { return FThrottleSpeed; }
+    void SetThrottleSpeed(int value);
+    QString DownloadFolder() const { return FDownloadFolder; }
+    void SetDownloadFolder(const QString &value);
+    bool DownloadsActive() const { return FDownloadsActive; }
+    void SetDownloadsActive(bool value) { FDownloadsActive = value; }
+    int ActiveDownload() const { return FActiveDownload; }
+    void SetActiveDownload(int value) { FActiveDownload = value; }
+    void SetDownloadSpeed(const QString &value);
+    void SetRemainingTime(const QString &value);
+
+    void LoadRegSettings();
+    void SaveRegSettings();
+
+    QString FormatByteString(quint64 Bytes, TByteStringFormat aFormat) const;
+    QString FormatBitsString(quint64 Bytes, bool IsBYtes, TByteStringFormat aFormat) const;
+
+    const CommandTable &commands() const { return *m_commands; }
+
+    // Requests between handlers, raised by one and consumed by another.
+    bool CancelDownload = false;
+    bool StopAllDownloads = false;
+
+signals:
+    // The close went ahead and the settings are saved: the program may end.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormCloseQuery(bool &CanClose);
+    void FormClose();
+    void ExitDownloaderExecute();
+    void ShowImage1Click();
+    void MinimizetoTray1Click();
+    void SelectAllExecute();
+    void SelectNoneExecute();
+
+    void bindCommands();
+    void showPopup(QMenu *menu, QWidget *list, const QPoint &at);
+    int windowStateCode() const;
+    void applyWindowStateCode(int code);
+
+    void applySetting(SettingId id, const QVariant &value) override;
+    QVariant currentSetting(SettingId id) const override;
+    void settingsLoaded() override;
+
+    std::unique_ptr<CommandTable> m_commands;
+    std::unique_ptr<MainWindowUi> ui;
+    TrackResultsModel *m_results = nullptr;
+    DownloadListModel *m_downloads = nullptr;
+
+    HttpChannel *httpSearch = nullptr;
+    HttpChannel *imageHTTP = nullptr;
+    HttpChannel *httpDownload = nullptr;
+    Throttle IdInterceptThrottler;
+
+    QString FClientID;
+    int FSearchCount = 0;
+    int FSearchProgress = 0;
+    int FSearchMax = 0;
+    QString FUseragent;
+    bool FWindowPos = false;
+    bool FThrottle = false;
+    int FThrottleSpeed = 0;
+    QString FDownloadFolder;
+    bool FDownloadsActive = false;
+    int FActiveDownload = 0;
+};

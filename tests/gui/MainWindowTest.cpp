@@ -1,0 +1,371 @@
+#include "app/CommandTable.h"
+#include "app/Dialogs.h"
+#include "app/TfrmMain.h"
+#include "service/HttpChannel.h"
+#include "service/Throttle.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSplitterHandle>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Asked
+{
+    Dialogs::Icon icon;
+    QString text;
+};
+
+QStringList menuEntries(const QMenu *menu)
+{
+    QStringList entries;
+    for (const QAction *action : menu->actions())
+        entries << (action->isSeparator() ? u"-"_s : action->text());
+    return entries;
+}
+
+QStringList columnCaptions(const QTreeView *list)
+{
+    QStringList captions;
+    for (int column = 0; column < list->model()->columnCount(); ++column)
+        captions << list->model()->headerData(column, Qt::Horizontal).toString()
+                        + u"="_s + QString::number(list->header()->sectionSize(column));
+    return captions;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString storePath() const { return m_store->filePath(u"Nordvane/Wavecrate.conf"_s); }
+
+    void store(std::initializer_list<std::pair<QString, QVariant>> values)
+    {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s);
+        for (const auto &[name, value] : values)
+            settings.setValue(name, value);
+    }
+
+    QVariant stored(const QString &name) const
+    {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s);
+        return settings.value(name);
+    }
+
+    std::unique_ptr<TfrmMain> makeWindow()
+    {
+        auto window = std::make_unique<TfrmMain>();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("the main window was not exposed");
+        return window;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_store;
+    QList<Asked> m_asked;
+    Dialogs::Answer m_answer = Dialogs::Answer::Ok;
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setApplicationName(u"Tessaly Wavecrate"_s);
+        Dialogs::setAnswerer([this](Dialogs::Icon icon, const QString &text) {
+            m_asked.append({icon, text});
+            return m_answer;
+        });
+    }
+
+    // Every test starts from a store of its own, never the user's.
+    void init()
+    {
+        m_store = std::make_unique<QTemporaryDir>();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_store->path());
+        m_asked.clear();
+        m_answer = Dialogs::Answer::Ok;
+    }
+
+    void layoutIsAsDesigned()
+    {
+        const auto window = makeWindow();
+        QCOMPARE(window->windowTitle(), u"Tessaly Wavecrate"_s);
+        for (const char *counter : {"lblSearchCount", "lblDownloadTotal", "lblDownloadsDone"})
+            QCOMPARE(window->findChild<QLabel *>(QLatin1String(counter))->text(), u"-"_s);
+
+        QCOMPARE(columnCaptions(window->findChild<QTreeView *>(u"lvSearchResults"_s)),
+                 QStringList({u"ID:=100"_s, u"Title:=350"_s, u"Description:=350"_s, u"Duration:=100"_s,
+                              u"Genre:=150"_s, u"Likes:=75"_s, u"Date:=150"_s}));
+        QCOMPARE(columnCaptions(window->findChild<QTreeView *>(u"lvDownloads"_s)),
+                 QStringList({u"Filename:=300"_s, u"Status:=100"_s, u"Size:=100"_s, u"Progress:=350"_s}));
+        for (const char *name : {"lvSearchResults", "lvDownloads"}) {
+            const auto *list = window->findChild<QTreeView *>(QLatin1String(name));
+            QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+            QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
+            QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+        }
+
+        QStringList menus;
+        for (const QAction *top : window->menuBar()->actions())
+            menus << top->text() + u": "_s + menuEntries(top->menu()).join(u" | "_s);
+        QCOMPARE(menus, QStringList({
+            u"Downloader: Exit Wavecrate.."_s,
+            u"Settings: Search results limit | - | Show Image | Minimize to Tray | Notify on finished download | - | Settings"_s,
+            u"Help: About Wavecrate | - | Website | Facebook"_s,
+        }));
+        const auto *limits = window->findChild<QMenu *>(u"menuSearchResultsLimit"_s);
+        QCOMPARE(menuEntries(limits), QStringList({u"No limit"_s, u"-"_s, u"500 Results"_s, u"200 Results"_s,
+                                                   u"100 Results"_s, u"50 Results"_s}));
+        QVERIFY(window->findChild<QAction *>(u"Nolimit1"_s)->isChecked());
+
+        QCOMPARE(menuEntries(window->findChild<QMenu *>(u"PopupSearch"_s)),
+                 QStringList({u"Add to Downloads"_s, u"-"_s, u"Select All"_s, u"Select None"_s}));
+        QCOMPARE(menuEntries(window->findChild<QMenu *>(u"PopupDownloads"_s)),
+                 QStringList({u"Rename"_s, u"-"_s, u"Start"_s, u"Pause"_s, u"Cancel"_s, u"Restart"_s, u"-"_s,
+                              u"Open File"_s, u"-"_s, u"Delete"_s, u"Clear"_s}));
+        QCOMPARE(menuEntries(window->findChild<QMenu *>(u"TrayPopup"_s)),
+                 QStringList({u"Restore.."_s, u"-"_s, u"Cancel all downloads"_s, u"-"_s, u"Exit Wavecrate.."_s}));
+
+        // Buttons show their command's caption and image.
+        const std::vector<std::pair<QString, QString>> buttons{
+            {u"btnSearch"_s, u"Find Tracks"_s}, {u"cxButton2"_s, u"Select Folder"_s}, {u"cxButton3"_s, u"Add to Downloads"_s}};
+        for (const auto &[name, caption] : buttons) {
+            const auto *button = window->findChild<QToolButton *>(name);
+            QCOMPARE(button->text(), caption);
+            QVERIFY(!button->icon().isNull());
+        }
+
+        QList<int> panelWidths;
+        for (const char *name : {"statusPanel0", "statusPanel1", "statusPanel2", "statusPanel3"})
+            panelWidths << window->statusBar()->findChild<QWidget *>(QLatin1String(name))->width();
+        QCOMPARE(panelWidths, QList<int>({350, 100, 200, 50}));
+        const auto *progress = window->findChild<QProgressBar *>(u"Progress"_s);
+        QCOMPARE(progress->parentWidget()->objectName(), u"statusPanel0"_s);
+        QCOMPARE(progress->x(), 4);
+        QCOMPARE(window->findChild<QWidget *>(u"DownloadsPanel"_s)->height(), 197);
+    }
+
+    void commandTableIsComplete()
+    {
+        const auto window = makeWindow();
+        QCOMPARE(CommandTable::definitions().size(), std::size_t(20));
+        for (const CommandTable::Definition &command : CommandTable::definitions()) {
+            const QAction *action = window->commands()[command.name];
+            QCOMPARE(action->text(), command.caption);
+            QCOMPARE(action->property("category").toString(), command.category);
+            QCOMPARE(action->icon().isNull(), command.image < 0);
+            QVERIFY(action->shortcut().isEmpty());
+        }
+    }
+
+    void countersShowDashForNothing_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("zero") << 0 << u"-"_s;
+        QTest::newRow("negative") << -3 << u"-"_s;
+        QTest::newRow("one") << 1 << u"1"_s;
+        QTest::newRow("many") << 1234 << u"1234"_s;
+    }
+    void countersShowDashForNothing()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, shown);
+        const auto window = makeWindow();
+        window->SetSearchCount(count);
+        QCOMPARE(window->findChild<QLabel *>(u"lblSearchCount"_s)->text(), shown);
+    }
+
+    void searchProgressStaysInsideItsRange()
+    {
+        const auto window = makeWindow();
+        auto *progress = window->findChild<QProgressBar *>(u"Progress"_s);
+        window->SetSearchMax(350);
+        window->SetSearchProgress(200);
+        QCOMPARE(progress->maximum(), 350);
+        QCOMPARE(progress->value(), 200);
+        window->SetSearchMax(0);
+        QVERIFY(progress->maximum() > progress->minimum()); // no busy animation
+        QCOMPARE(window->SearchMax(), 0);
+        QCOMPARE(window->SearchProgress(), 200);
+    }
+
+    void firstRunAppliesTheDefaults()
+    {
+        const auto window = makeWindow();
+        QVERIFY(QFile::exists(storePath()));
+        QCOMPARE(window->Useragent(), u"Mozilla/5.0 (KHTML, like Gecko) Tessaly Wavecrate"_s);
+        QCOMPARE(window->ClientID(), u"Hv8pWq2ZrT6mNc4YxLa9Ge3JbUk7Fd5S"_s);
+        QCOMPARE(window->DownloadFolder(), KnownDownloadsFolder());
+        QCOMPARE(window->findChild<QLineEdit *>(u"edtDownloadFolder"_s)->text(), KnownDownloadsFolder());
+        QVERIFY(!window->RememberWindowPos());
+        for (const char *toggle : {"ShowImage1", "MinimizetoTray1", "Notifyonfinisheddownload1"})
+            QVERIFY(window->findChild<QAction *>(QLatin1String(toggle))->isChecked());
+        const auto *download = window->findChild<HttpChannel *>(u"httpDownload"_s);
+        QVERIFY(download->intercept() != nullptr);
+        QCOMPARE(download->intercept()->bitsPerSecond(), 5242880u);
+        QVERIFY(window->findChild<QSystemTrayIcon *>(u"TrayIcon"_s)->isVisible());
+        QVERIFY(m_asked.isEmpty());
+    }
+
+    void storedSettingsReachChannelsAndThrottle_data()
+    {
+        QTest::addColumn<int>("throttleOn");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("attached");
+        QTest::addColumn<quint32>("rate");
+        QTest::addColumn<int>("keptStep");
+        QTest::newRow("step 6") << 1 << 6 << true << 62914560u << 6;
+        QTest::newRow("off keeps the step's rate") << 0 << 3 << false << 10485760u << 3;
+        QTest::newRow("above the table") << 1 << 9 << true << 62914560u << 6;
+        QTest::newRow("below the table") << 1 << -4 << true << 1048576u << 0;
+    }
+    void storedSettingsReachChannelsAndThrottle()
+    {
+        QFETCH(int, throttleOn);
+        QFETCH(int, step);
+        QFETCH(bool, attached);
+        QFETCH(quint32, rate);
+        QFETCH(int, keptStep);
+        store({{u"Useragent"_s, u"Agent/2.0"_s}, {u"ThrottleDownload"_s, throttleOn}, {u"ThrottleSpeed"_s, step},
+               {u"ShowImage"_s, 0}, {u"MinimizeToTray"_s, 0}});
+        const auto window = makeWindow();
+        for (const char *name : {"httpSearch", "imageHTTP", "httpDownload"})
+            QCOMPARE(window->findChild<HttpChannel *>(QLatin1String(name))->userAgent(), u"Agent/2.0"_s);
+        for (const char *name : {"httpSearch", "imageHTTP"})
+            QVERIFY(window->findChild<HttpChannel *>(QLatin1String(name))->intercept() == nullptr);
+        const auto *download = window->findChild<HttpChannel *>(u"httpDownload"_s);
+        QCOMPARE(download->intercept() != nullptr, attached);
+        QCOMPARE(window->ThrottleSpeed(), keptStep);
+        window->SetThrottleDownload(true);
+        QCOMPARE(download->intercept()->bitsPerSecond(), rate);
+
+        QVERIFY(window->findChild<QWidget *>(u"ImagePanel"_s)->isHidden());
+        QVERIFY(window->findChild<QSplitterHandle *>(u"ImageSplitter"_s)->isHidden());
+        QVERIFY(!window->findChild<QSystemTrayIcon *>(u"TrayIcon"_s)->isVisible());
+    }
+
+    void wrongTypeIsReportedAndSkipsTheRestOfCreation()
+    {
+        QFile::remove(storePath());
+        QDir().mkpath(QFileInfo(storePath()).absolutePath());
+        QFile file(storePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nShowImage=0\nUseragent=Agent/3\nClientID=a, b\n");
+        file.close();
+
+        const auto window = makeWindow();
+        QCOMPARE(m_asked.size(), 1);
+        QCOMPARE(m_asked.first().text, u"Invalid data type for 'ClientID'"_s);
+        QCOMPARE(window->windowTitle(), u"frmMain"_s);
+        QCOMPARE(window->Useragent(), u"Agent/3"_s);
+        QVERIFY(window->ClientID().isEmpty());
+        QVERIFY(!window->findChild<QAction *>(u"ShowImage1"_s)->isChecked());
+        // The visibility step did not run: the artwork panel keeps its layout state.
+        QVERIFY(window->findChild<QWidget *>(u"ImagePanel"_s)->isVisible());
+        QVERIFY(window->findChild<QProgressBar *>(u"Progress"_s)->parentWidget()->objectName() != u"statusPanel0"_s);
+    }
+
+    void rememberedPlaceIsRestored()
+    {
+        store({{u"RememberWindowPos"_s, 1}, {u"PosLeft"_s, 40}, {u"PosTop"_s, 30}, {u"Width"_s, 1000},
+               {u"Height"_s, 700}, {u"DownloadsPanel"_s, 260}, {u"Window"_s, 0}});
+        const auto window = makeWindow();
+        QCOMPARE(window->pos(), QPoint(40, 30));
+        QCOMPARE(window->size(), QSize(1000, 700));
+        QCOMPARE(window->findChild<QWidget *>(u"DownloadsPanel"_s)->height(), 260);
+    }
+
+    void closingWhileIdleSavesWithoutAsking()
+    {
+        const auto window = makeWindow();
+        QSignalSpy closed(window.get(), &TfrmMain::closed);
+        window->SetClientID(u"typed-id"_s);
+        window->SetRememberWindowPos(true);
+        window->findChild<QAction *>(u"Notifyonfinisheddownload1"_s)->setChecked(false);
+        QVERIFY(window->close());
+        QVERIFY(m_asked.isEmpty());
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(stored(u"ClientID"_s).toString(), u"typed-id"_s);
+        QCOMPARE(stored(u"RememberWindowPos"_s).toString(), u"1"_s);
+        QCOMPARE(stored(u"NotifyFinished"_s).toString(), u"0"_s);
+        QCOMPARE(stored(u"Width"_s).toInt(), window->width());
+        QCOMPARE(stored(u"DownloadsPanel"_s).toInt(), 197);
+        QCOMPARE(stored(u"Window"_s).toInt(), 0);
+    }
+
+    void closingWhileDownloadingAsksFirst()
+    {
+        const auto window = makeWindow();
+        QSignalSpy closed(window.get(), &TfrmMain::closed);
+        window->SetDownloadsActive(true);
+        window->SetClientID(u"after-question"_s);
+
+        m_answer = Dialogs::Answer::No;
+        QVERIFY(!window->close());
+        QCOMPARE(m_asked.size(), 1);
+        QCOMPARE(m_asked.first().icon, Dialogs::Icon::Question);
+        QCOMPARE(m_asked.first().text, u"There are running downloads. Are you sure you want to exit?"_s);
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->StopAllDownloads);
+        QCOMPARE(closed.count(), 0);
+        QVERIFY(stored(u"ClientID"_s).toString() != u"after-question"_s);
+
+        m_answer = Dialogs::Answer::Yes;
+        QVERIFY(window->close());
+        QVERIFY(window->StopAllDownloads);
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(stored(u"ClientID"_s).toString(), u"after-question"_s);
+    }
+
+    void exitCommandClosesLikeTheCloseBox()
+    {
+        const auto window = makeWindow();
+        QSignalSpy closed(window.get(), &TfrmMain::closed);
+        window->commands()[u"ExitDownloader"_s]->trigger();
+        QCOMPARE(closed.count(), 1);
+    }
+
+    void showImageToggleGivesTheListTheWholeWidth()
+    {
+        const auto window = makeWindow();
+        auto *showImage = window->findChild<QAction *>(u"ShowImage1"_s);
+        auto *list = window->findChild<QTreeView *>(u"lvSearchResults"_s);
+        const int narrow = list->width();
+        showImage->trigger();
+        QVERIFY(!showImage->isChecked());
+        QTRY_VERIFY(list->width() > narrow + 300);
+        QVERIFY(window->findChild<QWidget *>(u"ImagePanel"_s)->isHidden());
+        showImage->trigger();
+        QTRY_COMPARE(list->width(), narrow);
+
+        auto *tray = window->findChild<QAction *>(u"MinimizetoTray1"_s);
+        tray->trigger();
+        QVERIFY(!window->findChild<QSystemTrayIcon *>(u"TrayIcon"_s)->isVisible());
+        tray->trigger();
+        QVERIFY(window->findChild<QSystemTrayIcon *>(u"TrayIcon"_s)->isVisible());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
