@@ -1,0 +1,110 @@
+#include "CatalogueServer.h"
+
+#include "json/TJSON.h"
+#include "service/HttpChannel.h"
+#include "service/HttpError.h"
+#include "service/ServiceRequests.h"
+#include "service/StreamSelection.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The routes that the search, import and download tests build on, read the
+// way the program reads them.
+class CatalogueServerTest : public testing::Test
+{
+protected:
+    CatalogueServerTest()
+    {
+        for (int i = 1; i <= 250; ++i) {
+            CatalogueTrack track;
+            track.id = i;
+            track.title = i % 2 ? u"Night Drive %1"_s.arg(i) : u"Morning %1"_s.arg(i);
+            track.permalink = u"artist/track-%1"_s.arg(i);
+            track.artwork = i == 2 ? CatalogueTrack::Artwork::Png : CatalogueTrack::Artwork::Jpeg;
+            track.progressive = i != 3;
+            server.addTrack(track);
+        }
+    }
+
+    std::unique_ptr<TJSON> getJson(const QString &target)
+    {
+        return TJSON::Parse(httpSearch.Get(server.url(target)));
+    }
+
+    CatalogueServer server;
+    HttpChannel httpSearch{JsonAccept};
+};
+
+TEST_F(CatalogueServerTest, SearchPagesThroughMatchingTracks)
+{
+    const auto first = getJson(u"/search/tracks?q=night%20drive&client_id=c&limit=100&offset=0"_s);
+    EXPECT_EQ((*first)[u"total_results"_s].AsInteger(), 125);
+    EXPECT_EQ((*first)[u"collection"_s].ListItems().Count(), 100);
+    ASSERT_TRUE(first->Items().ContainsKey(u"next_href"));
+    const auto &track = (*first)[u"collection"_s].ListItems()[0];
+    EXPECT_EQ(track[u"kind"_s].AsString(), u"track"_s);
+    EXPECT_EQ(track[u"title"_s].AsString(), u"Night Drive 1"_s);
+    EXPECT_EQ(ExtractMP3URL(track[u"media"_s][u"transcodings"_s].ListItems()), server.transcodingAddress(1));
+
+    const auto last = getJson(u"/search/tracks?q=night%20drive&client_id=c&limit=100&offset=100"_s);
+    EXPECT_EQ((*last)[u"collection"_s].ListItems().Count(), 25);
+    EXPECT_FALSE(last->Items().ContainsKey(u"next_href"));
+}
+
+TEST_F(CatalogueServerTest, SuggestionsResolveAndStreams)
+{
+    const auto suggestions = getJson(u"/search/queries?q=morning&client_id=c&limit=10&offset=0"_s);
+    EXPECT_EQ((*suggestions)[u"collection"_s].ListItems().Count(), 10);
+    EXPECT_EQ((*suggestions)[u"collection"_s][0][u"output"_s].AsString(), u"morning 2"_s);
+
+    const QString pasted = EncodeTrackAddress(u"https://soundcloud.com/artist/track-3#t=1"_s);
+    const auto resolved = getJson(u"/resolve?permalink_url="_s + pasted + u"&client_id=c&format=json"_s);
+    EXPECT_EQ((*resolved)[u"id"_s].AsInteger(), 3);
+    EXPECT_EQ(ExtractMP3URL((*resolved)[u"media"_s][u"transcodings"_s].ListItems()), QString());
+    EXPECT_THROW(httpSearch.Get(server.url(u"/resolve?permalink_url=https://soundcloud.com/none&client_id=c"_s)),
+                 HttpError);
+
+    EXPECT_EQ(GetStreamURL(httpSearch, u"c"_s, server.transcodingAddress(5)), server.streamAddress(5));
+    QByteArray audio;
+    QBuffer file(&audio);
+    file.open(QIODevice::WriteOnly);
+    httpSearch.Get(server.streamAddress(5), file);
+    EXPECT_EQ(audio, server.audioBody(5));
+    EXPECT_EQ(audio.size(), 64 * 1024);
+}
+
+TEST_F(CatalogueServerTest, ArtworkDecodesAsPngAndJpeg)
+{
+    HttpChannel imageHTTP(BrowserAccept);
+    for (const int id : {1, 2}) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        const QString address = server.artworkAddress(id).replace(u"-large.jpg"_s, u"-t500x500.jpg"_s);
+        imageHTTP.Get(address, buffer);
+        QImage image;
+        EXPECT_TRUE(image.loadFromData(bytes, id == 2 ? "PNG" : "JPEG")) << address.toStdString();
+        EXPECT_EQ(image.width(), 16);
+    }
+}
+
+TEST_F(CatalogueServerTest, ClientIdIsCheckedWhenSet)
+{
+    server.setClientId(u"right"_s);
+    EXPECT_NO_THROW(httpSearch.Get(server.url(u"/search/queries?q=x&client_id=right"_s)));
+    try {
+        httpSearch.Get(server.url(u"/search/queries?q=x&client_id=wrong"_s));
+        FAIL() << "accepted a wrong client ID";
+    } catch (const HttpError &error) {
+        EXPECT_EQ(error.status(), 401);
+    }
+}
+
+} // namespace
