@@ -1,0 +1,134 @@
+#include "CatalogueServer.h"
+#include "service/HttpChannel.h"
+#include "service/ServiceRequests.h"
+#include "service/Throttle.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 BodySize = 256LL * 1024 * 1024;
+
+// Best throughput of each way of downloading, in bytes per second, for the
+// ratio printed after the run.
+std::map<std::string, double> bestThroughput;
+
+CatalogueServer &server(bool tls)
+{
+    static CatalogueServer plain(CatalogueServer::Transport::Plain);
+    static CatalogueServer secure(CatalogueServer::Transport::Tls);
+    return tls ? secure : plain;
+}
+
+void record(benchmark::State &state, const std::string &name, qint64 bytes, double seconds)
+{
+    state.SetIterationTime(seconds);
+    const double rate = bytes / seconds;
+    double &best = bestThroughput[name];
+    best = std::max(best, rate);
+    state.counters["MB/s"] = benchmark::Counter(best / 1e6);
+}
+
+void BM_ChannelDownload(benchmark::State &state)
+{
+    const bool tls = state.range(0) != 0;
+    CatalogueServer &source = server(tls);
+    QTemporaryDir folder;
+    HttpChannel httpDownload(JsonAccept);
+    httpDownload.addCaFile(source.caFile());
+    for (auto _ : state) {
+        QFile file(folder.filePath(u"channel.mp3"_s));
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        QElapsedTimer timer;
+        timer.start();
+        httpDownload.Get(source.url(u"/bytes/%1"_s.arg(BodySize)), file);
+        file.close();
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        if (file.size() != BodySize)
+            state.SkipWithError("short download");
+        record(state, std::string("channel") + (tls ? "/tls" : "/plain"), BodySize, seconds);
+    }
+    state.SetBytesProcessed(state.iterations() * BodySize);
+}
+
+void BM_CurlCommandLine(benchmark::State &state)
+{
+    const bool tls = state.range(0) != 0;
+    CatalogueServer &source = server(tls);
+    QTemporaryDir folder;
+    for (auto _ : state) {
+        const QString target = folder.filePath(u"curl.mp3"_s);
+        QStringList arguments{u"-s"_s, u"--noproxy"_s, u"*"_s, u"-o"_s, target};
+        if (tls)
+            arguments << u"--cacert"_s << source.caFile();
+        arguments << source.url(u"/bytes/%1"_s.arg(BodySize));
+        QElapsedTimer timer;
+        timer.start();
+        const int exitCode = QProcess::execute(u"curl"_s, arguments);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        if (exitCode != 0 || QFile(target).size() != BodySize)
+            state.SkipWithError("curl failed");
+        record(state, std::string("curl") + (tls ? "/tls" : "/plain"), BodySize, seconds);
+    }
+    state.SetBytesProcessed(state.iterations() * BodySize);
+}
+
+void BM_ThrottleRate(benchmark::State &state)
+{
+    static constexpr quint32 StepMultiplier[] = {1, 2, 5};
+    const quint32 rate = StepMultiplier[state.range(0)] * 1048576u;
+    const qint64 size = 3LL * rate / 8;
+    Throttle throttle;
+    throttle.setBitsPerSecond(rate);
+    HttpChannel httpDownload(JsonAccept);
+    httpDownload.setIntercept(&throttle);
+    QTemporaryDir folder;
+    double achieved = 0;
+    for (auto _ : state) {
+        QFile file(folder.filePath(u"throttled.mp3"_s));
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        QElapsedTimer timer;
+        timer.start();
+        httpDownload.Get(server(false).url(u"/bytes/%1"_s.arg(size)), file);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        achieved = size * 8 / seconds;
+    }
+    state.counters["target_bit/s"] = rate;
+    state.counters["achieved_bit/s"] = achieved;
+    state.counters["deviation_%"] = (achieved - rate) * 100.0 / rate;
+}
+
+} // namespace
+
+BENCHMARK(BM_ChannelDownload)->Arg(0)->Arg(1)->ArgName("tls")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurlCommandLine)->Arg(0)->Arg(1)->ArgName("tls")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThrottleRate)->DenseRange(0, 2)->ArgName("step")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const char *transport : {"plain", "tls"}) {
+        const double channel = bestThroughput[std::string("channel/") + transport];
+        const double curl = bestThroughput[std::string("curl/") + transport];
+        if (channel > 0 && curl > 0) {
+            std::printf("%-5s 256 MB: channel %.0f MB/s, curl -o %.0f MB/s, ratio %.2f\n", transport, channel / 1e6,
+                        curl / 1e6, channel / curl);
+        }
+    }
+    return 0;
+}
