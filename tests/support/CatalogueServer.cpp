@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QJsonArray>
@@ -222,6 +223,13 @@ QByteArray RecordedRequest::header(const QByteArray &name) const
 
 struct CatalogueServer::Private
 {
+    ~Private()
+    {
+        if (listener >= 0)
+            ::close(listener);
+        SSL_CTX_free(tls);
+    }
+
     void serve();
     void handle(int fd);
     Reply route(const RecordedRequest &request);
@@ -260,7 +268,7 @@ struct CatalogueServer::Private
     QList<RecordedRequest> requests;
 };
 
-CatalogueServer::CatalogueServer(Transport transport, Certificate certificate)
+CatalogueServer::CatalogueServer(Transport transport, Certificate certificate, quint16 port)
     : d(std::make_unique<Private>())
 {
     // A client that hangs up mid-reply must not end the test process.
@@ -286,8 +294,11 @@ CatalogueServer::CatalogueServer(Transport transport, Certificate certificate)
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons(port);
     socklen_t length = sizeof address;
+    const int reuse = 1;
+    if (d->listener >= 0)
+        ::setsockopt(d->listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     if (d->listener < 0 || ::bind(d->listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
         || ::listen(d->listener, 64) != 0
         || ::getsockname(d->listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
@@ -309,8 +320,6 @@ CatalogueServer::~CatalogueServer()
     d->acceptor.join();
     for (const auto &worker : d->workers)
         worker->thread.join();
-    ::close(d->listener);
-    SSL_CTX_free(d->tls);
 }
 
 void CatalogueServer::Private::serve()
@@ -625,6 +634,14 @@ QString CatalogueServer::url(const QString &target) const
 QString CatalogueServer::caFile() const
 {
     return d->transport == Transport::Tls ? d->caFile.fileName() : QString();
+}
+
+bool CatalogueServer::saveCaFile(const QString &path) const
+{
+    if (!d->certificates)
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(d->certificates->caPem()) >= 0;
 }
 
 void CatalogueServer::addTrack(const CatalogueTrack &track)

@@ -77,8 +77,10 @@ public:
     enum class Transport { Plain, Tls };
     enum class Certificate { Trusted, WrongHost, UnknownAuthority };
 
+    // Port 0 lets the system choose. A fixed port serves a build whose hosts
+    // (WAVECRATE_API_V2_HOST and the others) name 127.0.0.1 and that port.
     explicit CatalogueServer(Transport transport = Transport::Plain,
-                             Certificate certificate = Certificate::Trusted);
+                             Certificate certificate = Certificate::Trusted, quint16 port = 0);
     ~CatalogueServer();
     CatalogueServer(const CatalogueServer &) = delete;
     CatalogueServer &operator=(const CatalogueServer &) = delete;
@@ -89,6 +91,8 @@ public:
     QString url(const QString &target) const;  // origin followed by target
     // PEM file of the CA to trust for the TLS server; empty for plain HTTP.
     QString caFile() const;
+    // Writes that CA to a path of the caller's, e.g. WAVECRATE_EXTRA_CA_FILE.
+    bool saveCaFile(const QString &path) const;
 
     void addTrack(const CatalogueTrack &track);
     // Requests carrying another client_id are answered 401. Empty accepts any.

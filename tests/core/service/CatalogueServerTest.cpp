@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -105,6 +106,25 @@ TEST_F(CatalogueServerTest, ClientIdIsCheckedWhenSet)
     } catch (const HttpError &error) {
         EXPECT_EQ(error.status(), 401);
     }
+}
+
+// What a build aimed at the local server needs: a port known in advance and
+// the CA at a path of its own.
+TEST(CatalogueServerSetupTest, FixedPortAndSavedCaServeABuildAimedAtIt)
+{
+    quint16 port = 0;
+    {
+        const CatalogueServer probe;
+        port = probe.port();
+    }
+    const CatalogueServer server(CatalogueServer::Transport::Tls, CatalogueServer::Certificate::Trusted, port);
+    EXPECT_EQ(server.origin(), u"https://127.0.0.1:%1"_s.arg(port));
+    QTemporaryDir folder;
+    const QString caFile = folder.filePath(u"ca.pem"_s);
+    ASSERT_TRUE(server.saveCaFile(caFile));
+    HttpChannel channel(JsonAccept);
+    channel.addCaFile(caFile);
+    EXPECT_EQ(channel.Get(u"https://127.0.0.1:%1/bytes/3"_s.arg(port)).size(), 3);
 }
 
 } // namespace
