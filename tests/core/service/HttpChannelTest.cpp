@@ -11,6 +11,12 @@
 #include <QElapsedTimer>
 
 #include <functional>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -239,6 +245,37 @@ TEST(HttpChannelTest, ConnectionRefusedFailsAsConnection)
     } catch (const HttpError &error) {
         EXPECT_EQ(error.kind(), HttpError::Kind::Connection) << error.what();
     }
+}
+
+// A listener whose accept queue is full drops further handshakes, which is
+// what a host that never answers looks like from the client's side.
+TEST(HttpChannelTest, ConnectionNotMadeInTimeFailsAsTimeout)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 3; ++i) {
+        fillers.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+        ::connect(fillers.back(), reinterpret_cast<sockaddr *>(&address), sizeof address);
+    }
+
+    HttpChannel channel(JsonAccept);
+    channel.setTimeouts(500ms, 60s);
+    try {
+        channel.Get(u"http://127.0.0.1:%1/x"_s.arg(ntohs(address.sin_port)));
+        ADD_FAILURE() << "no failure";
+    } catch (const HttpError &error) {
+        EXPECT_EQ(error.kind(), HttpError::Kind::Timeout) << error.what();
+    }
+    for (const int filler : fillers)
+        ::close(filler);
+    ::close(listener);
 }
 
 TEST(HttpChannelTest, UnwritableDestinationFails)
