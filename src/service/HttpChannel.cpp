@@ -259,7 +259,9 @@ size_t HttpChannel::Private::onHeader(char *buffer, size_t size, size_t count, v
         p->statusLine = line.trimmed();
         return length;
     }
-    if (!line.trimmed().isEmpty())
+    // Trailers of a chunked body end with a blank line too; the body has
+    // begun only once.
+    if (!line.trimmed().isEmpty() || p->bodyBegun)
         return length;
 
     long status = 0;
