@@ -4,14 +4,11 @@
 #include <emmintrin.h>
 #endif
 
+#include <QStringDecoder>
+
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool isBlank(char16_t c)
-{
-    return c <= 0x20;
-}
 
 bool isHexDigit(char16_t c)
 {
@@ -25,32 +22,14 @@ int hexValue(char16_t c)
     return (c | 0x20) - u'a' + 10;
 }
 
-// The first position at or after `from` holding a double quote or a
-// backslash, or `end`: the only characters that matter inside a string.
-const char16_t *findQuoteOrBackslash(const char16_t *from, const char16_t *end)
-{
-#ifdef __SSE2__
-    const __m128i quote = _mm_set1_epi16(u'"');
-    const __m128i backslash = _mm_set1_epi16(u'\\');
-    while (end - from >= 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
-        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi16(chunk, quote), _mm_cmpeq_epi16(chunk, backslash));
-        const int mask = _mm_movemask_epi8(hits);
-        if (mask != 0)
-            return from + (__builtin_ctz(unsigned(mask)) / 2);
-        from += 8;
-    }
-#endif
-    while (from < end && *from != u'"' && *from != u'\\')
-        ++from;
-    return from;
-}
-
-QString decodeEscapes(QStringView token)
+// Decodes in place: the result is never longer than the token, and each
+// character is read before anything is written over it.
+QString decodeEscapes(QString result)
 {
     constexpr char16_t None = 0xFFFF;
-    QString result;
-    result.reserve(token.size());
+    char16_t *const first = reinterpret_cast<char16_t *>(result.data());
+    const QStringView token(first, result.size());
+    char16_t *out = first;
     char16_t previous = None;
     char16_t beforePrevious = None;
     int skip = 0;
@@ -63,28 +42,28 @@ QString decodeEscapes(QStringView token)
         }
         if (previous != u'\\' || beforePrevious == u'\\') {
             if (c != u'"' && c != u'\\')
-                result.append(QChar(c));
+                *out++ = c;
         } else {
             switch (c) {
             case u'"':
             case u'\\':
             case u'/':
-                result.append(QChar(c));
+                *out++ = c;
                 break;
             case u'b':
-                result.append(QChar(0x08));
+                *out++ = 0x08;
                 break;
             case u'f':
-                result.append(QChar(0x0C));
+                *out++ = 0x0C;
                 break;
             case u'n':
-                result.append(QChar(0x0A));
+                *out++ = 0x0A;
                 break;
             case u'r':
-                result.append(QChar(0x0D));
+                *out++ = 0x0D;
                 break;
             case u't':
-                result.append(QChar(0x09));
+                *out++ = 0x09;
                 break;
             case u'u': {
                 const QStringView digits = token.mid(i + 1, 4);
@@ -97,7 +76,7 @@ QString decodeEscapes(QStringView token)
                 }
                 if (!valid)
                     throw EJSONParseError(u"Invalid unicode \\u"_s + digits.toString());
-                result.append(QChar(unit));
+                *out++ = unit;
                 skip = 4;
                 break;
             }
@@ -112,38 +91,151 @@ QString decodeEscapes(QStringView token)
             beforePrevious = previous;
         previous = c;
     }
+    result.truncate(out - first);
     return result;
 }
 
-QStringView trimmed(QStringView token)
-{
-    const char16_t *begin = token.utf16();
-    const char16_t *end = begin + token.size();
-    while (begin < end && isBlank(*begin))
-        ++begin;
-    while (end > begin && isBlank(end[-1]))
-        --end;
-    return QStringView(begin, end - begin);
-}
+// What differs between reading UTF-16 text and UTF-8 bytes: every character
+// the parser acts on is ASCII, and in UTF-8 no byte of a multi-byte sequence
+// is, so the scan is the same; only turning a token into text differs.
+template<typename Char>
+struct Encoding;
 
-QString fromView(QStringView text)
+template<>
+struct Encoding<char16_t>
 {
-    return QString(reinterpret_cast<const QChar *>(text.utf16()), text.size());
-}
-
-// The decoding with what the scanner already knows about the token: how many
-// quotes it holds and whether any backslash. Most tokens are a plain quoted
-// string or a bare word and need only one copy.
-QString decodeToken(QStringView token, int quotes, bool backslash)
-{
-    if (!backslash) {
-        if (quotes == 0)
-            return token == u"null" ? QString() : fromView(token);
-        if (quotes == 2 && token.size() >= 2 && token.front() == u'"' && token.back() == u'"')
-            return fromView(token.sliced(1, token.size() - 2));
+    static QString text(const char16_t *begin, qsizetype size)
+    {
+        return QString(reinterpret_cast<const QChar *>(begin), size);
     }
-    return token == u"null" ? QString() : decodeEscapes(token);
+    static bool isByteOrderMark(const char16_t *begin, qsizetype size)
+    {
+        return size >= 1 && begin[0] == 0xFEFF;
+    }
+    static constexpr qsizetype ByteOrderMarkSize = 1;
+    static qsizetype position(const char16_t *, qsizetype offset) { return offset + 1; }
+#ifdef __SSE2__
+    static constexpr int Lanes = 8;
+    static int quoteOrBackslashMask(const char16_t *from)
+    {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi16(chunk, _mm_set1_epi16(u'"')),
+                                          _mm_cmpeq_epi16(chunk, _mm_set1_epi16(u'\\')));
+        // Two mask bits per 16-bit lane; keep the low one of each.
+        return _mm_movemask_epi8(hits) & 0x5555;
+    }
+    static int lane(int bit) { return bit / 2; }
+#endif
+};
+
+template<>
+struct Encoding<uchar>
+{
+    static QString text(const uchar *begin, qsizetype size)
+    {
+        return QString::fromUtf8(reinterpret_cast<const char *>(begin), size);
+    }
+    static bool isByteOrderMark(const uchar *begin, qsizetype size)
+    {
+        return size >= 3 && begin[0] == 0xEF && begin[1] == 0xBB && begin[2] == 0xBF;
+    }
+    static constexpr qsizetype ByteOrderMarkSize = 3;
+    static qsizetype position(const uchar *text, qsizetype offset)
+    {
+        // Counted with a leading byte order mark, as the UTF-16 form keeps it.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        const QString before = decoder(QByteArrayView(text, offset));
+        return before.size() + 1;
+    }
+#ifdef __SSE2__
+    static constexpr int Lanes = 16;
+    static int quoteOrBackslashMask(const uchar *from)
+    {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
+                                          _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\')));
+        return _mm_movemask_epi8(hits);
+    }
+    static int lane(int bit) { return bit; }
+#endif
+};
+
+// The first position at or after `from` holding a double quote or a
+// backslash, or `end`: the only characters that matter inside a string.
+template<typename Char>
+const Char *findQuoteOrBackslash(const Char *from, const Char *end)
+{
+#ifdef __SSE2__
+    using E = Encoding<Char>;
+    while (end - from >= E::Lanes) {
+        if (const int mask = E::quoteOrBackslashMask(from))
+            return from + E::lane(__builtin_ctz(unsigned(mask)));
+        from += E::Lanes;
+    }
+#endif
+    while (from < end && *from != '"' && *from != '\\')
+        ++from;
+    return from;
 }
+
+template<typename Char>
+size_t hashUnits(const Char *begin, qsizetype size)
+{
+    size_t hash = 14695981039346656037ULL;
+    for (qsizetype i = 0; i < size; ++i)
+        hash = (hash ^ begin[i]) * 1099511628211ULL;
+    return hash;
+}
+
+// Member names, and short values such as true, false or "public", repeat
+// through a reply; each distinct token is decoded once per document and its
+// text shared by every node that holds it. The table is bounded so a hostile
+// text of unique tokens costs only the look-ups.
+template<typename Char>
+class TokenCache final
+{
+public:
+    struct Slot
+    {
+        const Char *raw = nullptr;
+        qsizetype size = 0;
+        size_t rawHash = 0;
+        QString text;
+        size_t textHash = 0;
+    };
+
+    // The slot for this token, filled through `decode` when new; null when
+    // the table is full and the token is not in it.
+    template<typename Decode>
+    const Slot *find(const Char *raw, qsizetype size, Decode decode)
+    {
+        if (m_slots.empty())
+            m_slots.resize(Capacity);
+        const size_t rawHash = hashUnits(raw, size);
+        for (size_t index = rawHash & (Capacity - 1);; index = (index + 1) & (Capacity - 1)) {
+            Slot &slot = m_slots[index];
+            if (!slot.raw) {
+                if (m_used == Capacity / 2)
+                    return nullptr;
+                slot.text = decode();
+                slot.textHash = TJSONItems::HashName(slot.text);
+                slot.raw = raw;
+                slot.size = size;
+                slot.rawHash = rawHash;
+                ++m_used;
+                return &slot;
+            }
+            if (slot.rawHash == rawHash && slot.size == size
+                && std::equal(raw, raw + size, slot.raw))
+                return &slot;
+        }
+    }
+
+private:
+    static constexpr size_t Capacity = 512;
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+};
 
 QString describe(char16_t c)
 {
@@ -156,7 +248,7 @@ QString DecodeToken(QStringView token)
 {
     if (token == u"null")
         return {};
-    return decodeEscapes(token);
+    return decodeEscapes(token.toString());
 }
 
 // One pass over the text; six structural characters move a cursor through the
@@ -164,18 +256,21 @@ QString DecodeToken(QStringView token)
 // cursor cannot take a character (a ":" with no object to add to, a closer of
 // the wrong kind, anything after the document), the text is refused rather
 // than read into an oddly shaped tree.
+template<typename Char>
 class JSONParser final
 {
 public:
-    explicit JSONParser(QStringView text)
-        : m_text(text.utf16())
-        , m_size(text.size())
+    JSONParser(const Char *text, qsizetype size)
+        : m_text(text)
+        , m_size(size)
     {
     }
 
     std::unique_ptr<TJSON> run();
 
 private:
+    using E = Encoding<Char>;
+
     // What the cursor rests on, and so what may come next.
     enum class State {
         BeforeRoot,   // no "{" or "[" yet: no cursor
@@ -185,24 +280,70 @@ private:
         AfterValue,   // a finished object or list, a value of its parent
     };
 
+    // Tokens this long are values such as descriptions, rarely repeated.
+    static constexpr qsizetype LongestCachedValue = 24;
+    static constexpr qsizetype LongestCachedName = 64;
+
     [[noreturn]] void fail(const QString &what) const
     {
-        throw EJSONParseError(u"%1 at position %2"_s.arg(what).arg(m_position + 1));
+        throw EJSONParseError(u"%1 at position %2"_s.arg(what).arg(E::position(m_text, m_position)));
     }
 
-    QStringView rawToken() const
+    static bool isBlank(Char c) { return c <= 0x20; }
+
+    // The token's trimmed extent.
+    std::pair<const Char *, qsizetype> rawToken() const
     {
-        return trimmed(QStringView(m_text + m_tokenStart, m_position - m_tokenStart));
+        const Char *begin = m_text + m_tokenStart;
+        const Char *end = m_text + m_position;
+        while (begin < end && isBlank(*begin))
+            ++begin;
+        while (end > begin && isBlank(end[-1]))
+            --end;
+        return {begin, end - begin};
     }
-    QString readToken() const { return decodeToken(rawToken(), m_tokenQuotes, m_tokenBackslash); }
+
+    QString decode(const Char *begin, qsizetype size) const
+    {
+        if (!m_tokenBackslash) {
+            if (m_tokenQuotes == 0)
+                return isNullWord(begin, size) ? QString() : E::text(begin, size);
+            if (m_tokenQuotes == 2 && size >= 2 && begin[0] == '"' && begin[size - 1] == '"')
+                return E::text(begin + 1, size - 2);
+        }
+        if (isNullWord(begin, size))
+            return {};
+        return decodeEscapes(E::text(begin, size));
+    }
+
+    static bool isNullWord(const Char *begin, qsizetype size)
+    {
+        return size == 4 && begin[0] == 'n' && begin[1] == 'u' && begin[2] == 'l' && begin[3] == 'l';
+    }
+
+    QString readValue()
+    {
+        const auto token = rawToken();
+        const Char *const begin = token.first;
+        const qsizetype size = token.second;
+        if (size == 0)
+            return {};
+        if (size <= LongestCachedValue) {
+            if (const auto *slot = m_values.find(begin, size, [&] { return decode(begin, size); }))
+                return slot->text;
+        }
+        return decode(begin, size);
+    }
+
     void requireNoToken(char16_t structural) const
     {
-        if (!rawToken().isEmpty())
+        if (rawToken().second != 0)
             fail(u"Unexpected text before "_s + describe(structural));
     }
+
     void storeToken()
     {
-        QString value = readToken();
+        QString value = readValue();
         if (!value.isEmpty())
             m_cursor->FValue = TJSONValue(std::move(value));
     }
@@ -220,9 +361,10 @@ private:
     void colon();
     void comma();
     void close(char16_t c);
+    void stray();
     void leaveCursor(char16_t closer);
 
-    const char16_t *m_text;
+    const Char *m_text;
     qsizetype m_size;
     qsizetype m_position = 0;
     qsizetype m_tokenStart = -1;
@@ -233,27 +375,30 @@ private:
     State m_state = State::BeforeRoot;
     bool m_strayBeforeRoot = false;
     qsizetype m_strayPosition = 0;
+    TokenCache<Char> m_names;
+    TokenCache<Char> m_values;
 };
 
-std::unique_ptr<TJSON> JSONParser::run()
+template<typename Char>
+std::unique_ptr<TJSON> JSONParser<Char>::run()
 {
-    char16_t previous = u' ';
+    Char previous = ' ';
     bool escaped = false;
     bool inString = false;
-    const char16_t *const end = m_text + m_size;
+    const Char *const end = m_text + m_size;
     for (m_position = 0; m_position < m_size; ++m_position) {
-        const char16_t c = m_text[m_position];
+        const Char c = m_text[m_position];
         if (m_tokenStart < 0) {
             m_tokenStart = m_position;
             m_tokenQuotes = 0;
             m_tokenBackslash = false;
         }
-        escaped = previous == u'\\' && !escaped;
-        if (c == u'"') {
+        escaped = previous == '\\' && !escaped;
+        if (c == '"') {
             ++m_tokenQuotes;
             if (!escaped)
                 inString = !inString;
-        } else if (c == u'\\') {
+        } else if (c == '\\') {
             m_tokenBackslash = true;
         }
         previous = c;
@@ -261,8 +406,8 @@ std::unique_ptr<TJSON> JSONParser::run()
             // Between here and the next quote or backslash nothing can change
             // the scan, and none of those characters is escaped unless this
             // one is a backslash.
-            if (c != u'\\') {
-                const char16_t *next = findQuoteOrBackslash(m_text + m_position + 1, end);
+            if (c != '\\') {
+                const Char *next = findQuoteOrBackslash(m_text + m_position + 1, end);
                 const qsizetype stop = next - m_text;
                 if (stop > m_position + 1) {
                     previous = m_text[stop - 1];
@@ -273,18 +418,18 @@ std::unique_ptr<TJSON> JSONParser::run()
             continue;
         }
         switch (c) {
-        case u'{':
-        case u'[':
+        case '{':
+        case '[':
             open(c);
             break;
-        case u':':
+        case ':':
             colon();
             break;
-        case u',':
+        case ',':
             comma();
             break;
-        case u']':
-        case u'}':
+        case ']':
+        case '}':
             close(c);
             break;
         default:
@@ -296,12 +441,22 @@ std::unique_ptr<TJSON> JSONParser::run()
         return nullptr;
     if (inString || m_state != State::AfterValue || m_cursor != m_root.get())
         fail(u"Unexpected end of text"_s);
-    if (m_tokenStart >= 0 && !rawToken().isEmpty())
+    if (m_tokenStart >= 0 && rawToken().second != 0)
         fail(u"Unexpected text after the end of the document"_s);
     return std::move(m_root);
 }
 
-void JSONParser::open(char16_t c)
+template<typename Char>
+void JSONParser<Char>::stray()
+{
+    if (!m_strayBeforeRoot)
+        m_strayPosition = m_position;
+    m_strayBeforeRoot = true;
+    m_tokenStart = -1;
+}
+
+template<typename Char>
+void JSONParser<Char>::open(char16_t c)
 {
     switch (m_state) {
     case State::BeforeRoot: {
@@ -310,10 +465,12 @@ void JSONParser::open(char16_t c)
             fail(u"Unexpected "_s + describe(m_text[m_strayPosition]));
         }
         // A byte order mark may lead the text; nothing else may.
-        QStringView lead = rawToken();
-        if (!lead.isEmpty() && lead.front() == QChar(0xFEFF))
-            lead = trimmed(lead.sliced(1));
-        if (!lead.isEmpty())
+        auto [lead, size] = rawToken();
+        if (E::isByteOrderMark(lead, size)) {
+            m_tokenStart = lead + E::ByteOrderMarkSize - m_text;
+            size = rawToken().second;
+        }
+        if (size != 0)
             fail(u"Unexpected text before "_s + describe(c));
         m_root = std::make_unique<TJSON>(nullptr);
         m_cursor = m_root.get();
@@ -336,21 +493,28 @@ void JSONParser::open(char16_t c)
     m_tokenStart = -1;
 }
 
-void JSONParser::colon()
+template<typename Char>
+void JSONParser<Char>::colon()
 {
-    if (m_state == State::BeforeRoot) {
-        if (!m_strayBeforeRoot)
-            m_strayPosition = m_position;
-        m_strayBeforeRoot = true;
-        m_tokenStart = -1;
-        return;
-    }
+    if (m_state == State::BeforeRoot)
+        return stray();
     if (m_state != State::ObjectOpened && m_state != State::AfterComma)
         fail(u"Unexpected \":\""_s);
     auto member = std::make_unique<TJSON>(m_cursor);
     member->FValue = TJSONValue::Null();
     TJSON *made = member.get();
-    m_cursor->FItems->Add(readToken(), std::move(member));
+    const auto token = rawToken();
+    const Char *const begin = token.first;
+    const qsizetype size = token.second;
+    const typename TokenCache<Char>::Slot *name = nullptr;
+    if (size <= LongestCachedName)
+        name = m_names.find(begin, size, [&] { return decode(begin, size); });
+    if (name) {
+        m_cursor->FItems->addHashed(name->text, name->textHash, std::move(member));
+    } else {
+        const QString text = decode(begin, size);
+        m_cursor->FItems->addHashed(text, TJSONItems::HashName(text), std::move(member));
+    }
     m_cursor = made;
     m_state = State::ValueSlot;
     m_tokenStart = -1;
@@ -358,7 +522,8 @@ void JSONParser::colon()
 
 // Moves the cursor from a finished value up to its container and checks the
 // container is of the kind the closer names; a "," passes 0.
-void JSONParser::leaveCursor(char16_t closer)
+template<typename Char>
+void JSONParser<Char>::leaveCursor(char16_t closer)
 {
     TJSON *parent = m_cursor->FParent;
     if (!parent)
@@ -368,15 +533,12 @@ void JSONParser::leaveCursor(char16_t closer)
     m_cursor = parent;
 }
 
-void JSONParser::comma()
+template<typename Char>
+void JSONParser<Char>::comma()
 {
     switch (m_state) {
     case State::BeforeRoot:
-        if (!m_strayBeforeRoot)
-            m_strayPosition = m_position;
-        m_strayBeforeRoot = true;
-        m_tokenStart = -1;
-        return;
+        return stray();
     case State::ValueSlot:
         storeToken();
         break;
@@ -396,15 +558,12 @@ void JSONParser::comma()
     m_tokenStart = -1;
 }
 
-void JSONParser::close(char16_t c)
+template<typename Char>
+void JSONParser<Char>::close(char16_t c)
 {
     switch (m_state) {
     case State::BeforeRoot:
-        if (!m_strayBeforeRoot)
-            m_strayPosition = m_position;
-        m_strayBeforeRoot = true;
-        m_tokenStart = -1;
-        return;
+        return stray();
     case State::ValueSlot:
         storeToken();
         leaveCursor(c);
@@ -438,5 +597,10 @@ void JSONParser::close(char16_t c)
 
 std::unique_ptr<TJSON> TJSON::Parse(QStringView AJSON)
 {
-    return JSONParser(AJSON).run();
+    return JSONParser<char16_t>(AJSON.utf16(), AJSON.size()).run();
+}
+
+std::unique_ptr<TJSON> TJSON::ParseUtf8(QByteArrayView AJSON)
+{
+    return JSONParser<uchar>(reinterpret_cast<const uchar *>(AJSON.data()), AJSON.size()).run();
 }

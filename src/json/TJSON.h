@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -33,6 +34,10 @@ public:
     // EListError "Duplicates not allowed"); no node survives a failure.
     static std::unique_ptr<TJSON> Parse(const QString &AJSON);
     static std::unique_ptr<TJSON> Parse(QStringView AJSON);
+    // The same for a UTF-8 text such as a reply body, read without first
+    // decoding it whole; the result and the failures are those of Parse on
+    // QString::fromUtf8(AJSON), error positions counted in UTF-16 units.
+    static std::unique_ptr<TJSON> ParseUtf8(QByteArrayView AJSON);
 
     TJSON *Parent() const { return FParent; }
     bool IsList() const { return FIsList; }
@@ -74,6 +79,7 @@ public:
     TJSONListItems::const_iterator end() const { return ListItems().end(); }
 
 private:
+    template<typename Char>
     friend class JSONParser;
 
     TJSON &GetJSONByNameOrIndex(const TJSONKey &AData) const;

@@ -1,7 +1,5 @@
 #include "json/TJSONItems.h"
 
-#include <QHashFunctions>
-
 #include "json/JSONErrors.h"
 #include "json/TJSON.h"
 
@@ -10,11 +8,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int LinearSearchLimit = 16;
-
-size_t hashOf(QStringView name)
-{
-    return qHash(name, size_t(0));
-}
 
 } // namespace
 
@@ -33,29 +26,41 @@ TJSONItems &TJSONItems::sharedEmpty()
     return *empty;
 }
 
-int TJSONItems::find(QStringView name) const
+size_t TJSONItems::HashName(QStringView name)
+{
+    // FNV-1a over the UTF-16 units: names are short, and the parser computes
+    // the same value while it reads them.
+    size_t hash = 14695981039346656037ULL;
+    for (const QChar c : name)
+        hash = (hash ^ c.unicode()) * 1099511628211ULL;
+    return hash;
+}
+
+int TJSONItems::find(QStringView name, size_t hash) const
 {
     if (m_index.empty()) {
         for (int i = 0, count = Count(); i < count; ++i) {
-            if (m_entries[size_t(i)].Key == name)
+            const Entry &entry = m_entries[size_t(i)];
+            if (entry.Hash == hash && entry.Key == name)
                 return i;
         }
         return -1;
     }
     const size_t mask = m_index.size() - 1;
-    for (size_t slot = hashOf(name) & mask;; slot = (slot + 1) & mask) {
-        const int entry = m_index[slot];
-        if (entry < 0)
+    for (size_t slot = (hash >> 7) & mask;; slot = (slot + 1) & mask) {
+        const int position = m_index[slot];
+        if (position < 0)
             return -1;
-        if (m_entries[size_t(entry)].Key == name)
-            return entry;
+        const Entry &entry = m_entries[size_t(position)];
+        if (entry.Hash == hash && entry.Key == name)
+            return position;
     }
 }
 
 void TJSONItems::indexEntry(int entry)
 {
     const size_t mask = m_index.size() - 1;
-    size_t slot = hashOf(m_entries[size_t(entry)].Key) & mask;
+    size_t slot = (m_entries[size_t(entry)].Hash >> 7) & mask;
     while (m_index[slot] >= 0)
         slot = (slot + 1) & mask;
     m_index[slot] = entry;
@@ -95,9 +100,16 @@ void TJSONItems::Add(const QString &name, std::unique_ptr<TJSON> value)
 {
     if (m_readOnly)
         throw EListError(u"Only an object node has members"_s);
-    if (find(name) >= 0)
+    addHashed(name, HashName(name), std::move(value));
+}
+
+void TJSONItems::addHashed(const QString &name, size_t hash, std::unique_ptr<TJSON> value)
+{
+    if (find(name, hash) >= 0)
         throw EListError(u"Duplicates not allowed"_s);
-    m_entries.push_back(Entry{name, std::move(value)});
+    if (m_entries.empty())
+        m_entries.reserve(8);
+    m_entries.push_back(Entry{name, std::move(value), hash});
     const int added = Count() - 1;
     if (m_index.empty()) {
         if (Count() > LinearSearchLimit)

@@ -19,6 +19,7 @@ public:
     {
         QString Key;
         std::unique_ptr<TJSON> Value;
+        size_t Hash;
     };
     using const_iterator = std::vector<Entry>::const_iterator;
 
@@ -41,14 +42,22 @@ public:
 
     QStringList Keys() const;
 
+    static size_t HashName(QStringView name);
+
     const_iterator begin() const { return m_entries.cbegin(); }
     const_iterator end() const { return m_entries.cend(); }
 
 private:
     friend class TJSON;
+    template<typename Char>
+    friend class JSONParser;
 
     static TJSONItems &sharedEmpty();
-    int find(QStringView name) const;
+    // The parser knows each name's hash already: it keeps one copy per
+    // distinct name of a document.
+    void addHashed(const QString &name, size_t hash, std::unique_ptr<TJSON> value);
+    int find(QStringView name) const { return find(name, HashName(name)); }
+    int find(QStringView name, size_t hash) const;
     void rebuildIndex();
     void indexEntry(int entry);
 

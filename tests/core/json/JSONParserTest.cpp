@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "TreeText.h"
@@ -12,7 +14,7 @@ namespace {
 void printText(const char16_t *text, std::ostream *out)
 {
     std::string name;
-    for (const QChar c : QString::fromUtf16(text).left(40))
+    for (const QChar c : QStringView(text).toString().left(40))
         name += c.isLetterOrNumber() && c.unicode() < 128 ? char(c.unicode()) : '_';
     *out << name;
 }
@@ -28,13 +30,16 @@ class ParseShape : public testing::TestWithParam<ShapeCase>
 {
 };
 
+// Every table runs through both entry points: the text as UTF-16 and the
+// same text as UTF-8 bytes must give the same tree or the same failure.
 TEST_P(ParseShape, BuildsTheTreeTheTextDescribes)
 {
-    const QString json = QString::fromUtf16(GetParam().json);
-    const std::unique_ptr<TJSON> root = TJSON::Parse(json);
-    ASSERT_TRUE(root) << json.toStdString();
-    EXPECT_EQ(root->Parent(), nullptr);
-    EXPECT_EQ(TreeText(*root), QString::fromUtf16(GetParam().shape)) << json.toStdString();
+    const QString json = QStringView(GetParam().json).toString();
+    for (const std::unique_ptr<TJSON> &root : {TJSON::Parse(json), TJSON::ParseUtf8(json.toUtf8())}) {
+        ASSERT_TRUE(root) << json.toStdString();
+        EXPECT_EQ(root->Parent(), nullptr);
+        EXPECT_EQ(TreeText(*root), QStringView(GetParam().shape).toString()) << json.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, ParseShape, testing::Values(
@@ -87,7 +92,8 @@ class ParseNothing : public testing::TestWithParam<NothingCase>
 
 TEST_P(ParseNothing, GivesNoTreeWithoutABracketOutsideStrings)
 {
-    EXPECT_EQ(TJSON::Parse(QString::fromUtf16(GetParam().json)), nullptr);
+    EXPECT_EQ(TJSON::Parse(QStringView(GetParam().json).toString()), nullptr);
+    EXPECT_EQ(TJSON::ParseUtf8(QStringView(GetParam().json).toString().toUtf8()), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ParseNothing, testing::Values(
@@ -109,14 +115,18 @@ class ParseFailure : public testing::TestWithParam<FailureCase>
 // check covers that for every row.
 TEST_P(ParseFailure, RefusesTheText)
 {
-    const QString json = QString::fromUtf16(GetParam().json);
-    try {
-        TJSON::Parse(json);
-        ADD_FAILURE() << "parsed: " << json.toStdString();
-    } catch (const EJSONParseError &error) {
-        EXPECT_EQ(error.what(), GetParam().message) << json.toStdString();
-    } catch (const EListError &error) {
-        EXPECT_EQ(error.what(), GetParam().message) << json.toStdString();
+    const QString json = QStringView(GetParam().json).toString();
+    const std::function<void()> parsers[] = {[&] { TJSON::Parse(json); },
+                                             [&] { TJSON::ParseUtf8(json.toUtf8()); }};
+    for (const auto &parse : parsers) {
+        try {
+            parse();
+            ADD_FAILURE() << "parsed: " << json.toStdString();
+        } catch (const EJSONParseError &error) {
+            EXPECT_EQ(error.what(), GetParam().message) << json.toStdString();
+        } catch (const EListError &error) {
+            EXPECT_EQ(error.what(), GetParam().message) << json.toStdString();
+        }
     }
 }
 
@@ -148,7 +158,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, ParseFailure, testing::Values(
     FailureCase{u"[],", "Unexpected text after the end of the document at position 3"},
     FailureCase{u"{}[]", "Unexpected \"[\" at position 3"},
     FailureCase{u"{} x", "Unexpected text after the end of the document at position 5"},
-    FailureCase{u"[] \"tail", "Unexpected end of text at position 9"}));
+    FailureCase{u"[] \"tail", "Unexpected end of text at position 9"},
+    // Positions count UTF-16 units whichever form the text came in.
+    FailureCase{u"{\"\u00E9\U0001F3B5\":1]", "Unexpected \"]\" at position 9"},
+    FailureCase{u"\uFEFF\uFEFF{}", "Unexpected text before \"{\" at position 3"}));
 
 QString repeated(QStringView piece, int times)
 {
@@ -227,8 +240,8 @@ TEST(DecodeToken, FollowsTheEscapeTable)
         {u"\\q\\'", u""},
     };
     for (const auto &row : cases)
-        EXPECT_EQ(DecodeToken(QString::fromUtf16(row.token)), QString::fromUtf16(row.value))
-            << QString::fromUtf16(row.token).toStdString();
+        EXPECT_EQ(DecodeToken(QStringView(row.token).toString()), QStringView(row.value).toString())
+            << QStringView(row.token).toString().toStdString();
     EXPECT_THROW(DecodeToken(u"\\u"), EJSONParseError);
     EXPECT_THROW(DecodeToken(u"\\u12 4"), EJSONParseError);
 }

@@ -84,7 +84,7 @@ TEST(TJSONRead, NumbersAndBooleansConvertOrFail)
     for (const auto &row : failures) {
         try {
             row.read(items[row.member]);
-            ADD_FAILURE() << "converted " << QString::fromUtf16(row.member).toStdString();
+            ADD_FAILURE() << "converted " << QStringView(row.member).toString().toStdString();
         } catch (const EVariantTypeCastError &error) {
             EXPECT_STREQ(error.what(), row.message);
         }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+
+// Counts the bytes held through malloc and friends in this process, for Qt's
+// containers, operator new and everything else alike, so the parsers can be
+// compared by the peak memory one parse takes. The peak is measured from
+// what was held at start().
+namespace AllocationCounter {
+
+// Counting costs two size look-ups per call, so it runs only between start()
+// and stop(), never while a parser is timed.
+void start();
+void stop();
+std::size_t peak();
+
+} // namespace AllocationCounter
