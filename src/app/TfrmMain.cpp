@@ -9,10 +9,15 @@
 #include "service/HttpChannel.h"
 #include "service/ServiceRequests.h"
 #include "service/TrackResultsModel.h"
+#include "settings/TfrmSettings.h"
+#include "shell/TfrmAbout.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,10 +26,14 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QSettings>
+#include <QSlider>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -90,6 +99,13 @@ void TfrmMain::bindCommands()
     commands.bind(u"SelectAll"_s, [this] { SelectAllExecute(); });
     commands.bind(u"SelectNone"_s, [this] { SelectNoneExecute(); });
 
+    commands.bind(u"Website"_s, [this] { WebsiteExecute(); });
+    commands.bind(u"Facebook"_s, [this] { FacebookExecute(); });
+    commands.bind(u"Restore"_s, [this] { TrayIconDblClick(); });
+    connect(ui->TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick)
+            TrayIconDblClick();
+    });
     connect(ui->ShowImage1, &QAction::triggered, this, &TfrmMain::ShowImage1Click);
     connect(ui->MinimizetoTray1, &QAction::triggered, this, &TfrmMain::MinimizetoTray1Click);
 
@@ -97,6 +113,14 @@ void TfrmMain::bindCommands()
             [this](const QPoint &at) { showPopup(ui->PopupSearch, ui->lvSearchResults, at); });
     connect(ui->lvDownloads, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { showPopup(ui->PopupDownloads, ui->lvDownloads, at); });
+}
+
+void TfrmMain::setDialogs(TfrmSettings *settings, TfrmAbout *about)
+{
+    frmSettings = settings;
+    frmAbout = about;
+    m_commands->bind(u"Settings"_s, [this] { SettingsExecute(); });
+    m_commands->bind(u"About"_s, [this] { AboutExecute(); });
 }
 
 void TfrmMain::showPopup(QMenu *menu, QWidget *list, const QPoint &at)
@@ -150,6 +174,66 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 void TfrmMain::ExitDownloaderExecute()
 {
     close();
+}
+
+void TfrmMain::SettingsExecute()
+{
+    frmSettings->PC->setCurrentIndex(0);
+    frmSettings->edtClientID->setText(ClientID());
+    frmSettings->cbUseragent->setEditText(Useragent());
+    frmSettings->cbRememberWindow->setChecked(RememberWindowPos());
+    frmSettings->cbThrottle->setChecked(ThrottleDownload());
+    frmSettings->tbSpeed->setValue(ThrottleSpeed());
+    if (frmSettings->exec() != QDialog::Accepted)
+        return;
+    SetRememberWindowPos(frmSettings->cbRememberWindow->isChecked());
+    SetThrottleDownload(frmSettings->cbThrottle->isChecked());
+    SetThrottleSpeed(frmSettings->tbSpeed->value());
+    SetClientID(frmSettings->edtClientID->text());
+    SetUseragent(frmSettings->cbUseragent->currentText());
+}
+
+void TfrmMain::AboutExecute()
+{
+    frmAbout->exec();
+}
+
+void TfrmMain::WebsiteExecute()
+{
+    QDesktopServices::openUrl(QUrl(QStringLiteral(WAVECRATE_WEBSITE_URL)));
+}
+
+void TfrmMain::FacebookExecute()
+{
+    QDesktopServices::openUrl(QUrl(QStringLiteral(WAVECRATE_FACEBOOK_URL)));
+}
+
+void TfrmMain::TrayIconDblClick()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TfrmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+        ApplicationEventsMinimize();
+}
+
+void TfrmMain::ApplicationEventsMinimize()
+{
+    if (!ui->MinimizetoTray1->isChecked())
+        return;
+    // Hiding while the window system is still minimising the window confuses
+    // some window managers; hide once the state change has been handled.
+    QTimer::singleShot(0, this, [this] {
+        if (isMinimized() && ui->MinimizetoTray1->isChecked()) {
+            hide();
+            setWindowState(windowState() | Qt::WindowMinimized);
+        }
+    });
 }
 
 void TfrmMain::ShowImage1Click()

@@ -11,6 +11,8 @@
 class CommandTable;
 class DownloadListModel;
 class HttpChannel;
+class TfrmAbout;
+class TfrmSettings;
 class TrackResultsModel;
 struct MainWindowUi;
 
@@ -59,6 +61,10 @@ public:
 
     const CommandTable &commands() const { return *m_commands; }
 
+    // The settings dialog and the about box are made after the main window
+    // and live as long as it does.
+    void setDialogs(TfrmSettings *settings, TfrmAbout *about);
+
     // Requests between handlers, raised by one and consumed by another.
     bool CancelDownload = false;
     bool StopAllDownloads = false;
@@ -69,12 +75,19 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void FormCreate();
     void FormCloseQuery(bool &CanClose);
     void FormClose();
     void ExitDownloaderExecute();
+    void SettingsExecute();
+    void AboutExecute();
+    void WebsiteExecute();
+    void FacebookExecute();
+    void TrayIconDblClick();
+    void ApplicationEventsMinimize();
     void ShowImage1Click();
     void MinimizetoTray1Click();
     void SelectAllExecute();
@@ -93,6 +106,8 @@ private:
     std::unique_ptr<MainWindowUi> ui;
     TrackResultsModel *m_results = nullptr;
     DownloadListModel *m_downloads = nullptr;
+    TfrmSettings *frmSettings = nullptr;
+    TfrmAbout *frmAbout = nullptr;
 
     HttpChannel *httpSearch = nullptr;
     HttpChannel *imageHTTP = nullptr;

@@ -14,6 +14,7 @@ int main(int argc, char *argv[])
     QObject::connect(&frmMain, &TfrmMain::closed, &application, [] { Application::exit(0); });
     TfrmSettings frmSettings(&frmMain);
     TfrmAbout frmAbout(&frmMain);
+    frmMain.setDialogs(&frmSettings, &frmAbout);
     frmMain.show();
     return Application::exec();
 }

@@ -2,7 +2,18 @@
 
 #include <QDialog>
 
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QTabWidget;
+class QWidget;
+
 // The settings dialog: made once at start-up and shown modally on demand.
+// It only edits; the main window copies values in before showing it and
+// applies them after OK.
 class TfrmSettings final : public QDialog
 {
     Q_OBJECT
@@ -10,4 +21,27 @@ class TfrmSettings final : public QDialog
 
 public:
     explicit TfrmSettings(QWidget *parent = nullptr);
+
+    QTabWidget *PC = nullptr;
+    QWidget *tsCommon = nullptr;
+    QWidget *TabSheet5 = nullptr;
+    QWidget *TabSheet1 = nullptr;
+    QComboBox *cbUseragent = nullptr;
+    QCheckBox *cbRememberWindow = nullptr;
+    QLineEdit *edtClientID = nullptr;
+    QCheckBox *cbThrottle = nullptr;
+    QLabel *lblSpeed = nullptr;
+    QSlider *tbSpeed = nullptr;
+    QPushButton *btnOK = nullptr;
+    QPushButton *btnCancel = nullptr;
+
+    static const QStringList &UseragentPresets();
+
+protected:
+    // Enter presses a button only while that button has the focus, and
+    // Escape presses neither.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void tbSpeedChange();
 };

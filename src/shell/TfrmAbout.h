@@ -2,7 +2,9 @@
 
 #include <QDialog>
 
-// The about box: made once at start-up and shown modally on demand.
+// The about box: made once at start-up and shown modally on demand. The
+// Close button is not a cancel button, so Escape leaves the box open; the
+// window's close box closes it.
 class TfrmAbout final : public QDialog
 {
     Q_OBJECT
@@ -10,4 +12,7 @@ class TfrmAbout final : public QDialog
 
 public:
     explicit TfrmAbout(QWidget *parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };

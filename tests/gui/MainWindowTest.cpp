@@ -4,6 +4,8 @@
 #include "service/HttpChannel.h"
 #include "service/Throttle.h"
 
+#include "GuiTestSupport.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -29,12 +31,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Asked
-{
-    Dialogs::Icon icon;
-    QString text;
-};
-
 QStringList menuEntries(const QMenu *menu)
 {
     QStringList entries;
@@ -59,20 +55,9 @@ class MainWindowTest : public QObject
     Q_OBJECT
 
 private:
-    QString storePath() const { return m_store->filePath(u"Nordvane/Wavecrate.conf"_s); }
-
-    void store(std::initializer_list<std::pair<QString, QVariant>> values)
-    {
-        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s);
-        for (const auto &[name, value] : values)
-            settings.setValue(name, value);
-    }
-
-    QVariant stored(const QString &name) const
-    {
-        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s);
-        return settings.value(name);
-    }
+    QString storePath() const { return m_store->path(); }
+    void store(std::initializer_list<std::pair<QString, QVariant>> values) { m_store->set(values); }
+    QVariant stored(const QString &name) const { return m_store->value(name); }
 
     std::unique_ptr<TfrmMain> makeWindow()
     {
@@ -83,27 +68,17 @@ private:
         return window;
     }
 
-    std::unique_ptr<QTemporaryDir> m_store;
-    QList<Asked> m_asked;
-    Dialogs::Answer m_answer = Dialogs::Answer::Ok;
+    std::unique_ptr<ThrowawayStore> m_store;
+    std::unique_ptr<AnsweredDialogs> m_dialogs;
 
 private slots:
-    void initTestCase()
-    {
-        QApplication::setApplicationName(u"Tessaly Wavecrate"_s);
-        Dialogs::setAnswerer([this](Dialogs::Icon icon, const QString &text) {
-            m_asked.append({icon, text});
-            return m_answer;
-        });
-    }
+    void initTestCase() { QApplication::setApplicationName(u"Tessaly Wavecrate"_s); }
 
     // Every test starts from a store of its own, never the user's.
     void init()
     {
-        m_store = std::make_unique<QTemporaryDir>();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_store->path());
-        m_asked.clear();
-        m_answer = Dialogs::Answer::Ok;
+        m_store = std::make_unique<ThrowawayStore>();
+        m_dialogs = std::make_unique<AnsweredDialogs>();
     }
 
     void layoutIsAsDesigned()
@@ -225,7 +200,7 @@ private slots:
         QVERIFY(download->intercept() != nullptr);
         QCOMPARE(download->intercept()->bitsPerSecond(), 5242880u);
         QVERIFY(window->findChild<QSystemTrayIcon *>(u"TrayIcon"_s)->isVisible());
-        QVERIFY(m_asked.isEmpty());
+        QVERIFY(m_dialogs->asked.isEmpty());
     }
 
     void storedSettingsReachChannelsAndThrottle_data()
@@ -275,8 +250,8 @@ private slots:
         file.close();
 
         const auto window = makeWindow();
-        QCOMPARE(m_asked.size(), 1);
-        QCOMPARE(m_asked.first().text, u"Invalid data type for 'ClientID'"_s);
+        QCOMPARE(m_dialogs->asked.size(), 1);
+        QCOMPARE(m_dialogs->asked.first().text, u"Invalid data type for 'ClientID'"_s);
         QCOMPARE(window->windowTitle(), u"frmMain"_s);
         QCOMPARE(window->Useragent(), u"Agent/3"_s);
         QVERIFY(window->ClientID().isEmpty());
@@ -296,6 +271,31 @@ private slots:
         QCOMPARE(window->findChild<QWidget *>(u"DownloadsPanel"_s)->height(), 260);
     }
 
+    void windowStateIsStoredAsItsCode_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("code");
+        QTest::newRow("normal") << int(Qt::WindowNoState) << 0;
+        QTest::newRow("minimised") << int(Qt::WindowMinimized) << 1;
+        QTest::newRow("maximised") << int(Qt::WindowMaximized) << 2;
+    }
+    void windowStateIsStoredAsItsCode()
+    {
+        QFETCH(int, state);
+        QFETCH(int, code);
+        const auto window = makeWindow();
+        window->setWindowState(Qt::WindowStates(state));
+        QVERIFY(window->close());
+        QCOMPARE(stored(u"Window"_s).toInt(), code);
+
+        // And the next start puts the window back in that state; a code
+        // that names no state means normal.
+        store({{u"RememberWindowPos"_s, 1}, {u"Window"_s, code}});
+        QCOMPARE(int(TfrmMain().windowState()), state);
+        store({{u"Window"_s, 7}});
+        QCOMPARE(int(TfrmMain().windowState()), int(Qt::WindowNoState));
+    }
+
     void closingWhileIdleSavesWithoutAsking()
     {
         const auto window = makeWindow();
@@ -304,7 +304,7 @@ private slots:
         window->SetRememberWindowPos(true);
         window->findChild<QAction *>(u"Notifyonfinisheddownload1"_s)->setChecked(false);
         QVERIFY(window->close());
-        QVERIFY(m_asked.isEmpty());
+        QVERIFY(m_dialogs->asked.isEmpty());
         QCOMPARE(closed.count(), 1);
         QCOMPARE(stored(u"ClientID"_s).toString(), u"typed-id"_s);
         QCOMPARE(stored(u"RememberWindowPos"_s).toString(), u"1"_s);
@@ -321,17 +321,17 @@ private slots:
         window->SetDownloadsActive(true);
         window->SetClientID(u"after-question"_s);
 
-        m_answer = Dialogs::Answer::No;
+        m_dialogs->answer = Dialogs::Answer::No;
         QVERIFY(!window->close());
-        QCOMPARE(m_asked.size(), 1);
-        QCOMPARE(m_asked.first().icon, Dialogs::Icon::Question);
-        QCOMPARE(m_asked.first().text, u"There are running downloads. Are you sure you want to exit?"_s);
+        QCOMPARE(m_dialogs->asked.size(), 1);
+        QCOMPARE(m_dialogs->asked.first().icon, Dialogs::Icon::Question);
+        QCOMPARE(m_dialogs->asked.first().text, u"There are running downloads. Are you sure you want to exit?"_s);
         QVERIFY(window->isVisible());
         QVERIFY(!window->StopAllDownloads);
         QCOMPARE(closed.count(), 0);
         QVERIFY(stored(u"ClientID"_s).toString() != u"after-question"_s);
 
-        m_answer = Dialogs::Answer::Yes;
+        m_dialogs->answer = Dialogs::Answer::Yes;
         QVERIFY(window->close());
         QVERIFY(window->StopAllDownloads);
         QCOMPARE(closed.count(), 1);

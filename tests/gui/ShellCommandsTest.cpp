@@ -1,0 +1,262 @@
+#include "app/CommandTable.h"
+#include "app/TfrmMain.h"
+#include "service/HttpChannel.h"
+#include "service/Throttle.h"
+#include "settings/TfrmSettings.h"
+#include "shell/TfrmAbout.h"
+
+#include "GuiTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSlider>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class ShellCommandsTest : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void openUrl(const QUrl &url) { m_opened << url; }
+
+private:
+    struct Program
+    {
+        TfrmMain main;
+        TfrmSettings settings{&main};
+        TfrmAbout about{&main};
+        Program() { main.setDialogs(&settings, &about); }
+    };
+
+    std::unique_ptr<Program> start()
+    {
+        auto program = std::make_unique<Program>();
+        program->main.show();
+        if (!QTest::qWaitForWindowExposed(&program->main))
+            qWarning("the main window was not exposed");
+        return program;
+    }
+
+    // Runs the Settings command; edit sees the dialog as the command has
+    // filled it and leaves it with OK or Cancel. A check that fails inside
+    // edit returns early, so the dialog is closed for it.
+    void runSettings(Program &program, const std::function<void(TfrmSettings &)> &edit)
+    {
+        bool edited = false;
+        QTimer::singleShot(0, &program.settings, [&] {
+            edited = true;
+            edit(program.settings);
+            if (program.settings.isVisible())
+                program.settings.reject();
+        });
+        program.main.commands()[u"Settings"_s]->trigger();
+        QVERIFY(edited);
+    }
+
+    HttpChannel *channel(Program &program, const QString &name)
+    {
+        return program.main.findChild<HttpChannel *>(name);
+    }
+
+    std::unique_ptr<ThrowawayStore> m_store;
+    std::unique_ptr<AnsweredDialogs> m_dialogs;
+    QList<QUrl> m_opened;
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setApplicationName(u"Tessaly Wavecrate"_s);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QDesktopServices::setUrlHandler(u"https"_s, this, "openUrl");
+    }
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(u"https"_s); }
+
+    void init()
+    {
+        m_store = std::make_unique<ThrowawayStore>();
+        m_dialogs = std::make_unique<AnsweredDialogs>();
+        m_opened.clear();
+    }
+
+    void settingsDialogShowsTheCurrentValues()
+    {
+        m_store->set({{u"ThrottleSpeed"_s, 2}, {u"ClientID"_s, u"stored-id"_s}, {u"RememberWindowPos"_s, 1},
+                      {u"ThrottleDownload"_s, 0}});
+        const auto program = start();
+        runSettings(*program, [](TfrmSettings &dialog) {
+            QCOMPARE(dialog.PC->currentIndex(), 0);
+            QCOMPARE(dialog.edtClientID->text(), u"stored-id"_s);
+            QCOMPARE(dialog.cbUseragent->currentText(), u"Mozilla/5.0 (KHTML, like Gecko) Tessaly Wavecrate"_s);
+            QCOMPARE(dialog.cbUseragent->count(), 5);
+            QVERIFY(dialog.cbRememberWindow->isChecked());
+            QVERIFY(!dialog.cbThrottle->isChecked());
+            QCOMPARE(dialog.tbSpeed->value(), 2);
+            QCOMPARE(dialog.lblSpeed->text(), u"5.0 Mbps"_s);
+            dialog.PC->setCurrentIndex(2);
+            dialog.btnCancel->click();
+        });
+    }
+
+    void firstShowingAtStepZeroKeepsTheLayoutText()
+    {
+        m_store->set({{u"ThrottleSpeed"_s, 0}});
+        const auto program = start();
+        runSettings(*program, [](TfrmSettings &dialog) {
+            QCOMPARE(dialog.lblSpeed->text(), u"1,0 Mbps"_s);
+            dialog.tbSpeed->setValue(6);
+            QCOMPARE(dialog.lblSpeed->text(), u"60.0 Mbps"_s);
+            dialog.btnCancel->click();
+        });
+    }
+
+    void okAppliesEveryValueAtOnce()
+    {
+        const auto program = start();
+        runSettings(*program, [](TfrmSettings &dialog) {
+            dialog.edtClientID->clear();
+            dialog.cbUseragent->setEditText(u"Typed Agent/1.0"_s);
+            dialog.cbRememberWindow->setChecked(true);
+            dialog.cbThrottle->setChecked(false);
+            dialog.tbSpeed->setValue(4);
+            dialog.btnOK->click();
+        });
+        TfrmMain &main = program->main;
+        QCOMPARE(main.ClientID(), QString());
+        QVERIFY(main.RememberWindowPos());
+        QCOMPARE(main.ThrottleSpeed(), 4);
+        QVERIFY(channel(*program, u"httpDownload"_s)->intercept() == nullptr);
+        for (const QString &name : {u"httpSearch"_s, u"imageHTTP"_s, u"httpDownload"_s})
+            QCOMPARE(channel(*program, name)->userAgent(), u"Typed Agent/1.0"_s);
+
+        // An empty client ID is stored empty and stays so at the next start.
+        QVERIFY(main.close());
+        QCOMPARE(m_store->value(u"ClientID"_s).toString(), QString());
+        QCOMPARE(TfrmMain().ClientID(), QString());
+    }
+
+    void okWithoutChangesAndCancelAfterChangesKeepEverything()
+    {
+        const auto program = start();
+        TfrmMain &main = program->main;
+        const auto snapshot = [&] {
+            return QStringList{main.ClientID(), main.Useragent(), QString::number(main.RememberWindowPos()),
+                               QString::number(main.ThrottleDownload()), QString::number(main.ThrottleSpeed()),
+                               QString::number(channel(*program, u"httpDownload"_s)->intercept()->bitsPerSecond())};
+        };
+        const QStringList before = snapshot();
+        runSettings(*program, [](TfrmSettings &dialog) { dialog.btnOK->click(); });
+        QCOMPARE(snapshot(), before);
+
+        runSettings(*program, [](TfrmSettings &dialog) {
+            dialog.edtClientID->setText(u"abandoned"_s);
+            dialog.cbUseragent->setEditText(u"abandoned"_s);
+            dialog.cbRememberWindow->setChecked(true);
+            dialog.cbThrottle->setChecked(false);
+            dialog.tbSpeed->setValue(6);
+            dialog.reject(); // the window's close box
+        });
+        QCOMPARE(snapshot(), before);
+        runSettings(*program, [&](TfrmSettings &dialog) {
+            QCOMPARE(dialog.edtClientID->text(), main.ClientID());
+            QCOMPARE(dialog.tbSpeed->value(), main.ThrottleSpeed());
+            QVERIFY(dialog.cbThrottle->isChecked());
+            dialog.btnCancel->click();
+        });
+    }
+
+    void escapeClosesNeitherDialog()
+    {
+        const auto program = start();
+        for (QDialog *dialog : std::initializer_list<QDialog *>{&program->settings, &program->about}) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            QVERIFY(dialog->isVisible());
+            dialog->hide();
+        }
+        // Enter in the client ID box presses no button either.
+        program->settings.show();
+        program->settings.edtClientID->setFocus();
+        QTest::keyClick(program->settings.edtClientID, Qt::Key_Return);
+        QVERIFY(program->settings.isVisible());
+        program->settings.hide();
+    }
+
+    void aboutBoxShowsTheVersion()
+    {
+        const auto program = start();
+        bool shown = false;
+        QTimer::singleShot(0, &program->about, [&] {
+            shown = program->about.isVisible();
+            const QString version = program->about.findChild<QLabel *>(u"lblVersion"_s)->text();
+            program->about.accept();
+            QCOMPARE(program->about.windowTitle(), u"About Wavecrate"_s);
+            QCOMPARE(version, u"1.0.0.0"_s);
+        });
+        program->main.commands()[u"About"_s]->trigger();
+        QVERIFY(shown);
+    }
+
+    void helpCommandsOpenTheMakersPages()
+    {
+        const auto program = start();
+        program->main.commands()[u"Website"_s]->trigger();
+        program->main.commands()[u"Facebook"_s]->trigger();
+        QCOMPARE(m_opened.size(), 2);
+        QVERIFY(m_opened[0].isValid() && m_opened[1].isValid());
+        QVERIFY(m_opened[1].host().contains(u"facebook"_s));
+    }
+
+    void minimisingGoesToTheTrayOnlyWhenAsked()
+    {
+        const auto program = start();
+        TfrmMain &main = program->main;
+        main.showMinimized();
+        QTRY_VERIFY(main.isHidden());
+        QVERIFY(main.isMinimized());
+
+        main.commands()[u"Restore"_s]->trigger();
+        QVERIFY(main.isVisible());
+        QCOMPARE(main.windowState(), Qt::WindowNoState);
+
+        main.showMaximized();
+        main.commands()[u"Restore"_s]->trigger();
+        QCOMPARE(main.windowState(), Qt::WindowNoState);
+
+        main.findChild<QAction *>(u"MinimizetoTray1"_s)->trigger();
+        QVERIFY(!main.findChild<QSystemTrayIcon *>(u"TrayIcon"_s)->isVisible());
+        main.showMinimized();
+        QTest::qWait(50);
+        QVERIFY(main.isVisible());
+        QVERIFY(main.isMinimized());
+    }
+
+    void closingFromTheTrayStoresAMinimisedWindow()
+    {
+        m_store->set({{u"RememberWindowPos"_s, 1}});
+        const auto program = start();
+        program->main.showMinimized();
+        QTRY_VERIFY(program->main.isHidden());
+        program->main.commands()[u"ExitDownloader"_s]->trigger();
+        QCOMPARE(m_store->value(u"Window"_s).toInt(), 1);
+    }
+};
+
+QTEST_MAIN(ShellCommandsTest)
+#include "ShellCommandsTest.moc"
