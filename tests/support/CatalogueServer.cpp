@@ -237,7 +237,7 @@ struct CatalogueServer::Private
     Reply suggestions(const RecordedRequest &request);
     Reply resolve(const RecordedRequest &request);
     QJsonObject trackJson(const CatalogueTrack &track) const;
-    void send(Connection &connection, const Reply &reply, Fault fault);
+    void send(Connection &connection, const Reply &reply, Fault fault, qint64 pace);
     void waitForStop(std::chrono::milliseconds limit);
 
     Transport transport = Transport::Plain;
@@ -265,6 +265,7 @@ struct CatalogueServer::Private
     QString webHost = u"soundcloud.com"_s;
     QHash<QByteArray, Reply> replies;
     QHash<QByteArray, Fault> faults;
+    QHash<QByteArray, qint64> paces;
     QList<RecordedRequest> requests;
 };
 
@@ -378,15 +379,17 @@ void CatalogueServer::Private::handle(int socket)
     if (const std::optional<RecordedRequest> request = readRequest(connection)) {
         std::optional<Reply> canned;
         Fault fault = Fault::None;
+        qint64 pace = 0;
         {
             const std::lock_guard lock(mutex);
             requests.append(*request);
             const QByteArray path = request->path();
             fault = faults.value(path, Fault::None);
+            pace = paces.value(path, 0);
             if (const auto found = replies.constFind(path); found != replies.cend())
                 canned = *found;
         }
-        send(connection, canned ? *canned : route(*request), fault);
+        send(connection, canned ? *canned : route(*request), fault, pace);
     }
     if (ssl) {
         SSL_free(ssl);
@@ -403,7 +406,7 @@ void CatalogueServer::Private::waitForStop(std::chrono::milliseconds limit)
     stopped.wait_for(lock, limit, [this] { return stopping.load(); });
 }
 
-void CatalogueServer::Private::send(Connection &connection, const Reply &reply, Fault fault)
+void CatalogueServer::Private::send(Connection &connection, const Reply &reply, Fault fault, qint64 pace)
 {
     if (fault == Fault::StallBeforeReply) {
         waitForStop(std::chrono::hours(1));
@@ -423,18 +426,25 @@ void CatalogueServer::Private::send(Connection &connection, const Reply &reply, 
 
     const bool cutShort = fault == Fault::ResetMidBody || fault == Fault::ShortBody || fault == Fault::Stall;
     const qint64 toSend = cutShort ? size / 2 : size;
-    if (reply.body.generatedSize < 0) {
-        if (!connection.send(reply.body.fixed.constData(), toSend))
-            return;
-    } else {
-        const QByteArray &block = fillerBlock();
-        for (qint64 sent = 0; sent < toSend && !stopping;) {
+    // A paced reply goes out in small pieces with pauses between them, so a
+    // transfer lasts long enough for a test to act in its middle.
+    const qint64 pieceLimit = pace > 0 ? std::max<qint64>(1, std::min<qint64>(16 * 1024, pace / 10)) : FillerBlock;
+    const QByteArray &block = fillerBlock();
+    for (qint64 sent = 0; sent < toSend && !stopping;) {
+        const char *data = nullptr;
+        qint64 piece = std::min(toSend - sent, pieceLimit);
+        if (reply.body.generatedSize < 0) {
+            data = reply.body.fixed.constData() + sent;
+        } else {
             const qint64 offset = (sent + reply.body.seed) % FillerBlock;
-            const qint64 chunk = std::min(toSend - sent, FillerBlock - offset);
-            if (!connection.send(block.constData() + offset, chunk))
-                return;
-            sent += chunk;
+            piece = std::min(piece, FillerBlock - offset);
+            data = block.constData() + offset;
         }
+        if (!connection.send(data, piece))
+            return;
+        sent += piece;
+        if (pace > 0)
+            waitForStop(std::chrono::milliseconds(piece * 1000 / pace));
     }
 
     switch (fault) {
@@ -737,11 +747,18 @@ void CatalogueServer::setFault(const QString &path, Fault fault)
     d->faults.insert(path.toUtf8(), fault);
 }
 
+void CatalogueServer::setPace(const QString &path, qint64 bytesPerSecond)
+{
+    const std::lock_guard lock(d->mutex);
+    d->paces.insert(path.toUtf8(), bytesPerSecond);
+}
+
 void CatalogueServer::clearMisbehaviour()
 {
     const std::lock_guard lock(d->mutex);
     d->replies.clear();
     d->faults.clear();
+    d->paces.clear();
 }
 
 QList<RecordedRequest> CatalogueServer::requests() const

@@ -110,6 +110,8 @@ public:
     void setReply(const QString &path, const CannedReply &reply);
     void setStatus(const QString &path, int status);
     void setFault(const QString &path, Fault fault);
+    // Sends that path's body at about this many bytes per second.
+    void setPace(const QString &path, qint64 bytesPerSecond);
     void clearMisbehaviour();
 
     QList<RecordedRequest> requests() const;

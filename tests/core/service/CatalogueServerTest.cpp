@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -106,6 +107,19 @@ TEST_F(CatalogueServerTest, ClientIdIsCheckedWhenSet)
     } catch (const HttpError &error) {
         EXPECT_EQ(error.status(), 401);
     }
+}
+
+TEST_F(CatalogueServerTest, PacedReplyLastsLongEnoughToActInItsMiddle)
+{
+    server.setPace(u"/bytes/100000"_s, 100000);
+    QByteArray body;
+    QBuffer file(&body);
+    file.open(QIODevice::WriteOnly);
+    QElapsedTimer timer;
+    timer.start();
+    httpSearch.Get(server.url(u"/bytes/100000"_s), file);
+    EXPECT_GE(timer.elapsed(), 800);
+    EXPECT_EQ(body, CatalogueServer::fillerBytes(100000));
 }
 
 // What a build aimed at the local server needs: a port known in advance and
