@@ -31,6 +31,8 @@ public:
     // Text form: the body decoded by its declared charset (UTF-8 when none).
     QString Get(const QString &address);
     // Stream form: the body written into destination as it arrives.
+    // Both forms throw HttpError when the request fails, and raise
+    // disconnected() first when the failure broke a body that had begun.
     void Get(const QString &address, QIODevice &destination);
 
     // Callable from a work() handler: ends the transfer, emits disconnected(),
@@ -47,7 +49,9 @@ public:
     void addCaFile(const QString &path);
 
 signals:
+    // Once before the body, with its Content-Length or 0 when none is given.
     void workBegin(qint64 announcedSize);
+    // After each block is written, with the body's running byte total.
     void work(qint64 bytesSoFar);
     void disconnected();
 
