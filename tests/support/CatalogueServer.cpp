@@ -169,6 +169,7 @@ std::optional<RecordedRequest> readRequest(Connection &connection)
     RecordedRequest request;
     request.method = requestLine[0];
     request.target = requestLine[1];
+    request.version = requestLine[2];
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();
         const qsizetype colon = line.indexOf(':');

@@ -32,6 +32,7 @@ struct RecordedRequest
 {
     QByteArray method;
     QByteArray target; // path and query, as sent
+    QByteArray version; // "HTTP/1.1"
     QList<QPair<QByteArray, QByteArray>> headers;
 
     QByteArray path() const;

@@ -71,6 +71,7 @@ TEST(HttpChannelTest, ChannelsSendTheirUserAgentAndAcceptOverTls)
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(seen[i].method, "GET");
+        EXPECT_EQ(seen[i].version, "HTTP/1.1");
         EXPECT_EQ(seen[i].header("User-Agent"),
                   i < 3 ? "Mozilla/5.0 (KHTML, like Gecko) Tessaly Wavecrate" : "Test agent/2.0 \xC3\xBCn\xC3\xAF");
         EXPECT_EQ(seen[i].header("Accept"), accepts[i % 3]);
