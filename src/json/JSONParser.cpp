@@ -1,8 +1,12 @@
 #include "json/TJSON.h"
 
+#include "json/TJSONNodeArena.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+
+#include <cstring>
 
 #include <QStringDecoder>
 
@@ -21,6 +25,9 @@ int hexValue(char16_t c)
         return c - u'0';
     return (c | 0x20) - u'a' + 10;
 }
+
+template<typename Char>
+const Char *findQuoteOrBackslash(const Char *from, const Char *end);
 
 // Decodes in place: the result is never longer than the token, and each
 // character is read before anything is written over it.
@@ -90,6 +97,20 @@ QString decodeEscapes(QString result)
         else
             beforePrevious = previous;
         previous = c;
+        // Up to the next quote or backslash every character is copied as it
+        // is, unless this one opens an escape or a \u skip is pending.
+        if (c != u'\\' && skip == 0) {
+            const char16_t *const from = first + i + 1;
+            const char16_t *const stop = findQuoteOrBackslash(from, first + size);
+            if (stop > from) {
+                const qsizetype run = stop - from;
+                beforePrevious = None;
+                previous = stop[-1];
+                std::memmove(out, from, size_t(run) * sizeof(char16_t));
+                out += run;
+                i += run;
+            }
+        }
     }
     result.truncate(out - first);
     return result;
@@ -348,9 +369,16 @@ private:
             m_cursor->FValue = TJSONValue(std::move(value));
     }
 
+    std::unique_ptr<TJSON> newNode(TJSON *parent)
+    {
+        auto *node = new (m_arena->allocate()) TJSON(parent);
+        node->FInArena = true;
+        return std::unique_ptr<TJSON>(node);
+    }
+
     TJSON *newSlot(TJSON *parent)
     {
-        auto slot = std::make_unique<TJSON>(parent);
+        std::unique_ptr<TJSON> slot = newNode(parent);
         slot->FValue = TJSONValue::Null();
         TJSON *made = slot.get();
         parent->FListItems->Add(std::move(slot));
@@ -372,6 +400,7 @@ private:
     bool m_tokenBackslash = false;
     std::unique_ptr<TJSON> m_root;
     TJSON *m_cursor = nullptr;
+    TJSONNodeArena *m_arena = nullptr;
     State m_state = State::BeforeRoot;
     bool m_strayBeforeRoot = false;
     qsizetype m_strayPosition = 0;
@@ -473,6 +502,8 @@ void JSONParser<Char>::open(char16_t c)
         if (size != 0)
             fail(u"Unexpected text before "_s + describe(c));
         m_root = std::make_unique<TJSON>(nullptr);
+        m_root->FArena = std::make_unique<TJSONNodeArena>(sizeof(TJSON));
+        m_arena = m_root->FArena.get();
         m_cursor = m_root.get();
         break;
     }
@@ -500,7 +531,7 @@ void JSONParser<Char>::colon()
         return stray();
     if (m_state != State::ObjectOpened && m_state != State::AfterComma)
         fail(u"Unexpected \":\""_s);
-    auto member = std::make_unique<TJSON>(m_cursor);
+    std::unique_ptr<TJSON> member = newNode(m_cursor);
     member->FValue = TJSONValue::Null();
     TJSON *made = member.get();
     const auto token = rawToken();

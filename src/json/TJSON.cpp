@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include "json/JSONFormatSettings.h"
+#include "json/TJSONNodeArena.h"
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +60,14 @@ Integer toInteger(const TJSONValue &value, const QString &target)
 TJSON::TJSON(TJSON *AParent)
     : FParent(AParent)
 {
+}
+
+void TJSON::operator delete(TJSON *node, std::destroying_delete_t)
+{
+    const bool inArena = node->FInArena;
+    node->~TJSON();
+    if (!inArena)
+        ::operator delete(node);
 }
 
 TJSON::~TJSON()

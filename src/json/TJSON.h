@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <vector>
 
 #include <QByteArrayView>
@@ -21,11 +22,16 @@
 // Items() on a node that is not an object gives an empty map, and
 // ListItems() on a node that is not a list an empty list: reading them fails
 // the way a missing member or index fails, and adding to them is refused.
+class TJSONNodeArena;
+
 class TJSON final
 {
 public:
     explicit TJSON(TJSON *AParent = nullptr);
     ~TJSON();
+    // Nodes of a parsed document live in their root's arena; only nodes made
+    // with plain new go back to the heap.
+    static void operator delete(TJSON *node, std::destroying_delete_t);
     TJSON(const TJSON &) = delete;
     TJSON &operator=(const TJSON &) = delete;
 
@@ -87,7 +93,11 @@ private:
 
     TJSON *FParent;
     bool FIsList = false;
+    bool FInArena = false;
     TJSONValue FValue;
+    // Set on the root of a parsed document only; declared before the
+    // containers so that it is released after every node in it.
+    std::unique_ptr<TJSONNodeArena> FArena;
     std::unique_ptr<TJSONItems> FItems;
     std::unique_ptr<TJSONListItems> FListItems;
 };
