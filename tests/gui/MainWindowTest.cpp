@@ -80,6 +80,11 @@ private slots:
         m_store = std::make_unique<ThrowawayStore>();
         m_dialogs = std::make_unique<AnsweredDialogs>();
     }
+    void cleanup()
+    {
+        m_dialogs.reset();
+        m_store.reset();
+    }
 
     void layoutIsAsDesigned()
     {
