@@ -1,7 +1,6 @@
 #include "service/HttpChannel.h"
 
-#include "service/HttpError.h"
-#include "service/Throttle.h"
+#include <algorithm>
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
@@ -14,6 +13,9 @@
 #include <QList>
 #include <QStringDecoder>
 #include <QUrl>
+
+#include "service/HttpError.h"
+#include "service/Throttle.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -37,6 +39,8 @@ struct ListDeleter
 };
 
 constexpr char BuiltInExtraCaFile[] = WAVECRATE_EXTRA_CA_FILE;
+constexpr long ReceiveBuffer = 128 * 1024;
+constexpr qint64 ThrottledBlock = 16 * 1024;
 
 void initialiseCurl()
 {
@@ -158,6 +162,7 @@ void HttpChannel::Private::openHandle()
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Private::onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, ReceiveBuffer);
 }
 
 void HttpChannel::Private::run(const QString &address, QIODevice &target)
@@ -283,21 +288,28 @@ size_t HttpChannel::Private::onHeader(char *buffer, size_t size, size_t count, v
 size_t HttpChannel::Private::onBody(char *buffer, size_t size, size_t count, void *user)
 {
     auto *p = static_cast<Private *>(user);
-    const size_t length = size * count;
-    if (p->destination->write(buffer, static_cast<qint64>(length)) != static_cast<qint64>(length)) {
-        p->destinationFailed = true;
-        return 0;
+    const auto length = static_cast<qint64>(size * count);
+    for (qint64 done = 0; done < length;) {
+        // Unthrottled, libcurl's whole buffer is one block, for speed. While
+        // throttled, small blocks keep the pauses short and the work events,
+        // which pump the window, frequent even at the lowest rate.
+        const qint64 block = p->throttle ? std::min(length - done, ThrottledBlock) : length - done;
+        if (p->destination->write(buffer + done, block) != block) {
+            p->destinationFailed = true;
+            return 0;
+        }
+        done += block;
+        p->received += block;
+        emit p->q->work(p->received);
+        if (p->disconnectRequested)
+            return 0;
+        if (p->throttle)
+            p->throttle->pace(block);
     }
-    p->received += static_cast<qint64>(length);
-    emit p->q->work(p->received);
-    if (p->disconnectRequested)
-        return 0;
-    if (p->throttle)
-        p->throttle->pace(static_cast<qint64>(length));
     // Time spent in the work handler or held by the throttle is not silence
     // of the server.
     p->lastActivity = Clock::now();
-    return length;
+    return static_cast<size_t>(length);
 }
 
 int HttpChannel::Private::onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)

@@ -318,10 +318,17 @@ TEST_P(ThrottleTest, HoldsTransferToItsRate)
     throttle.setBitsPerSecond(c.bitsPerSecond);
     HttpChannel httpDownload(JsonAccept);
     Events events(httpDownload);
-    if (c.attachInFirstWork)
-        events.onWork = [&](qint64) { httpDownload.setIntercept(&throttle); };
-    else
+    qint64 unthrottled = 0;
+    if (c.attachInFirstWork) {
+        events.onWork = [&](qint64 total) {
+            if (!httpDownload.intercept()) {
+                unthrottled = total;
+                httpDownload.setIntercept(&throttle);
+            }
+        };
+    } else {
         httpDownload.setIntercept(&throttle);
+    }
     const qint64 size = 2 * c.bitsPerSecond / 8;
     QByteArray body;
     QBuffer file(&body);
@@ -333,7 +340,7 @@ TEST_P(ThrottleTest, HoldsTransferToItsRate)
     const double seconds = timer.elapsed() / 1000.0;
 
     EXPECT_EQ(body.size(), size);
-    EXPECT_GE(seconds, 0.9 * (size - 65536) * 8 / c.bitsPerSecond);
+    EXPECT_GE(seconds, 0.9 * (size - unthrottled) * 8 / c.bitsPerSecond);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ThrottleTest,
