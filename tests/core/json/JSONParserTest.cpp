@@ -9,14 +9,27 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Test names carry the row's text with everything but letters and digits
-// blanked, which keeps them readable and safe for CTest.
+// Test names carry the row's text spelt with letters and digits only, the
+// structural characters as O C L R K M, quotes as Q and backslashes as E,
+// which keeps them distinct, readable and safe for CTest.
 void printText(const char16_t *text, std::ostream *out)
 {
     std::string name;
-    for (const QChar c : QStringView(text).toString().left(40))
-        name += c.isLetterOrNumber() && c.unicode() < 128 ? char(c.unicode()) : '_';
-    *out << name;
+    for (const QChar c : QStringView(text).left(48)) {
+        switch (c.unicode()) {
+        case u'{': name += 'O'; break;
+        case u'}': name += 'C'; break;
+        case u'[': name += 'L'; break;
+        case u']': name += 'R'; break;
+        case u':': name += 'K'; break;
+        case u',': name += 'M'; break;
+        case u'"': name += 'Q'; break;
+        case u'\\': name += 'E'; break;
+        default:
+            name += c.isLetterOrNumber() && c.unicode() < 128 ? char(c.unicode()) : '_';
+        }
+    }
+    *out << (name.empty() ? std::string("empty") : name);
 }
 
 struct ShapeCase

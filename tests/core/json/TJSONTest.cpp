@@ -266,4 +266,21 @@ TEST(TJSONContainers, BuiltByHandAndWalkedInOrder)
     EXPECT_EQ(root[1][u"n"_s].AsInteger(), 2);
 }
 
+// Parsed nodes and nodes made by hand can share a tree; each must go back to
+// where it came from when the tree is freed (the sanitizer build checks).
+TEST(TJSONContainers, HandMadeNodesJoinAParsedTree)
+{
+    std::unique_ptr<TJSON> root = parse(uR"({"list":[1,{"a":2}]})"_s);
+    TJSON &list = root->Items()[u"list"];
+    auto added = std::make_unique<TJSON>(&list);
+    added->MakeList();
+    added->ListItems().Add(std::make_unique<TJSON>(added.get()));
+    list.ListItems().Add(std::move(added));
+    root->Items().Add(u"more"_s, std::make_unique<TJSON>(root.get()));
+    list.ListItems().Delete(1);
+    EXPECT_EQ(list.ListItems().Count(), 2);
+    EXPECT_TRUE(list[1].IsList());
+    root.reset();
+}
+
 } // namespace
