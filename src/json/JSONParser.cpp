@@ -1,14 +1,14 @@
 #include "json/TJSON.h"
 
-#include "json/TJSONNodeArena.h"
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
-#include <cstring>
-
 #include <QStringDecoder>
+
+#include "json/TJSONNodeArena.h"
 
 using namespace Qt::StringLiterals;
 
