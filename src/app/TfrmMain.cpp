@@ -1,13 +1,16 @@
 #include "app/TfrmMain.h"
 
 #include "app/CommandTable.h"
+#include "app/DownloadController.h"
 #include "app/Dialogs.h"
 #include "app/ImageView.h"
 #include "app/MainWindowUi.h"
+#include "app/SearchController.h"
 #include "app/pictures/Pictures.h"
 #include "downloads/DownloadListModel.h"
 #include "service/HttpChannel.h"
 #include "service/ServiceRequests.h"
+#include "service/StreamSelection.h"
 #include "service/TrackResultsModel.h"
 #include "settings/TfrmSettings.h"
 #include "shell/TfrmAbout.h"
@@ -78,6 +81,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     setColumnWidths(ui->lvDownloads, {300, 100, 100, 350});
     ui->regionSplitter->setSizes({ui->regionSplitter->height(), DownloadsPanelHeight});
 
+    m_search = new SearchController(*this, *ui, *m_results);
+    m_downloadsControl = new DownloadController(*this, *ui, *m_downloads);
     bindCommands();
 
     // A failure while loading the settings is reported like any other, and
@@ -305,6 +310,31 @@ void TfrmMain::SetDownloadFolder(const QString &value)
     FDownloadFolder = value;
     ui->edtDownloadFolder->setText(value);
     ui->edtDownloadFolder->setToolTip(value);
+}
+
+void TfrmMain::SetDownloadProgress(int value)
+{
+    m_downloadsControl->SetDownloadProgress(value);
+}
+
+void TfrmMain::SearchTracks(const QString &Query)
+{
+    m_search->SearchTracks(Query);
+}
+
+void TfrmMain::ParseURL(const QString &Url)
+{
+    m_search->ParseURL(Url);
+}
+
+QString TfrmMain::ExtractMP3URL(const TJSONListItems &Transcodings) const
+{
+    return ::ExtractMP3URL(Transcodings);
+}
+
+QString TfrmMain::GetStreamURL(const QString &Url)
+{
+    return ::GetStreamURL(*httpSearch, FClientID, Url);
 }
 
 void TfrmMain::SetDownloadSpeed(const QString &value)

@@ -9,7 +9,10 @@
 #include <memory>
 
 class CommandTable;
+class DownloadController;
 class DownloadListModel;
+class SearchController;
+class TJSONListItems;
 class HttpChannel;
 class TfrmAbout;
 class TfrmSettings;
@@ -50,8 +53,14 @@ public:
     void SetDownloadsActive(bool value) { FDownloadsActive = value; }
     int ActiveDownload() const { return FActiveDownload; }
     void SetActiveDownload(int value) { FActiveDownload = value; }
+    void SetDownloadProgress(int value);
     void SetDownloadSpeed(const QString &value);
     void SetRemainingTime(const QString &value);
+
+    void SearchTracks(const QString &Query);
+    void ParseURL(const QString &Url);
+    QString ExtractMP3URL(const TJSONListItems &Transcodings) const;
+    QString GetStreamURL(const QString &Url);
 
     void LoadRegSettings();
     void SaveRegSettings();
@@ -78,6 +87,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The two halves of the window's work share its state, as its own
+    // handlers would.
+    friend class SearchController;
+    friend class DownloadController;
+
     void FormCreate();
     void FormCloseQuery(bool &CanClose);
     void FormClose();
@@ -106,6 +120,8 @@ private:
     std::unique_ptr<MainWindowUi> ui;
     TrackResultsModel *m_results = nullptr;
     DownloadListModel *m_downloads = nullptr;
+    SearchController *m_search = nullptr;
+    DownloadController *m_downloadsControl = nullptr;
     TfrmSettings *frmSettings = nullptr;
     TfrmAbout *frmAbout = nullptr;
 
