@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include "service/HttpError.h"
+#include "service/ServiceHosts.h"
 #include "service/Throttle.h"
 
 using namespace Qt::StringLiterals;
@@ -38,7 +39,6 @@ struct ListDeleter
     void operator()(curl_slist *list) const { curl_slist_free_all(list); }
 };
 
-constexpr char BuiltInExtraCaFile[] = WAVECRATE_EXTRA_CA_FILE;
 constexpr long ReceiveBuffer = 128 * 1024;
 constexpr qint64 ThrottledBlock = 16 * 1024;
 
@@ -200,7 +200,7 @@ void HttpChannel::Private::run(const QString &address, QIODevice &target)
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout.count()));
     // A certificate store that the context callback extends must not be one
     // that libcurl keeps for other connections.
-    const bool extraCertificates = !caFiles.isEmpty() || BuiltInExtraCaFile[0] != '\0';
+    const bool extraCertificates = !caFiles.isEmpty() || BuiltInExtraCaFile()[0] != '\0';
     curl_easy_setopt(h, CURLOPT_CA_CACHE_TIMEOUT, extraCertificates ? 0L : 86400L);
     const std::unique_ptr<curl_slist, ListDeleter> headers(
         curl_slist_append(nullptr, (u"Accept: "_s + accept).toUtf8().constData()));
@@ -328,7 +328,7 @@ CURLcode HttpChannel::Private::onSslContext(CURL *, void *context, void *user)
 {
     auto *p = static_cast<Private *>(user);
     X509_STORE *store = SSL_CTX_get_cert_store(static_cast<SSL_CTX *>(context));
-    if (BuiltInExtraCaFile[0] != '\0' && X509_STORE_load_file(store, BuiltInExtraCaFile) != 1)
+    if (BuiltInExtraCaFile()[0] != '\0' && X509_STORE_load_file(store, BuiltInExtraCaFile()) != 1)
         return CURLE_SSL_CACERT_BADFILE;
     for (const QByteArray &file : std::as_const(p->caFiles)) {
         if (X509_STORE_load_file(store, file.constData()) != 1)

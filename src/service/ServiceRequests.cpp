@@ -54,21 +54,6 @@ QString encodeAddressPart(QStringView part, bool keepPlus)
 
 } // namespace
 
-QString ApiV2Host()
-{
-    return QStringLiteral(WAVECRATE_API_V2_HOST);
-}
-
-QString MobileApiHost()
-{
-    return QStringLiteral(WAVECRATE_MOBILE_API_HOST);
-}
-
-QString WebHost()
-{
-    return QStringLiteral(WAVECRATE_WEB_HOST);
-}
-
 QString WebAddressPrefixHttps()
 {
     return u"https://"_s + WebHost() + u'/';
