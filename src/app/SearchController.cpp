@@ -1,8 +1,57 @@
 #include "app/SearchController.h"
 
+#include "app/CommandTable.h"
+#include "app/Dialogs.h"
+#include "app/ImageView.h"
 #include "app/MainWindowUi.h"
 #include "app/TfrmMain.h"
+#include "json/JSONErrors.h"
+#include "json/TJSON.h"
+#include "service/HttpChannel.h"
+#include "service/ServiceRequests.h"
+#include "service/StreamSelection.h"
 #include "service/TrackResultsModel.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QBuffer>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int SearchPageSize = 200;
+
+bool isTrackWebAddress(const QString &text)
+{
+    return text.startsWith(WebAddressPrefixHttps()) || text.startsWith(WebAddressPrefixHttp());
+}
+
+// Blanks and control characters, as the service's addresses may carry them.
+bool isBlankText(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= u' '; });
+}
+
+std::unique_ptr<TJSON> parseObject(const QString &reply)
+{
+    std::unique_ptr<TJSON> root = TJSON::Parse(reply);
+    if (!root || !root->IsObject())
+        throw EJSONParseError(u"The reply is not a JSON object."_s);
+    return root;
+}
+
+} // namespace
 
 SearchController::SearchController(TfrmMain &main, MainWindowUi &ui, TrackResultsModel &results)
     : QObject(&main)
@@ -10,14 +59,350 @@ SearchController::SearchController(TfrmMain &main, MainWindowUi &ui, TrackResult
     , ui(ui)
     , m_results(results)
 {
+    m_main.commands().bind(u"Search"_s, [this] { SearchExecute(); });
+
+    // Only the user's own edits arrive here: text that the program puts into
+    // the box never starts a suggestion request by itself.
+    connect(ui.cbSearchTrack->lineEdit(), &QLineEdit::textEdited, this, [this] { cbSearchTrackChange(); });
+    connect(ui.cbSearchTrack, &QComboBox::activated, this, &SearchController::cbSearchTrackSelect);
+    ui.cbSearchTrack->lineEdit()->installEventFilter(this);
+    // The drop-down opens while the user types; what they type goes on into
+    // the box rather than into the list's keyboard search.
+    ui.cbSearchTrack->view()->installEventFilter(this);
+
+    QTreeView *list = ui.lvSearchResults;
+    list->header()->setSectionsClickable(true);
+    connect(list->header(), &QHeaderView::sectionClicked, this, &SearchController::lvSearchResultsColumnClick);
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_selecting)
+            lvSearchResultsSelectItem();
+    });
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+}
+
+bool SearchController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == ui.cbSearchTrack->lineEdit()) {
+            if (!key->text().isEmpty())
+                cbSearchTrackKeyPress(key->text().front());
+            return false;
+        }
+        if (watched == ui.cbSearchTrack->view()) {
+            const bool typing = (!key->text().isEmpty() && key->text().front().isPrint())
+                || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Left
+                || key->key() == Qt::Key_Right || key->key() == Qt::Key_Home || key->key() == Qt::Key_End;
+            if (typing && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                QCoreApplication::sendEvent(ui.cbSearchTrack->lineEdit(), event);
+                return true;
+            }
+            return false;
+        }
+        if (watched == ui.lvSearchResults) {
+            if (lvSearchResultsKeyDown(key->key(), key->modifiers()))
+                return true;
+            if (!key->text().isEmpty())
+                return lvSearchResultsKeyPress(key->text().front());
+            return false;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && watched == ui.lvSearchResults->viewport())
+        lvSearchResultsDblClick();
+    return QObject::eventFilter(watched, event);
+}
+
+void SearchController::setSearchCaption(const QString &caption)
+{
+    m_main.commands()[u"Search"_s]->setText(caption);
+}
+
+void SearchController::SearchExecute()
+{
+    const QString text = ui.cbSearchTrack->currentText();
+    if (text.isEmpty()) {
+        Dialogs::message(&m_main, Dialogs::Icon::Information, u"Please enter an artist, band or tracks."_s);
+        return;
+    }
+    if (isTrackWebAddress(text))
+        ParseURL(text);
+    else
+        SearchTracks(text);
+}
+
+void SearchController::cbSearchTrackKeyPress(QChar Key)
+{
+    if (Key == QChar(13))
+        m_main.commands()[u"Search"_s]->trigger();
+}
+
+void SearchController::cbSearchTrackChange()
+{
+    const QString text = ui.cbSearchTrack->currentText();
+    if (isTrackWebAddress(text)) {
+        if (ui.cbSearchTrack->count() > 0) {
+            // Emptying the list empties the box as well; the text stays the user's.
+            const int caret = ui.cbSearchTrack->lineEdit()->cursorPosition();
+            ui.cbSearchTrack->clear();
+            ui.cbSearchTrack->setEditText(text);
+            ui.cbSearchTrack->lineEdit()->setCursorPosition(caret);
+        }
+        setSearchCaption(u"Convert URL"_s);
+        return;
+    }
+    if (SkipNextSuggestion)
+        SkipNextSuggestion = false;
+    else
+        FetchSuggestions(text);
+    setSearchCaption(u"Find Tracks"_s);
+}
+
+void SearchController::FetchSuggestions(const QString &Text)
+{
+    QComboBox *box = ui.cbSearchTrack;
+    if (Text.isEmpty()) {
+        box->hidePopup();
+        return;
+    }
+    try {
+        const QString reply = m_main.httpSearch->Get(SuggestionRequestAddress(Text, m_main.FClientID));
+        const QString typed = box->currentText();
+        box->clear();
+        const std::unique_ptr<TJSON> root = parseObject(reply);
+        if (root->Items().ContainsKey(u"collection")) {
+            for (const TJSON &entry : root->Items()[u"collection"].ListItems())
+                box->addItem(entry.Items()[u"output"].AsString());
+        }
+        box->showPopup();
+        box->setEditText(typed);
+        box->lineEdit()->setCursorPosition(static_cast<int>(typed.size()));
+    } catch (const std::exception &) {
+        // Suggestions are a convenience: the user goes on typing without them.
+    }
+}
+
+void SearchController::cbSearchTrackSelect(int index)
+{
+    SkipNextSuggestion = true;
+    if (index >= 0)
+        ui.cbSearchTrack->setEditText(ui.cbSearchTrack->itemText(index));
+    // The chosen text is a change of the box's text like any other; the flag
+    // keeps it from asking for suggestions to itself.
+    cbSearchTrackChange();
 }
 
 void SearchController::SearchTracks(const QString &Query)
 {
-    Q_UNUSED(Query);
+    m_main.SetSearchCount(0);
+    ui.imgSearchSelection->clear();
+    QAction *search = m_main.commands()[u"Search"_s];
+    ui.cbSearchTrack->setEnabled(false);
+    search->setEnabled(false);
+    ui.lvSearchResults->setUpdatesEnabled(false);
+    m_results.clear();
+
+    int limit = 0;
+    if (ui.N5001->isChecked())
+        limit = 500;
+    if (ui.N2001->isChecked())
+        limit = 200;
+    if (ui.N1001->isChecked())
+        limit = 100;
+    if (ui.N501->isChecked())
+        limit = 50;
+
+    FetchSearchPages(Query, limit);
+
+    m_main.SetSearchCount(m_results.rowCount());
+    m_main.SetSearchProgress(0);
+    ui.lvSearchResults->setUpdatesEnabled(true);
+    ui.cbSearchTrack->setEnabled(true);
+    search->setEnabled(true);
+}
+
+void SearchController::FetchSearchPages(const QString &Query, int limit)
+{
+    m_main.SetSearchMax(0);
+    m_main.SetSearchProgress(0);
+    int offset = 0;
+    try {
+        for (bool ended = false; !ended; offset += SearchPageSize) {
+            const std::unique_ptr<TJSON> page =
+                parseObject(m_main.httpSearch->Get(SearchPageRequestAddress(Query, m_main.FClientID, offset)));
+            const TJSONItems &members = page->Items();
+            if (!members.ContainsKey(u"total_results") || members[u"total_results"].AsInteger() <= 0
+                || !members.ContainsKey(u"collection"))
+                return;
+            m_main.SetSearchMax(members[u"total_results"].AsInteger());
+            const TJSONListItems &collection = members[u"collection"].ListItems();
+            // A page without items would otherwise be followed by the next
+            // empty one for as long as the service names one.
+            ended = !members.ContainsKey(u"next_href") || collection.Count() == 0;
+            for (const TJSON &item : collection) {
+                if (QLocale().toLower(item.Items()[u"kind"].AsString()) == u"track"_s)
+                    AddTrackRow(item);
+                m_main.SetSearchProgress(m_main.FSearchProgress + 1);
+                if (m_main.FSearchProgress >= m_main.FSearchMax)
+                    return;
+                if (m_results.rowCount() >= limit && !ui.Nolimit1->isChecked())
+                    return;
+                QCoreApplication::processEvents();
+            }
+        }
+    } catch (const std::exception &) {
+        // The search ends quietly; the rows found so far stay listed.
+    }
+}
+
+void SearchController::AddTrackRow(const TJSON &Track)
+{
+    const QString transcoding = ExtractMP3URL(Track.Items()[u"media"].Items()[u"transcodings"].ListItems());
+    if (!transcoding.isEmpty())
+        AppendTrackRow(Track, transcoding);
+}
+
+void SearchController::AppendTrackRow(const TJSON &Track, const QString &TranscodingAddress)
+{
+    TrackResultRow row = MakeTrackResultRow(Track, TranscodingAddress, UserDateTimeSeparators(QLocale()));
+    if (m_sorted)
+        m_results.insertInOrder(std::move(row), [this](const TrackResultRow &a, const TrackResultRow &b) {
+            return lvSearchResultsCompare(a, b);
+        });
+    else
+        m_results.append(std::move(row));
 }
 
 void SearchController::ParseURL(const QString &Url)
 {
-    Q_UNUSED(Url);
+    m_main.SetSearchCount(0);
+    ui.imgSearchSelection->clear();
+    QString warning;
+    try {
+        const std::unique_ptr<TJSON> track =
+            parseObject(m_main.httpSearch->Get(ResolveRequestAddress(Url, m_main.FClientID)));
+        const TJSONItems &members = track->Items();
+        if (QLocale().toLower(members[u"kind"].AsString()) != u"track"_s) {
+            warning = u"You can only import tracks, please try another one."_s;
+        } else {
+            const QString transcoding = ExtractMP3URL(members[u"media"].Items()[u"transcodings"].ListItems());
+            if (transcoding.isEmpty()) {
+                warning = u"There is no MP3 available for this track, please try another one."_s;
+            } else {
+                // The row is made before the earlier results go, so that a
+                // track that cannot be listed leaves them in place.
+                TrackResultRow row = MakeTrackResultRow(*track, transcoding, UserDateTimeSeparators(QLocale()));
+                m_results.clear();
+                m_results.append(std::move(row));
+            }
+        }
+    } catch (const std::exception &) {
+        warning = u"Could not get Details from SoundCloud. Please check if the URL is valid."_s;
+    }
+    if (!warning.isEmpty())
+        Dialogs::message(&m_main, Dialogs::Icon::Warning, warning);
+
+    m_main.SetSearchCount(m_results.rowCount());
+    if (m_results.rowCount() > 0) {
+        m_selecting = true;
+        ui.lvSearchResults->selectionModel()->setCurrentIndex(
+            m_results.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        m_selecting = false;
+        lvSearchResultsSelectItem();
+    }
+}
+
+int SearchController::selectedRowCount() const
+{
+    return static_cast<int>(ui.lvSearchResults->selectionModel()->selectedRows().size());
+}
+
+// When a selection of two shrinks to one, the artwork is that of the row
+// still selected: the picture always belongs to what the list shows chosen.
+void SearchController::lvSearchResultsSelectItem()
+{
+    const QModelIndexList rows = ui.lvSearchResults->selectionModel()->selectedRows();
+    if (rows.size() != 1) {
+        ui.imgSearchSelection->clear();
+        return;
+    }
+    loadArtwork(rows.first().row());
+}
+
+void SearchController::loadArtwork(int row)
+{
+    const QString address = m_results.row(row).artworkAddress;
+    if (isBlankText(address)) {
+        ui.imgSearchSelection->clear();
+        return;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    try {
+        m_main.imageHTTP->Get(address, buffer);
+    } catch (const std::exception &) {
+        ui.imgSearchSelection->clear();
+        return;
+    }
+    const char *format = nullptr;
+    if (address.endsWith(u".png"_s))
+        format = "PNG";
+    else if (address.endsWith(u".jpg"_s) || address.endsWith(u".jpeg"_s))
+        format = "JPEG";
+    if (!format)
+        return;
+    QImage image;
+    if (image.loadFromData(bytes, format))
+        ui.imgSearchSelection->setImage(image);
+    else
+        ui.imgSearchSelection->clear();
+}
+
+void SearchController::lvSearchResultsColumnClick(int Column)
+{
+    if (Column == FSortedColumn) {
+        FDescending = !FDescending;
+    } else {
+        FSortedColumn = Column;
+        FDescending = false;
+    }
+    m_sorted = true;
+    QHeaderView *header = ui.lvSearchResults->header();
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(FSortedColumn, FDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_results.sortBy([this](const TrackResultRow &a, const TrackResultRow &b) { return lvSearchResultsCompare(a, b); });
+}
+
+int SearchController::lvSearchResultsCompare(const TrackResultRow &Item1, const TrackResultRow &Item2) const
+{
+    return TrackResultsModel::compare(Item1, Item2, static_cast<TrackResultsModel::Column>(FSortedColumn),
+                                      FDescending);
+}
+
+void SearchController::runDownload()
+{
+    m_main.commands()[u"Download"_s]->trigger();
+}
+
+void SearchController::lvSearchResultsDblClick()
+{
+    if (selectedRowCount() == 1)
+        runDownload();
+}
+
+bool SearchController::lvSearchResultsKeyPress(QChar Key)
+{
+    if (Key == QChar(13) && selectedRowCount() == 1)
+        runDownload();
+    return false;
+}
+
+bool SearchController::lvSearchResultsKeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key == Qt::Key_A && (Shift & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        ui.lvSearchResults->selectAll();
+        return true;
+    }
+    return false;
 }

@@ -3,9 +3,12 @@
 #include <QObject>
 #include <QString>
 
+class QEvent;
 class TfrmMain;
+class TJSON;
 class TrackResultsModel;
 struct MainWindowUi;
+struct TrackResultRow;
 
 // The search side of the main window: the search box with its suggestions,
 // the paged search, the import of a pasted track address, and the results
@@ -21,8 +24,42 @@ public:
     void SearchTracks(const QString &Query);
     void ParseURL(const QString &Url);
 
+    void SearchExecute();
+    void cbSearchTrackChange();
+    void cbSearchTrackSelect(int index);
+    void cbSearchTrackKeyPress(QChar Key);
+
+    void lvSearchResultsSelectItem();
+    void lvSearchResultsColumnClick(int Column);
+    int lvSearchResultsCompare(const TrackResultRow &Item1, const TrackResultRow &Item2) const;
+    void lvSearchResultsDblClick();
+    // Both say whether they used the key up.
+    bool lvSearchResultsKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    bool lvSearchResultsKeyPress(QChar Key);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void FetchSearchPages(const QString &Query, int limit);
+    void AddTrackRow(const TJSON &Track);
+    void AppendTrackRow(const TJSON &Track, const QString &TranscodingAddress);
+    void FetchSuggestions(const QString &Text);
+    void loadArtwork(int row);
+    int selectedRowCount() const;
+    void setSearchCaption(const QString &caption);
+    void runDownload();
+
     TfrmMain &m_main;
     MainWindowUi &ui;
     TrackResultsModel &m_results;
+
+    int FSortedColumn = 0;
+    bool FDescending = false;
+    // Set by the first header click: from then on arriving rows take their
+    // place in the chosen order.
+    bool m_sorted = false;
+    bool SkipNextSuggestion = false;
+    // The import selects its row itself and loads the artwork once.
+    bool m_selecting = false;
 };
