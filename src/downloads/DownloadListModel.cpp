@@ -85,3 +85,57 @@ void DownloadListModel::clear()
     m_rows.clear();
     endResetModel();
 }
+
+int DownloadListModel::stateCode(int index) const
+{
+    bool ok = false;
+    const int code = row(index).stateCode.toInt(&ok);
+    return ok && code >= 0 && code <= static_cast<int>(DownloadState::Canceled) ? code : -1;
+}
+
+void DownloadListModel::remove(int index)
+{
+    if (index < 0 || index >= rowCount())
+        return;
+    beginRemoveRows({}, index, index);
+    m_rows.erase(m_rows.begin() + index);
+    endRemoveRows();
+}
+
+void DownloadListModel::setCell(int index, Column column, QString DownloadRow::*cell, const QString &text)
+{
+    if (index < 0 || index >= rowCount())
+        return;
+    QString &present = m_rows[static_cast<std::size_t>(index)].cells.*cell;
+    if (present == text)
+        return;
+    present = text;
+    const QModelIndex changed = this->index(index, column);
+    emit dataChanged(changed, changed);
+}
+
+void DownloadListModel::setFileName(int index, const QString &fileName)
+{
+    setCell(index, FileName, &DownloadRow::fileName, fileName);
+}
+
+void DownloadListModel::setState(int index, DownloadState state)
+{
+    setCell(index, Status, &DownloadRow::status, DownloadStatusText(state));
+    // The code has no column; the progress column paints the status, so
+    // the whole row is reported as changed.
+    if (index >= 0 && index < rowCount()) {
+        m_rows[static_cast<std::size_t>(index)].cells.stateCode = QString::number(static_cast<int>(state));
+        emit dataChanged(this->index(index, 0), this->index(index, ColumnCount - 1));
+    }
+}
+
+void DownloadListModel::setSize(int index, const QString &size)
+{
+    setCell(index, Size, &DownloadRow::size, size);
+}
+
+void DownloadListModel::setProgress(int index, const QString &progress)
+{
+    setCell(index, Progress, &DownloadRow::progress, progress);
+}

@@ -44,10 +44,23 @@ public:
     quint64 rowId(int index) const { return m_rows.at(static_cast<std::size_t>(index)).id; }
     int positionOf(quint64 id) const;
 
+    // The state that the row's code names, or -1 when the code is not one.
+    int stateCode(int index) const;
+
     quint64 append(DownloadRow row);
+    void remove(int index);
     void clear();
 
+    // Each writer changes one cell; the status text and the state code are
+    // always written together. Writing a cell its present text is no change.
+    void setFileName(int index, const QString &fileName);
+    void setState(int index, DownloadState state);
+    void setSize(int index, const QString &size);
+    void setProgress(int index, const QString &progress);
+
 private:
+    void setCell(int index, Column column, QString DownloadRow::*cell, const QString &text);
+
     struct Entry
     {
         quint64 id;

@@ -1,0 +1,26 @@
+#include "downloads/ProgressDelegate.h"
+
+#include "downloads/DownloadListModel.h"
+#include "downloads/ProgressBarPainter.h"
+
+#include <QPainter>
+
+ProgressDelegate::ProgressDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+void ProgressDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.column() != DownloadListModel::Progress) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The bar looks the same whether or not its row is selected. A cell
+    // that does not read as a whole number draws as 0 rather than failing
+    // inside the paint cycle.
+    const QString status = index.siblingAtColumn(DownloadListModel::Status).data().toString();
+    const int percent = index.data().toString().toInt();
+    ProgressBarPainter::paint(*painter, option.rect, option.font, option.palette.color(QPalette::Disabled, QPalette::Text),
+                              status, static_cast<float>(percent));
+}
