@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DownloadEngine;
 class DownloadListModel;
 class TfrmMain;
 struct MainWindowUi;
@@ -17,11 +23,51 @@ class DownloadController final : public QObject
 
 public:
     DownloadController(TfrmMain &main, MainWindowUi &ui, DownloadListModel &downloads);
+    ~DownloadController() override;
 
     void SetDownloadProgress(int value);
 
+    // The modal steps of the download commands, replaceable so that tests
+    // answer them instead of a person. An empty function brings back the
+    // real one.
+    // The text prompt of Rename: the answer, or nothing when cancelled.
+    using TextPrompt = std::function<std::optional<QString>(const QString &prompt, const QString &offered)>;
+    // The folder picker of Select Folder: the chosen folder, or nothing.
+    using FolderPicker = std::function<std::optional<QString>(const QString &startFolder)>;
+    // The shell's "open" of a file.
+    using FileOpener = std::function<void(const QString &path)>;
+    static void setTextPrompt(TextPrompt prompt);
+    static void setFolderPicker(FolderPicker picker);
+    static void setFileOpener(FileOpener opener);
+
+    void DownloadExecute();
+    void SelectDownloadFolderExecute();
+    void lvDownloadsChange();
+    void DownloadTimerTimer();
+    void pauseExecute();
+    void startExecute();
+    void stopExecute();
+    void restartExecute();
+    void deleteExecute();
+    void ClearExecute();
+    void StopAllExecute();
+    void RenameExecute();
+    void opendownloadExecute();
+    bool lvDownloadsKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void bindCommands();
+    QList<int> selectedRows() const;
+    std::optional<int> theSelectedRow() const;
+    bool downloadFolderExists() const;
+    void notifyFinished(const QString &path);
+
     TfrmMain &m_main;
     MainWindowUi &ui;
     DownloadListModel &m_downloads;
+    QElapsedTimer m_ticks;
+    std::unique_ptr<DownloadEngine> m_engine;
 };
