@@ -1,0 +1,426 @@
+#include "app/CommandTable.h"
+#include "app/Dialogs.h"
+#include "app/ImageView.h"
+#include "app/TfrmMain.h"
+
+#include "CatalogueServer.h"
+#include "GuiTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// This program is built with the catalogue's hosts at 127.0.0.1 on this port
+// and trusts the CA that the server saves at this path.
+constexpr quint16 ServerPort = SEARCH_TEST_PORT;
+constexpr char ServerCaFile[] = SEARCH_TEST_CA_FILE;
+const QString ClientId = u"search-test-client"_s;
+
+class SearchTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<CatalogueServer> m_server;
+    std::unique_ptr<ThrowawayStore> m_store;
+    std::unique_ptr<AnsweredDialogs> m_dialogs;
+    std::unique_ptr<TfrmMain> m_window;
+    QTemporaryDir m_folder;
+
+    QComboBox *box() const { return m_window->findChild<QComboBox *>(u"cbSearchTrack"_s); }
+    QTreeView *list() const { return m_window->findChild<QTreeView *>(u"lvSearchResults"_s); }
+    ImageView *image() const { return m_window->findChild<ImageView *>(u"imgSearchSelection"_s); }
+    QString countLabel() const { return m_window->findChild<QLabel *>(u"lblSearchCount"_s)->text(); }
+    QAction *command(const QString &name) const { return m_window->commands()[name]; }
+    QString webAddress(const QString &permalink) const { return u"https://"_s + m_server->hostAndPort() + u'/' + permalink; }
+
+    int rows() const { return list()->model()->rowCount(); }
+    QString cell(int row, int column) const { return list()->model()->index(row, column).data().toString(); }
+    QStringList column(int column) const
+    {
+        QStringList texts;
+        for (int row = 0; row < rows(); ++row)
+            texts << cell(row, column);
+        return texts;
+    }
+    int selectedRows() const { return static_cast<int>(list()->selectionModel()->selectedRows().size()); }
+    void selectRow(int row, QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect)
+    {
+        list()->selectionModel()->select(list()->model()->index(row, 0), how | QItemSelectionModel::Rows);
+    }
+
+    void search(const QString &text)
+    {
+        box()->setEditText(text);
+        command(u"Search"_s)->trigger();
+    }
+    QStringList offsets() const
+    {
+        QStringList sent;
+        for (const RecordedRequest &request : m_server->requestsTo(u"/search/tracks"_s))
+            sent << QString::fromUtf8(request.queryValue("offset"));
+        return sent;
+    }
+    void setLimit(const char *item) { m_window->findChild<QAction *>(QString::fromLatin1(item))->setChecked(true); }
+    // Runs once, at the search's first pump of the message loop.
+    static void atFirstPump(std::function<void()> work) { QTimer::singleShot(0, std::move(work)); }
+
+    static void addTracks(CatalogueServer &server)
+    {
+        for (int i = 1; i <= 350; ++i) {
+            CatalogueTrack track;
+            track.id = 100000 + i;
+            track.title = u"Bulk %1"_s.arg(i, 3, 10, QLatin1Char('0'));
+            track.genre = u"bulkgenre"_s;
+            track.durationMs = 1000 * i;
+            server.addTrack(track);
+        }
+        const struct
+        {
+            qint64 id;
+            const char *title;
+            const char *kind;
+            bool progressive;
+            qint64 likes;
+            CatalogueTrack::Artwork artwork;
+            const char *permalink;
+        } mixed[] = {
+            {1, "Mixed jpeg", "track", true, 9, CatalogueTrack::Artwork::Jpeg, "artist/jpeg"},
+            {2, "Mixed playlist", "playlist", true, 5, CatalogueTrack::Artwork::Jpeg, "artist/playlist"},
+            {3, "Mixed hls only", "track", false, 7, CatalogueTrack::Artwork::Jpeg, "artist/hls"},
+            {4, "Mixed upper kind", "Track", true, 10, CatalogueTrack::Artwork::Png, "artist/upper"},
+            {5, "Mixed no artwork", "track", true, 100, CatalogueTrack::Artwork::None, "artist/none"},
+        };
+        for (const auto &m : mixed) {
+            CatalogueTrack track;
+            track.id = m.id;
+            track.title = QString::fromUtf8(m.title);
+            track.genre = u"mixedgenre"_s;
+            track.kind = QString::fromUtf8(m.kind);
+            track.progressive = m.progressive;
+            track.likes = m.likes;
+            track.artwork = m.artwork;
+            track.permalink = QString::fromUtf8(m.permalink);
+            server.addTrack(track);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setApplicationName(u"Tessaly Wavecrate"_s);
+        m_server = std::make_unique<CatalogueServer>(CatalogueServer::Transport::Tls,
+                                                     CatalogueServer::Certificate::Trusted, ServerPort);
+        QVERIFY(m_server->saveCaFile(QString::fromUtf8(ServerCaFile)));
+        m_server->setClientId(ClientId);
+        m_server->setWebHost(m_server->hostAndPort());
+        addTracks(*m_server);
+    }
+
+    void init()
+    {
+        m_store = std::make_unique<ThrowawayStore>();
+        // Rows handed to the download list wait in a folder that does not
+        // exist, so nothing is ever fetched.
+        m_store->set({{u"ClientID"_s, ClientId}, {u"DownloadFolder"_s, m_folder.filePath(u"absent"_s)}});
+        m_dialogs = std::make_unique<AnsweredDialogs>();
+        m_window = std::make_unique<TfrmMain>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_server->clearMisbehaviour();
+        m_server->clearRequests();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_dialogs.reset();
+        m_store.reset();
+    }
+
+    void pagedSearchFollowsNextPagesUntilTheTotal()
+    {
+        bool busyWhileRunning = false;
+        atFirstPump([&] {
+            busyWhileRunning = !box()->isEnabled() && !m_window->findChild<QToolButton *>(u"btnSearch"_s)->isEnabled();
+        });
+        search(u"bulkgenre"_s);
+        QVERIFY(busyWhileRunning);
+        QCOMPARE(offsets(), (QStringList{u"0"_s, u"200"_s}));
+        const RecordedRequest first = m_server->requestsTo(u"/search/tracks"_s).first();
+        QCOMPARE(first.queryValue("client_id"), ClientId.toUtf8());
+        QCOMPARE(first.queryValue("limit"), QByteArray("200"));
+        QCOMPARE(rows(), 350);
+        QCOMPARE(cell(0, 1), u"Bulk 001"_s);
+        QCOMPARE(cell(0, 3), u"00:00:01"_s);
+        QCOMPARE(cell(349, 0), u"100350"_s);
+        QCOMPARE(countLabel(), u"350"_s);
+        QCOMPARE(m_window->SearchProgress(), 0);
+        QCOMPARE(m_window->SearchMax(), 350);
+        QVERIFY(box()->isEnabled());
+        QVERIFY(command(u"Search"_s)->isEnabled());
+        QVERIFY(m_dialogs->asked.isEmpty());
+    }
+
+    void resultsLimitEndsTheSearchAtItsRow_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("expectedRows");
+        QTest::addColumn<QStringList>("expectedOffsets");
+        QTest::newRow("50") << u"N501"_s << 50 << QStringList{u"0"_s};
+        QTest::newRow("200") << u"N2001"_s << 200 << QStringList{u"0"_s};
+        QTest::newRow("500") << u"N5001"_s << 350 << QStringList{u"0"_s, u"200"_s};
+    }
+
+    void resultsLimitEndsTheSearchAtItsRow()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, expectedRows);
+        QFETCH(QStringList, expectedOffsets);
+        setLimit(item.toLatin1().constData());
+        search(u"bulkgenre"_s);
+        QCOMPARE(rows(), expectedRows);
+        QCOMPARE(offsets(), expectedOffsets);
+    }
+
+    void onlyTracksWithAProgressiveStreamAreListed()
+    {
+        search(u"mixedgenre"_s);
+        QCOMPARE(column(1), (QStringList{u"Mixed jpeg"_s, u"Mixed upper kind"_s, u"Mixed no artwork"_s}));
+        QCOMPARE(countLabel(), u"3"_s);
+        QCOMPARE(m_server->requestsTo(u"/search/tracks"_s).size(), 1);
+    }
+
+    void aSearchWithoutResultsLeavesAnEmptyList()
+    {
+        search(u"bulkgenre"_s);
+        search(u"no such thing"_s);
+        QCOMPARE(rows(), 0);
+        QCOMPARE(countLabel(), u"-"_s);
+        QCOMPARE(m_server->requestsTo(u"/search/tracks"_s).size(), 3);
+        QVERIFY(m_dialogs->asked.isEmpty());
+    }
+
+    void aFailedPageKeepsTheRowsBeforeItSilently()
+    {
+        atFirstPump([this] { m_server->setStatus(u"/search/tracks"_s, 500); });
+        search(u"bulkgenre"_s);
+        QCOMPARE(offsets(), (QStringList{u"0"_s, u"200"_s}));
+        QCOMPARE(rows(), 200);
+        QCOMPARE(countLabel(), u"200"_s);
+        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY(box()->isEnabled());
+    }
+
+    void theSearchCommandRoutesTheText()
+    {
+        search(QString());
+        QCOMPARE(m_dialogs->asked.size(), 1);
+        QCOMPARE(m_dialogs->asked[0].icon, Dialogs::Icon::Information);
+        QCOMPARE(m_dialogs->asked[0].text, u"Please enter an artist, band or tracks."_s);
+        QVERIFY(m_server->requests().isEmpty());
+
+        // Blanks and an upper-case scheme make text for the search, sent as typed.
+        for (const QString &text : {u" "_s, u"HTTPS://"_s + m_server->hostAndPort() + u"/artist/jpeg"_s,
+                                    u" "_s + webAddress(u"artist/jpeg"_s)}) {
+            m_server->clearRequests();
+            search(text);
+            const QList<RecordedRequest> searched = m_server->requestsTo(u"/search/tracks"_s);
+            QVERIFY(!searched.isEmpty());
+            QCOMPARE(QString::fromUtf8(searched.first().queryValue("q")), text);
+            QVERIFY(m_server->requestsTo(u"/resolve"_s).isEmpty());
+        }
+    }
+
+    void importingAnAddressListsItsTrackSelected()
+    {
+        search(u"bulkgenre"_s);
+        m_server->clearRequests();
+        search(webAddress(u"artist/jpeg"_s));
+        const QList<RecordedRequest> resolved = m_server->requestsTo(u"/resolve"_s);
+        QCOMPARE(resolved.size(), 1);
+        QCOMPARE(QString::fromUtf8(resolved[0].queryValue("permalink_url")), webAddress(u"artist/jpeg"_s));
+        QCOMPARE(resolved[0].queryValue("client_id"), ClientId.toUtf8());
+        QCOMPARE(column(0), QStringList{u"1"_s});
+        QCOMPARE(selectedRows(), 1);
+        QCOMPARE(countLabel(), u"1"_s);
+        QCOMPARE(m_server->requestsTo(u"/artworks/1-t500x500.jpg"_s).size(), 1);
+        QVERIFY(!image()->image().isNull());
+        QVERIFY(m_dialogs->asked.isEmpty());
+
+        // A kind written in capitals is a track too.
+        search(webAddress(u"artist/upper"_s));
+        QCOMPARE(column(0), QStringList{u"4"_s});
+    }
+
+    void aRefusedImportWarnsAndKeepsTheList_data()
+    {
+        QTest::addColumn<QString>("permalink");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("not a track") << u"artist/playlist"_s << u"You can only import tracks, please try another one."_s;
+        QTest::newRow("no progressive stream")
+            << u"artist/hls"_s << u"There is no MP3 available for this track, please try another one."_s;
+        QTest::newRow("unknown address")
+            << u"artist/unknown"_s << u"Could not get Details from SoundCloud. Please check if the URL is valid."_s;
+    }
+
+    void aRefusedImportWarnsAndKeepsTheList()
+    {
+        QFETCH(QString, permalink);
+        QFETCH(QString, warning);
+        search(u"mixedgenre"_s);
+        selectRow(2);
+        search(webAddress(permalink));
+        QCOMPARE(m_dialogs->asked.size(), 1);
+        QCOMPARE(m_dialogs->asked[0].icon, Dialogs::Icon::Warning);
+        QCOMPARE(m_dialogs->asked[0].text, warning);
+        QCOMPARE(rows(), 3);
+        QCOMPARE(countLabel(), u"3"_s);
+        // The first row joins the selection that was there.
+        QCOMPARE(selectedRows(), 2);
+        QVERIFY(list()->selectionModel()->isRowSelected(0));
+    }
+
+    void typingAsksForSuggestionsAndAddressesDoNot()
+    {
+        QLineEdit *edit = box()->lineEdit();
+        QTest::keyClicks(edit, u"mix"_s);
+        const QList<RecordedRequest> asked = m_server->requestsTo(u"/search/queries"_s);
+        QCOMPARE(asked.size(), 3);
+        QCOMPARE(asked.last().queryValue("q"), QByteArray("mix"));
+        QCOMPARE(asked.last().queryValue("limit"), QByteArray("10"));
+        QCOMPARE(box()->count(), 5);
+        QCOMPARE(box()->itemText(0), u"mixed jpeg"_s);
+        QCOMPARE(box()->currentText(), u"mix"_s);
+        QCOMPARE(edit->cursorPosition(), 3);
+        QCOMPARE(command(u"Search"_s)->text(), u"Find Tracks"_s);
+
+        m_server->clearRequests();
+        QApplication::clipboard()->setText(webAddress(u"a"_s));
+        edit->selectAll();
+        edit->paste();
+        QVERIFY(m_server->requests().isEmpty());
+        QCOMPARE(box()->count(), 0);
+        QCOMPARE(box()->currentText(), webAddress(u"a"_s));
+        QCOMPARE(command(u"Search"_s)->text(), u"Convert URL"_s);
+        QCOMPARE(m_window->findChild<QToolButton *>(u"btnSearch"_s)->text(), u"Convert URL"_s);
+
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QVERIFY(m_server->requests().isEmpty());
+        QCOMPARE(command(u"Search"_s)->text(), u"Find Tracks"_s);
+    }
+
+    void aChosenSuggestionAsksForNoMoreSuggestions()
+    {
+        QTest::keyClicks(box()->lineEdit(), u"mixed"_s);
+        m_server->clearRequests();
+        emit box()->activated(2);
+        QCOMPARE(box()->currentText(), u"mixed hls only"_s);
+        QVERIFY(m_server->requests().isEmpty());
+        QTest::keyClicks(box()->lineEdit(), u"x"_s);
+        QCOMPARE(m_server->requestsTo(u"/search/queries"_s).size(), 1);
+    }
+
+    void enterInTheBoxRunsTheSearch()
+    {
+        box()->setEditText(u"mixedgenre"_s);
+        QTest::keyClick(box()->lineEdit(), Qt::Key_Return);
+        QCOMPARE(rows(), 3);
+    }
+
+    void selectingOneRowShowsItsArtwork()
+    {
+        search(u"mixedgenre"_s);
+        selectRow(1); // PNG
+        QVERIFY(!image()->image().isNull());
+        QCOMPARE(m_server->requestsTo(u"/artworks/4-large.png"_s).size(), 1);
+
+        selectRow(0, QItemSelectionModel::Select); // a second row clears it
+        QVERIFY(image()->image().isNull());
+        selectRow(1, QItemSelectionModel::Deselect); // back to one row: its artwork
+        QVERIFY(!image()->image().isNull());
+
+        m_server->clearRequests();
+        selectRow(2); // no artwork address: cleared, nothing asked
+        QVERIFY(image()->image().isNull());
+        QVERIFY(m_server->requests().isEmpty());
+
+        selectRow(0);
+        QVERIFY(!image()->image().isNull());
+        m_server->setStatus(u"/artworks/4-large.png"_s, 404);
+        selectRow(1);
+        QVERIFY(image()->image().isNull());
+    }
+
+    void headerClicksSortAsText()
+    {
+        search(u"mixedgenre"_s);
+        selectRow(1);
+        const QString selectedId = cell(1, 0);
+        QHeaderView *header = list()->header();
+
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(5) + 5, header->height() / 2));
+        QCOMPARE(column(5), (QStringList{u"10"_s, u"100"_s, u"9"_s}));
+        emit header->sectionClicked(5);
+        QCOMPARE(column(5), (QStringList{u"9"_s, u"100"_s, u"10"_s}));
+        emit header->sectionClicked(0); // another column starts ascending
+        QCOMPARE(column(0), (QStringList{u"1"_s, u"4"_s, u"5"_s}));
+        QCOMPARE(selectedRows(), 1);
+        QCOMPARE(cell(list()->selectionModel()->selectedRows().first().row(), 0), selectedId);
+
+        // Rows of a later search take their place in the chosen order.
+        search(u"mixedgenre"_s);
+        QCOMPARE(column(0), (QStringList{u"1"_s, u"4"_s, u"5"_s}));
+    }
+
+    void firstClickOnTheIdColumnSortsDescending()
+    {
+        search(u"mixedgenre"_s);
+        emit list()->header()->sectionClicked(0);
+        QCOMPARE(column(0), (QStringList{u"5"_s, u"4"_s, u"1"_s}));
+    }
+
+    void keysAndDoubleClickOfTheList()
+    {
+        search(u"mixedgenre"_s);
+        QAction *download = command(u"Download"_s);
+        download->setEnabled(true);
+        QSignalSpy added(download, &QAction::triggered);
+        list()->setFocus();
+
+        QTest::keyClick(list(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(selectedRows(), 0);
+        QTest::keyClick(list(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(selectedRows(), 3);
+        QTest::keyClick(list(), Qt::Key_Return);
+        const QPoint onRow = list()->visualRect(list()->model()->index(0, 1)).center();
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, Qt::ControlModifier, onRow);
+        QCOMPARE(added.size(), 0);
+
+        selectRow(0);
+        QTest::keyClick(list(), Qt::Key_Return);
+        QCOMPARE(added.size(), 1);
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, onRow);
+        QCOMPARE(added.size(), 2);
+    }
+};
+
+QTEST_MAIN(SearchTest)
+#include "SearchTest.moc"
