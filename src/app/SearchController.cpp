@@ -371,7 +371,10 @@ void SearchController::lvSearchResultsColumnClick(int Column)
     QHeaderView *header = ui.lvSearchResults->header();
     header->setSortIndicatorShown(true);
     header->setSortIndicator(FSortedColumn, FDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    // The selection moves with its rows; the picture shown stays right.
+    m_selecting = true;
     m_results.sortBy([this](const TrackResultRow &a, const TrackResultRow &b) { return lvSearchResultsCompare(a, b); });
+    m_selecting = false;
 }
 
 int SearchController::lvSearchResultsCompare(const TrackResultRow &Item1, const TrackResultRow &Item2) const

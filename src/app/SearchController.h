@@ -60,6 +60,7 @@ private:
     // place in the chosen order.
     bool m_sorted = false;
     bool SkipNextSuggestion = false;
-    // The import selects its row itself and loads the artwork once.
+    // Set while the program itself changes or reorders the selection, so
+    // that the artwork is not fetched again for it.
     bool m_selecting = false;
 };

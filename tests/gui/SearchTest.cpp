@@ -374,6 +374,7 @@ private slots:
         selectRow(1);
         const QString selectedId = cell(1, 0);
         QHeaderView *header = list()->header();
+        m_server->clearRequests();
 
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(5) + 5, header->height() / 2));
@@ -384,6 +385,8 @@ private slots:
         QCOMPARE(column(0), (QStringList{u"1"_s, u"4"_s, u"5"_s}));
         QCOMPARE(selectedRows(), 1);
         QCOMPARE(cell(list()->selectionModel()->selectedRows().first().row(), 0), selectedId);
+        QVERIFY(m_server->requests().isEmpty());
+        QVERIFY(!image()->image().isNull());
 
         // Rows of a later search take their place in the chosen order.
         search(u"mixedgenre"_s);
@@ -401,7 +404,7 @@ private slots:
     {
         search(u"mixedgenre"_s);
         QAction *download = command(u"Download"_s);
-        download->setEnabled(true);
+        QVERIFY(download->isEnabled());
         QSignalSpy added(download, &QAction::triggered);
         list()->setFocus();
 
