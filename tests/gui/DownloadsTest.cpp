@@ -358,6 +358,53 @@ private slots:
         QVERIFY(!m_window->DownloadsActive());
     }
 
+    // Commands reach a transfer through the engine's pumps: the close
+    // question sees it running, and cancelling its row ends it while the
+    // pass goes on with the next row.
+    void commandsReachTheRunningTransfer()
+    {
+        CatalogueServer server(CatalogueServer::Transport::Tls);
+        for (HttpChannel *channel : {m_window->findChild<HttpChannel *>(u"httpSearch"_s),
+                                     m_window->findChild<HttpChannel *>(u"httpDownload"_s)})
+            channel->addCaFile(server.caFile());
+        for (qint64 id : {41, 42}) {
+            CatalogueTrack track;
+            track.id = id;
+            track.audioSize = 400 * 1024;
+            server.addTrack(track);
+        }
+        server.setPace(u"/audio/41.mp3"_s, 100 * 1024);
+        addResult(u"41"_s, u"Long"_s, server.transcodingAddress(41));
+        addResult(u"42"_s, u"Next"_s, server.transcodingAddress(42));
+
+        bool acted = false;
+        connect(&downloads(), &QAbstractItemModel::dataChanged, this, [&] {
+            if (acted || downloads().row(0).progress.toInt() < 1)
+                return;
+            acted = true;
+            QTimer::singleShot(0, this, [&] {
+                m_dialogs->answer = Dialogs::Answer::No;
+                m_window->close();
+                selectRows(downloadsView(), {0});
+                run(u"stop"_s);
+            });
+        });
+        selectRows(list(u"lvSearchResults"_s), {0, 1});
+        run(u"Download"_s);
+
+        QTRY_COMPARE_WITH_TIMEOUT(downloads().row(1).status, u"Finished!"_s, 20000);
+        QTRY_VERIFY(!downloadTimer()->isActive());
+        QVERIFY(acted);
+        QCOMPARE(downloads().row(0).status, u"Canceled"_s);
+        const int reached = downloads().row(0).progress.toInt();
+        QVERIFY(reached > 0 && reached < 100);
+        QVERIFY(QFile(m_folder->filePath(u"Long.mp3"_s)).size() < 400 * 1024);
+        QCOMPARE(m_dialogs->asked.size(), 1);
+        QCOMPARE(m_dialogs->asked.front().text, u"There are running downloads. Are you sure you want to exit?"_s);
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(label(u"lblDownloadsDone"_s), u"1"_s);
+    }
+
     void progressBarPainting()
     {
         QCOMPARE(ProgressBarPainter::label(u"Downloading"_s, 45), u"Downloading 45%"_s);
