@@ -121,13 +121,17 @@ void DownloadListModel::setFileName(int index, const QString &fileName)
 
 void DownloadListModel::setState(int index, DownloadState state)
 {
-    setCell(index, Status, &DownloadRow::status, DownloadStatusText(state));
-    // The code has no column; the progress column paints the status, so
-    // the whole row is reported as changed.
-    if (index >= 0 && index < rowCount()) {
-        m_rows[static_cast<std::size_t>(index)].cells.stateCode = QString::number(static_cast<int>(state));
-        emit dataChanged(this->index(index, 0), this->index(index, ColumnCount - 1));
-    }
+    if (index < 0 || index >= rowCount())
+        return;
+    DownloadRow &cells = m_rows[static_cast<std::size_t>(index)].cells;
+    const QString status = DownloadStatusText(state);
+    const QString code = QString::number(static_cast<int>(state));
+    if (cells.status == status && cells.stateCode == code)
+        return;
+    cells.status = status;
+    cells.stateCode = code;
+    // The progress column paints the status too.
+    emit dataChanged(this->index(index, Status), this->index(index, Progress));
 }
 
 void DownloadListModel::setSize(int index, const QString &size)
