@@ -368,6 +368,34 @@ private slots:
         QVERIFY(image()->image().isNull());
     }
 
+    // The decoder is chosen by the address's own ending, letter case and all.
+    void artworkIsDecodedByTheEndingOfItsAddress()
+    {
+        QString items;
+        int id = 0;
+        for (const QString &artwork : {u"/artworks/1-large.jpg"_s, u"/bytes/10.PNG"_s, u"/bytes/10.png"_s}) {
+            items += (items.isEmpty() ? u""_s : u","_s)
+                + uR"({"kind":"track","id":%1,"title":"t","description":"","duration":1000,"genre":"",
+                      "likes_count":0,"display_date":"2024-03-01T18:30:00Z","artwork_url":"%2",
+                      "media":{"transcodings":[{"url":"%3"}]}})"_s
+                      .arg(++id)
+                      .arg(m_server->url(artwork), m_server->transcodingAddress(1));
+        }
+        CannedReply page;
+        page.body = (uR"({"total_results":3,"collection":[)"_s + items + u"]}"_s).toUtf8();
+        m_server->setReply(u"/search/tracks"_s, page);
+        search(u"canned"_s);
+        QCOMPARE(rows(), 3);
+
+        selectRow(0);
+        QVERIFY(!image()->image().isNull());
+        selectRow(1); // fetched, but no decoder: the picture stays
+        QCOMPARE(m_server->requestsTo(u"/bytes/10.PNG"_s).size(), 1);
+        QVERIFY(!image()->image().isNull());
+        selectRow(2); // not a PNG after all
+        QVERIFY(image()->image().isNull());
+    }
+
     void headerClicksSortAsText()
     {
         search(u"mixedgenre"_s);
