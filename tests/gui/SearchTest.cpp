@@ -310,6 +310,11 @@ private slots:
         QCOMPARE(edit->cursorPosition(), 3);
         QCOMPARE(command(u"Search"_s)->text(), u"Find Tracks"_s);
 
+        // Typing goes on into the box while the drop-down list is open.
+        QTest::keyClick(box()->view(), Qt::Key_E);
+        QCOMPARE(box()->currentText(), u"mixe"_s);
+        QCOMPARE(m_server->requestsTo(u"/search/queries"_s).last().queryValue("q"), QByteArray("mixe"));
+
         m_server->clearRequests();
         QApplication::clipboard()->setText(webAddress(u"a"_s));
         edit->selectAll();
