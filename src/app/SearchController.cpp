@@ -1,16 +1,7 @@
 #include "app/SearchController.h"
 
-#include "app/CommandTable.h"
-#include "app/Dialogs.h"
-#include "app/ImageView.h"
-#include "app/MainWindowUi.h"
-#include "app/TfrmMain.h"
-#include "json/JSONErrors.h"
-#include "json/TJSON.h"
-#include "service/HttpChannel.h"
-#include "service/ServiceRequests.h"
-#include "service/StreamSelection.h"
-#include "service/TrackResultsModel.h"
+#include <algorithm>
+#include <memory>
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -22,9 +13,19 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
-#include <QProgressBar>
-#include <QToolButton>
 #include <QTreeView>
+
+#include "app/CommandTable.h"
+#include "app/Dialogs.h"
+#include "app/ImageView.h"
+#include "app/MainWindowUi.h"
+#include "app/TfrmMain.h"
+#include "json/JSONErrors.h"
+#include "json/TJSON.h"
+#include "service/HttpChannel.h"
+#include "service/ServiceRequests.h"
+#include "service/StreamSelection.h"
+#include "service/TrackResultsModel.h"
 
 using namespace Qt::StringLiterals;
 
