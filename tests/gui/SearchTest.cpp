@@ -315,6 +315,14 @@ private slots:
         QCOMPARE(box()->currentText(), u"mixe"_s);
         QCOMPARE(m_server->requestsTo(u"/search/queries"_s).last().queryValue("q"), QByteArray("mixe"));
 
+        // A failed request keeps the entries there were, and says nothing.
+        m_server->setStatus(u"/search/queries"_s, 503);
+        QTest::keyClicks(edit, u"d"_s);
+        QCOMPARE(box()->count(), 5);
+        QCOMPARE(box()->currentText(), u"mixed"_s);
+        QVERIFY(m_dialogs->asked.isEmpty());
+        m_server->clearMisbehaviour();
+
         m_server->clearRequests();
         QApplication::clipboard()->setText(webAddress(u"a"_s));
         edit->selectAll();
