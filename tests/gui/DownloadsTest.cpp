@@ -87,6 +87,19 @@ private:
         results().append(row);
     }
 
+    // The window's search and download channels trust the server's test CA,
+    // and the server holds one track of audioSize bytes for each id.
+    void serveTracks(CatalogueServer &server, std::initializer_list<qint64> ids, qint64 audioSize) const
+    {
+        for (const QString &name : {u"httpSearch"_s, u"httpDownload"_s})
+            m_window->findChild<HttpChannel *>(name)->addCaFile(server.caFile());
+        for (qint64 id : ids) {
+            CatalogueTrack track;
+            track.id = id;
+            track.audioSize = audioSize;
+            server.addTrack(track);
+        }
+    }
     std::unique_ptr<ThrowawayStore> m_store;
     std::unique_ptr<AnsweredDialogs> m_dialogs;
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -329,15 +342,7 @@ private slots:
     void downloadsThroughTheWindow()
     {
         CatalogueServer server(CatalogueServer::Transport::Tls);
-        for (HttpChannel *channel : {m_window->findChild<HttpChannel *>(u"httpSearch"_s),
-                                     m_window->findChild<HttpChannel *>(u"httpDownload"_s)})
-            channel->addCaFile(server.caFile());
-        for (qint64 id : {31, 32}) {
-            CatalogueTrack track;
-            track.id = id;
-            track.audioSize = 200 * 1024;
-            server.addTrack(track);
-        }
+        serveTracks(server, {31, 32}, 200 * 1024);
         server.setPace(u"/audio/31.mp3"_s, 400 * 1024);
         server.setStatus(u"/media/32/stream/progressive"_s, 500);
         addResult(u"31"_s, u"Good"_s, server.transcodingAddress(31));
@@ -364,15 +369,7 @@ private slots:
     void commandsReachTheRunningTransfer()
     {
         CatalogueServer server(CatalogueServer::Transport::Tls);
-        for (HttpChannel *channel : {m_window->findChild<HttpChannel *>(u"httpSearch"_s),
-                                     m_window->findChild<HttpChannel *>(u"httpDownload"_s)})
-            channel->addCaFile(server.caFile());
-        for (qint64 id : {41, 42}) {
-            CatalogueTrack track;
-            track.id = id;
-            track.audioSize = 400 * 1024;
-            server.addTrack(track);
-        }
+        serveTracks(server, {41, 42}, 400 * 1024);
         server.setPace(u"/audio/41.mp3"_s, 100 * 1024);
         addResult(u"41"_s, u"Long"_s, server.transcodingAddress(41));
         addResult(u"42"_s, u"Next"_s, server.transcodingAddress(42));
