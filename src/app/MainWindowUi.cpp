@@ -142,7 +142,6 @@ void MainWindowUi::setup(QMainWindow *window, const CommandTable &commands)
 {
     window->setObjectName(u"frmMain"_s);
     window->setWindowTitle(u"frmMain"_s);
-    window->resize(925, 512);
 
     auto *central = new QWidget(window);
     auto *column = new QVBoxLayout(central);
@@ -170,9 +169,9 @@ void MainWindowUi::setup(QMainWindow *window, const CommandTable &commands)
 
     // Search bar.
     Panel1 = named(new QWidget(central), u"Panel1"_s);
-    Panel1->setFixedHeight(35);
+    Panel1->setFixedHeight(4 + 35);
     auto *searchRow = new QHBoxLayout(Panel1);
-    searchRow->setContentsMargins(4, 4, 4, 0);
+    searchRow->setContentsMargins(0, 4, 0, 0);
     searchRow->setSpacing(0);
     Panel10 = counterPanel(Panel1, u"Panel10"_s, Pictures::searchCounterGlyph(), lblSearchCount,
                            u"lblSearchCount"_s);
@@ -334,7 +333,13 @@ void MainWindowUi::setup(QMainWindow *window, const CommandTable &commands)
 
     TrayIcon = named(new QSystemTrayIcon(Pictures::applicationIcon(), window), u"TrayIcon"_s);
     TrayIcon->setContextMenu(TrayPopup);
+    // Shown from the start: the loaded settings may hide it again, and a load
+    // that stops half-way must not leave a window that minimises to nowhere.
+    TrayIcon->show();
 
     DownloadTimer = named(new QTimer(window), u"DownloadTimer"_s);
     DownloadTimer->setInterval(500);
+
+    // The designed 925 x 512 is the area below the menu bar.
+    window->resize(925, 512 + menus->sizeHint().height());
 }

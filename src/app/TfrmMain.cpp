@@ -360,12 +360,16 @@ QString TfrmMain::FormatBitsString(quint64 Bytes, bool IsBYtes, TByteStringForma
 void TfrmMain::LoadRegSettings()
 {
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s);
+    // Only the user's own key counts: a value missing there takes its
+    // default, never one from the organisation's or the system's store.
+    settings.setFallbacksEnabled(false);
     SettingsStore(settings).load(*this);
 }
 
 void TfrmMain::SaveRegSettings()
 {
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s);
+    settings.setFallbacksEnabled(false);
     SettingsStore(settings).save(*this);
 }
 

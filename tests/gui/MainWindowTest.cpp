@@ -90,6 +90,7 @@ private slots:
     {
         const auto window = makeWindow();
         QCOMPARE(window->windowTitle(), u"Tessaly Wavecrate"_s);
+        QCOMPARE(QSize(window->width(), window->height() - window->menuBar()->height()), QSize(925, 512));
         for (const char *counter : {"lblSearchCount", "lblDownloadTotal", "lblDownloadsDone"})
             QCOMPARE(window->findChild<QLabel *>(QLatin1String(counter))->text(), u"-"_s);
 
@@ -192,6 +193,10 @@ private slots:
 
     void firstRunAppliesTheDefaults()
     {
+        // The organisation-wide store is not the program's key: nothing in it
+        // stands in for a missing value.
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Nordvane"_s)
+            .setValue(u"ClientID"_s, u"FromTheOrganisation"_s);
         const auto window = makeWindow();
         QVERIFY(QFile::exists(storePath()));
         QCOMPARE(window->Useragent(), u"Mozilla/5.0 (KHTML, like Gecko) Tessaly Wavecrate"_s);
@@ -263,6 +268,7 @@ private slots:
         QVERIFY(!window->findChild<QAction *>(u"ShowImage1"_s)->isChecked());
         // The visibility step did not run: the artwork panel keeps its layout state.
         QVERIFY(window->findChild<QWidget *>(u"ImagePanel"_s)->isVisible());
+        QVERIFY(window->findChild<QSystemTrayIcon *>(u"TrayIcon"_s)->isVisible());
         QVERIFY(window->findChild<QProgressBar *>(u"Progress"_s)->parentWidget()->objectName() != u"statusPanel0"_s);
     }
 
