@@ -1,6 +1,7 @@
 #include "app/MainWindowUi.h"
 
 #include "app/CommandTable.h"
+#include "app/ImageButton.h"
 #include "app/ImageView.h"
 #include "app/pictures/Pictures.h"
 
@@ -20,7 +21,6 @@
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -93,11 +93,10 @@ QFrame *counterPanel(QWidget *parent, const QString &name, const QIcon &glyph, Q
     return panel;
 }
 
-QToolButton *commandButton(QWidget *parent, const QString &name, QAction *command, int width)
+ImageButton *commandButton(QWidget *parent, const QString &name, QAction *command, int width)
 {
-    auto *button = named(new QToolButton(parent), name);
+    auto *button = named(new ImageButton(parent), name);
     button->setDefaultAction(command);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setFixedSize(width, 25);
     return button;
 }
@@ -188,6 +187,7 @@ void MainWindowUi::setup(QMainWindow *window, const CommandTable &commands)
     searchBox->addStretch();
     searchRow->addLayout(searchBox, 1);
     btnSearch = commandButton(Panel1, u"btnSearch"_s, commands[u"Search"_s], 140);
+    btnSearch->setImageSpacing(8);
     searchRow->addWidget(btnSearch, 0, Qt::AlignTop);
     column->addWidget(Panel1);
 

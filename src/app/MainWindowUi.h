@@ -1,6 +1,7 @@
 #pragma once
 
 class CommandTable;
+class ImageButton;
 class ImageView;
 class QAction;
 class QActionGroup;
@@ -15,7 +16,6 @@ class QSplitter;
 class QSplitterHandle;
 class QSystemTrayIcon;
 class QTimer;
-class QToolButton;
 class QTreeView;
 class QWidget;
 
@@ -34,7 +34,7 @@ struct MainWindowUi
     QFrame *Panel10 = nullptr;
     QLabel *lblSearchCount = nullptr;
     QComboBox *cbSearchTrack = nullptr;
-    QToolButton *btnSearch = nullptr;
+    ImageButton *btnSearch = nullptr;
 
     QSplitter *regionSplitter = nullptr;
     QSplitterHandle *cxSplitter2 = nullptr;
@@ -49,12 +49,12 @@ struct MainWindowUi
     QWidget *DownloadsPanel = nullptr;
     QWidget *Panel6 = nullptr;
     QLineEdit *edtDownloadFolder = nullptr;
-    QToolButton *cxButton2 = nullptr;
+    ImageButton *cxButton2 = nullptr;
     QFrame *Panel7 = nullptr;
     QLabel *lblDownloadTotal = nullptr;
     QFrame *Panel8 = nullptr;
     QLabel *lblDownloadsDone = nullptr;
-    QToolButton *cxButton3 = nullptr;
+    ImageButton *cxButton3 = nullptr;
     QTreeView *lvDownloads = nullptr;
 
     QWidget *statusPanel0 = nullptr;

@@ -1,5 +1,6 @@
 #include "app/CommandTable.h"
 #include "app/Dialogs.h"
+#include "app/ImageButton.h"
 #include "app/TfrmMain.h"
 #include "service/HttpChannel.h"
 #include "service/Throttle.h"
@@ -25,6 +26,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -131,10 +133,18 @@ private slots:
         const std::vector<std::pair<QString, QString>> buttons{
             {u"btnSearch"_s, u"Find Tracks"_s}, {u"cxButton2"_s, u"Select Folder"_s}, {u"cxButton3"_s, u"Add to Downloads"_s}};
         for (const auto &[name, caption] : buttons) {
-            const auto *button = window->findChild<QToolButton *>(name);
+            const auto *button = window->findChild<ImageButton *>(name);
             QCOMPARE(button->text(), caption);
             QVERIFY(!button->icon().isNull());
+            // Image and caption sit together in the middle of the button.
+            const int captionWidth = button->fontMetrics().horizontalAdvance(caption);
+            const int left = button->imageRect().left();
+            const int right = button->width() - (button->captionRect().left() + captionWidth);
+            QVERIFY2(std::abs(left - right) <= 1, qPrintable(name));
         }
+        const auto *search = window->findChild<ImageButton *>(u"btnSearch"_s);
+        QCOMPARE(search->size(), QSize(140, 25));
+        QCOMPARE(search->captionRect().left() - (search->imageRect().right() + 1), 8);
 
         QList<int> panelWidths;
         for (const char *name : {"statusPanel0", "statusPanel1", "statusPanel2", "statusPanel3"})
