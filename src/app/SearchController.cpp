@@ -84,6 +84,15 @@ SearchController::SearchController(TfrmMain &main, MainWindowUi &ui, TrackResult
 
 bool SearchController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride && watched == ui.cbSearchTrack->view()) {
+        // The drop-down takes Enter as a choice before it arrives as a key
+        // press; claim it as a key press so that it reaches the handling below.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (watched == ui.cbSearchTrack->lineEdit()) {
@@ -91,16 +100,8 @@ bool SearchController::eventFilter(QObject *watched, QEvent *event)
                 cbSearchTrackKeyPress(key->text().front());
             return false;
         }
-        if (watched == ui.cbSearchTrack->view()) {
-            const bool typing = (!key->text().isEmpty() && key->text().front().isPrint())
-                || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Left
-                || key->key() == Qt::Key_Right || key->key() == Qt::Key_Home || key->key() == Qt::Key_End;
-            if (typing && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                QCoreApplication::sendEvent(ui.cbSearchTrack->lineEdit(), event);
-                return true;
-            }
-            return false;
-        }
+        if (watched == ui.cbSearchTrack->view())
+            return suggestionListKeyPress(key);
         if (watched == ui.lvSearchResults) {
             if (lvSearchResultsKeyDown(key->key(), key->modifiers()))
                 return true;
@@ -109,9 +110,51 @@ bool SearchController::eventFilter(QObject *watched, QEvent *event)
             return false;
         }
     }
+    if (event->type() == QEvent::Show && watched == ui.cbSearchTrack->view())
+        m_browsingSuggestions = false;
     if (event->type() == QEvent::MouseButtonDblClick && watched == ui.lvSearchResults->viewport())
         lvSearchResultsDblClick();
     return QObject::eventFilter(watched, event);
+}
+
+// The open drop-down list holds the keyboard focus while the user types.
+// Only moving through it and leaving it belong to the list; every other key
+// is typing, editing or pasting in the box. Enter searches for the box's
+// text, or for the suggestion the user moved to with the keys.
+bool SearchController::suggestionListKeyPress(QKeyEvent *key)
+{
+    QComboBox *box = ui.cbSearchTrack;
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        m_browsingSuggestions = true;
+        return false;
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_F4:
+        return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        const QModelIndex chosen = box->view()->currentIndex();
+        const bool choose = m_browsingSuggestions && chosen.isValid();
+        box->hidePopup();
+        if (choose) {
+            box->setCurrentIndex(chosen.row());
+            cbSearchTrackSelect(chosen.row());
+        }
+        cbSearchTrackKeyPress(QChar(13));
+        return true;
+    }
+    default:
+        break;
+    }
+    if (key->modifiers() & Qt::AltModifier)
+        return false;
+    QCoreApplication::sendEvent(box->lineEdit(), key);
+    return true;
 }
 
 void SearchController::setSearchCaption(const QString &caption)
@@ -145,6 +188,7 @@ void SearchController::cbSearchTrackChange()
         if (ui.cbSearchTrack->count() > 0) {
             // Emptying the list empties the box as well; the text stays the user's.
             const int caret = ui.cbSearchTrack->lineEdit()->cursorPosition();
+            ui.cbSearchTrack->hidePopup();
             ui.cbSearchTrack->clear();
             ui.cbSearchTrack->setEditText(text);
             ui.cbSearchTrack->lineEdit()->setCursorPosition(caret);
@@ -166,21 +210,34 @@ void SearchController::FetchSuggestions(const QString &Text)
         box->hidePopup();
         return;
     }
+    QString reply;
     try {
-        const QString reply = m_main.httpSearch->Get(SuggestionRequestAddress(Text, m_main.FClientID));
-        const QString typed = box->currentText();
-        box->clear();
+        reply = m_main.httpSearch->Get(SuggestionRequestAddress(Text, m_main.FClientID));
+    } catch (const std::exception &) {
+        // Suggestions are a convenience: the user goes on typing without
+        // them, with the entries there were.
+        return;
+    }
+    // Emptying the list empties the box as well.
+    const QString typed = box->currentText();
+    box->clear();
+    try {
         const std::unique_ptr<TJSON> root = parseObject(reply);
         if (root->Items().ContainsKey(u"collection")) {
             for (const TJSON &entry : root->Items()[u"collection"].ListItems())
                 box->addItem(entry.Items()[u"output"].AsString());
         }
-        box->showPopup();
-        box->setEditText(typed);
-        box->lineEdit()->setCursorPosition(static_cast<int>(typed.size()));
     } catch (const std::exception &) {
-        // Suggestions are a convenience: the user goes on typing without them.
+        // A reply that cannot be read leaves no suggestions, but never
+        // takes the user's text with it.
+        box->clear();
     }
+    if (box->count() > 0)
+        box->showPopup();
+    else
+        box->hidePopup();
+    box->setEditText(typed);
+    box->lineEdit()->setCursorPosition(static_cast<int>(typed.size()));
 }
 
 void SearchController::cbSearchTrackSelect(int index)

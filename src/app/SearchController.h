@@ -4,6 +4,7 @@
 #include <QString>
 
 class QEvent;
+class QKeyEvent;
 class TfrmMain;
 class TJSON;
 class TrackResultsModel;
@@ -45,6 +46,7 @@ private:
     void AddTrackRow(const TJSON &Track);
     void AppendTrackRow(const TJSON &Track, const QString &TranscodingAddress);
     void FetchSuggestions(const QString &Text);
+    bool suggestionListKeyPress(QKeyEvent *key);
     void loadArtwork(int row);
     int selectedRowCount() const;
     void setSearchCaption(const QString &caption);
@@ -60,6 +62,9 @@ private:
     // place in the chosen order.
     bool m_sorted = false;
     bool SkipNextSuggestion = false;
+    // Set once the user moves through the open suggestions with the keys:
+    // Enter then takes the highlighted one rather than the typed text.
+    bool m_browsingSuggestions = false;
     // Set while the program itself changes or reorders the selection, so
     // that the artwork is not fetched again for it.
     bool m_selecting = false;

@@ -321,6 +321,13 @@ private slots:
         QCOMPARE(box()->count(), 5);
         QCOMPARE(box()->currentText(), u"mixed"_s);
         QVERIFY(m_dialogs->asked.isEmpty());
+        // A reply that cannot be read empties the list, never the box.
+        m_server->setReply(u"/search/queries"_s, {200, "text/html", "<html>busy</html>", {}});
+        QTest::keyClicks(edit, u"e"_s);
+        QCOMPARE(box()->count(), 0);
+        QCOMPARE(box()->currentText(), u"mixede"_s);
+        QCOMPARE(edit->cursorPosition(), 6);
+        QVERIFY(m_dialogs->asked.isEmpty());
         m_server->clearMisbehaviour();
 
         m_server->clearRequests();
@@ -355,6 +362,45 @@ private slots:
         box()->setEditText(u"mixedgenre"_s);
         QTest::keyClick(box()->lineEdit(), Qt::Key_Return);
         QCOMPARE(rows(), 3);
+    }
+
+    // The open suggestions hold the keyboard focus. Enter searches for the
+    // typed text, or for the entry the user moved to with the keys, and
+    // editing keys, pasting included, still reach the box.
+    void keysWhileSuggestionsAreOpen()
+    {
+        const auto searchedFor = [this] {
+            const QList<RecordedRequest> searches = m_server->requestsTo(u"/search/tracks"_s);
+            return searches.isEmpty() ? QByteArray() : searches.last().queryValue("q");
+        };
+        QTest::keyClicks(box()->lineEdit(), u"mix"_s);
+        QVERIFY(box()->view()->isVisible());
+        QTest::keyClick(box()->view(), Qt::Key_Return);
+        QVERIFY(!box()->view()->isVisible());
+        QCOMPARE(searchedFor(), QByteArray("mix"));
+        QCOMPARE(box()->currentText(), u"mix"_s);
+
+        QTest::keyClicks(box()->lineEdit(), u"e"_s);
+        QVERIFY(box()->view()->isVisible());
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(box()->view(), Qt::Key_Down);
+        QTest::keyClick(box()->view(), Qt::Key_Return);
+        QCOMPARE(box()->currentText(), u"mixed upper kind"_s);
+        QCOMPARE(searchedFor(), QByteArray("mixed upper kind"));
+        QCOMPARE(column(1), QStringList({u"Mixed upper kind"_s}));
+
+        box()->lineEdit()->selectAll();
+        QTest::keyClicks(box()->lineEdit(), u"mix"_s);
+        QVERIFY(box()->view()->isVisible());
+        QApplication::clipboard()->setText(webAddress(u"artist/jpeg"_s));
+        QTest::keyClick(box()->view(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box()->view(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box()->currentText(), webAddress(u"artist/jpeg"_s));
+        QCOMPARE(command(u"Search"_s)->text(), u"Convert URL"_s);
+        QVERIFY(!box()->view()->isVisible());
+        QTest::keyClick(box()->lineEdit(), Qt::Key_Return);
+        QCOMPARE(m_server->requestsTo(u"/resolve"_s).size(), 1);
+        QCOMPARE(column(1), QStringList({u"Mixed jpeg"_s}));
     }
 
     void selectingOneRowShowsItsArtwork()
