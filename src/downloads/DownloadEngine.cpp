@@ -204,6 +204,11 @@ bool DownloadEngine::StartDownload(const QString &streamAddress, const QString &
     } transferEnd{this};
 
     m_http.Get(streamAddress, file);
+    // QFile holds back the last pieces of the body; a disk that refuses them
+    // leaves a short file, which must not count as finished.
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        throw failure(u"The file %1 could not be written: %2"_s.arg(QDir::toNativeSeparators(path), file.errorString()));
     return !m_disconnectRequested;
 }
 

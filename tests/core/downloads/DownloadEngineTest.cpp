@@ -345,6 +345,30 @@ TEST_F(DownloadEngineTest, FailedRowEndsInErrorReportedOnceAndThePassStops)
     }
 }
 
+// A disk that refuses the body, while it arrives or only when the file's
+// last buffered piece goes out, ends the row in "Error!", not "Finished!".
+TEST_F(DownloadEngineTest, FileTheDiskRefusesEndsInError)
+{
+    if (!QFile::exists(u"/dev/full"_s))
+        GTEST_SKIP() << "needs a device that is always full";
+    for (const qint64 size : {qint64(2 * 1024), qint64(256 * 1024)}) {
+        SCOPED_TRACE(size);
+        downloads.clear();
+        reports.clear();
+        finishedFiles.clear();
+        const QString path = QDir(folder).filePath(u"1.mp3"_s);
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(u"/dev/full"_s, path));
+        const quint64 refused = addRow(1, DownloadState::Waiting, size);
+
+        engine->DownloadTimerTimer();
+
+        EXPECT_EQ(row(refused).status, u"Error!"_s);
+        EXPECT_EQ(reports.size(), 1);
+        EXPECT_TRUE(finishedFiles.isEmpty());
+    }
+}
+
 TEST_F(DownloadEngineTest, UnannouncedSizeShowsBytesFinishesAndCanBeCancelled)
 {
     const quint64 whole = addRow(1);
