@@ -273,9 +273,12 @@ void DownloadController::deleteExecute()
 void DownloadController::ClearExecute()
 {
     // The transfer under way loses its row with the rest and ends at its
-    // next work event; the pass then finds nothing more to do.
-    if (m_main.FDownloadsActive)
+    // next work event; the pass then finds nothing more to do. Nothing the
+    // user can see is downloading any more, so closing need not ask.
+    if (m_main.FDownloadsActive) {
         m_main.StopAllDownloads = true;
+        m_main.FDownloadsActive = false;
+    }
     m_downloads.clear();
 }
 

@@ -402,6 +402,36 @@ private slots:
         QCOMPARE(label(u"lblDownloadsDone"_s), u"1"_s);
     }
 
+    // Clearing the list during a transfer ends the queue's work at once:
+    // closing has nothing left to ask about, and the pass ends quietly.
+    void clearingDuringATransfer()
+    {
+        CatalogueServer server(CatalogueServer::Transport::Tls);
+        serveTracks(server, {51}, 400 * 1024);
+        server.setPace(u"/audio/51.mp3"_s, 100 * 1024);
+        addResult(u"51"_s, u"Cleared"_s, server.transcodingAddress(51));
+
+        bool acted = false;
+        bool activeAfterClear = true;
+        connect(&downloads(), &QAbstractItemModel::dataChanged, this, [&] {
+            if (acted || downloads().rowCount() == 0 || downloads().row(0).progress.toInt() < 1)
+                return;
+            acted = true;
+            QTimer::singleShot(0, this, [&] {
+                run(u"Clear"_s);
+                activeAfterClear = m_window->DownloadsActive();
+            });
+        });
+        selectRows(list(u"lvSearchResults"_s), {0});
+        run(u"Download"_s);
+
+        QTRY_VERIFY_WITH_TIMEOUT(acted, 20000);
+        QTRY_VERIFY(!downloadTimer()->isActive());
+        QVERIFY(!activeAfterClear);
+        QCOMPARE(downloads().rowCount(), 0);
+        QVERIFY(m_dialogs->asked.isEmpty());
+    }
+
     void progressBarPainting()
     {
         QCOMPARE(ProgressBarPainter::label(u"Downloading"_s, 45), u"Downloading 45%"_s);
