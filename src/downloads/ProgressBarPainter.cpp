@@ -31,6 +31,23 @@ int ProgressBarPainter::fillExtent(const QRect &label, float percent)
     return static_cast<int>(std::trunc((label.width() + 1) * (static_cast<double>(percent) / 100.0)));
 }
 
+QFont ProgressBarPainter::labelFontFor(const QFont &font, int lineHeight)
+{
+    // A pixel size is the letters' size; the line adds the font's leading
+    // to it. Scale it down so that the whole line fits the bar.
+    QFont sized = font;
+    lineHeight = std::max(1, lineHeight);
+    sized.setPixelSize(lineHeight);
+    const int natural = QFontMetrics(sized).height();
+    if (natural <= lineHeight)
+        return sized;
+    int pixels = std::max(1, lineHeight * lineHeight / natural);
+    sized.setPixelSize(pixels);
+    while (pixels > 1 && QFontMetrics(sized).height() > lineHeight)
+        sized.setPixelSize(--pixels);
+    return sized;
+}
+
 void ProgressBarPainter::paint(QPainter &painter, const QRect &cell, const QFont &font, const QColor &textColour,
                                const QString &status, float percent)
 {
@@ -57,8 +74,7 @@ void ProgressBarPainter::paint(QPainter &painter, const QRect &cell, const QFont
         }
     }
 
-    QFont labelFont = font;
-    labelFont.setPixelSize(std::max(1, bar.height()));
+    const QFont labelFont = labelFontFor(font, bar.height());
     painter.setFont(labelFont);
     painter.setPen(textColour);
     const QString text = QFontMetrics(labelFont).elidedText(label(status, percent), Qt::ElideRight, bar.width());

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QRect>
 #include <QString>
 
-class QFont;
 class QPainter;
 
 // A download's progress as a flat bar labelled with its status and
@@ -24,6 +24,10 @@ public:
     // The done part of the bar, measured over the label rectangle and one
     // pixel beyond its right edge, so that at 100 it ends flush.
     static int fillExtent(const QRect &label, float percent);
+
+    // The given font at the largest size whose line is no taller than
+    // lineHeight pixels.
+    static QFont labelFontFor(const QFont &font, int lineHeight);
 
     // Paints the bar and its label, leaving the painter as it found it.
     static void paint(QPainter &painter, const QRect &cell, const QFont &font, const QColor &textColour,

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -439,6 +440,11 @@ private slots:
         QCOMPARE(ProgressBarPainter::fillExtent(QRect(0, 0, 101, 18), 50), 51);
         QCOMPARE(ProgressBarPainter::fillExtent(QRect(0, 0, 101, 18), 100), 102);
         QCOMPARE(ProgressBarPainter::fillExtent(QRect(0, 0, 101, 18), 0), 0);
+        // The label's whole line, leading and all, fits the bar's height.
+        for (int height : {6, 12, 16, 18, 30}) {
+            const QFontMetrics metrics(ProgressBarPainter::labelFontFor(QFont(), height));
+            QVERIFY2(metrics.height() <= height && metrics.height() >= height - 3, qPrintable(QString::number(height)));
+        }
 
         const auto paint = [](float percent) {
             QImage image(103, 20, QImage::Format_RGB32);
