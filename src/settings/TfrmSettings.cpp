@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -229,4 +230,16 @@ void TfrmSettings::keyPressEvent(QKeyEvent *event)
     default:
         QDialog::keyPressEvent(event);
     }
+}
+
+void TfrmSettings::showEvent(QShowEvent *event)
+{
+    // Centred on the screen, wherever the main window stands.
+    if (const QScreen *screen = this->screen()) {
+        // The frame, where the platform already knows it, is what looks centred.
+        const QRect area = screen->availableGeometry();
+        const QSize outer = frameGeometry().size();
+        move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    }
+    QDialog::showEvent(event);
 }

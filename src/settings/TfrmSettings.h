@@ -41,6 +41,7 @@ protected:
     // Enter presses a button only while that button has the focus, and
     // Escape presses neither.
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void tbSpeedChange();

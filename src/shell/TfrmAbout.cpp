@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -99,4 +100,16 @@ void TfrmAbout::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TfrmAbout::showEvent(QShowEvent *event)
+{
+    // Centred on the screen, wherever the main window stands.
+    if (const QScreen *screen = this->screen()) {
+        // The frame, where the platform already knows it, is what looks centred.
+        const QRect area = screen->availableGeometry();
+        const QSize outer = frameGeometry().size();
+        move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    }
+    QDialog::showEvent(event);
 }

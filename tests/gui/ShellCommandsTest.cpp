@@ -19,6 +19,7 @@
 #include <QSlider>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -188,9 +189,13 @@ private slots:
     void escapeClosesNeitherDialog()
     {
         const auto program = start();
+        program->main.move(0, 0);
         for (QDialog *dialog : std::initializer_list<QDialog *>{&program->settings, &program->about}) {
             dialog->show();
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            // Both stand in the middle of the screen, not of the main window.
+            const QPoint offCentre = dialog->frameGeometry().center() - dialog->screen()->availableGeometry().center();
+            QVERIFY(offCentre.manhattanLength() <= 2);
             QTest::keyClick(dialog, Qt::Key_Escape);
             QVERIFY(dialog->isVisible());
             dialog->hide();
