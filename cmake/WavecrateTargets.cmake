@@ -2,16 +2,22 @@
 # hygiene so that each literal's encoding is a decision at its call site.
 function(wavecrate_defaults target)
     target_compile_features(${target} PUBLIC cxx_std_20)
-    if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual)
-        if(WAVECRATE_WERROR)
-            target_compile_options(${target} PRIVATE -Werror)
-        endif()
-    elseif(MSVC)
+    # MSVC first: clang-cl is Clang too, but takes MSVC's options.
+    if(MSVC)
         target_compile_options(${target} PRIVATE /W4 /utf-8 /permissive-)
         if(WAVECRATE_WERROR)
             target_compile_options(${target} PRIVATE /WX)
         endif()
+    elseif(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual)
+        if(WAVECRATE_WERROR)
+            target_compile_options(${target} PRIVATE -Werror)
+        endif()
+    endif()
+    # curl.h brings in windows.h, whose min and max macros break std::min
+    # and std::max.
+    if(WIN32)
+        target_compile_definitions(${target} PRIVATE NOMINMAX WIN32_LEAN_AND_MEAN)
     endif()
     target_compile_definitions(${target} PRIVATE
         QT_NO_CAST_FROM_ASCII
@@ -26,7 +32,9 @@ function(wavecrate_core_test name)
     add_executable(${name} ${ARGN})
     wavecrate_defaults(${name})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core)
+    # Listed when ctest runs, not at build time: a build must not need the
+    # test's run-time libraries (Qt's DLLs on Windows) to be findable.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core)
 endfunction()
 
 # A Qt Test executable that drives real widgets on the offscreen platform.

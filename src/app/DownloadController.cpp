@@ -76,10 +76,10 @@ void DownloadController::setFileOpener(FileOpener opener)
     fileOpener() = std::move(opener);
 }
 
-DownloadController::DownloadController(TfrmMain &main, MainWindowUi &ui, DownloadListModel &downloads)
+DownloadController::DownloadController(TfrmMain &main, MainWindowUi &windowUi, DownloadListModel &downloads)
     : QObject(&main)
     , m_main(main)
-    , ui(ui)
+    , ui(windowUi)
     , m_downloads(downloads)
 {
     m_ticks.start();

@@ -54,10 +54,10 @@ std::unique_ptr<TJSON> parseObject(const QString &reply)
 
 } // namespace
 
-SearchController::SearchController(TfrmMain &main, MainWindowUi &ui, TrackResultsModel &results)
+SearchController::SearchController(TfrmMain &main, MainWindowUi &windowUi, TrackResultsModel &results)
     : QObject(&main)
     , m_main(main)
-    , ui(ui)
+    , ui(windowUi)
     , m_results(results)
 {
     m_main.commands().bind(u"Search"_s, [this] { SearchExecute(); });

@@ -359,7 +359,9 @@ QString TfrmMain::FormatBitsString(quint64 Bytes, bool IsBYtes, TByteStringForma
 
 void TfrmMain::LoadRegSettings()
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s);
+    // The default format is the platform's native store (the registry on
+    // Windows); tests switch it to a file of their own.
+    QSettings settings(QSettings::defaultFormat(), QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s);
     // Only the user's own key counts: a value missing there takes its
     // default, never one from the organisation's or the system's store.
     settings.setFallbacksEnabled(false);
@@ -368,7 +370,7 @@ void TfrmMain::LoadRegSettings()
 
 void TfrmMain::SaveRegSettings()
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s);
+    QSettings settings(QSettings::defaultFormat(), QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s);
     settings.setFallbacksEnabled(false);
     SettingsStore(settings).save(*this);
 }

@@ -108,6 +108,7 @@ struct HttpChannel::Private
     std::chrono::milliseconds connectTimeout = 30s;
     std::chrono::milliseconds idleTimeout = 60s;
     QList<QByteArray> caFiles;
+    bool sslContextHook = false;
 
     // The cookies live in a share of their own, so that closing the
     // connection by dropping the handle keeps them for the next request.
@@ -153,7 +154,13 @@ void HttpChannel::Private::openHandle()
     curl_easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &Private::onSslContext);
+#ifdef _WIN32
+    // OpenSSL on Windows has no root store of its own: verify against the
+    // system's certificate store.
+    curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+#endif
+    // Only a libcurl on OpenSSL can add the extra trusted certificates.
+    sslContextHook = curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &Private::onSslContext) == CURLE_OK;
     curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, this);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Private::onHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
@@ -172,6 +179,9 @@ void HttpChannel::Private::run(const QString &address, QIODevice &target)
     initialiseCurl();
     if (!handle)
         openHandle();
+    if (!sslContextHook && (BuiltInExtraCaFile()[0] != '\0' || !caFiles.isEmpty()))
+        throw HttpError(HttpError::Kind::Tls,
+                        u"The network library cannot add trusted certificates: it needs to be built on OpenSSL."_s);
 
     struct Running
     {
@@ -414,5 +424,10 @@ void HttpChannel::setTimeouts(std::chrono::milliseconds connect, std::chrono::mi
 
 void HttpChannel::addCaFile(const QString &path)
 {
+#ifdef _WIN32
+    // OpenSSL opens file names as UTF-8 on Windows, not in the ANSI code page.
+    d->caFiles.append(path.toUtf8());
+#else
     d->caFiles.append(QFile::encodeName(path));
+#endif
 }

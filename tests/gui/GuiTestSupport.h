@@ -12,16 +12,18 @@
 #include <utility>
 
 // A settings store of the test's own, in a temporary folder, standing in
-// for the user's per-user store while it lives.
+// for the user's per-user store while it lives. It is an INI file on every
+// platform, so that no test ever reaches the Windows registry.
 class ThrowawayStore final
 {
 public:
     ThrowawayStore()
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
     }
 
-    QString path() const { return m_dir.filePath(QStringLiteral("Nordvane/Wavecrate.conf")); }
+    QString path() const { return open().fileName(); }
 
     void set(std::initializer_list<std::pair<QString, QVariant>> values) const
     {
@@ -35,7 +37,7 @@ public:
 private:
     static QSettings open()
     {
-        return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Nordvane"),
+        return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Nordvane"),
                          QStringLiteral("Wavecrate"));
     }
 

@@ -205,7 +205,7 @@ private slots:
     {
         // The organisation-wide store is not the program's key: nothing in it
         // stands in for a missing value.
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Nordvane"_s)
+        QSettings(QSettings::IniFormat, QSettings::UserScope, u"Nordvane"_s)
             .setValue(u"ClientID"_s, u"FromTheOrganisation"_s);
         const auto window = makeWindow();
         QVERIFY(QFile::exists(storePath()));

@@ -222,22 +222,22 @@ TEST_F(DownloadEngineTest, CommandsOnTheActiveRowEndItsTransfer)
         int fetchesOfFirst;
     } cases[] = {
         {"pause",
-         [](DownloadListModel &list, DownloadEngine &engine, quint64 id) {
+         [](DownloadListModel &list, DownloadEngine &running, quint64 id) {
              list.setState(list.positionOf(id), DownloadState::Paused);
              list.setProgress(list.positionOf(id), u"0"_s);
-             engine.requestCancel(id);
+             running.requestCancel(id);
          },
          static_cast<int>(DownloadState::Paused), 1},
         {"restart",
-         [](DownloadListModel &list, DownloadEngine &engine, quint64 id) {
+         [](DownloadListModel &list, DownloadEngine &running, quint64 id) {
              list.setState(list.positionOf(id), DownloadState::Waiting);
              list.setProgress(list.positionOf(id), u"0"_s);
-             engine.requestCancel(id);
+             running.requestCancel(id);
          },
          static_cast<int>(DownloadState::Finished), 2},
         {"delete",
-         [](DownloadListModel &list, DownloadEngine &engine, quint64 id) {
-             engine.requestCancel(id);
+         [](DownloadListModel &list, DownloadEngine &running, quint64 id) {
+             running.requestCancel(id);
              list.remove(list.positionOf(id));
          },
          -1, 1},
