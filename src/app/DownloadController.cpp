@@ -217,6 +217,11 @@ void DownloadController::lvDownloadsChange()
 
 void DownloadController::DownloadTimerTimer()
 {
+    // Ticks reach a modal window's event loop too. A pass started there
+    // would keep the window's command from going on until the whole queue
+    // is done; the timer stays armed and the pass starts once it closes.
+    if (QApplication::activeModalWidget())
+        return;
     m_engine->DownloadTimerTimer();
 }
 

@@ -172,6 +172,11 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         return;
     }
     FormClose();
+    // The program ends only when control is back in the outermost event
+    // loop; until then a search or a transfer may still pump it, and the
+    // queue must not start fetching behind a closed window.
+    StopAllDownloads = true;
+    ui->DownloadTimer->stop();
     event->accept();
     emit closed();
 }

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -431,6 +432,48 @@ private slots:
         QVERIFY(!activeAfterClear);
         QCOMPARE(downloads().rowCount(), 0);
         QVERIFY(m_dialogs->asked.isEmpty());
+    }
+
+    // Timer ticks that arrive while a modal window is open wait for it to
+    // close: the name given in the prompt is the name the pass writes.
+    void aModalWindowHoldsThePassBack()
+    {
+        CatalogueServer server(CatalogueServer::Transport::Tls);
+        serveTracks(server, {61}, 8 * 1024);
+        addResult(u"61"_s, u"Before"_s, server.transcodingAddress(61));
+        QStringList seenWhileAsking;
+        DownloadController::setTextPrompt([&](const QString &, const QString &) -> std::optional<QString> {
+            QDialog modal(m_window.get());
+            QTimer::singleShot(1500, &modal, [&] {
+                seenWhileAsking = statuses();
+                modal.accept();
+            });
+            modal.exec();
+            return u"After"_s;
+        });
+        selectRows(list(u"lvSearchResults"_s), {0});
+        run(u"Download"_s);
+        selectRows(downloadsView(), {0});
+        run(u"Rename"_s);
+
+        QCOMPARE(seenWhileAsking, QStringList({u"Before.mp3 Waiting 0"_s}));
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList({u"After.mp3 Finished! 100"_s}), 10000);
+        QVERIFY(QFile::exists(m_folder->filePath(u"After.mp3"_s)));
+    }
+
+    // A closed window's queue fetches nothing more, although the program
+    // may go on pumping events for a while before it ends.
+    void closingStopsTheQueue()
+    {
+        CatalogueServer server(CatalogueServer::Transport::Tls);
+        serveTracks(server, {71}, 8 * 1024);
+        addResult(u"71"_s, u"Left"_s, server.transcodingAddress(71));
+        selectRows(list(u"lvSearchResults"_s), {0});
+        run(u"Download"_s);
+        QVERIFY(m_window->close());
+        QTest::qWait(1500);
+        QCOMPARE(statuses(), QStringList({u"Left.mp3 Waiting 0"_s}));
+        QVERIFY(server.requestsTo(u"/audio/71.mp3"_s).isEmpty());
     }
 
     void progressBarPainting()
