@@ -1,7 +1,11 @@
 #include "AllocationCounter.h"
 
-#include <atomic>
+// Also brings in the C library's own header, which names glibc.
 #include <cerrno>
+
+#ifdef __GLIBC__
+
+#include <atomic>
 
 #include <malloc.h>
 
@@ -105,7 +109,26 @@ void AllocationCounter::stop()
     counting.store(false, std::memory_order_relaxed);
 }
 
-std::size_t AllocationCounter::peak()
+std::optional<std::size_t> AllocationCounter::peak()
 {
     return static_cast<std::size_t>(highest.load(std::memory_order_relaxed));
 }
+
+#else
+
+// Other C libraries (Windows' runtimes, musl, macOS) offer no entry points
+// like __libc_malloc for a replacement malloc to pass on to.
+void AllocationCounter::start()
+{
+}
+
+void AllocationCounter::stop()
+{
+}
+
+std::optional<std::size_t> AllocationCounter::peak()
+{
+    return std::nullopt;
+}
+
+#endif

@@ -29,7 +29,10 @@ void run(benchmark::State &state, Parse parse)
         auto result = parse(bytes);
         benchmark::DoNotOptimize(result);
         AllocationCounter::stop();
-        state.counters["peak_B_per_B"] = double(AllocationCounter::peak()) / double(bytes.size());
+        if (const std::optional<std::size_t> peak = AllocationCounter::peak())
+            state.counters["peak_B_per_B"] = double(*peak) / double(bytes.size());
+        else
+            state.SetLabel("peak memory not measured on this platform");
     }
     for (auto _ : state) {
         auto result = parse(bytes);

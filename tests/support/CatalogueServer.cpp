@@ -1,13 +1,7 @@
 #include "CatalogueServer.h"
 
+#include "Sockets.h"
 #include "TestCertificates.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -106,7 +100,7 @@ Reply notFound()
 class Connection
 {
 public:
-    Connection(int fd, SSL *ssl)
+    Connection(SocketHandle fd, SSL *ssl)
         : m_fd(fd)
         , m_ssl(ssl)
     {
@@ -116,7 +110,7 @@ public:
     {
         while (length > 0) {
             const int chunk = static_cast<int>(std::min<qint64>(length, 1 << 20));
-            const long sent = m_ssl ? SSL_write(m_ssl, data, chunk) : ::send(m_fd, data, chunk, MSG_NOSIGNAL);
+            const long sent = m_ssl ? SSL_write(m_ssl, data, chunk) : ::send(m_fd, data, chunk, SendFlags);
             if (sent <= 0)
                 return false;
             data += sent;
@@ -134,18 +128,18 @@ public:
     {
         if (m_ssl)
             SSL_shutdown(m_ssl);
-        ::shutdown(m_fd, SHUT_WR);
+        ::shutdown(m_fd, ShutdownWrite);
     }
 
     // A zero linger time makes close() send a reset instead of a FIN.
     void arrangeReset()
     {
         const linger option{1, 0};
-        ::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &option, sizeof option);
+        setSocketOption(m_fd, SOL_SOCKET, SO_LINGER, option);
     }
 
 private:
-    int m_fd;
+    SocketHandle m_fd;
     SSL *m_ssl;
 };
 
@@ -226,13 +220,13 @@ struct CatalogueServer::Private
 {
     ~Private()
     {
-        if (listener >= 0)
-            ::close(listener);
+        if (listener != InvalidSocket)
+            closeSocket(listener);
         SSL_CTX_free(tls);
     }
 
     void serve();
-    void handle(int fd);
+    void handle(SocketHandle socket);
     Reply route(const RecordedRequest &request);
     Reply search(const RecordedRequest &request);
     Reply suggestions(const RecordedRequest &request);
@@ -245,7 +239,7 @@ struct CatalogueServer::Private
     std::unique_ptr<TestCertificates> certificates;
     SSL_CTX *tls = nullptr;
     QTemporaryFile caFile;
-    int listener = -1;
+    SocketHandle listener = InvalidSocket;
     quint16 port = 0;
     QString origin;
 
@@ -260,7 +254,7 @@ struct CatalogueServer::Private
 
     mutable std::mutex mutex;
     std::condition_variable stopped;
-    std::set<int> openSockets;
+    std::set<SocketHandle> openSockets;
     QList<CatalogueTrack> tracks;
     QString clientId;
     QString webHost = u"soundcloud.com"_s;
@@ -273,8 +267,11 @@ struct CatalogueServer::Private
 CatalogueServer::CatalogueServer(Transport transport, Certificate certificate, quint16 port)
     : d(std::make_unique<Private>())
 {
-    // A client that hangs up mid-reply must not end the test process.
+#ifndef _WIN32
+    // A client that hangs up mid-reply must not end the test process; OpenSSL
+    // writes without MSG_NOSIGNAL. Windows has no SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     d->transport = transport;
     if (transport == Transport::Tls) {
         const auto leaf = certificate == Certificate::Trusted ? TestCertificates::Leaf::Trusted
@@ -292,16 +289,15 @@ CatalogueServer::CatalogueServer(Transport transport, Certificate certificate, q
         d->caFile.close();
     }
 
-    d->listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    d->listener = openTcpSocket();
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(port);
     socklen_t length = sizeof address;
-    const int reuse = 1;
-    if (d->listener >= 0)
-        ::setsockopt(d->listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    if (d->listener < 0 || ::bind(d->listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+    if (d->listener != InvalidSocket)
+        reserveAddress(d->listener);
+    if (d->listener == InvalidSocket || ::bind(d->listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
         || ::listen(d->listener, 64) != 0
         || ::getsockname(d->listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
         throw std::runtime_error("The test server cannot listen on 127.0.0.1");
@@ -315,8 +311,8 @@ CatalogueServer::~CatalogueServer()
     {
         const std::lock_guard lock(d->mutex);
         d->stopping = true;
-        for (const int socket : d->openSockets)
-            ::shutdown(socket, SHUT_RDWR);
+        for (const SocketHandle socket : d->openSockets)
+            ::shutdown(socket, ShutdownBoth);
     }
     d->stopped.notify_all();
     d->acceptor.join();
@@ -328,17 +324,17 @@ void CatalogueServer::Private::serve()
 {
     while (!stopping) {
         pollfd waiting{listener, POLLIN, 0};
-        if (::poll(&waiting, 1, 50) <= 0)
+        if (pollSockets(&waiting, 1, 50) <= 0)
             continue;
-        const int socket = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (socket < 0)
+        const SocketHandle socket = acceptSocket(listener);
+        if (socket == InvalidSocket)
             continue;
         {
             const std::lock_guard lock(mutex);
             openSockets.insert(socket);
         }
         if (stopping)
-            ::shutdown(socket, SHUT_RDWR);
+            ::shutdown(socket, ShutdownBoth);
         for (auto it = workers.begin(); it != workers.end();) {
             if ((*it)->done) {
                 (*it)->thread.join();
@@ -357,14 +353,15 @@ void CatalogueServer::Private::serve()
     }
 }
 
-void CatalogueServer::Private::handle(int socket)
+void CatalogueServer::Private::handle(SocketHandle socket)
 {
     const int one = 1;
-    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    setSocketOption(socket, IPPROTO_TCP, TCP_NODELAY, one);
     SSL *ssl = nullptr;
     if (tls) {
         ssl = SSL_new(tls);
-        SSL_set_fd(ssl, socket);
+        // OpenSSL takes a Winsock SOCKET as an int too.
+        SSL_set_fd(ssl, static_cast<int>(socket));
         // A client that rejects the certificate ends the handshake here.
         if (SSL_accept(ssl) != 1) {
             SSL_free(ssl);
@@ -372,7 +369,7 @@ void CatalogueServer::Private::handle(int socket)
             ERR_clear_error();
             const std::lock_guard lock(mutex);
             openSockets.erase(socket);
-            ::close(socket);
+            closeSocket(socket);
             return;
         }
     }
@@ -398,7 +395,7 @@ void CatalogueServer::Private::handle(int socket)
     }
     const std::lock_guard lock(mutex);
     openSockets.erase(socket);
-    ::close(socket);
+    closeSocket(socket);
 }
 
 void CatalogueServer::Private::waitForStop(std::chrono::milliseconds limit)

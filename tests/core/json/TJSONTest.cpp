@@ -1,5 +1,3 @@
-#include <cstdlib>
-#include <ctime>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -8,6 +6,7 @@
 #include <QDateTime>
 #include <QTime>
 
+#include "LocalTimeZone.h"
 #include "json/JSONFormatSettings.h"
 #include "json/TJSON.h"
 
@@ -18,8 +17,7 @@ namespace {
 // Local time five and a half hours east of UTC, set before anything reads
 // the zone, so the dateTime case shows a real conversion on any machine.
 const bool ZoneSet = [] {
-    setenv("TZ", "XST-05:30", 1);
-    tzset();
+    setLocalTimeZone("XST-05:30");
     return true;
 }();
 

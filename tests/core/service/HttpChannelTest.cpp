@@ -1,6 +1,7 @@
 #include "service/HttpChannel.h"
 
 #include "CatalogueServer.h"
+#include "Sockets.h"
 #include "service/HttpError.h"
 #include "service/ServiceRequests.h"
 #include "service/Throttle.h"
@@ -12,11 +13,6 @@
 
 #include <functional>
 #include <vector>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -252,7 +248,11 @@ TEST(HttpChannelTest, ConnectionRefusedFailsAsConnection)
 // what a host that never answers looks like from the client's side.
 TEST(HttpChannelTest, ConnectionNotMadeInTimeFailsAsTimeout)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+#ifdef _WIN32
+    // The body stays behind #else: MSVC finds code after a skip unreachable.
+    GTEST_SKIP() << "Windows refuses a connection to a full accept queue instead of dropping it";
+#else
+    const SocketHandle listener = openTcpSocket();
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -260,9 +260,9 @@ TEST(HttpChannelTest, ConnectionNotMadeInTimeFailsAsTimeout)
     ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(listener, 0), 0);
     ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
-    std::vector<int> fillers;
+    std::vector<SocketHandle> fillers;
     for (int i = 0; i < 3; ++i) {
-        fillers.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+        fillers.push_back(openTcpSocket(SocketMode::NonBlocking));
         ::connect(fillers.back(), reinterpret_cast<sockaddr *>(&address), sizeof address);
     }
 
@@ -274,9 +274,10 @@ TEST(HttpChannelTest, ConnectionNotMadeInTimeFailsAsTimeout)
     } catch (const HttpError &error) {
         EXPECT_EQ(error.kind(), HttpError::Kind::Timeout) << error.what();
     }
-    for (const int filler : fillers)
-        ::close(filler);
-    ::close(listener);
+    for (const SocketHandle filler : fillers)
+        closeSocket(filler);
+    closeSocket(listener);
+#endif
 }
 
 TEST(HttpChannelTest, UnwritableDestinationFails)

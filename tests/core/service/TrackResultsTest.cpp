@@ -1,5 +1,6 @@
 #include "service/TrackResultsModel.h"
 
+#include "LocalTimeZone.h"
 #include "json/JSONErrors.h"
 #include "json/TJSON.h"
 
@@ -8,17 +9,13 @@
 #include <QLocale>
 #include <QPersistentModelIndex>
 
-#include <cstdlib>
-#include <ctime>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // One hour east of UTC, set before anything reads the zone.
 const bool ZoneSet = [] {
-    setenv("TZ", "XST-01", 1);
-    tzset();
+    setLocalTimeZone("XST-01");
     return true;
 }();
 
