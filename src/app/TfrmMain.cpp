@@ -39,6 +39,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +52,18 @@ void setColumnWidths(QTreeView *list, std::initializer_list<int> widths)
     int column = 0;
     for (int width : widths)
         list->header()->resizeSection(column++, width);
+}
+
+// The default format is the platform's native store (the registry on
+// Windows); tests switch it to a file of their own. Only the user's own key
+// counts: a value missing there takes its default, never one from the
+// organisation's or the system's store.
+std::unique_ptr<QSettings> openUserStore()
+{
+    auto settings = std::make_unique<QSettings>(QSettings::defaultFormat(), QSettings::UserScope,
+                                                u"Nordvane"_s, u"Wavecrate"_s);
+    settings->setFallbacksEnabled(false);
+    return settings;
 }
 
 } // namespace
@@ -364,20 +377,12 @@ QString TfrmMain::FormatBitsString(quint64 Bytes, bool IsBYtes, TByteStringForma
 
 void TfrmMain::LoadRegSettings()
 {
-    // The default format is the platform's native store (the registry on
-    // Windows); tests switch it to a file of their own.
-    QSettings settings(QSettings::defaultFormat(), QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s);
-    // Only the user's own key counts: a value missing there takes its
-    // default, never one from the organisation's or the system's store.
-    settings.setFallbacksEnabled(false);
-    SettingsStore(settings).load(*this);
+    SettingsStore(*openUserStore()).load(*this);
 }
 
 void TfrmMain::SaveRegSettings()
 {
-    QSettings settings(QSettings::defaultFormat(), QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s);
-    settings.setFallbacksEnabled(false);
-    SettingsStore(settings).save(*this);
+    SettingsStore(*openUserStore()).save(*this);
 }
 
 int TfrmMain::windowStateCode() const

@@ -110,6 +110,8 @@ struct HttpChannel::Private
     QList<QByteArray> caFiles;
     bool sslContextHook = false;
 
+    bool trustsExtraCertificates() const { return !caFiles.isEmpty() || BuiltInExtraCaFile()[0] != '\0'; }
+
     // The cookies live in a share of their own, so that closing the
     // connection by dropping the handle keeps them for the next request.
     std::unique_ptr<CURLSH, ShareDeleter> cookies;
@@ -179,7 +181,7 @@ void HttpChannel::Private::run(const QString &address, QIODevice &target)
     initialiseCurl();
     if (!handle)
         openHandle();
-    if (!sslContextHook && (BuiltInExtraCaFile()[0] != '\0' || !caFiles.isEmpty()))
+    if (!sslContextHook && trustsExtraCertificates())
         throw HttpError(HttpError::Kind::Tls,
                         u"The network library cannot add trusted certificates: it needs to be built on OpenSSL."_s);
 
@@ -210,8 +212,7 @@ void HttpChannel::Private::run(const QString &address, QIODevice &target)
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout.count()));
     // A certificate store that the context callback extends must not be one
     // that libcurl keeps for other connections.
-    const bool extraCertificates = !caFiles.isEmpty() || BuiltInExtraCaFile()[0] != '\0';
-    curl_easy_setopt(h, CURLOPT_CA_CACHE_TIMEOUT, extraCertificates ? 0L : 86400L);
+    curl_easy_setopt(h, CURLOPT_CA_CACHE_TIMEOUT, trustsExtraCertificates() ? 0L : 86400L);
     const std::unique_ptr<curl_slist, ListDeleter> headers(
         curl_slist_append(nullptr, (u"Accept: "_s + accept).toUtf8().constData()));
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());

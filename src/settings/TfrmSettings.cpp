@@ -3,6 +3,7 @@
 #include "app/pictures/Pictures.h"
 #include "format/ByteStringFormat.h"
 #include "settings/SettingsStore.h"
+#include "shell/ScreenPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -235,11 +235,6 @@ void TfrmSettings::keyPressEvent(QKeyEvent *event)
 void TfrmSettings::showEvent(QShowEvent *event)
 {
     // Centred on the screen, wherever the main window stands.
-    if (const QScreen *screen = this->screen()) {
-        // The frame, where the platform already knows it, is what looks centred.
-        const QRect area = screen->availableGeometry();
-        const QSize outer = frameGeometry().size();
-        move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
-    }
+    centreOnScreen(*this);
     QDialog::showEvent(event);
 }

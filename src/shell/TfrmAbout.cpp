@@ -1,6 +1,7 @@
 #include "shell/TfrmAbout.h"
 
 #include "app/pictures/Pictures.h"
+#include "shell/ScreenPlacement.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -8,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -105,11 +105,6 @@ void TfrmAbout::keyPressEvent(QKeyEvent *event)
 void TfrmAbout::showEvent(QShowEvent *event)
 {
     // Centred on the screen, wherever the main window stands.
-    if (const QScreen *screen = this->screen()) {
-        // The frame, where the platform already knows it, is what looks centred.
-        const QRect area = screen->availableGeometry();
-        const QSize outer = frameGeometry().size();
-        move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
-    }
+    centreOnScreen(*this);
     QDialog::showEvent(event);
 }
