@@ -6,11 +6,14 @@
 #include <chrono>
 #include <memory>
 
+class HttpReply;
 class QIODevice;
 class Throttle;
 
-// One blocking HTTPS client: its own connection, its own in-memory cookies,
-// a user agent and an Accept header. Requests run on the calling thread.
+// One HTTPS client: its own connections, its own in-memory cookies, a user
+// agent and an Accept header. Requests run on the event loop of the thread
+// that owns the channel (libcurl's multi interface driven by socket notifiers
+// and a timer), so none of them blocks that thread; several may run at once.
 class HttpChannel final : public QObject
 {
     Q_OBJECT
@@ -18,44 +21,47 @@ class HttpChannel final : public QObject
 
 public:
     explicit HttpChannel(QString accept, QObject *parent = nullptr);
+    // Aborts the requests still under way; their replies emit nothing more.
     ~HttpChannel() override;
 
     void setUserAgent(const QString &userAgent);
     QString userAgent() const;
     QString accept() const;
 
-    // The throttle that paces this channel's transfers, or none.
+    // The throttle that limits this channel's receiving rate, or none. A
+    // change of the throttle's rate, or of this choice, reaches the
+    // transfers under way as well as later ones.
     void setIntercept(Throttle *throttle);
     Throttle *intercept() const;
 
-    // Text form: the body decoded by its declared charset (UTF-8 when none).
-    QString Get(const QString &address);
-    // Stream form: the body written into destination as it arrives.
-    // Both forms throw HttpError when the request fails, and raise
-    // disconnected() first when the failure broke a body that had begun.
-    void Get(const QString &address, QIODevice &destination);
+    // Memory form: the body collects in the reply (HttpReply::body, text).
+    [[nodiscard]] std::unique_ptr<HttpReply> get(const QString &address);
+    // Stream form: the body is written into destination as it arrives. With
+    // resumeFrom above 0 the request asks for the bytes from that offset on;
+    // a server that sends the whole body instead has the destination emptied
+    // first (it must then be a QFileDevice or support seek(0)). The
+    // destination must outlive the reply.
+    [[nodiscard]] std::unique_ptr<HttpReply> get(const QString &address, QIODevice &destination,
+                                                 qint64 resumeFrom = 0);
 
-    // Callable from a work() handler: ends the transfer, emits disconnected(),
-    // and the running Get returns normally with what was received so far.
-    void Disconnect();
+    // Blocking forms for callers that have not moved to replies yet: they run
+    // a local event loop until the request is over and throw HttpError when
+    // it failed.
+    QString Get(const QString &address);
+    void Get(const QString &address, QIODevice &destination);
 
     // Limits that turn a silent server into a failed request: the time to
     // make the connection (TLS handshake included) and the longest stretch
-    // without a byte from the server once it is made.
+    // without a byte from the server once it is made. Time that the throttle
+    // holds a transfer back is not silence.
     void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds idle);
 
     // Trusts the certificates of a PEM file besides the system's roots, for
     // this channel alone. Tests use it for the local server's CA.
     void addCaFile(const QString &path);
 
-signals:
-    // Once before the body, with its Content-Length or 0 when none is given.
-    void workBegin(qint64 announcedSize);
-    // After each block is written, with the body's running byte total.
-    void work(qint64 bytesSoFar);
-    void disconnected();
-
 private:
+    friend class HttpReply;
     struct Private;
     std::unique_ptr<Private> d;
 };
