@@ -4,9 +4,10 @@
 #include "app/Dialogs.h"
 #include "app/MainWindowUi.h"
 #include "app/TfrmMain.h"
-#include "downloads/DownloadEngine.h"
+#include "downloads/DownloadFiles.h"
 #include "downloads/DownloadListModel.h"
 #include "downloads/DownloadNames.h"
+#include "downloads/DownloadQueue.h"
 #include "downloads/ProgressDelegate.h"
 #include "service/HttpChannel.h"
 #include "service/TrackResultsModel.h"
@@ -17,7 +18,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 
@@ -52,13 +51,6 @@ DownloadController::FileOpener &fileOpener()
     return instance;
 }
 
-QString withTrailingDelimiter(const QString &folder)
-{
-    if (folder.endsWith(u'/') || folder.endsWith(QDir::separator()))
-        return folder;
-    return folder + u'/';
-}
-
 } // namespace
 
 void DownloadController::setTextPrompt(TextPrompt prompt)
@@ -82,25 +74,19 @@ DownloadController::DownloadController(TfrmMain &main, MainWindowUi &windowUi, D
     , ui(windowUi)
     , m_downloads(downloads)
 {
-    m_ticks.start();
-    DownloadEngine::Host host;
-    host.pump = [] { QCoreApplication::processEvents(); };
-    // The tick counter wraps like the platform's 32-bit millisecond count;
-    // the engine only ever takes differences of it.
-    host.tickCount = [this] { return static_cast<quint32>(m_ticks.elapsed()); };
-    host.streamAddress = [this](const QString &address) { return m_main.GetStreamURL(address); };
+    DownloadQueue::Host host;
     host.downloadFolder = [this] { return m_main.FDownloadFolder; };
-    host.showSpeed = [this](const QString &text) { m_main.SetDownloadSpeed(text); };
-    host.showRemainingTime = [this](const QString &text) { m_main.SetRemainingTime(text); };
-    host.showFinishedCount = [this](const QString &text) { this->ui.lblDownloadsDone->setText(text); };
-    host.passEnded = [this] { this->ui.DownloadTimer->stop(); };
-    host.reportFailure = [this](const std::exception &error) { Dialogs::reportError(&m_main, error); };
-    host.fileFinished = [this](const QString &path) { notifyFinished(path); };
-    m_engine = std::make_unique<DownloadEngine>(
-        m_downloads, *m_main.httpDownload,
-        DownloadEngine::Flags{m_main.FDownloadsActive, m_main.FActiveDownload, m_main.CancelDownload,
-                              m_main.StopAllDownloads},
-        std::move(host));
+    host.clientId = [this] { return m_main.FClientID; };
+    m_queue = new DownloadQueue(m_downloads, *m_main.httpSearch, *m_main.httpDownload, std::move(host), this);
+    connect(m_queue, &DownloadQueue::speedChanged, this, [this](const QString &text) { m_main.SetDownloadSpeed(text); });
+    connect(m_queue, &DownloadQueue::remainingTimeChanged, this,
+            [this](const QString &text) { m_main.SetRemainingTime(text); });
+    connect(m_queue, &DownloadQueue::failureChanged, this, [this](const QString &text) {
+        ui.statusPanel3->setText(text);
+        ui.statusPanel3->setToolTip(text);
+    });
+    connect(m_queue, &DownloadQueue::finishedCountChanged, ui.lblDownloadsDone, &QLabel::setText);
+    connect(m_queue, &DownloadQueue::fileFinished, this, &DownloadController::notifyFinished);
 
     ui.lvDownloads->setItemDelegateForColumn(DownloadListModel::Progress, new ProgressDelegate(ui.lvDownloads));
     ui.lvDownloads->installEventFilter(this);
@@ -114,7 +100,6 @@ DownloadController::DownloadController(TfrmMain &main, MainWindowUi &windowUi, D
     connect(&m_downloads, &QAbstractItemModel::dataChanged, this, &DownloadController::lvDownloadsChange);
     connect(ui.lvDownloads->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DownloadController::lvDownloadsChange);
-    connect(ui.DownloadTimer, &QTimer::timeout, this, &DownloadController::DownloadTimerTimer);
 
     bindCommands();
 }
@@ -137,31 +122,21 @@ void DownloadController::bindCommands()
     commands.bind(u"StopAll"_s, [this] { StopAllExecute(); });
 }
 
-void DownloadController::SetDownloadProgress(int value)
+QList<quint64> DownloadController::selectedRows() const
 {
-    m_engine->SetDownloadProgress(value);
-}
-
-bool DownloadController::downloadFolderExists() const
-{
-    return !m_main.FDownloadFolder.isEmpty() && QFileInfo(m_main.FDownloadFolder).isDir();
-}
-
-QList<int> DownloadController::selectedRows() const
-{
-    QList<int> rows;
+    QList<quint64> rows;
     const QItemSelectionModel *selection = ui.lvDownloads->selectionModel();
     const int count = m_downloads.rowCount();
     for (int i = 0; i < count; ++i) {
         if (selection->isRowSelected(i, {}))
-            rows << i;
+            rows << m_downloads.rowId(i);
     }
     return rows;
 }
 
-std::optional<int> DownloadController::theSelectedRow() const
+std::optional<quint64> DownloadController::theSelectedRow() const
 {
-    const QList<int> rows = selectedRows();
+    const QList<quint64> rows = selectedRows();
     if (rows.size() != 1)
         return std::nullopt;
     return rows.front();
@@ -175,6 +150,7 @@ void DownloadController::DownloadExecute()
     const auto *proxy = qobject_cast<const QAbstractProxyModel *>(shown);
     const QItemSelectionModel *selection = ui.lvSearchResults->selectionModel();
     const TrackResultsModel &results = *m_main.m_results;
+    const QString folder = m_main.FDownloadFolder;
     const int count = shown->rowCount();
     for (int i = 0; i < count; ++i) {
         if (!selection->isRowSelected(i, {}))
@@ -183,10 +159,18 @@ void DownloadController::DownloadExecute()
         const TrackResultRow &track = results.row(source);
         if (IsTrackQueued(m_downloads, track.id))
             continue;
-        const bool folderExists = downloadFolderExists();
-        const DownloadState state = folderExists ? DownloadState::Waiting : DownloadState::Paused;
-        m_downloads.append({MakeFileName(m_downloads, track.title), DownloadStatusText(state), u"N/A"_s, u"0"_s,
-                            track.id, track.transcodingAddress, QString::number(static_cast<int>(state))});
+        // A folder that is missing or cannot be written holds the new rows
+        // back until the user has chosen one that works and starts them.
+        const QString problem = DownloadQueue::folderProblem(folder);
+        DownloadRow row;
+        row.fileName = MakeFileName(m_downloads, track.title, track.id, folder);
+        row.state = problem.isEmpty() ? DownloadState::Waiting : DownloadState::Paused;
+        row.trackId = track.id;
+        row.transcodingAddress = track.transcodingAddress;
+        row.failure = problem;
+        m_downloads.append(std::move(row));
+        if (!problem.isEmpty())
+            ui.statusPanel3->setText(problem);
     }
 }
 
@@ -204,101 +188,66 @@ void DownloadController::SelectDownloadFolderExecute()
     }
     if (!chosen || chosen->isEmpty())
         return;
-    m_main.SetDownloadFolder(withTrailingDelimiter(*chosen));
+    m_main.SetDownloadFolder(WithTrailingDelimiter(*chosen));
 }
 
 void DownloadController::lvDownloadsChange()
 {
     ui.lblDownloadTotal->setText(QString::number(m_downloads.rowCount()));
     // Starting a running timer would push its next tick back.
-    if (!ui.DownloadTimer->isActive())
-        ui.DownloadTimer->start();
-}
-
-void DownloadController::DownloadTimerTimer()
-{
-    // Ticks reach a modal window's event loop too. A pass started there
-    // would keep the window's command from going on until the whole queue
-    // is done; the timer stays armed and the pass starts once it closes.
-    if (QApplication::activeModalWidget())
-        return;
-    m_engine->DownloadTimerTimer();
+    if (!m_queue->DownloadTimer().isActive())
+        m_queue->DownloadTimer().start();
 }
 
 void DownloadController::pauseExecute()
 {
-    // Pausing the row being fetched ends its transfer: its file is fetched
-    // again from the start once the row is started.
-    for (int row : selectedRows()) {
-        m_downloads.setState(row, DownloadState::Paused);
-        m_downloads.setProgress(row, u"0"_s);
-        m_engine->requestCancel(m_downloads.rowId(row));
-    }
+    for (quint64 row : selectedRows())
+        m_queue->pause(row);
 }
 
 void DownloadController::startExecute()
 {
-    for (int row : selectedRows()) {
-        if (m_downloads.stateCode(row) != static_cast<int>(DownloadState::Paused))
-            continue;
-        m_downloads.setState(row, DownloadState::Waiting);
-        m_downloads.setProgress(row, u"0"_s);
-    }
+    for (quint64 row : selectedRows())
+        m_queue->start(row);
 }
 
 void DownloadController::stopExecute()
 {
-    for (int row : selectedRows()) {
-        m_downloads.setState(row, DownloadState::Canceled);
-        m_downloads.setProgress(row, u"0"_s);
-        m_engine->requestCancel(m_downloads.rowId(row));
-    }
+    for (quint64 row : selectedRows())
+        m_queue->cancel(row);
 }
 
 void DownloadController::restartExecute()
 {
-    // A restarted row being fetched has its transfer ended and stays
-    // waiting, so the running pass takes it again from the start.
-    for (int row : selectedRows()) {
-        m_downloads.setState(row, DownloadState::Waiting);
-        m_downloads.setProgress(row, u"0"_s);
-        m_engine->requestCancel(m_downloads.rowId(row));
-    }
+    for (quint64 row : selectedRows())
+        m_queue->restart(row);
 }
 
 void DownloadController::deleteExecute()
 {
-    const QList<int> rows = selectedRows();
-    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
-        m_engine->requestCancel(m_downloads.rowId(*row));
-        m_downloads.remove(*row);
-    }
+    const QList<quint64> rows = selectedRows();
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row)
+        m_queue->remove(*row);
 }
 
 void DownloadController::ClearExecute()
 {
-    // The transfer under way loses its row with the rest and ends at its
-    // next work event; the pass then finds nothing more to do. Nothing the
-    // user can see is downloading any more, so closing need not ask.
-    if (m_main.FDownloadsActive) {
-        m_main.StopAllDownloads = true;
-        m_main.FDownloadsActive = false;
-    }
-    m_downloads.clear();
+    m_queue->clear();
 }
 
 void DownloadController::StopAllExecute()
 {
-    m_main.StopAllDownloads = true;
+    m_queue->cancelAll();
 }
 
 void DownloadController::RenameExecute()
 {
-    const std::optional<int> row = theSelectedRow();
-    if (!row)
+    const std::optional<quint64> rowId = theSelectedRow();
+    if (!rowId)
         return;
-    const quint64 rowId = m_downloads.rowId(*row);
-    const QString offered = RemoveMp3Extension(m_downloads.row(*row).fileName);
+    const DownloadRow &row = *m_downloads.find(*rowId);
+    const QString trackId = row.trackId;
+    const QString offered = RemoveMp3Extension(row.fileName);
     std::optional<QString> answer;
     if (textPrompt()) {
         answer = textPrompt()(u"Filename"_s, offered);
@@ -309,23 +258,33 @@ void DownloadController::RenameExecute()
         if (ok)
             answer = text;
     }
-    const QString newName = RemoveMp3Extension(answer.value_or(offered)) + u".mp3"_s;
-    if (IsFileNameUsed(m_downloads, newName)) {
+    // The prompt is modal and the queue goes on meanwhile: the row may have
+    // gone.
+    if (!answer || !m_downloads.find(*rowId))
+        return;
+    QString failure;
+    switch (m_queue->rename(*rowId, FileNameFromAnswer(*answer, trackId), &failure)) {
+    case DownloadQueue::RenameResult::Renamed:
+        break;
+    case DownloadQueue::RenameResult::NameTaken:
         Dialogs::message(&m_main, Dialogs::Icon::Warning,
                          u"This filename is already used, please choose another filename."_s);
-        return;
+        break;
+    case DownloadQueue::RenameResult::FileNotRenamed:
+        Dialogs::message(&m_main, Dialogs::Icon::Warning, u"The file could not be renamed: %1"_s.arg(failure));
+        break;
     }
-    // The prompt is modal: the row may have moved or gone meanwhile.
-    const int position = m_downloads.positionOf(rowId);
-    m_downloads.setFileName(position, newName);
 }
 
 void DownloadController::opendownloadExecute()
 {
-    const std::optional<int> row = theSelectedRow();
-    if (!row || m_downloads.stateCode(*row) != static_cast<int>(DownloadState::Finished))
+    const std::optional<quint64> rowId = theSelectedRow();
+    if (!rowId)
         return;
-    const QString path = withTrailingDelimiter(m_main.FDownloadFolder) + m_downloads.row(*row).fileName;
+    const DownloadRow &row = *m_downloads.find(*rowId);
+    if (row.state != DownloadState::Finished)
+        return;
+    const QString path = WithTrailingDelimiter(m_main.FDownloadFolder) + row.fileName;
     if (!QFileInfo(path).isFile()) {
         Dialogs::message(&m_main, Dialogs::Icon::Warning, u"File not found!"_s);
         return;

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
-class DownloadEngine;
 class DownloadListModel;
+class DownloadQueue;
 class TfrmMain;
 struct MainWindowUi;
 
@@ -25,7 +23,9 @@ public:
     DownloadController(TfrmMain &main, MainWindowUi &ui, DownloadListModel &downloads);
     ~DownloadController() override;
 
-    void SetDownloadProgress(int value);
+    // The queue that owns the download rows' transfers and files.
+    DownloadQueue &queue() { return *m_queue; }
+    const DownloadQueue &queue() const { return *m_queue; }
 
     // The modal steps of the download commands, replaceable so that tests
     // answer them instead of a person. An empty function brings back the
@@ -43,7 +43,6 @@ public:
     void DownloadExecute();
     void SelectDownloadFolderExecute();
     void lvDownloadsChange();
-    void DownloadTimerTimer();
     void pauseExecute();
     void startExecute();
     void stopExecute();
@@ -60,14 +59,13 @@ protected:
 
 private:
     void bindCommands();
-    QList<int> selectedRows() const;
-    std::optional<int> theSelectedRow() const;
-    bool downloadFolderExists() const;
+    // The ids of the selected rows, in list order.
+    QList<quint64> selectedRows() const;
+    std::optional<quint64> theSelectedRow() const;
     void notifyFinished(const QString &path);
 
     TfrmMain &m_main;
     MainWindowUi &ui;
     DownloadListModel &m_downloads;
-    QElapsedTimer m_ticks;
-    std::unique_ptr<DownloadEngine> m_engine;
+    DownloadQueue *m_queue = nullptr;
 };

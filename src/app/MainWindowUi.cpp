@@ -117,13 +117,17 @@ QTreeView *reportList(QWidget *parent, const QString &name)
     return list;
 }
 
-QLabel *statusPanel(QStatusBar *bar, const QString &name, int width)
+// A panel of that width, or at least that width when it stretches.
+QLabel *statusPanel(QStatusBar *bar, const QString &name, int width, int stretch = 0)
 {
     auto *panel = named(new QLabel(bar), name);
-    panel->setFixedWidth(width);
+    if (stretch > 0)
+        panel->setMinimumWidth(width);
+    else
+        panel->setFixedWidth(width);
     panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     panel->setContentsMargins(2, 0, 2, 0);
-    bar->addWidget(panel);
+    bar->addWidget(panel, stretch);
     return panel;
 }
 
@@ -268,7 +272,8 @@ void MainWindowUi::setup(QMainWindow *window, const CommandTable &commands)
     bar->addWidget(statusPanel0);
     statusPanel1 = statusPanel(bar, u"statusPanel1"_s, 100);
     statusPanel2 = statusPanel(bar, u"statusPanel2"_s, 200);
-    statusPanel3 = statusPanel(bar, u"statusPanel3"_s, 50);
+    // The last panel tells why a download failed; it takes the width left.
+    statusPanel3 = statusPanel(bar, u"statusPanel3"_s, 50, /*stretch=*/1);
 
     // Main menu.
     QMenuBar *menus = window->menuBar();
@@ -336,9 +341,6 @@ void MainWindowUi::setup(QMainWindow *window, const CommandTable &commands)
     // Shown from the start: the loaded settings may hide it again, and a load
     // that stops half-way must not leave a window that minimises to nowhere.
     TrayIcon->show();
-
-    DownloadTimer = named(new QTimer(window), u"DownloadTimer"_s);
-    DownloadTimer->setInterval(500);
 
     // The designed 925 x 512 is the area below the menu bar.
     window->resize(925, 512 + menus->sizeHint().height());

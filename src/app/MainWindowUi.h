@@ -80,5 +80,4 @@ struct MainWindowUi
     QMenu *PopupDownloads = nullptr;
     QMenu *TrayPopup = nullptr;
     QSystemTrayIcon *TrayIcon = nullptr;
-    QTimer *DownloadTimer = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "app/ImageView.h"
 #include "app/MainWindowUi.h"
 #include "app/SearchController.h"
+#include "downloads/DownloadQueue.h"
 #include "app/pictures/Pictures.h"
 #include "downloads/DownloadListModel.h"
 #include "service/HttpChannel.h"
@@ -160,13 +161,13 @@ void TfrmMain::FormCreate()
 void TfrmMain::FormCloseQuery(bool &CanClose)
 {
     CanClose = true;
-    if (!FDownloadsActive)
+    if (!DownloadsActive())
         return;
     const Dialogs::Answer answer = Dialogs::message(
         this, Dialogs::Icon::Question, u"There are running downloads. Are you sure you want to exit?"_s,
         /*askYesNo=*/true);
     if (answer == Dialogs::Answer::Yes)
-        StopAllDownloads = true;
+        m_downloadsControl->queue().requestStop();
     else
         CanClose = false;
 }
@@ -185,11 +186,9 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         return;
     }
     FormClose();
-    // The program ends only when control is back in the outermost event
-    // loop; until then a search or a transfer may still pump it, and the
-    // queue must not start fetching behind a closed window.
-    StopAllDownloads = true;
-    ui->DownloadTimer->stop();
+    // Nothing goes on behind a closed window: the transfer under way ends
+    // now, and the unfinished rows' work files go with the list.
+    m_downloadsControl->queue().shutDown();
     event->accept();
     emit closed();
 }
@@ -330,9 +329,9 @@ void TfrmMain::SetDownloadFolder(const QString &value)
     ui->edtDownloadFolder->setToolTip(value);
 }
 
-void TfrmMain::SetDownloadProgress(int value)
+bool TfrmMain::DownloadsActive() const
 {
-    m_downloadsControl->SetDownloadProgress(value);
+    return m_downloadsControl->queue().DownloadsActive();
 }
 
 void TfrmMain::SearchTracks(const QString &Query)
@@ -348,11 +347,6 @@ void TfrmMain::ParseURL(const QString &Url)
 QString TfrmMain::ExtractMP3URL(const TJSONListItems &Transcodings) const
 {
     return ::ExtractMP3URL(Transcodings);
-}
-
-QString TfrmMain::GetStreamURL(const QString &Url)
-{
-    return ::GetStreamURL(*httpSearch, FClientID, Url);
 }
 
 void TfrmMain::SetDownloadSpeed(const QString &value)

@@ -49,18 +49,14 @@ public:
     void SetThrottleSpeed(int value);
     QString DownloadFolder() const { return FDownloadFolder; }
     void SetDownloadFolder(const QString &value);
-    bool DownloadsActive() const { return FDownloadsActive; }
-    void SetDownloadsActive(bool value) { FDownloadsActive = value; }
-    int ActiveDownload() const { return FActiveDownload; }
-    void SetActiveDownload(int value) { FActiveDownload = value; }
-    void SetDownloadProgress(int value);
+    // A transfer has been started in the download queue's running pass.
+    bool DownloadsActive() const;
     void SetDownloadSpeed(const QString &value);
     void SetRemainingTime(const QString &value);
 
     void SearchTracks(const QString &Query);
     void ParseURL(const QString &Url);
     QString ExtractMP3URL(const TJSONListItems &Transcodings) const;
-    QString GetStreamURL(const QString &Url);
 
     void LoadRegSettings();
     void SaveRegSettings();
@@ -73,10 +69,6 @@ public:
     // The settings dialog and the about box are made after the main window
     // and live as long as it does.
     void setDialogs(TfrmSettings *settings, TfrmAbout *about);
-
-    // Requests between handlers, raised by one and consumed by another.
-    bool CancelDownload = false;
-    bool StopAllDownloads = false;
 
 signals:
     // The close went ahead and the settings are saved: the program may end.
@@ -139,6 +131,4 @@ private:
     bool FThrottle = false;
     int FThrottleSpeed = 0;
     QString FDownloadFolder;
-    bool FDownloadsActive = false;
-    int FActiveDownload = 0;
 };

@@ -1,5 +1,7 @@
 #include "downloads/DownloadListModel.h"
 
+#include "format/ByteStringFormat.h"
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -36,14 +38,27 @@ QVariant DownloadListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
+    const DownloadRow &cells = m_rows[static_cast<std::size_t>(index.row())].cells;
+    const auto column = static_cast<Column>(index.column());
+    if (role == RawValueRole) {
+        switch (column) {
+        case FileName: return cells.fileName;
+        case Status: return static_cast<int>(cells.state);
+        case Size: return cells.size;
+        case Progress: return cells.progress;
+        case ColumnCount: break;
+        }
+        return {};
+    }
+    if (role == Qt::ToolTipRole && !cells.failure.isEmpty())
+        return cells.failure;
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
-    const DownloadRow &cells = m_rows[static_cast<std::size_t>(index.row())].cells;
-    switch (static_cast<Column>(index.column())) {
+    switch (column) {
     case FileName: return cells.fileName;
-    case Status: return cells.status;
-    case Size: return cells.size;
-    case Progress: return cells.progress;
+    case Status: return DownloadStatusText(cells.state);
+    case Size: return cells.size < 0 ? u"N/A"_s : FormatByteString(static_cast<quint64>(cells.size), bsfDefault);
+    case Progress: return QString::number(cells.progress);
     case ColumnCount: break;
     }
     return {};
@@ -68,6 +83,12 @@ int DownloadListModel::positionOf(quint64 id) const
     return found == m_rows.end() ? -1 : static_cast<int>(found - m_rows.begin());
 }
 
+const DownloadRow *DownloadListModel::find(quint64 id) const
+{
+    const int position = positionOf(id);
+    return position < 0 ? nullptr : &row(position);
+}
+
 quint64 DownloadListModel::append(DownloadRow row)
 {
     const int at = rowCount();
@@ -86,13 +107,6 @@ void DownloadListModel::clear()
     endResetModel();
 }
 
-int DownloadListModel::stateCode(int index) const
-{
-    bool ok = false;
-    const int code = row(index).stateCode.toInt(&ok);
-    return ok && code >= 0 && code <= static_cast<int>(DownloadState::Canceled) ? code : -1;
-}
-
 void DownloadListModel::remove(int index)
 {
     if (index < 0 || index >= rowCount())
@@ -102,44 +116,73 @@ void DownloadListModel::remove(int index)
     endRemoveRows();
 }
 
-void DownloadListModel::setCell(int index, Column column, QString DownloadRow::*cell, const QString &text)
+DownloadRow *DownloadListModel::cellsAt(int index)
 {
     if (index < 0 || index >= rowCount())
-        return;
-    QString &present = m_rows[static_cast<std::size_t>(index)].cells.*cell;
-    if (present == text)
-        return;
-    present = text;
-    const QModelIndex changed = this->index(index, column);
-    emit dataChanged(changed, changed);
+        return nullptr;
+    return &m_rows[static_cast<std::size_t>(index)].cells;
+}
+
+void DownloadListModel::changed(int index, Column first, Column last)
+{
+    emit dataChanged(this->index(index, first), this->index(index, last));
 }
 
 void DownloadListModel::setFileName(int index, const QString &fileName)
 {
-    setCell(index, FileName, &DownloadRow::fileName, fileName);
+    DownloadRow *cells = cellsAt(index);
+    if (!cells || cells->fileName == fileName)
+        return;
+    cells->fileName = fileName;
+    changed(index, FileName, FileName);
 }
 
 void DownloadListModel::setState(int index, DownloadState state)
 {
-    if (index < 0 || index >= rowCount())
+    DownloadRow *cells = cellsAt(index);
+    if (!cells || cells->state == state)
         return;
-    DownloadRow &cells = m_rows[static_cast<std::size_t>(index)].cells;
-    const QString status = DownloadStatusText(state);
-    const QString code = QString::number(static_cast<int>(state));
-    if (cells.status == status && cells.stateCode == code)
-        return;
-    cells.status = status;
-    cells.stateCode = code;
+    cells->state = state;
     // The progress column paints the status too.
-    emit dataChanged(this->index(index, Status), this->index(index, Progress));
+    changed(index, Status, Progress);
 }
 
-void DownloadListModel::setSize(int index, const QString &size)
+void DownloadListModel::setSize(int index, qint64 size)
 {
-    setCell(index, Size, &DownloadRow::size, size);
+    DownloadRow *cells = cellsAt(index);
+    if (!cells || cells->size == size)
+        return;
+    cells->size = size;
+    changed(index, Size, Size);
 }
 
-void DownloadListModel::setProgress(int index, const QString &progress)
+void DownloadListModel::setProgress(int index, int percent)
 {
-    setCell(index, Progress, &DownloadRow::progress, progress);
+    DownloadRow *cells = cellsAt(index);
+    if (!cells || cells->progress == percent)
+        return;
+    cells->progress = percent;
+    changed(index, Progress, Progress);
+}
+
+void DownloadListModel::setFailure(int index, const QString &failure)
+{
+    DownloadRow *cells = cellsAt(index);
+    if (!cells || cells->failure == failure)
+        return;
+    cells->failure = failure;
+    // Every column shows the reason as its tooltip.
+    changed(index, FileName, Progress);
+}
+
+void DownloadListModel::setWorkFile(int index, const QString &path)
+{
+    if (DownloadRow *cells = cellsAt(index))
+        cells->workFile = path;
+}
+
+void DownloadListModel::setFinishedFile(int index, const QString &path)
+{
+    if (DownloadRow *cells = cellsAt(index))
+        cells->finishedFile = path;
 }

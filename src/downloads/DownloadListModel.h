@@ -5,26 +5,36 @@
 
 #include <vector>
 
-// The state of a download; its number is what a row stores.
+// The state of a download; its number is the state code of the row.
 enum class DownloadState { Waiting = 0, Paused = 1, Downloading = 2, Finished = 3, Error = 4, Canceled = 5 };
 
 QString DownloadStatusText(DownloadState state);
 
-// One download: its file name and the cells the queue keeps about it, as
-// texts. Only the first four have a column.
+// One download. The first four members are shown in the list's columns;
+// the rest is what the queue keeps about the row's files.
 struct DownloadRow
 {
     QString fileName;
-    QString status;
-    QString size;
-    QString progress;
+    DownloadState state = DownloadState::Waiting;
+    // The size the transfer announced, or the bytes received when it
+    // announced none; -1 until the transfer has begun.
+    qint64 size = -1;
+    int progress = 0;
     QString trackId;
     QString transcodingAddress;
-    QString stateCode;
+    // Why the row stopped, for its tooltip; empty when it did not fail.
+    QString failure;
+    // The work file holding the bytes of an unfinished transfer, kept while
+    // the row is paused so that starting it again resumes.
+    QString workFile;
+    // The file that the row's last finished transfer produced.
+    QString finishedFile;
 };
 
 // The download list, which is the queue itself: rows keep the order in which
 // they were added and each carries an id that outlives position changes.
+// The model formats the texts of the list; RawValueRole gives the values
+// themselves (the state, the size in bytes, the percentage).
 class DownloadListModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -32,6 +42,7 @@ class DownloadListModel final : public QAbstractTableModel
 
 public:
     enum Column { FileName, Status, Size, Progress, ColumnCount };
+    enum Role { RawValueRole = Qt::UserRole };
 
     explicit DownloadListModel(QObject *parent = nullptr);
 
@@ -43,23 +54,27 @@ public:
     const DownloadRow &row(int index) const { return m_rows.at(static_cast<std::size_t>(index)).cells; }
     quint64 rowId(int index) const { return m_rows.at(static_cast<std::size_t>(index)).id; }
     int positionOf(quint64 id) const;
-
-    // The state that the row's code names, or -1 when the code is not one.
-    int stateCode(int index) const;
+    // The row with that id, or null when it is no longer listed.
+    const DownloadRow *find(quint64 id) const;
+    DownloadState state(int index) const { return row(index).state; }
 
     quint64 append(DownloadRow row);
     void remove(int index);
     void clear();
 
-    // Each writer changes one cell; the status text and the state code are
-    // always written together. Writing a cell its present text is no change.
+    // Writing a value the row already has is no change. Positions that name
+    // no row are ignored.
     void setFileName(int index, const QString &fileName);
     void setState(int index, DownloadState state);
-    void setSize(int index, const QString &size);
-    void setProgress(int index, const QString &progress);
+    void setSize(int index, qint64 size);
+    void setProgress(int index, int percent);
+    void setFailure(int index, const QString &failure);
+    void setWorkFile(int index, const QString &path);
+    void setFinishedFile(int index, const QString &path);
 
 private:
-    void setCell(int index, Column column, QString DownloadRow::*cell, const QString &text);
+    DownloadRow *cellsAt(int index);
+    void changed(int index, Column first, Column last);
 
     struct Entry
     {

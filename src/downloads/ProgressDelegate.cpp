@@ -16,11 +16,9 @@ void ProgressDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    // The bar looks the same whether or not its row is selected. A cell
-    // that does not read as a whole number draws as 0 rather than failing
-    // inside the paint cycle.
+    // The bar looks the same whether or not its row is selected.
     const QString status = index.siblingAtColumn(DownloadListModel::Status).data().toString();
-    const int percent = index.data().toString().toInt();
+    const int percent = index.data(DownloadListModel::RawValueRole).toInt();
     ProgressBarPainter::paint(*painter, option.rect, option.font, option.palette.color(QPalette::Disabled, QPalette::Text),
                               status, static_cast<float>(percent));
 }

@@ -21,7 +21,12 @@ QString ExtractMP3URL(const TJSONListItems &Transcodings)
 
 QString GetStreamURL(HttpChannel &httpSearch, const QString &clientId, const QString &Url)
 {
-    const std::unique_ptr<TJSON> reply = TJSON::Parse(httpSearch.Get(StreamAddressRequestAddress(Url, clientId)));
+    return StreamURLFromReply(httpSearch.Get(StreamAddressRequestAddress(Url, clientId)));
+}
+
+QString StreamURLFromReply(const QString &text)
+{
+    const std::unique_ptr<TJSON> reply = TJSON::Parse(text);
     if (!reply || !reply->IsObject())
         throw EJSONParseError(u"The stream address reply is not a JSON object."_s);
     if (!reply->Items().ContainsKey(u"url"))

@@ -14,3 +14,8 @@ QString ExtractMP3URL(const TJSONListItems &Transcodings);
 // transcoding address. Empty text when the reply names none; a failed
 // request and a reply that is not a JSON object raise to the caller.
 QString GetStreamURL(HttpChannel &httpSearch, const QString &clientId, const QString &Url);
+
+// The stream address that a reply to the stream address request names, or
+// empty text when it names none. Raises EJSONParseError when the reply is
+// not a JSON object.
+QString StreamURLFromReply(const QString &text);

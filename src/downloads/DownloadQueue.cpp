@@ -1,0 +1,554 @@
+#include "downloads/DownloadQueue.h"
+
+#include "downloads/DownloadListModel.h"
+#include "downloads/DownloadNames.h"
+#include "downloads/DownloadFiles.h"
+#include "format/ByteStringFormat.h"
+#include "service/HttpChannel.h"
+#include "service/HttpError.h"
+#include "service/HttpReply.h"
+#include "service/ServiceRequests.h"
+#include "service/StreamSelection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int TimerInterval = 500;
+constexpr quint32 RemainingTimeInterval = 500;
+// Rows that cannot reach the service one after another mean that none will.
+constexpr int ConnectFailuresThatStop = 3;
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+struct DownloadQueue::Transfer
+{
+    quint64 rowId = 0;
+    QString folder; // with a trailing delimiter
+    std::unique_ptr<HttpReply> streamReply;
+    // The file outlives the reply that writes into it.
+    QFile file;
+    std::unique_ptr<HttpReply> audioReply;
+    qint64 startOffset = 0;
+    qint64 downloadMax = 0;
+    quint32 startTime = 0;
+    quint32 startTime2 = 0;
+    qint64 speedBytesPerSecond = 0;
+};
+
+DownloadQueue::DownloadQueue(DownloadListModel &downloads, HttpChannel &httpSearch, HttpChannel &httpDownload,
+                             Host host, QObject *parent)
+    : QObject(parent)
+    , m_downloads(downloads)
+    , m_httpSearch(httpSearch)
+    , m_httpDownload(httpDownload)
+    , m_host(std::move(host))
+{
+    m_clock.start();
+    m_timer.setInterval(TimerInterval);
+    m_timer.setObjectName(u"DownloadTimer"_s);
+    connect(&m_timer, &QTimer::timeout, this, &DownloadQueue::DownloadTimerTimer);
+}
+
+DownloadQueue::~DownloadQueue() = default;
+
+quint32 DownloadQueue::tickCount() const
+{
+    // Wraps like a 32-bit millisecond count; only differences are taken.
+    return m_host.tickCount ? m_host.tickCount() : static_cast<quint32>(m_clock.elapsed());
+}
+
+quint64 DownloadQueue::activeRow() const
+{
+    return m_active ? m_active->rowId : 0;
+}
+
+int DownloadQueue::activePosition() const
+{
+    return m_active ? m_downloads.positionOf(m_active->rowId) : -1;
+}
+
+QString DownloadQueue::folderProblem(const QString &folder)
+{
+    if (folder.isEmpty())
+        return u"No download folder is set."_s;
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        return u"The download folder %1 does not exist."_s.arg(nativePath(folder));
+    if (!info.isWritable())
+        return u"The download folder %1 cannot be written to."_s.arg(nativePath(folder));
+    return {};
+}
+
+bool DownloadQueue::NoDownloadWaiting() const
+{
+    for (int i = 0; i < m_downloads.rowCount(); ++i) {
+        if (m_downloads.state(i) == DownloadState::Waiting)
+            return false;
+    }
+    return true;
+}
+
+int DownloadQueue::CountFinished() const
+{
+    int finished = 0;
+    for (int i = 0; i < m_downloads.rowCount(); ++i) {
+        if (m_downloads.state(i) == DownloadState::Finished)
+            ++finished;
+    }
+    return finished;
+}
+
+void DownloadQueue::requestStop()
+{
+    if (m_passRunning)
+        m_stopRequested = true;
+}
+
+void DownloadQueue::DownloadTimerTimer()
+{
+    if (m_passRunning)
+        return;
+    m_passRunning = true;
+    m_connectFailures = 0;
+    emit failureChanged({});
+    m_position = 0;
+    if (m_downloads.rowCount() > 0 && m_downloads.state(0) == DownloadState::Waiting) {
+        takeRow(m_downloads.rowId(0));
+        if (m_active || !m_passRunning)
+            return;
+    }
+    continuePass();
+}
+
+// One step on from the row at m_position: rows in list order from the top,
+// going back to the first row to pick up rows that became waiting above the
+// position meanwhile, until none waits or a stop was requested.
+void DownloadQueue::continuePass()
+{
+    if (!m_passRunning || m_active)
+        return;
+    for (;;) {
+        const int count = m_downloads.rowCount();
+        m_position = m_position < count - 1 ? m_position + 1 : 0;
+        if (NoDownloadWaiting() || m_stopRequested || m_position >= count) {
+            endPass();
+            return;
+        }
+        if (m_downloads.state(m_position) == DownloadState::Waiting) {
+            // Every way takeRow fails at once moves the row out of Waiting,
+            // so this loop always ends.
+            takeRow(m_downloads.rowId(m_position));
+            if (m_active || !m_passRunning)
+                return;
+        }
+    }
+}
+
+// Moving on happens as an event of its own, so that the handler that ended a
+// row (a reply's signal, a command) has returned before the next row starts,
+// and events waiting in the loop run in between.
+void DownloadQueue::scheduleContinue()
+{
+    if (!m_passRunning || m_continueScheduled)
+        return;
+    m_continueScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_continueScheduled = false;
+        continuePass();
+    });
+}
+
+void DownloadQueue::endPass()
+{
+    m_passRunning = false;
+    m_downloadsActive = false;
+    // The stop request has been honoured; a later pass runs the queue in full.
+    m_stopRequested = false;
+    emit finishedCountChanged(QString::number(CountFinished()));
+    m_timer.stop();
+    emit speedChanged({});
+    emit remainingTimeChanged({});
+}
+
+void DownloadQueue::takeRow(quint64 rowId)
+{
+    const QString folder = m_host.downloadFolder ? m_host.downloadFolder() : QString();
+    if (const QString problem = folderProblem(folder); !problem.isEmpty()) {
+        pauseWaitingRows(problem);
+        emit failureChanged(problem);
+        return;
+    }
+    const DownloadRow &row = m_downloads.row(m_downloads.positionOf(rowId));
+    m_active = std::make_unique<Transfer>();
+    m_active->rowId = rowId;
+    m_active->folder = WithTrailingDelimiter(folder);
+    const QString clientId = m_host.clientId ? m_host.clientId() : QString();
+    m_active->streamReply = m_httpSearch.get(StreamAddressRequestAddress(row.transcodingAddress, clientId));
+    connect(m_active->streamReply.get(), &HttpReply::finished, this, &DownloadQueue::streamAddressArrived);
+}
+
+void DownloadQueue::streamAddressArrived()
+{
+    // Commands that leave the row no longer waiting drop its reply, so the
+    // row is still there and waiting.
+    const std::unique_ptr<HttpReply> reply = std::move(m_active->streamReply);
+    if (reply->error()) {
+        requestFailed(*reply);
+        return;
+    }
+    m_connectFailures = 0;
+    QString streamAddress;
+    try {
+        streamAddress = StreamURLFromReply(reply->text());
+    } catch (const std::exception &error) {
+        rowFailed(u"The service's answer for the stream could not be read: %1"_s.arg(QString::fromUtf8(error.what())),
+                  false);
+        return;
+    }
+    if (streamAddress.isEmpty()) {
+        rowFailed(u"The service gave no stream address."_s, false);
+        return;
+    }
+    startTransfer(streamAddress);
+}
+
+void DownloadQueue::startTransfer(const QString &streamAddress)
+{
+    const int position = activePosition();
+    const DownloadRow &row = m_downloads.row(position);
+    QString workPath;
+    qint64 resumeFrom = 0;
+    if (!row.workFile.isEmpty() && QFileInfo(row.workFile).isFile()) {
+        // A paused transfer goes on where it stopped, in the folder that
+        // holds its bytes.
+        workPath = row.workFile;
+        resumeFrom = QFileInfo(workPath).size();
+        m_active->folder = WithTrailingDelimiter(QFileInfo(workPath).absolutePath());
+    } else {
+        // Another's work file under the row's name is not ours to overwrite.
+        if (QFileInfo::exists(m_active->folder + row.fileName + WorkFileSuffix))
+            m_downloads.setFileName(position, NextFreeFileName(m_downloads, row.fileName, m_active->folder, position));
+        workPath = m_active->folder + m_downloads.row(position).fileName + WorkFileSuffix;
+    }
+
+    m_downloads.setFailure(position, {});
+    m_downloads.setState(position, DownloadState::Downloading);
+    m_downloadsActive = true;
+    m_active->file.setFileName(workPath);
+    QString problem;
+    if (!OpenWorkFile(m_active->file, resumeFrom > 0, &problem)) {
+        rowFailed(u"The file %1 could not be created: %2"_s.arg(nativePath(workPath), problem), true);
+        return;
+    }
+    m_downloads.setWorkFile(position, workPath);
+    m_active->downloadMax = 0;
+    m_active->startTime = m_active->startTime2 = tickCount();
+    m_active->audioReply = m_httpDownload.get(streamAddress, m_active->file, resumeFrom);
+    HttpReply *reply = m_active->audioReply.get();
+    connect(reply, &HttpReply::workBegin, this, &DownloadQueue::transferBegan);
+    connect(reply, &HttpReply::work, this, &DownloadQueue::transferProgressed);
+    connect(reply, &HttpReply::finished, this, &DownloadQueue::transferFinished);
+}
+
+void DownloadQueue::transferBegan(qint64 totalSize)
+{
+    const int position = activePosition();
+    m_active->startOffset = m_active->audioReply->startOffset();
+    m_active->downloadMax = totalSize;
+    if (totalSize > 0)
+        m_downloads.setSize(position, totalSize);
+    m_active->startTime = m_active->startTime2 = tickCount();
+}
+
+void DownloadQueue::transferProgressed(qint64 bytesSoFar)
+{
+    Transfer &t = *m_active;
+    const int position = activePosition();
+    const quint32 now = tickCount();
+    const quint32 elapsed = now - t.startTime;
+    // The speed is that of this transfer: bytes resumed from a work file
+    // did not travel now.
+    if (elapsed > 0) {
+        t.speedBytesPerSecond = static_cast<qint64>(static_cast<double>(bytesSoFar - t.startOffset)
+                                                    / (static_cast<double>(elapsed) / 1000.0));
+    }
+    if (t.downloadMax > 0)
+        m_downloads.setProgress(position, static_cast<int>(std::min<qint64>(bytesSoFar * 100 / t.downloadMax, 100)));
+    else
+        m_downloads.setSize(position, bytesSoFar);
+    if (elapsed > 0)
+        emit speedChanged(FormatBitsString(static_cast<quint64>(t.speedBytesPerSecond), true, bsfDefault));
+
+    if (static_cast<quint32>(now - t.startTime2) > RemainingTimeInterval) {
+        if (t.downloadMax > 0 && t.speedBytesPerSecond > 0) {
+            // Halves go to the even neighbour under the default rounding mode.
+            const auto remaining = static_cast<qint64>(std::nearbyint(
+                static_cast<double>(t.downloadMax - bytesSoFar) / static_cast<double>(t.speedBytesPerSecond)));
+            emit remainingTimeChanged(FormatDurationString(remaining) + u" Remaining"_s);
+        }
+        t.startTime2 = now;
+    }
+}
+
+void DownloadQueue::transferFinished()
+{
+    const HttpReply &reply = *m_active->audioReply;
+    if (!reply.error()) {
+        finishFile();
+        return;
+    }
+    if (reply.error()->kind() == HttpError::Kind::Destination) {
+        const QFile &file = m_active->file;
+        rowFailed(u"The file %1 could not be written: %2"_s.arg(nativePath(file.fileName()), file.errorString()), true);
+        return;
+    }
+    requestFailed(reply);
+}
+
+void DownloadQueue::finishFile()
+{
+    Transfer &t = *m_active;
+    const int position = activePosition();
+    // QFile holds back the last pieces of the body; a disk that refuses them
+    // leaves a short file, which must not count as finished.
+    t.file.close();
+    if (t.file.error() != QFileDevice::NoError) {
+        rowFailed(u"The file %1 could not be written: %2"_s.arg(nativePath(t.file.fileName()), t.file.errorString()),
+                  true);
+        return;
+    }
+    const DownloadRow &row = m_downloads.row(position);
+    const QString previous = row.finishedFile;
+    QString target = t.folder + row.fileName;
+    // The finished file takes the row's name, unless something that the row
+    // does not own has appeared under it meanwhile.
+    if (QFileInfo::exists(target) && target != previous) {
+        m_downloads.setFileName(position, NextFreeFileName(m_downloads, row.fileName, t.folder, position));
+        target = t.folder + m_downloads.row(position).fileName;
+    }
+    QString problem;
+    if (!MoveIntoPlace(t.file.fileName(), target, /*replace=*/target == previous, &problem)) {
+        rowFailed(u"The file %1 could not be named %2: %3"_s.arg(nativePath(t.file.fileName()), nativePath(target), problem),
+                  false);
+        return;
+    }
+    // A restarted row's earlier copy under another name is replaced too.
+    if (!previous.isEmpty() && previous != target)
+        QFile::remove(previous);
+
+    m_active.reset();
+    m_downloads.setWorkFile(position, {});
+    m_downloads.setFinishedFile(position, target);
+    m_downloads.setProgress(position, 100);
+    m_downloads.setState(position, DownloadState::Finished);
+    emit fileFinished(target);
+    scheduleContinue();
+}
+
+void DownloadQueue::requestFailed(const HttpReply &reply)
+{
+    const HttpError &error = *reply.error();
+    const bool notConnected = reply.status() == 0
+        && (error.kind() == HttpError::Kind::Connection || error.kind() == HttpError::Kind::Tls
+            || error.kind() == HttpError::Kind::Timeout);
+    m_connectFailures = notConnected ? m_connectFailures + 1 : 0;
+    rowFailed(QString::fromUtf8(error.what()), m_connectFailures >= ConnectFailuresThatStop);
+}
+
+void DownloadQueue::rowFailed(const QString &reason, bool stopsQueue)
+{
+    const int position = activePosition();
+    const QString fileName = position >= 0 ? m_downloads.row(position).fileName : QString();
+    dropActive(/*keepWorkFile=*/false);
+    m_downloads.setState(position, DownloadState::Error);
+    m_downloads.setFailure(position, reason);
+    emit failureChanged(u"%1: %2"_s.arg(fileName, reason));
+    // What failed here fails every row alike: the rest wait for the user.
+    if (stopsQueue)
+        pauseWaitingRows(reason);
+    scheduleContinue();
+}
+
+void DownloadQueue::pauseWaitingRows(const QString &reason)
+{
+    for (int i = 0; i < m_downloads.rowCount(); ++i) {
+        if (m_downloads.state(i) != DownloadState::Waiting)
+            continue;
+        m_downloads.setState(i, DownloadState::Paused);
+        m_downloads.setProgress(i, 0);
+        m_downloads.setFailure(i, reason);
+    }
+}
+
+void DownloadQueue::dropActive(bool keepWorkFile)
+{
+    if (!m_active)
+        return;
+    const std::unique_ptr<Transfer> active = std::move(m_active);
+    // The replies go first: they write into the file.
+    active->streamReply.reset();
+    active->audioReply.reset();
+    const bool hadFile = active->file.isOpen();
+    active->file.close();
+    if (keepWorkFile || !hadFile)
+        return;
+    QFile::remove(active->file.fileName());
+    m_downloads.setWorkFile(m_downloads.positionOf(active->rowId), {});
+}
+
+void DownloadQueue::removeWorkFile(int position)
+{
+    if (position < 0 || m_downloads.row(position).workFile.isEmpty())
+        return;
+    QFile::remove(m_downloads.row(position).workFile);
+    m_downloads.setWorkFile(position, {});
+}
+
+void DownloadQueue::pause(quint64 rowId)
+{
+    const int position = m_downloads.positionOf(rowId);
+    if (position < 0)
+        return;
+    m_downloads.setState(position, DownloadState::Paused);
+    m_downloads.setProgress(position, 0);
+    if (rowId == activeRow()) {
+        dropActive(/*keepWorkFile=*/true);
+        scheduleContinue();
+    }
+}
+
+void DownloadQueue::start(quint64 rowId)
+{
+    const int position = m_downloads.positionOf(rowId);
+    if (position < 0 || m_downloads.state(position) != DownloadState::Paused)
+        return;
+    m_downloads.setState(position, DownloadState::Waiting);
+    m_downloads.setProgress(position, 0);
+    m_downloads.setFailure(position, {});
+}
+
+void DownloadQueue::cancel(quint64 rowId)
+{
+    const int position = m_downloads.positionOf(rowId);
+    if (position < 0)
+        return;
+    m_downloads.setState(position, DownloadState::Canceled);
+    if (rowId == activeRow()) {
+        // The row shows how far its transfer had come; its progress stays.
+        dropActive(/*keepWorkFile=*/false);
+        scheduleContinue();
+        return;
+    }
+    m_downloads.setProgress(position, 0);
+    removeWorkFile(position);
+}
+
+void DownloadQueue::restart(quint64 rowId)
+{
+    const int position = m_downloads.positionOf(rowId);
+    if (position < 0)
+        return;
+    m_downloads.setState(position, DownloadState::Waiting);
+    m_downloads.setProgress(position, 0);
+    m_downloads.setFailure(position, {});
+    // A restart fetches the whole file again; a finished copy stays until
+    // the new one is complete.
+    if (rowId == activeRow()) {
+        dropActive(/*keepWorkFile=*/false);
+        scheduleContinue();
+    } else {
+        removeWorkFile(position);
+    }
+}
+
+void DownloadQueue::remove(quint64 rowId)
+{
+    const int position = m_downloads.positionOf(rowId);
+    if (position < 0)
+        return;
+    if (rowId == activeRow()) {
+        dropActive(/*keepWorkFile=*/false);
+        scheduleContinue();
+    } else {
+        removeWorkFile(position);
+    }
+    m_downloads.remove(position);
+}
+
+void DownloadQueue::clear()
+{
+    if (m_passRunning) {
+        m_stopRequested = true;
+        m_downloadsActive = false;
+    }
+    dropActive(/*keepWorkFile=*/false);
+    for (int i = 0; i < m_downloads.rowCount(); ++i)
+        removeWorkFile(i);
+    m_downloads.clear();
+    scheduleContinue();
+}
+
+void DownloadQueue::cancelAll()
+{
+    if (const quint64 active = activeRow())
+        cancel(active);
+    for (int i = 0; i < m_downloads.rowCount(); ++i) {
+        if (m_downloads.state(i) == DownloadState::Waiting) {
+            m_downloads.setState(i, DownloadState::Paused);
+            m_downloads.setProgress(i, 0);
+        }
+    }
+    requestStop();
+}
+
+DownloadQueue::RenameResult DownloadQueue::rename(quint64 rowId, const QString &fileName, QString *failure)
+{
+    const int position = m_downloads.positionOf(rowId);
+    if (position < 0)
+        return RenameResult::NameTaken;
+    const DownloadRow &row = m_downloads.row(position);
+    const bool hasFile = row.state == DownloadState::Finished && QFileInfo::exists(row.finishedFile);
+    const QString folder = hasFile ? WithTrailingDelimiter(QFileInfo(row.finishedFile).absolutePath())
+                                   : (m_host.downloadFolder ? m_host.downloadFolder() : QString());
+    // The row's own name counts as taken: confirming it unchanged is a clash.
+    if (IsFileNameUsed(m_downloads, fileName) || IsFileNameTaken(m_downloads, fileName, folder))
+        return RenameResult::NameTaken;
+    if (hasFile) {
+        const QString target = WithTrailingDelimiter(folder) + fileName;
+        QString problem;
+        if (!MoveIntoPlace(row.finishedFile, target, /*replace=*/false, &problem)) {
+            if (failure)
+                *failure = problem;
+            return RenameResult::FileNotRenamed;
+        }
+        m_downloads.setFinishedFile(position, target);
+    }
+    m_downloads.setFileName(position, fileName);
+    return RenameResult::Renamed;
+}
+
+void DownloadQueue::shutDown()
+{
+    m_timer.stop();
+    dropActive(/*keepWorkFile=*/false);
+    for (int i = 0; i < m_downloads.rowCount(); ++i) {
+        if (m_downloads.state(i) != DownloadState::Finished)
+            removeWorkFile(i);
+    }
+    m_passRunning = false;
+    m_downloadsActive = false;
+    m_stopRequested = false;
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class DownloadListModel;
+class HttpChannel;
+class HttpError;
+class HttpReply;
+enum class DownloadState;
+
+// The download queue: fetches the waiting rows of the download list one after
+// another into the download folder. It is the one owner of the queue's state
+// (whether a pass runs, the row being fetched, the stop request), and every
+// command that changes rows goes through it, addressing rows by id.
+//
+// A pass is a chain of events on the event loop: the timer's tick starts it,
+// the stream address reply starts the row's transfer, the transfer's end
+// moves on to the next waiting row. Commands run between those events, so a
+// command on the row being fetched acts at once, whatever the network does.
+//
+// Files: a transfer writes into a work file (the final name plus ".part")
+// and gives it the row's file name only once the whole body is on disk, never
+// over a file the row does not own. A paused row keeps its work file and
+// resumes it; Cancel, Restart, Delete, Clear and shutDown remove them.
+class DownloadQueue final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DownloadQueue)
+
+public:
+    // What the queue reads from its surroundings when it needs it.
+    struct Host
+    {
+        std::function<QString()> downloadFolder;
+        std::function<QString()> clientId;
+        // A millisecond tick count; the queue only takes differences of it.
+        // Empty: the queue's own monotonic clock.
+        std::function<quint32()> tickCount;
+    };
+
+    DownloadQueue(DownloadListModel &downloads, HttpChannel &httpSearch, HttpChannel &httpDownload, Host host,
+                  QObject *parent = nullptr);
+    ~DownloadQueue() override;
+
+    // Ticks every 500 ms while enabled; each tick starts a pass unless one
+    // runs. The end of every pass disables it.
+    QTimer &DownloadTimer() { return m_timer; }
+    void DownloadTimerTimer();
+
+    // A transfer has been started in the running pass (the close question's
+    // test). Cleared at the end of the pass.
+    bool DownloadsActive() const { return m_downloadsActive; }
+    bool passRunning() const { return m_passRunning; }
+    // The pass ends after its current row, and no further row starts. The
+    // request lapses when that pass ends.
+    void requestStop();
+    bool stopRequested() const { return m_stopRequested; }
+    // The row being fetched (its stream address asked for, or its body
+    // arriving), or 0.
+    quint64 activeRow() const;
+
+    bool NoDownloadWaiting() const;
+    int CountFinished() const;
+
+    // The commands on rows.
+    void pause(quint64 rowId);
+    void start(quint64 rowId);
+    void cancel(quint64 rowId);
+    void restart(quint64 rowId);
+    void remove(quint64 rowId);
+    void clear();
+    void cancelAll();
+
+    enum class RenameResult { Renamed, NameTaken, FileNotRenamed };
+    // Gives the row a new file name (already cleaned, ending in ".mp3"). A
+    // finished row's file is renamed with it; the row being fetched ends
+    // under the new name.
+    RenameResult rename(quint64 rowId, const QString &fileName, QString *failure = nullptr);
+
+    // The program ends: the running transfer stops at once, and the work
+    // files of every row not finished go (the list is not kept).
+    void shutDown();
+
+    // Why rows cannot be fetched into this folder, or empty text when they
+    // can: it must be set, exist and be writable.
+    static QString folderProblem(const QString &folder);
+
+signals:
+    void speedChanged(const QString &text);
+    void remainingTimeChanged(const QString &text);
+    // The last failure of a row, shown until the next failure or pass.
+    void failureChanged(const QString &text);
+    void finishedCountChanged(const QString &text);
+    void fileFinished(const QString &path);
+
+private:
+    struct Transfer;
+
+    void continuePass();
+    void scheduleContinue();
+    void endPass();
+    bool takeRow(quint64 rowId);
+    void streamAddressArrived();
+    void startTransfer(const QString &streamAddress);
+    void transferBegan(qint64 totalSize);
+    void transferProgressed(qint64 bytesSoFar);
+    void transferFinished();
+    void finishFile();
+    void rowFailed(const QString &reason, bool stopsQueue);
+    void requestFailed(const HttpError &error);
+    void pauseWaitingRows(const QString &reason);
+    // Ends what the queue does for the active row: the reply goes, the work
+    // file is closed and, unless kept, removed.
+    void dropActive(bool keepWorkFile);
+    void removeWorkFile(int position);
+    quint32 tickCount() const;
+    int activePosition() const;
+
+    DownloadListModel &m_downloads;
+    HttpChannel &m_httpSearch;
+    HttpChannel &m_httpDownload;
+    Host m_host;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+
+    bool m_passRunning = false;
+    bool m_downloadsActive = false;
+    bool m_stopRequested = false;
+    bool m_continueScheduled = false;
+    int m_position = 0;
+    int m_connectFailures = 0;
+    std::unique_ptr<Transfer> m_active;
+};

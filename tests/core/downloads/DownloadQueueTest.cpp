@@ -1,0 +1,574 @@
+#include "downloads/DownloadQueue.h"
+
+#include "CatalogueServer.h"
+#include "EventLoop.h"
+#include "downloads/DownloadListModel.h"
+#include "service/HttpChannel.h"
+#include "service/ServiceRequests.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+#ifdef __linux__
+#include <sys/mount.h>
+#endif
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A tmpfs of a few pages, mounted for a test that fills its disk.
+class SmallDisk
+{
+public:
+    static constexpr qint64 Size = 256 * 1024;
+
+    explicit SmallDisk(const QString &path)
+        : m_path(path)
+    {
+#ifdef __linux__
+        QDir().mkpath(path);
+        m_mounted = ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, "size=256k") == 0;
+#endif
+    }
+    ~SmallDisk()
+    {
+#ifdef __linux__
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+#endif
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+};
+
+constexpr qint64 AudioSize = 64 * 1024;
+// About a second per paced transfer, so that commands meet it under way.
+constexpr qint64 SlowRate = AudioSize;
+
+// The queue as the window runs it, against a local TLS catalogue, with a
+// clock that moves 250 ms at every reading.
+class DownloadQueueTest : public ::testing::Test, private WithEventLoop
+{
+public:
+    DownloadQueueTest()
+    {
+        httpSearch.addCaFile(server.caFile());
+        httpDownload.addCaFile(server.caFile());
+        DownloadQueue::Host host;
+        host.downloadFolder = [this] { return folder; };
+        host.clientId = [] { return u"client"_s; };
+        host.tickCount = [this] { return clock += 250; };
+        queue = std::make_unique<DownloadQueue>(downloads, httpSearch, httpDownload, std::move(host));
+        QObject::connect(queue.get(), &DownloadQueue::speedChanged, [this](const QString &text) { speed = text; });
+        QObject::connect(queue.get(), &DownloadQueue::remainingTimeChanged, [this](const QString &text) {
+            remaining = text;
+            if (!text.isEmpty())
+                remainingTexts << text;
+        });
+        QObject::connect(queue.get(), &DownloadQueue::failureChanged, [this](const QString &text) {
+            if (!text.isEmpty())
+                failures << text;
+        });
+        QObject::connect(queue.get(), &DownloadQueue::finishedCountChanged, [this](const QString &text) {
+            done = text;
+            ++passesEnded;
+        });
+        QObject::connect(queue.get(), &DownloadQueue::fileFinished,
+                         [this](const QString &path) { finishedFiles << path; });
+    }
+
+    quint64 addRow(qint64 trackId, DownloadState state = DownloadState::Waiting, qint64 size = AudioSize)
+    {
+        CatalogueTrack track;
+        track.id = trackId;
+        track.title = u"Track %1"_s.arg(trackId);
+        track.audioSize = size;
+        server.addTrack(track);
+        DownloadRow row;
+        row.fileName = u"%1.mp3"_s.arg(trackId);
+        row.state = state;
+        row.trackId = QString::number(trackId);
+        row.transcodingAddress = server.transcodingAddress(trackId);
+        return downloads.append(row);
+    }
+
+    // A row whose stream address request meets a port that refuses every
+    // connection.
+    quint64 addUnreachableRow(qint64 trackId)
+    {
+        DownloadRow row;
+        row.fileName = u"%1.mp3"_s.arg(trackId);
+        row.trackId = QString::number(trackId);
+        row.transcodingAddress = u"https://127.0.0.1:1/media/%1/stream/progressive"_s.arg(trackId);
+        return downloads.append(row);
+    }
+
+    QString audioPath(qint64 trackId) const { return u"/audio/%1.mp3"_s.arg(trackId); }
+    QString streamPath(qint64 trackId) const { return u"/media/%1/stream/progressive"_s.arg(trackId); }
+
+    DownloadState state(quint64 rowId) const { return downloads.find(rowId)->state; }
+    const DownloadRow &row(quint64 rowId) const { return *downloads.find(rowId); }
+    QString path(const QString &name) const { return QDir(folder).filePath(name); }
+
+    QByteArray file(const QString &name) const
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList filesInFolder() const { return QDir(folder).entryList(QDir::Files | QDir::System, QDir::Name); }
+
+    // Runs a pass to its end.
+    void runPass()
+    {
+        const int before = passesEnded;
+        queue->DownloadTimerTimer();
+        ASSERT_TRUE(WaitUntil([&] { return passesEnded > before; }, 30s)) << "the pass did not end";
+    }
+
+    // Starts a pass and waits until the row's body is arriving.
+    void passUntilTransferring(quint64 rowId)
+    {
+        queue->DownloadTimerTimer();
+        ASSERT_TRUE(WaitUntil([&] { return queue->activeRow() == rowId && row(rowId).size > 0; }, 30s));
+    }
+
+    void finishPass()
+    {
+        ASSERT_TRUE(WaitUntil([&] { return !queue->passRunning(); }, 30s)) << "the pass did not end";
+    }
+
+    CatalogueServer server{CatalogueServer::Transport::Tls};
+    QTemporaryDir temporary;
+    QString folder = temporary.path();
+    DownloadListModel downloads;
+    HttpChannel httpSearch{JsonAccept};
+    HttpChannel httpDownload{JsonAccept};
+    quint32 clock = 0;
+    QString speed = u"-"_s;
+    QString remaining = u"-"_s;
+    QStringList remainingTexts;
+    QStringList failures;
+    QString done;
+    int passesEnded = 0;
+    QStringList finishedFiles;
+    std::unique_ptr<DownloadQueue> queue;
+};
+
+TEST_F(DownloadQueueTest, PassFetchesEveryWaitingRowAndLeavesTheOthers)
+{
+    const quint64 first = addRow(1);
+    const quint64 paused = addRow(2, DownloadState::Paused);
+    const quint64 second = addRow(3, DownloadState::Waiting, 3 * 1024 * 1024);
+    const quint64 failed = addRow(4, DownloadState::Error);
+
+    runPass();
+
+    EXPECT_EQ(state(first), DownloadState::Finished);
+    EXPECT_EQ(row(first).progress, 100);
+    EXPECT_EQ(row(first).size, AudioSize);
+    EXPECT_EQ(state(second), DownloadState::Finished);
+    EXPECT_EQ(state(paused), DownloadState::Paused);
+    EXPECT_EQ(state(failed), DownloadState::Error);
+    EXPECT_TRUE(server.requestsTo(audioPath(2)).isEmpty());
+    EXPECT_TRUE(server.requestsTo(audioPath(4)).isEmpty());
+    EXPECT_EQ(server.requestsTo(streamPath(1)).value(0).queryValue("client_id"), "client");
+    EXPECT_EQ(file(u"1.mp3"_s), server.audioBody(1));
+    EXPECT_EQ(file(u"3.mp3"_s), server.audioBody(3));
+    EXPECT_EQ(filesInFolder(), (QStringList{u"1.mp3"_s, u"3.mp3"_s}));
+
+    EXPECT_EQ(done, u"2"_s);
+    EXPECT_EQ(passesEnded, 1);
+    EXPECT_TRUE(speed.isEmpty());
+    EXPECT_TRUE(remaining.isEmpty());
+    EXPECT_FALSE(queue->DownloadsActive());
+    EXPECT_FALSE(queue->DownloadTimer().isActive());
+    EXPECT_TRUE(failures.isEmpty());
+    EXPECT_EQ(finishedFiles, (QStringList{path(u"1.mp3"_s), path(u"3.mp3"_s)}));
+}
+
+TEST_F(DownloadQueueTest, EmptyListEndsThePassAtOnce)
+{
+    queue->DownloadTimer().start();
+    queue->DownloadTimerTimer();
+    EXPECT_FALSE(queue->passRunning());
+    EXPECT_EQ(done, u"0"_s);
+    EXPECT_EQ(passesEnded, 1);
+    EXPECT_FALSE(queue->DownloadTimer().isActive());
+    EXPECT_TRUE(speed.isEmpty());
+    EXPECT_TRUE(remaining.isEmpty());
+}
+
+// A file that appears under the row's name while it downloads is left as it
+// was; the finished file takes the next free name.
+TEST_F(DownloadQueueTest, FileInTheFolderIsNeverOverwritten)
+{
+    const quint64 id = addRow(1);
+    server.setPace(audioPath(1), SlowRate);
+    passUntilTransferring(id);
+    const QByteArray theirs("someone else's file");
+    QFile other(path(u"1.mp3"_s));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(theirs);
+    other.close();
+    finishPass();
+
+    EXPECT_EQ(file(u"1.mp3"_s), theirs);
+    EXPECT_EQ(row(id).fileName, u"11.mp3"_s);
+    EXPECT_EQ(file(u"11.mp3"_s), server.audioBody(1));
+    EXPECT_EQ(filesInFolder(), (QStringList{u"1.mp3"_s, u"11.mp3"_s}));
+}
+
+// The clock moves 250 ms per reading, so a refresh comes at every third
+// work event: 500 ms after the last one is not yet more than 500 ms.
+TEST_F(DownloadQueueTest, RemainingTimeRefreshesOnlyWhenMoreThanHalfASecondPassed)
+{
+    const quint64 id = addRow(1);
+    server.setPace(audioPath(1), SlowRate);
+    int workEvents = 0;
+    QObject::connect(&downloads, &QAbstractItemModel::dataChanged, [&](const QModelIndex &from) {
+        if (from.column() == DownloadListModel::Progress && row(id).state == DownloadState::Downloading)
+            ++workEvents;
+    });
+    const quint32 before = clock;
+    runPass();
+
+    // Readings: one as the transfer starts, one at its first byte, then one
+    // per work event.
+    const int readings = static_cast<int>((clock - before) / 250);
+    ASSERT_GE(readings, 8);
+    EXPECT_EQ(remainingTexts.size(), (readings - 2) / 3);
+    EXPECT_TRUE(remainingTexts.front().endsWith(u" Remaining"_s));
+}
+
+// What each command does to the row being fetched: the transfer ends at
+// once, nothing is left under the row's final name, and the pass goes on
+// with the next row.
+TEST_F(DownloadQueueTest, CommandsOnTheActiveRowEndItsTransferAtOnce)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(DownloadQueue &, quint64)> command;
+        int expectedState; // -1: the row is gone
+        bool workFileKept;
+        int fetchesOfFirst;
+    } cases[] = {
+        {"cancel", [](DownloadQueue &q, quint64 id) { q.cancel(id); }, int(DownloadState::Canceled), false, 1},
+        {"pause", [](DownloadQueue &q, quint64 id) { q.pause(id); }, int(DownloadState::Paused), true, 1},
+        {"restart", [](DownloadQueue &q, quint64 id) { q.restart(id); }, int(DownloadState::Finished), false, 2},
+        {"delete", [](DownloadQueue &q, quint64 id) { q.remove(id); }, -1, false, 1},
+        {"clear", [](DownloadQueue &q, quint64) { q.clear(); }, -1, false, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        queue->clear();
+        ASSERT_TRUE(WaitUntil([&] { return !queue->passRunning(); }, 30s));
+        for (const QString &name : filesInFolder())
+            QFile::remove(path(name));
+        server.clearRequests();
+        failures.clear();
+        const quint64 first = addRow(1);
+        const quint64 second = addRow(2);
+        // The first transfer stalls half-way: the command must not wait for
+        // the server.
+        server.setFault(audioPath(1), Fault::Stall);
+        passUntilTransferring(first);
+        const int reached = row(first).progress;
+        if (c.fetchesOfFirst > 1)
+            server.clearMisbehaviour();
+
+        c.command(*queue, first);
+        EXPECT_NE(queue->activeRow(), first);
+        finishPass();
+
+        if (c.expectedState < 0) {
+            EXPECT_EQ(downloads.positionOf(first), -1);
+            EXPECT_EQ(downloads.rowCount(), std::string(c.name) == "clear" ? 0 : 1);
+        } else {
+            EXPECT_EQ(int(state(first)), c.expectedState);
+        }
+        if (c.expectedState == int(DownloadState::Canceled))
+            EXPECT_EQ(row(first).progress, reached);
+        if (c.expectedState == int(DownloadState::Paused))
+            EXPECT_EQ(row(first).progress, 0);
+        if (downloads.positionOf(second) >= 0)
+            EXPECT_EQ(state(second), DownloadState::Finished);
+        EXPECT_EQ(server.requestsTo(audioPath(1)).size(), c.fetchesOfFirst);
+        EXPECT_EQ(QFileInfo::exists(path(u"1.mp3.part"_s)), c.workFileKept);
+        if (c.fetchesOfFirst > 1)
+            EXPECT_EQ(file(u"1.mp3"_s), server.audioBody(1));
+        else
+            EXPECT_FALSE(QFileInfo::exists(path(u"1.mp3"_s)));
+        EXPECT_TRUE(failures.isEmpty());
+        EXPECT_FALSE(queue->DownloadsActive());
+    }
+}
+
+TEST_F(DownloadQueueTest, PausedRowResumesWithARangeRequestOrStartsOver)
+{
+    for (const bool serverIgnoresRanges : {false, true}) {
+        SCOPED_TRACE(serverIgnoresRanges ? "ranges ignored" : "ranges honoured");
+        downloads.clear();
+        server.clearRequests();
+        server.clearMisbehaviour();
+        server.setIgnoreRanges(serverIgnoresRanges);
+        const qint64 size = 512 * 1024;
+        const quint64 id = addRow(1, DownloadState::Waiting, size);
+        server.setPace(audioPath(1), size / 2);
+        passUntilTransferring(id);
+        ASSERT_TRUE(WaitUntil([&] { return row(id).progress >= 10; }, 30s));
+        queue->pause(id);
+        finishPass();
+        const qint64 kept = QFileInfo(path(u"1.mp3.part"_s)).size();
+        ASSERT_GT(kept, 0);
+        ASSERT_LT(kept, size);
+
+        server.clearMisbehaviour();
+        server.setIgnoreRanges(serverIgnoresRanges);
+        queue->start(id);
+        runPass();
+
+        EXPECT_EQ(state(id), DownloadState::Finished);
+        EXPECT_EQ(file(u"1.mp3"_s), server.audioBody(1));
+        EXPECT_FALSE(QFileInfo::exists(path(u"1.mp3.part"_s)));
+        const QList<RecordedRequest> fetches = server.requestsTo(audioPath(1));
+        ASSERT_EQ(fetches.size(), 2);
+        EXPECT_TRUE(fetches[0].header("Range").isEmpty());
+        EXPECT_EQ(fetches[1].header("Range"), "bytes=" + QByteArray::number(kept) + '-');
+        QFile::remove(path(u"1.mp3"_s));
+    }
+    server.setIgnoreRanges(false);
+}
+
+// Whatever goes wrong with one row, it ends "Error!" with the reason on it,
+// leaves no file behind, and the queue goes on with the next row by itself.
+TEST_F(DownloadQueueTest, FailedRowEndsInErrorAndTheQueueGoesOn)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(DownloadQueueTest &)> arrange;
+        const char *reason;
+    } cases[] = {
+        {"body reset", [](DownloadQueueTest &t) { t.server.setFault(t.audioPath(1), Fault::ResetMidBody); }, "broke off"},
+        {"body cut short", [](DownloadQueueTest &t) { t.server.setFault(t.audioPath(1), Fault::ShortBody); }, "broke off"},
+        {"audio refused", [](DownloadQueueTest &t) { t.server.setStatus(t.audioPath(1), 404); }, "status 404"},
+        {"stream address refused", [](DownloadQueueTest &t) { t.server.setStatus(t.streamPath(1), 500); }, "status 500"},
+        {"no stream address",
+         [](DownloadQueueTest &t) {
+             t.server.setReply(t.streamPath(1), CannedReply{200, "application/json", "{}", {}});
+         },
+         "no stream address"},
+        {"unreadable stream reply",
+         [](DownloadQueueTest &t) {
+             t.server.setReply(t.streamPath(1), CannedReply{200, "application/json", "[1,", {}});
+         },
+         "could not be read"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        downloads.clear();
+        server.clearMisbehaviour();
+        failures.clear();
+        c.arrange(*this);
+        const quint64 failing = addRow(1);
+        const quint64 next = addRow(2);
+
+        runPass();
+
+        EXPECT_EQ(state(failing), DownloadState::Error);
+        EXPECT_TRUE(row(failing).failure.contains(QString::fromUtf8(c.reason))) << row(failing).failure.toStdString();
+        EXPECT_EQ(downloads.data(downloads.index(0, DownloadListModel::Status), Qt::ToolTipRole).toString(),
+                  row(failing).failure);
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures[0].startsWith(u"1.mp3: "_s));
+        EXPECT_EQ(state(next), DownloadState::Finished);
+        EXPECT_EQ(filesInFolder(), QStringList{u"2.mp3"_s});
+        QFile::remove(path(u"2.mp3"_s));
+    }
+}
+
+TEST_F(DownloadQueueTest, FailuresThatHitEveryRowPauseTheRest)
+{
+    const struct
+    {
+        const char *name;
+        std::function<QList<quint64>(DownloadQueueTest &)> arrange; // the rows that fail
+        const char *reason;
+    } cases[] = {
+        {"folder gone",
+         [](DownloadQueueTest &t) {
+             t.folder = t.temporary.filePath(u"gone"_s);
+             return QList<quint64>{};
+         },
+         "does not exist"},
+        {"three rows cannot connect",
+         [](DownloadQueueTest &t) {
+             return QList<quint64>{t.addUnreachableRow(11), t.addUnreachableRow(12), t.addUnreachableRow(13)};
+         },
+         "connect"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        downloads.clear();
+        folder = temporary.path();
+        const QList<quint64> failing = c.arrange(*this);
+        const quint64 waiting = addRow(1);
+
+        runPass();
+
+        for (quint64 id : failing)
+            EXPECT_EQ(state(id), DownloadState::Error);
+        EXPECT_EQ(state(waiting), DownloadState::Paused);
+        EXPECT_TRUE(row(waiting).failure.contains(QString::fromUtf8(c.reason), Qt::CaseInsensitive))
+            << row(waiting).failure.toStdString();
+        EXPECT_TRUE(server.requestsTo(audioPath(1)).isEmpty());
+    }
+}
+
+// A disk that fills up ends the row "Error!", removes its work file, and
+// holds the rest of the queue back.
+TEST_F(DownloadQueueTest, FullDiskEndsTheRowAndPausesTheRest)
+{
+    const SmallDisk disk(temporary.filePath(u"small"_s));
+    if (!disk.mounted())
+        GTEST_SKIP() << "needs to mount a small tmpfs (root on Linux)";
+    folder = disk.path();
+    const quint64 refused = addRow(1, DownloadState::Waiting, 4 * SmallDisk::Size);
+    const quint64 rest = addRow(2);
+
+    runPass();
+
+    EXPECT_EQ(state(refused), DownloadState::Error);
+    EXPECT_TRUE(row(refused).failure.contains(u"1.mp3.part"_s)) << row(refused).failure.toStdString();
+    EXPECT_TRUE(filesInFolder().isEmpty());
+    EXPECT_EQ(state(rest), DownloadState::Paused);
+    EXPECT_EQ(row(rest).failure, row(refused).failure);
+}
+
+TEST_F(DownloadQueueTest, RestartOfAFinishedRowKeepsTheFileUntilTheNewCopyIsWhole)
+{
+    const quint64 id = addRow(1);
+    runPass();
+    ASSERT_EQ(file(u"1.mp3"_s), server.audioBody(1));
+
+    server.setStatus(audioPath(1), 403);
+    queue->restart(id);
+    runPass();
+    EXPECT_EQ(state(id), DownloadState::Error);
+    EXPECT_EQ(file(u"1.mp3"_s), server.audioBody(1));
+
+    server.clearMisbehaviour();
+    queue->restart(id);
+    runPass();
+    EXPECT_EQ(state(id), DownloadState::Finished);
+    EXPECT_EQ(row(id).fileName, u"1.mp3"_s);
+    EXPECT_EQ(filesInFolder(), QStringList{u"1.mp3"_s});
+}
+
+TEST_F(DownloadQueueTest, CancelAllEndsTheTransferAndHoldsEveryWaitingRow)
+{
+    const quint64 first = addRow(1);
+    const quint64 second = addRow(2);
+    const quint64 third = addRow(3);
+    server.setPace(audioPath(1), SlowRate);
+    passUntilTransferring(first);
+
+    queue->cancelAll();
+    finishPass();
+
+    EXPECT_EQ(state(first), DownloadState::Canceled);
+    EXPECT_EQ(state(second), DownloadState::Paused);
+    EXPECT_EQ(state(third), DownloadState::Paused);
+    EXPECT_TRUE(filesInFolder().isEmpty());
+    EXPECT_TRUE(server.requestsTo(streamPath(2)).isEmpty());
+}
+
+// Rows that become waiting during a pass, above or below the row being
+// fetched, are taken by that same pass; ticks during it are turned away.
+// Rows deleted above the active one leave its progress with it.
+TEST_F(DownloadQueueTest, RowsChangedDuringThePassKeepTheirOwnProgress)
+{
+    const quint64 above = addRow(1, DownloadState::Paused);
+    const quint64 deleted = addRow(2, DownloadState::Finished);
+    const quint64 running = addRow(3);
+    server.setPace(audioPath(3), SlowRate);
+    passUntilTransferring(running);
+
+    queue->start(above);
+    const quint64 added = addRow(4);
+    queue->remove(deleted);
+    queue->DownloadTimerTimer();
+    finishPass();
+
+    EXPECT_EQ(passesEnded, 1);
+    EXPECT_EQ(state(above), DownloadState::Finished);
+    EXPECT_EQ(state(running), DownloadState::Finished);
+    EXPECT_EQ(row(running).progress, 100);
+    EXPECT_EQ(file(u"3.mp3"_s), server.audioBody(3));
+    EXPECT_EQ(state(added), DownloadState::Finished);
+    EXPECT_EQ(server.requestsTo(audioPath(3)).size(), 1);
+}
+
+TEST_F(DownloadQueueTest, RenameMovesAFinishedFileAndTheActiveRowEndsUnderItsNewName)
+{
+    const quint64 finished = addRow(1);
+    runPass();
+    EXPECT_EQ(queue->rename(finished, u"Renamed.mp3"_s), DownloadQueue::RenameResult::Renamed);
+    EXPECT_EQ(row(finished).fileName, u"Renamed.mp3"_s);
+    EXPECT_EQ(file(u"Renamed.mp3"_s), server.audioBody(1));
+    EXPECT_FALSE(QFileInfo::exists(path(u"1.mp3"_s)));
+
+    // Taken: by another row in another case, by a file on disk, by itself.
+    QFile(path(u"OnDisk.mp3"_s)).open(QIODevice::WriteOnly);
+    const quint64 active = addRow(2);
+    for (const QString &taken : {u"renamed.MP3"_s, u"OnDisk.mp3"_s, u"2.mp3"_s})
+        EXPECT_EQ(queue->rename(active, taken), DownloadQueue::RenameResult::NameTaken) << taken.toStdString();
+
+    server.setPace(audioPath(2), SlowRate);
+    passUntilTransferring(active);
+    EXPECT_EQ(queue->rename(active, u"Later.mp3"_s), DownloadQueue::RenameResult::Renamed);
+    finishPass();
+    EXPECT_EQ(file(u"Later.mp3"_s), server.audioBody(2));
+    EXPECT_EQ(filesInFolder(), (QStringList{u"Later.mp3"_s, u"OnDisk.mp3"_s, u"Renamed.mp3"_s}));
+}
+
+TEST_F(DownloadQueueTest, ShutDownEndsTheTransferAndRemovesUnfinishedWorkFiles)
+{
+    const quint64 finished = addRow(1);
+    runPass();
+    const quint64 paused = addRow(2);
+    server.setPace(audioPath(2), SlowRate);
+    passUntilTransferring(paused);
+    queue->pause(paused);
+    finishPass();
+    ASSERT_TRUE(QFileInfo::exists(path(u"2.mp3.part"_s)));
+    const quint64 running = addRow(3);
+    server.setFault(audioPath(3), Fault::Stall);
+    passUntilTransferring(running);
+
+    queue->shutDown();
+
+    EXPECT_FALSE(queue->DownloadsActive());
+    EXPECT_FALSE(queue->DownloadTimer().isActive());
+    EXPECT_EQ(filesInFolder(), QStringList{u"1.mp3"_s});
+    EXPECT_EQ(state(finished), DownloadState::Finished);
+}
+
+} // namespace
