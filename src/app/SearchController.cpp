@@ -5,9 +5,9 @@
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
@@ -23,6 +23,7 @@
 #include "json/JSONErrors.h"
 #include "json/TJSON.h"
 #include "service/HttpChannel.h"
+#include "service/HttpReply.h"
 #include "service/ServiceRequests.h"
 #include "service/StreamSelection.h"
 #include "service/TrackResultsModel.h"
@@ -32,6 +33,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int SearchPageSize = 200;
+constexpr int SuggestionDelay = 250;
 
 bool isTrackWebAddress(const QString &text)
 {
@@ -62,6 +64,10 @@ SearchController::SearchController(TfrmMain &main, MainWindowUi &windowUi, Track
 {
     m_main.commands().bind(u"Search"_s, [this] { SearchExecute(); });
 
+    m_suggestionDelay.setSingleShot(true);
+    m_suggestionDelay.setInterval(SuggestionDelay);
+    connect(&m_suggestionDelay, &QTimer::timeout, this, [this] { FetchSuggestions(ui.cbSearchTrack->currentText()); });
+
     // Only the user's own edits arrive here: text that the program puts into
     // the box never starts a suggestion request by itself.
     connect(ui.cbSearchTrack->lineEdit(), &QLineEdit::textEdited, this, [this] { cbSearchTrackChange(); });
@@ -80,6 +86,13 @@ SearchController::SearchController(TfrmMain &main, MainWindowUi &windowUi, Track
     });
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
+}
+
+SearchController::~SearchController() = default;
+
+bool SearchController::isSearching() const
+{
+    return m_searchReply || m_importReply;
 }
 
 bool SearchController::eventFilter(QObject *watched, QEvent *event)
@@ -164,6 +177,10 @@ void SearchController::setSearchCaption(const QString &caption)
 
 void SearchController::SearchExecute()
 {
+    // The box and the button are disabled while a search or an import runs;
+    // Enter in a list or a shortcut must not start another one either.
+    if (isSearching())
+        return;
     const QString text = ui.cbSearchTrack->currentText();
     if (text.isEmpty()) {
         Dialogs::message(&m_main, Dialogs::Icon::Information, u"Please enter an artist, band or tracks."_s);
@@ -185,6 +202,8 @@ void SearchController::cbSearchTrackChange()
 {
     const QString text = ui.cbSearchTrack->currentText();
     if (isTrackWebAddress(text)) {
+        m_suggestionDelay.stop();
+        m_suggestionReply.reset();
         if (ui.cbSearchTrack->count() > 0) {
             // Emptying the list empties the box as well; the text stays the user's.
             const int caret = ui.cbSearchTrack->lineEdit()->cursorPosition();
@@ -196,33 +215,47 @@ void SearchController::cbSearchTrackChange()
         setSearchCaption(u"Convert URL"_s);
         return;
     }
-    if (SkipNextSuggestion)
+    if (SkipNextSuggestion) {
         SkipNextSuggestion = false;
-    else
+    } else if (text.isEmpty()) {
         FetchSuggestions(text);
+    } else {
+        // Typing never waits for the network: the request goes out once
+        // the user pauses, and each new keystroke puts it off again.
+        m_suggestionDelay.start();
+    }
     setSearchCaption(u"Find Tracks"_s);
 }
 
 void SearchController::FetchSuggestions(const QString &Text)
 {
-    QComboBox *box = ui.cbSearchTrack;
+    m_suggestionDelay.stop();
+    // A newer text makes the answer for an older one worthless.
+    m_suggestionReply.reset();
     if (Text.isEmpty()) {
-        box->hidePopup();
+        ui.cbSearchTrack->hidePopup();
         return;
     }
-    QString reply;
-    try {
-        reply = m_main.httpSearch->Get(SuggestionRequestAddress(Text, m_main.FClientID));
-    } catch (const std::exception &) {
-        // Suggestions are a convenience: the user goes on typing without
-        // them, with the entries there were.
+    m_suggestionsFor = Text;
+    m_suggestionReply = m_main.httpSearch->get(SuggestionRequestAddress(Text, m_main.FClientID));
+    connect(m_suggestionReply.get(), &HttpReply::finished, this, &SearchController::suggestionsArrived);
+}
+
+void SearchController::suggestionsArrived()
+{
+    const std::unique_ptr<HttpReply> reply = std::move(m_suggestionReply);
+    QComboBox *box = ui.cbSearchTrack;
+    // Suggestions are a convenience: on a failure the user goes on typing
+    // without them, with the entries there were. Those for a text that is
+    // no longer in the box would suggest the wrong things.
+    if (reply->error() || box->currentText() != m_suggestionsFor)
         return;
-    }
     // Emptying the list empties the box as well.
     const QString typed = box->currentText();
+    const int caret = box->lineEdit()->cursorPosition();
     box->clear();
     try {
-        const std::unique_ptr<TJSON> root = parseObject(reply);
+        const std::unique_ptr<TJSON> root = parseObject(reply->text());
         if (root->Items().ContainsKey(u"collection")) {
             for (const TJSON &entry : root->Items()[u"collection"].ListItems())
                 box->addItem(entry.Items()[u"output"].AsString());
@@ -237,7 +270,7 @@ void SearchController::FetchSuggestions(const QString &Text)
     else
         box->hidePopup();
     box->setEditText(typed);
-    box->lineEdit()->setCursorPosition(static_cast<int>(typed.size()));
+    box->lineEdit()->setCursorPosition(caret);
 }
 
 void SearchController::cbSearchTrackSelect(int index)
@@ -250,13 +283,20 @@ void SearchController::cbSearchTrackSelect(int index)
     cbSearchTrackChange();
 }
 
+void SearchController::setSearching(bool searching)
+{
+    ui.cbSearchTrack->setEnabled(!searching);
+    m_main.commands()[u"Search"_s]->setEnabled(!searching);
+}
+
 void SearchController::SearchTracks(const QString &Query)
 {
     m_main.SetSearchCount(0);
     ui.imgSearchSelection->clear();
-    QAction *search = m_main.commands()[u"Search"_s];
-    ui.cbSearchTrack->setEnabled(false);
-    search->setEnabled(false);
+    m_artworkReply.reset();
+    m_suggestionDelay.stop();
+    m_suggestionReply.reset();
+    setSearching(true);
     ui.lvSearchResults->setUpdatesEnabled(false);
     m_results.clear();
 
@@ -270,47 +310,68 @@ void SearchController::SearchTracks(const QString &Query)
     if (ui.N501->isChecked())
         limit = 50;
 
-    FetchSearchPages(Query, limit);
-
-    m_main.SetSearchCount(m_results.rowCount());
-    m_main.SetSearchProgress(0);
-    ui.lvSearchResults->setUpdatesEnabled(true);
-    ui.cbSearchTrack->setEnabled(true);
-    search->setEnabled(true);
-}
-
-void SearchController::FetchSearchPages(const QString &Query, int limit)
-{
+    m_run = SearchRun{Query, limit, 0};
     m_main.SetSearchMax(0);
     m_main.SetSearchProgress(0);
-    int offset = 0;
+    requestSearchPage();
+}
+
+void SearchController::requestSearchPage()
+{
+    m_searchReply = m_main.httpSearch->get(SearchPageRequestAddress(m_run.query, m_main.FClientID, m_run.offset));
+    connect(m_searchReply.get(), &HttpReply::finished, this, &SearchController::searchPageArrived);
+}
+
+// Each page is an event of its own: the window answers and paints between
+// pages, and the rows of a page are listed in one go.
+void SearchController::searchPageArrived()
+{
+    const std::unique_ptr<HttpReply> reply = std::move(m_searchReply);
+    bool ended = true;
     try {
-        for (bool ended = false; !ended; offset += SearchPageSize) {
-            const std::unique_ptr<TJSON> page =
-                parseObject(m_main.httpSearch->Get(SearchPageRequestAddress(Query, m_main.FClientID, offset)));
-            const TJSONItems &members = page->Items();
-            if (!members.ContainsKey(u"total_results") || members[u"total_results"].AsInteger() <= 0
-                || !members.ContainsKey(u"collection"))
-                return;
-            m_main.SetSearchMax(members[u"total_results"].AsInteger());
-            const TJSONListItems &collection = members[u"collection"].ListItems();
-            // A page without items would otherwise be followed by the next
-            // empty one for as long as the service names one.
-            ended = !members.ContainsKey(u"next_href") || collection.Count() == 0;
-            for (const TJSON &item : collection) {
-                if (QLocale().toLower(item.Items()[u"kind"].AsString()) == u"track"_s)
-                    AddTrackRow(item);
-                m_main.SetSearchProgress(m_main.FSearchProgress + 1);
-                if (m_main.FSearchProgress >= m_main.FSearchMax)
-                    return;
-                if (m_results.rowCount() >= limit && !ui.Nolimit1->isChecked())
-                    return;
-                QCoreApplication::processEvents();
+        if (reply->error())
+            throw *reply->error();
+        const std::unique_ptr<TJSON> page = parseObject(reply->text());
+        const TJSONItems &members = page->Items();
+        if (!members.ContainsKey(u"total_results") || members[u"total_results"].AsInteger() <= 0
+            || !members.ContainsKey(u"collection")) {
+            endSearch();
+            return;
+        }
+        m_main.SetSearchMax(members[u"total_results"].AsInteger());
+        const TJSONListItems &collection = members[u"collection"].ListItems();
+        // A page without items would otherwise be followed by the next
+        // empty one for as long as the service names one.
+        ended = !members.ContainsKey(u"next_href") || collection.Count() == 0;
+        for (const TJSON &item : collection) {
+            if (QLocale().toLower(item.Items()[u"kind"].AsString()) == u"track"_s)
+                AddTrackRow(item);
+            m_main.SetSearchProgress(m_main.FSearchProgress + 1);
+            if (m_main.FSearchProgress >= m_main.FSearchMax
+                || (m_results.rowCount() >= m_run.limit && !ui.Nolimit1->isChecked())) {
+                ended = true;
+                break;
             }
         }
     } catch (const std::exception &) {
         // The search ends quietly; the rows found so far stay listed.
+        ended = true;
     }
+    if (ended) {
+        endSearch();
+        return;
+    }
+    m_run.offset += SearchPageSize;
+    requestSearchPage();
+}
+
+void SearchController::endSearch()
+{
+    m_searchReply.reset();
+    m_main.SetSearchCount(m_results.rowCount());
+    m_main.SetSearchProgress(0);
+    ui.lvSearchResults->setUpdatesEnabled(true);
+    setSearching(false);
 }
 
 void SearchController::AddTrackRow(const TJSON &Track)
@@ -335,10 +396,21 @@ void SearchController::ParseURL(const QString &Url)
 {
     m_main.SetSearchCount(0);
     ui.imgSearchSelection->clear();
+    m_artworkReply.reset();
+    setSearching(true);
+    m_importReply = m_main.httpSearch->get(ResolveRequestAddress(Url, m_main.FClientID));
+    connect(m_importReply.get(), &HttpReply::finished, this, &SearchController::importArrived);
+}
+
+void SearchController::importArrived()
+{
+    const std::unique_ptr<HttpReply> reply = std::move(m_importReply);
+    setSearching(false);
     QString warning;
     try {
-        const std::unique_ptr<TJSON> track =
-            parseObject(m_main.httpSearch->Get(ResolveRequestAddress(Url, m_main.FClientID)));
+        if (reply->error())
+            throw *reply->error();
+        const std::unique_ptr<TJSON> track = parseObject(reply->text());
         const TJSONItems &members = track->Items();
         if (QLocale().toLower(members[u"kind"].AsString()) != u"track"_s) {
             warning = u"You can only import tracks, please try another one."_s;
@@ -381,6 +453,7 @@ void SearchController::lvSearchResultsSelectItem()
 {
     const QModelIndexList rows = ui.lvSearchResults->selectionModel()->selectedRows();
     if (rows.size() != 1) {
+        m_artworkReply.reset();
         ui.imgSearchSelection->clear();
         return;
     }
@@ -389,20 +462,26 @@ void SearchController::lvSearchResultsSelectItem()
 
 void SearchController::loadArtwork(int row)
 {
-    const QString address = m_results.row(row).artworkAddress;
-    if (isBlankText(address)) {
+    m_artworkReply.reset();
+    const TrackResultRow &track = m_results.row(row);
+    if (isBlankText(track.artworkAddress)) {
         ui.imgSearchSelection->clear();
         return;
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    try {
-        m_main.imageHTTP->Get(address, buffer);
-    } catch (const std::exception &) {
+    m_artworkReply = m_main.imageHTTP->get(track.artworkAddress);
+    connect(m_artworkReply.get(), &HttpReply::finished, this, &SearchController::artworkArrived);
+}
+
+void SearchController::artworkArrived()
+{
+    const std::unique_ptr<HttpReply> reply = std::move(m_artworkReply);
+    // Requests for rows no longer selected were dropped, so the reply is the
+    // selected row's even if the list was sorted meanwhile.
+    if (reply->error()) {
         ui.imgSearchSelection->clear();
         return;
     }
+    const QString address = reply->address();
     const char *format = nullptr;
     if (address.endsWith(u".png"_s))
         format = "PNG";
@@ -411,7 +490,7 @@ void SearchController::loadArtwork(int row)
     if (!format)
         return;
     QImage image;
-    if (image.loadFromData(bytes, format))
+    if (image.loadFromData(reply->body(), format))
         ui.imgSearchSelection->setImage(image);
     else
         ui.imgSearchSelection->clear();

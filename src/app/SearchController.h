@@ -2,7 +2,11 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
+#include <memory>
+
+class HttpReply;
 class QEvent;
 class QKeyEvent;
 class TfrmMain;
@@ -21,6 +25,10 @@ class SearchController final : public QObject
 
 public:
     SearchController(TfrmMain &main, MainWindowUi &ui, TrackResultsModel &results);
+    ~SearchController() override;
+
+    // A search or an import is under way.
+    bool isSearching() const;
 
     void SearchTracks(const QString &Query);
     void ParseURL(const QString &Url);
@@ -42,12 +50,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FetchSearchPages(const QString &Query, int limit);
+    void setSearching(bool searching);
+    void requestSearchPage();
+    void searchPageArrived();
+    void endSearch();
+    void importArrived();
     void AddTrackRow(const TJSON &Track);
     void AppendTrackRow(const TJSON &Track, const QString &TranscodingAddress);
     void FetchSuggestions(const QString &Text);
+    void suggestionsArrived();
     bool suggestionListKeyPress(QKeyEvent *key);
     void loadArtwork(int row);
+    void artworkArrived();
     int selectedRowCount() const;
     void setSearchCaption(const QString &caption);
     void runDownload();
@@ -68,4 +82,20 @@ private:
     // Set while the program itself changes or reorders the selection, so
     // that the artwork is not fetched again for it.
     bool m_selecting = false;
+
+    // The paged search under way.
+    struct SearchRun
+    {
+        QString query;
+        int limit = 0;
+        int offset = 0;
+    };
+    SearchRun m_run;
+    std::unique_ptr<HttpReply> m_searchReply;
+    std::unique_ptr<HttpReply> m_importReply;
+    // Suggestions are asked for once typing has paused.
+    QTimer m_suggestionDelay;
+    std::unique_ptr<HttpReply> m_suggestionReply;
+    QString m_suggestionsFor;
+    std::unique_ptr<HttpReply> m_artworkReply;
 };
