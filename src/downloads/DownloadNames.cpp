@@ -2,11 +2,17 @@
 
 #include "downloads/DownloadListModel.h"
 
+#include <QDir>
 #include <QLocale>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Linux and macOS allow 255 bytes per name and NTFS 255 UTF-16 units; 200
+// bytes leave room for ".mp3" and the work file's ".part" everywhere.
+constexpr qsizetype MaxBaseBytes = 200;
 
 bool isForbiddenInFileName(QChar c)
 {
@@ -31,6 +37,161 @@ QString trimControlAndSpace(const QString &text)
     while (last > first && text.at(last - 1).unicode() <= 0x20)
         --last;
     return text.mid(first, last - first);
+}
+
+// Windows drops them when it opens the file, so the name on disk would not
+// be the one in the list.
+QString withoutTrailingDotsAndSpaces(QString text)
+{
+    while (text.endsWith(u'.') || text.endsWith(u' '))
+        text.chop(1);
+    return text;
+}
+
+// The text with the characters that no file system takes made spaces and
+// without ".mp3", not yet cut to length. An unpaired surrogate counts as
+// such a character: it has no UTF-8 form, so Linux would store a
+// replacement character instead and the name would not match the list.
+QString cleanedBase(const QString &text)
+{
+    QString name = text;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (isForbiddenInFileName(c) || c.isSurrogate())
+            name[i] = u' ';
+    }
+    return withoutTrailingDotsAndSpaces(RemoveMp3Extension(trimControlAndSpace(name)));
+}
+
+// The longest start of the text that takes at most maxBytes in UTF-8; it
+// never ends inside a surrogate pair.
+QString cutToUtf8Bytes(const QString &text, qsizetype maxBytes)
+{
+    qsizetype bytes = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const QChar c = text.at(end);
+        qsizetype units = 1;
+        qsizetype size = c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+        if (c.isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate()) {
+            units = 2;
+            size = 4;
+        }
+        if (bytes + size > maxBytes)
+            break;
+        bytes += size;
+        end += units;
+    }
+    return text.left(end);
+}
+
+// Windows opens a device instead of a file for these names, whatever follows
+// the first dot and however many spaces precede it. Besides the usual list
+// it reserves the superscript-numbered ports and the console's own names.
+// Returns where the reserved word ends, or -1.
+qsizetype reservedStemEnd(const QString &name)
+{
+    const qsizetype dot = name.indexOf(u'.');
+    QStringView stem = dot < 0 ? QStringView(name) : QStringView(name).first(dot);
+    while (stem.endsWith(u' '))
+        stem.chop(1);
+    for (const QStringView reserved : {u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$"}) {
+        if (stem.compare(reserved, Qt::CaseInsensitive) == 0)
+            return stem.size();
+    }
+    if (stem.size() == 4
+        && (stem.startsWith(u"COM", Qt::CaseInsensitive) || stem.startsWith(u"LPT", Qt::CaseInsensitive))) {
+        const char16_t port = stem.at(3).unicode();
+        if ((port >= u'1' && port <= u'9') || port == u'¹' || port == u'²' || port == u'³')
+            return stem.size();
+    }
+    return -1;
+}
+
+QString fittedBase(const QString &base, qsizetype maxBytes)
+{
+    QString fitted = withoutTrailingDotsAndSpaces(cutToUtf8Bytes(base, maxBytes));
+    if (const qsizetype end = reservedStemEnd(fitted); end >= 0) {
+        fitted.insert(end, u'_');
+        // The underscore sits within the first eight characters, far from
+        // where a cut of the end can reach.
+        fitted = withoutTrailingDotsAndSpaces(cutToUtf8Bytes(fitted, maxBytes));
+    }
+    return fitted;
+}
+
+// The base with the number after it (none for 0) and ".mp3": the number
+// takes its room from the base so that the whole stays within the limit.
+QString numberedFileName(const QString &base, const QString &fallback, int number)
+{
+    const QString digits = number > 0 ? QString::number(number) : QString();
+    const qsizetype room = MaxBaseBytes - digits.size();
+    QString fitted = fittedBase(base, room);
+    // A cut can leave only dots and spaces, which the trim then removes.
+    if (fitted.isEmpty())
+        fitted = fittedBase(fallback, room);
+    QString name = fitted + digits;
+    // "COM" or "LPT" numbered 1 to 9 is a device name again.
+    if (const qsizetype end = reservedStemEnd(name); end >= 0)
+        name.insert(end, u'_');
+    return name + u".mp3"_s;
+}
+
+QString trackFallback(const QString &trackId)
+{
+    return cleanedBase(u"Track "_s + trackId);
+}
+
+// The download folder is listed once per question, not once per candidate.
+class TakenNames final
+{
+public:
+    TakenNames(const DownloadListModel &downloads, const QString &folder, int ignoredRow)
+        : m_downloads(downloads), m_ignoredRow(ignoredRow)
+    {
+        // QDir of an empty path is the working folder, which is not ours.
+        if (!folder.isEmpty()) {
+            const QStringList entries =
+                QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString &entry : entries)
+                m_onDisk.insert(diskKey(entry));
+        }
+        if (ignoredRow >= 0 && ignoredRow < downloads.rowCount())
+            m_onDisk.remove(diskKey(downloads.row(ignoredRow).fileName + u".part"_s));
+    }
+
+    bool contains(const QString &fileName) const
+    {
+        const QString wanted = m_locale.toLower(fileName);
+        for (int i = 0; i < m_downloads.rowCount(); ++i) {
+            if (i != m_ignoredRow && m_locale.toLower(m_downloads.row(i).fileName) == wanted)
+                return true;
+        }
+        return m_onDisk.contains(diskKey(fileName)) || m_onDisk.contains(diskKey(fileName + u".part"_s));
+    }
+
+private:
+    // File systems that ignore case fold it by a fixed table, not by the
+    // user's language (a Turkish locale lowers "I" to a dotless "ı").
+    static QString diskKey(const QString &name) { return name.toLower(); }
+
+    const DownloadListModel &m_downloads;
+    const int m_ignoredRow;
+    const QLocale m_locale;
+    QSet<QString> m_onDisk;
+};
+
+QString firstFreeFileName(const TakenNames &taken, const QString &base, const QString &fallback, int firstNumber)
+{
+    for (int number = firstNumber;; ++number) {
+        QString candidate = numberedFileName(base, fallback, number);
+        if (!taken.contains(candidate))
+            return candidate;
+    }
 }
 
 } // namespace
@@ -61,16 +222,29 @@ QString RemoveMp3Extension(const QString &text)
     return result.remove(u".mp3"_s, Qt::CaseInsensitive);
 }
 
-QString MakeFileName(const DownloadListModel &downloads, const QString &title)
+bool IsFileNameTaken(const DownloadListModel &downloads, const QString &fileName, const QString &folder,
+                     int ignoredRow)
 {
-    QString name = title;
-    for (QChar &c : name) {
-        if (isForbiddenInFileName(c))
-            c = u' ';
-    }
-    const QString base = RemoveMp3Extension(trimControlAndSpace(name));
-    QString candidate = base;
-    for (int number = 1; IsFileNameUsed(downloads, candidate + u".mp3"_s); ++number)
-        candidate = base + QString::number(number);
-    return candidate + u".mp3"_s;
+    return TakenNames(downloads, folder, ignoredRow).contains(fileName);
+}
+
+QString NextFreeFileName(const DownloadListModel &downloads, const QString &fileName, const QString &folder,
+                         int ignoredRow)
+{
+    const TakenNames taken(downloads, folder, ignoredRow);
+    if (!taken.contains(fileName))
+        return fileName;
+    const QString base = fileName.endsWith(u".mp3"_s, Qt::CaseInsensitive) ? fileName.chopped(4) : fileName;
+    return firstFreeFileName(taken, base, {}, 1);
+}
+
+QString MakeFileName(const DownloadListModel &downloads, const QString &title, const QString &trackId,
+                     const QString &folder)
+{
+    return firstFreeFileName(TakenNames(downloads, folder, -1), cleanedBase(title), trackFallback(trackId), 0);
+}
+
+QString FileNameFromAnswer(const QString &answer, const QString &trackId)
+{
+    return numberedFileName(cleanedBase(RemoveMp3Extension(answer)), trackFallback(trackId), 0);
 }

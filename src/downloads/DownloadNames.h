@@ -14,7 +14,28 @@ bool IsFileNameUsed(const DownloadListModel &downloads, const QString &fileName)
 // The title without every ".mp3" in it, whatever its letter case.
 QString RemoveMp3Extension(const QString &text);
 
+// True when a row other than ignoredRow has this file name, or the folder
+// holds an entry of that name or its work file (the name and ".part"), all
+// without regard to letter case. The ignored row's own work file does not
+// count: that row is the one writing it. An empty folder means the list only.
+bool IsFileNameTaken(const DownloadListModel &downloads, const QString &fileName, const QString &folder,
+                     int ignoredRow = -1);
+
+// fileName (which ends in ".mp3") when it is not taken, else the first of
+// Base1.mp3, Base2.mp3, … that is not, each within the length limit.
+QString NextFreeFileName(const DownloadListModel &downloads, const QString &fileName, const QString &folder,
+                         int ignoredRow = -1);
+
 // The file name of a new row for a track title: characters that file names
 // do not allow become spaces, the ends are trimmed, any ".mp3" is dropped,
-// and a number follows the base name while the name is already listed.
-QString MakeFileName(const DownloadListModel &downloads, const QString &title);
+// the base is cut to 200 UTF-8 bytes, loses trailing dots and spaces and
+// never names a Windows device; a title that leaves nothing becomes
+// "Track <id>". A number follows the base while the name is taken (see
+// IsFileNameTaken).
+QString MakeFileName(const DownloadListModel &downloads, const QString &title, const QString &trackId,
+                     const QString &folder);
+
+// The file name that the answer to the Rename prompt asks for, by the rules
+// of MakeFileName without the numbering: it always names a file directly in
+// the download folder.
+QString FileNameFromAnswer(const QString &answer, const QString &trackId);

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -12,9 +16,21 @@ void addRow(DownloadListModel &downloads, const QString &fileName, const QString
     downloads.append({fileName, u"Waiting"_s, u"N/A"_s, u"0"_s, trackId, {}, u"0"_s});
 }
 
+void createFile(const QString &folder, const QString &name)
+{
+    QFile file(QDir(folder).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+}
+
+qsizetype utf8Bytes(const QString &text)
+{
+    return text.toUtf8().size();
+}
+
 // Each title is named against the rows made from the titles before it.
 TEST(DownloadNamesTest, FileNamesFromTitles)
 {
+    const QString emoji = u"\U0001F600"_s;
     const struct
     {
         QString title;
@@ -25,21 +41,249 @@ TEST(DownloadNamesTest, FileNamesFromTitles)
         {u"TRACK"_s, u"TRACK2.mp3"_s},
         {u"Mix: Part 1/2"_s, u"Mix  Part 1 2.mp3"_s},
         {u"Song.MP3"_s, u"Song.mp3"_s},
-        {u"Intro .mp3"_s, u"Intro .mp3"_s},
         {u"  <Live>\t"_s, u"Live.mp3"_s},
         {u"a\"b*c?d\\e|f"_s, u"a b c d e f.mp3"_s},
         {u"Beat.mp3 mix.Mp3"_s, u"Beat mix.mp3"_s},
-        {u""_s, u".mp3"_s},
-        {u"???"_s, u"1.mp3"_s},
         {u"Überlied"_s, u"Überlied.mp3"_s},
         {u"überLIED"_s, u"überLIED1.mp3"_s},
+        {u"../up"_s, u".. up.mp3"_s},
+        {u"Smile "_s + emoji, u"Smile "_s + emoji + u".mp3"_s},
+        // The base loses trailing dots and spaces only after ".mp3" is gone.
+        {u"Intro .mp3"_s, u"Intro.mp3"_s},
+        {u"Outro... "_s, u"Outro.mp3"_s},
+        {u"Coda.mp3."_s, u"Coda.mp3"_s},
+        // A title that leaves nothing is named after its track.
+        {u""_s, u"Track 123.mp3"_s},
+        {u"???"_s, u"Track 1231.mp3"_s},
+        {u".mp3"_s, u"Track 1232.mp3"_s},
+        {u" . . "_s, u"Track 1233.mp3"_s},
+        // A lone surrogate has no UTF-8 form; a pair is kept whole.
+        {u"a"_s + QChar(0xD800) + u"b"_s, u"a b.mp3"_s},
     };
     DownloadListModel downloads;
     for (const auto &c : cases) {
-        const QString name = MakeFileName(downloads, c.title);
+        const QString name = MakeFileName(downloads, c.title, u"123"_s, {});
         EXPECT_EQ(name, c.expected) << c.title.toStdString();
         addRow(downloads, name);
     }
+}
+
+TEST(DownloadNamesTest, DeviceNamesGetAnUnderscore)
+{
+    const struct
+    {
+        QString title;
+        QString expected;
+    } cases[] = {
+        {u"CON"_s, u"CON_.mp3"_s},
+        {u"prn"_s, u"prn_.mp3"_s},
+        {u"Aux.mp3"_s, u"Aux_.mp3"_s},
+        {u"COM1"_s, u"COM1_.mp3"_s},
+        {u"lpt9"_s, u"lpt9_.mp3"_s},
+        {u"COM\u00B9"_s, u"COM\u00B9_.mp3"_s},
+        {u"AUX.tar"_s, u"AUX_.tar.mp3"_s},
+        {u"nul.x.y"_s, u"nul_.x.y.mp3"_s},
+        {u"NUL .x"_s, u"NUL_ .x.mp3"_s},
+        {u"CON_"_s, u"CON_.mp3"_s},
+        {u"COM0"_s, u"COM0.mp3"_s},
+        {u"LPT10"_s, u"LPT10.mp3"_s},
+        {u"CONSOLE"_s, u"CONSOLE.mp3"_s},
+        {u"x.CON"_s, u"x.CON.mp3"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MakeFileName(DownloadListModel(), c.title, u"1"_s, {}), c.expected) << c.title.toStdString();
+}
+
+// A number must not turn a name into a device, nor undo the underscore.
+TEST(DownloadNamesTest, NumberedDeviceNamesStaySafe)
+{
+    const struct
+    {
+        QString title;
+        QStringList expected;
+    } cases[] = {
+        {u"COM"_s, {u"COM.mp3"_s, u"COM1_.mp3"_s, u"COM2_.mp3"_s}},
+        {u"CON"_s, {u"CON_.mp3"_s, u"CON_1.mp3"_s}},
+        {u"AUX."_s + QString(196, u'x'), {u"AUX_."_s + QString(195, u'x') + u".mp3"_s,
+                                          u"AUX_."_s + QString(194, u'x') + u"1.mp3"_s}},
+    };
+    for (const auto &c : cases) {
+        DownloadListModel downloads;
+        for (const QString &expected : c.expected) {
+            const QString name = MakeFileName(downloads, c.title, u"1"_s, {});
+            EXPECT_EQ(name, expected) << c.title.toStdString();
+            addRow(downloads, name);
+        }
+    }
+}
+
+// Bases are cut to 200 UTF-8 bytes between characters, and a number takes
+// its room from the base.
+TEST(DownloadNamesTest, LongTitlesAreCutBetweenCharacters)
+{
+    const QString emoji = u"\U0001F600"_s;
+    QString emojis51;
+    for (int i = 0; i < 51; ++i)
+        emojis51 += emoji;
+    const struct
+    {
+        QString title;
+        QString first;
+        QString second;
+    } cases[] = {
+        {QString(250, u'a'), QString(200, u'a'), QString(199, u'a') + u'1'},
+        {QString(150, u'é'), QString(100, u'é'), QString(99, u'é') + u'1'},
+        {emojis51, emojis51.left(100), emojis51.left(98) + u'1'},
+        {u'a' + emojis51, u'a' + emojis51.left(98), u'a' + emojis51.left(98) + u'1'},
+        // A cut that ends in spaces drops them too.
+        {QString(199, u'b') + u"  c"_s, QString(199, u'b'), QString(199, u'b') + u'1'},
+        // A cut that leaves only dots and spaces falls back on the track.
+        {u'.' + QString(250, u' ') + u'x', u"Track 9"_s, u"Track 91"_s},
+    };
+    for (const auto &c : cases) {
+        DownloadListModel downloads;
+        const QString first = MakeFileName(downloads, c.title, u"9"_s, {});
+        addRow(downloads, first);
+        const QString second = MakeFileName(downloads, c.title, u"9"_s, {});
+        EXPECT_EQ(first, c.first + u".mp3"_s) << c.title.toStdString();
+        EXPECT_EQ(second, c.second + u".mp3"_s) << c.title.toStdString();
+        EXPECT_LE(utf8Bytes(second.chopped(4)), 200);
+    }
+
+    // Numbers of three digits take three bytes of room.
+    DownloadListModel downloads;
+    const QString title(200, u'z');
+    addRow(downloads, title + u".mp3"_s);
+    for (int i = 1; i < 100; ++i)
+        addRow(downloads, QString(200 - QString::number(i).size(), u'z') + QString::number(i) + u".mp3"_s);
+    EXPECT_EQ(MakeFileName(downloads, title, u"9"_s, {}), QString(197, u'z') + u"100.mp3"_s);
+}
+
+// What is already in the folder counts like a row: the file, a folder of
+// that name, or the work file of a transfer, in any letter case.
+TEST(DownloadNamesTest, NamesAlreadyOnDiskAreNumbered)
+{
+    const struct
+    {
+        QStringList onDisk;
+        QStringList listed;
+        QString expected;
+    } cases[] = {
+        {{}, {}, u"Song.mp3"_s},
+        {{u"Song.mp3"_s}, {}, u"Song1.mp3"_s},
+        {{u"sONG.MP3"_s}, {}, u"Song1.mp3"_s},
+        {{u"Song.mp3.part"_s}, {}, u"Song1.mp3"_s},
+        {{u"SONG.MP3.PART"_s}, {}, u"Song1.mp3"_s},
+        {{u"Song.mp3"_s, u"song1.mp3.part"_s}, {u"Song2.mp3"_s}, u"Song3.mp3"_s},
+        {{u"Song1.mp3"_s}, {u"Song.mp3"_s}, u"Song2.mp3"_s},
+        {{u"Song"_s, u"Song.txt"_s, u"Song.mp3.tmp"_s}, {}, u"Song.mp3"_s},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        for (const QString &name : c.onDisk)
+            createFile(folder.path(), name);
+        DownloadListModel downloads;
+        for (const QString &name : c.listed)
+            addRow(downloads, name);
+        EXPECT_EQ(MakeFileName(downloads, u"Song"_s, u"1"_s, folder.path()), c.expected)
+            << c.onDisk.join(u", "_s).toStdString();
+    }
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(u"Song.mp3"_s));
+    EXPECT_EQ(MakeFileName(DownloadListModel(), u"Song"_s, u"1"_s, folder.path()), u"Song1.mp3"_s);
+    EXPECT_EQ(MakeFileName(DownloadListModel(), u"Song"_s, u"1"_s, folder.filePath(u"missing"_s)),
+              u"Song.mp3"_s);
+}
+
+// QDir of an empty path is the working folder; no folder must mean the list only.
+TEST(DownloadNamesTest, NoFolderMeansTheListOnly)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    createFile(folder.path(), u"Song.mp3"_s);
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    const QString name = MakeFileName(DownloadListModel(), u"Song"_s, u"1"_s, {});
+    QDir::setCurrent(previous);
+    EXPECT_EQ(name, u"Song.mp3"_s);
+}
+
+// Renaming a row and finishing a transfer ask about a name while the row
+// itself is in the list and may be writing its work file.
+TEST(DownloadNamesTest, TakenNamesLeaveOutTheIgnoredRow)
+{
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QString folder = temporary.path();
+    createFile(folder, u"Mine.mp3.part"_s);
+    createFile(folder, u"Theirs.mp3.part"_s);
+    createFile(folder, u"Done.mp3"_s);
+    DownloadListModel downloads;
+    addRow(downloads, u"Mine.mp3"_s);
+    addRow(downloads, u"Theirs.mp3"_s);
+    addRow(downloads, u"Done.mp3"_s);
+
+    const struct
+    {
+        QString fileName;
+        int ignoredRow;
+        bool taken;
+        QString next;
+    } cases[] = {
+        {u"Mine.mp3"_s, -1, true, u"Mine1.mp3"_s},
+        {u"mine.MP3"_s, 0, false, u"mine.MP3"_s},
+        {u"Theirs.mp3"_s, 0, true, u"Theirs1.mp3"_s},
+        {u"Theirs.mp3"_s, 1, false, u"Theirs.mp3"_s},
+        {u"Mine.mp3"_s, 1, true, u"Mine1.mp3"_s},
+        // The finished file is on disk whichever row asks.
+        {u"Done.mp3"_s, 2, true, u"Done1.mp3"_s},
+        {u"New.mp3"_s, -1, false, u"New.mp3"_s},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(IsFileNameTaken(downloads, c.fileName, folder, c.ignoredRow), c.taken)
+            << c.fileName.toStdString() << " ignoring " << c.ignoredRow;
+        EXPECT_EQ(NextFreeFileName(downloads, c.fileName, folder, c.ignoredRow), c.next)
+            << c.fileName.toStdString() << " ignoring " << c.ignoredRow;
+    }
+
+    DownloadListModel full;
+    addRow(full, QString(200, u'a') + u".mp3"_s);
+    addRow(full, u"COM.mp3"_s);
+    EXPECT_EQ(NextFreeFileName(full, QString(200, u'a') + u".mp3"_s, {}), QString(199, u'a') + u"1.mp3"_s);
+    EXPECT_EQ(NextFreeFileName(full, u"com.mp3"_s, {}), u"com1_.mp3"_s);
+}
+
+// A rename answer can never leave the download folder or name a sub-folder.
+TEST(DownloadNamesTest, RenameAnswersBecomePlainNames)
+{
+    const struct
+    {
+        QString answer;
+        QString expected;
+    } cases[] = {
+        {u"New name"_s, u"New name.mp3"_s},
+        {u"x.MP3"_s, u"x.mp3"_s},
+        {u"x.mp3.mp3"_s, u"x.mp3"_s},
+        {u"../x"_s, u".. x.mp3"_s},
+        {u"a/b"_s, u"a b.mp3"_s},
+        {u"a\\b"_s, u"a b.mp3"_s},
+        {u"a:b"_s, u"a b.mp3"_s},
+        {u"/etc/passwd"_s, u"etc passwd.mp3"_s},
+        {u"C:\\x"_s, u"C  x.mp3"_s},
+        {u".."_s, u"Track 7.mp3"_s},
+        {u""_s, u"Track 7.mp3"_s},
+        {u"  \t "_s, u"Track 7.mp3"_s},
+        {u".mp3"_s, u"Track 7.mp3"_s},
+        {u"con"_s, u"con_.mp3"_s},
+        {u"LPT1.mp3"_s, u"LPT1_.mp3"_s},
+        {QString(300, u'x'), QString(200, u'x') + u".mp3"_s},
+        {QString(300, u'ü') + u".mp3"_s, QString(100, u'ü') + u".mp3"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FileNameFromAnswer(c.answer, u"7"_s), c.expected) << c.answer.toStdString();
 }
 
 TEST(DownloadNamesTest, TrackIdsCompareExactlyFileNamesWithoutCase)
