@@ -240,7 +240,7 @@ void DownloadQueue::startTransfer(const QString &streamAddress)
     } else {
         // Another's work file under the row's name is not ours to overwrite.
         if (QFileInfo::exists(m_active->folder + row.fileName + WorkFileSuffix))
-            m_downloads.setFileName(position, NextFreeFileName(m_downloads, row.fileName, m_active->folder, position));
+            m_downloads.setFileName(position, NextFreeFileName(m_downloads, row.fileName, m_active->folder));
         workPath = m_active->folder + m_downloads.row(position).fileName + WorkFileSuffix;
     }
 

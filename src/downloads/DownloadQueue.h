@@ -11,7 +11,6 @@
 
 class DownloadListModel;
 class HttpChannel;
-class HttpError;
 class HttpReply;
 enum class DownloadState;
 
@@ -106,7 +105,7 @@ private:
     void continuePass();
     void scheduleContinue();
     void endPass();
-    bool takeRow(quint64 rowId);
+    void takeRow(quint64 rowId);
     void streamAddressArrived();
     void startTransfer(const QString &streamAddress);
     void transferBegan(qint64 totalSize);
@@ -114,7 +113,7 @@ private:
     void transferFinished();
     void finishFile();
     void rowFailed(const QString &reason, bool stopsQueue);
-    void requestFailed(const HttpError &error);
+    void requestFailed(const HttpReply &reply);
     void pauseWaitingRows(const QString &reason);
     // Ends what the queue does for the active row: the reply goes, the work
     // file is closed and, unless kept, removed.

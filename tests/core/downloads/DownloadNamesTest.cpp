@@ -13,7 +13,10 @@ namespace {
 
 void addRow(DownloadListModel &downloads, const QString &fileName, const QString &trackId = {})
 {
-    downloads.append({fileName, u"Waiting"_s, u"N/A"_s, u"0"_s, trackId, {}, u"0"_s});
+    DownloadRow row;
+    row.fileName = fileName;
+    row.trackId = trackId;
+    downloads.append(row);
 }
 
 void createFile(const QString &folder, const QString &name)

@@ -1,7 +1,7 @@
 #include "downloads/DownloadQueue.h"
 
 #include "CatalogueServer.h"
-#include "EventLoop.h"
+#include "WaitUntil.h"
 #include "downloads/DownloadListModel.h"
 #include "service/HttpChannel.h"
 #include "service/ServiceRequests.h"
@@ -303,18 +303,22 @@ TEST_F(DownloadQueueTest, CommandsOnTheActiveRowEndItsTransferAtOnce)
         } else {
             EXPECT_EQ(int(state(first)), c.expectedState);
         }
-        if (c.expectedState == int(DownloadState::Canceled))
+        if (c.expectedState == int(DownloadState::Canceled)) {
             EXPECT_EQ(row(first).progress, reached);
-        if (c.expectedState == int(DownloadState::Paused))
+        }
+        if (c.expectedState == int(DownloadState::Paused)) {
             EXPECT_EQ(row(first).progress, 0);
-        if (downloads.positionOf(second) >= 0)
+        }
+        if (downloads.positionOf(second) >= 0) {
             EXPECT_EQ(state(second), DownloadState::Finished);
+        }
         EXPECT_EQ(server.requestsTo(audioPath(1)).size(), c.fetchesOfFirst);
         EXPECT_EQ(QFileInfo::exists(path(u"1.mp3.part"_s)), c.workFileKept);
-        if (c.fetchesOfFirst > 1)
+        if (c.fetchesOfFirst > 1) {
             EXPECT_EQ(file(u"1.mp3"_s), server.audioBody(1));
-        else
+        } else {
             EXPECT_FALSE(QFileInfo::exists(path(u"1.mp3"_s)));
+        }
         EXPECT_TRUE(failures.isEmpty());
         EXPECT_FALSE(queue->DownloadsActive());
     }
@@ -327,7 +331,7 @@ TEST_F(DownloadQueueTest, PausedRowResumesWithARangeRequestOrStartsOver)
         downloads.clear();
         server.clearRequests();
         server.clearMisbehaviour();
-        server.setIgnoreRanges(serverIgnoresRanges);
+        server.setIgnoreRanges(audioPath(1), serverIgnoresRanges);
         const qint64 size = 512 * 1024;
         const quint64 id = addRow(1, DownloadState::Waiting, size);
         server.setPace(audioPath(1), size / 2);
@@ -340,7 +344,7 @@ TEST_F(DownloadQueueTest, PausedRowResumesWithARangeRequestOrStartsOver)
         ASSERT_LT(kept, size);
 
         server.clearMisbehaviour();
-        server.setIgnoreRanges(serverIgnoresRanges);
+        server.setIgnoreRanges(audioPath(1), serverIgnoresRanges);
         queue->start(id);
         runPass();
 
@@ -353,7 +357,6 @@ TEST_F(DownloadQueueTest, PausedRowResumesWithARangeRequestOrStartsOver)
         EXPECT_EQ(fetches[1].header("Range"), "bytes=" + QByteArray::number(kept) + '-');
         QFile::remove(path(u"1.mp3"_s));
     }
-    server.setIgnoreRanges(false);
 }
 
 // Whatever goes wrong with one row, it ends "Error!" with the reason on it,
