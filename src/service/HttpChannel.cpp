@@ -1,20 +1,28 @@
 #include "service/HttpChannel.h"
 
 #include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <vector>
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
-#include <QBuffer>
 #include <QByteArray>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QList>
-#include <QStringDecoder>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QUrl>
 
 #include "service/HttpError.h"
+#include "service/HttpReply.h"
+#include "service/HttpReplyPrivate.h"
 #include "service/ServiceHosts.h"
 #include "service/Throttle.h"
 
@@ -29,6 +37,11 @@ struct EasyDeleter
     void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
 };
 
+struct MultiDeleter
+{
+    void operator()(CURLM *multi) const { curl_multi_cleanup(multi); }
+};
+
 struct ShareDeleter
 {
     void operator()(CURLSH *share) const { curl_share_cleanup(share); }
@@ -40,13 +53,14 @@ struct ListDeleter
 };
 
 constexpr long ReceiveBuffer = 128 * 1024;
-constexpr qint64 ThrottledBlock = 16 * 1024;
+// While throttled, small reads keep the work events frequent even at the
+// lowest rate, where a whole buffer would take a second to arrive.
+constexpr long ThrottledReceiveBuffer = 16 * 1024;
 
-void initialiseCurl()
+bool startCurl()
 {
     static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (result != CURLE_OK)
-        throw HttpError(HttpError::Kind::Connection, u"The network library could not be started."_s);
+    return result == CURLE_OK;
 }
 
 QString hostOf(const QString &address)
@@ -82,71 +96,243 @@ bool isTlsFailure(CURLcode code)
     }
 }
 
+QByteArray charsetOf(const char *contentType)
+{
+    QByteArray charset;
+    if (!contentType)
+        return charset;
+    for (const QByteArray &parameter : QByteArray(contentType).split(';')) {
+        const QByteArray trimmed = parameter.trimmed();
+        if (trimmed.toLower().startsWith("charset="))
+            charset = trimmed.mid(8).replace('"', QByteArray()).trimmed();
+    }
+    return charset;
+}
+
+// The first byte of a "Content-Range: bytes N-M/T" header line, or -1.
+qint64 rangeStartOf(const QByteArray &line)
+{
+    const qsizetype colon = line.indexOf(':');
+    if (colon < 0 || line.left(colon).trimmed().compare("Content-Range", Qt::CaseInsensitive) != 0)
+        return -1;
+    const QByteArray value = line.mid(colon + 1).trimmed();
+    if (!value.toLower().startsWith("bytes "))
+        return -1;
+    bool ok = false;
+    const qint64 start = value.mid(6, value.indexOf('-') - 6).trimmed().toLongLong(&ok);
+    return ok ? start : -1;
+}
+
 } // namespace
+
+struct HttpTransfer
+{
+    HttpChannel::Private *channel = nullptr;
+    // Null once the reply was aborted or deleted: the callbacks then refuse
+    // the transfer's data and the channel removes it when libcurl lets it.
+    HttpReply *reply = nullptr;
+    QString address;
+    QIODevice *destination = nullptr; // null for the memory form
+    qint64 resumeFrom = 0;
+    std::unique_ptr<CURL, EasyDeleter> handle;
+    std::unique_ptr<curl_slist, ListDeleter> headers;
+    bool added = false;
+    bool connected = false;
+    bool bodyBegun = false;
+    bool timedOut = false;
+    bool destinationFailed = false;
+    bool wrongRange = false;
+    qint64 rangeStart = -1;
+    qint64 received = 0;
+    int refusedStatus = 0;
+    QByteArray statusLine;
+    // Sockets that libcurl watches for this transfer. None while connected
+    // means the throttle holds the transfer back, which is not silence.
+    int watchedSockets = 0;
+    Clock::time_point lastActivity;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    void release();
+};
 
 struct HttpChannel::Private
 {
-    explicit Private(HttpChannel *channel, QString acceptHeader)
-        : q(channel)
-        , accept(std::move(acceptHeader))
-    {
-    }
+    explicit Private(HttpChannel *channel, QString acceptHeader);
+    ~Private();
 
-    void run(const QString &address, QIODevice &destination);
-    void openHandle();
-    [[noreturn]] void fail(const QString &address, CURLcode code);
+    std::unique_ptr<HttpReply> start(const QString &address, QIODevice *destination, qint64 resumeFrom);
+    std::unique_ptr<HttpReply> failedAtOnce(std::unique_ptr<HttpReply> reply, const HttpError &error);
+    bool openMulti();
+    void configure(HttpTransfer &transfer);
+    void add(HttpTransfer &transfer);
+    void release(HttpTransfer &transfer);
+    void discard(HttpTransfer *transfer);
+    void drive(curl_socket_t socket, int events);
+    void settle();
+    QPointer<HttpReply> conclude(HttpTransfer *transfer, CURLcode code);
+    static void deliver(const QList<QPointer<HttpReply>> &replies);
+    HttpError errorOf(const HttpTransfer &transfer, CURLcode code) const;
+    void scheduleIdleCheck(Clock::time_point due);
+    void checkIdle();
+    qint64 rateLimit() const;
+    void applyRate();
+    void resumeHeldTransfers();
+    bool trustsExtraCertificates() const { return !caFiles.isEmpty() || BuiltInExtraCaFile()[0] != '\0'; }
 
+    static int onSocket(CURL *easy, curl_socket_t socket, int what, void *user, void *socketUser);
+    static int onTimer(CURLM *multi, long timeoutMs, void *user);
+    static int onConnected(void *user, char *, char *, int, int);
     static size_t onHeader(char *buffer, size_t size, size_t count, void *user);
     static size_t onBody(char *buffer, size_t size, size_t count, void *user);
-    static int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     static CURLcode onSslContext(CURL *, void *context, void *user);
 
     HttpChannel *q;
     QString accept;
     QString userAgent = u"Mozilla/5.0 (KHTML, like Gecko) Tessaly Wavecrate"_s;
-    Throttle *throttle = nullptr;
+    QPointer<Throttle> throttle;
+    QMetaObject::Connection throttleConnection;
     std::chrono::milliseconds connectTimeout = 30s;
     std::chrono::milliseconds idleTimeout = 60s;
     QList<QByteArray> caFiles;
-    bool sslContextHook = false;
 
-    bool trustsExtraCertificates() const { return !caFiles.isEmpty() || BuiltInExtraCaFile()[0] != '\0'; }
-
-    // The cookies live in a share of their own, so that closing the
-    // connection by dropping the handle keeps them for the next request.
+    // The cookies live in a share of their own, so that they outlive each
+    // request's handle; the multi handle keeps the connections between them.
     std::unique_ptr<CURLSH, ShareDeleter> cookies;
-    std::unique_ptr<CURL, EasyDeleter> handle;
+    std::unique_ptr<CURLM, MultiDeleter> multi;
+    std::vector<std::unique_ptr<HttpTransfer>> transfers;
 
-    // State of the running request.
-    bool busy = false;
-    QIODevice *destination = nullptr;
-    bool disconnectRequested = false;
-    bool bodyBegun = false;
-    bool timedOut = false;
-    bool destinationFailed = false;
-    int refusedStatus = 0;
-    QByteArray statusLine;
-    qint64 received = 0;
-    Clock::time_point lastActivity;
-    char errorText[CURL_ERROR_SIZE] = {};
+    struct Watch
+    {
+        QSocketNotifier *read = nullptr;
+        QSocketNotifier *write = nullptr;
+        HttpTransfer *owner = nullptr;
+    };
+    std::unordered_map<curl_socket_t, Watch> sockets;
+    // Children of the channel, so that they follow it to another thread.
+    QTimer *curlTimer;
+    QTimer *idleTimer;
+    Clock::time_point idleDue;
+
+    // Depth of the calls into libcurl under way. Inside them, handles may not
+    // be added or removed; that waits until they return.
+    int inCurl = 0;
+    bool missedTimeout = false;
+    bool resumePending = false;
 };
 
-void HttpChannel::Private::openHandle()
+HttpChannel::Private::Private(HttpChannel *channel, QString acceptHeader)
+    : q(channel)
+    , accept(std::move(acceptHeader))
+    , curlTimer(new QTimer(channel))
+    , idleTimer(new QTimer(channel))
 {
-    if (!cookies) {
-        cookies.reset(curl_share_init());
-        curl_share_setopt(cookies.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    curlTimer->setSingleShot(true);
+    QObject::connect(curlTimer, &QTimer::timeout, channel, [this] { drive(CURL_SOCKET_TIMEOUT, 0); });
+    idleTimer->setSingleShot(true);
+    QObject::connect(idleTimer, &QTimer::timeout, channel, [this] { checkIdle(); });
+}
+
+HttpChannel::Private::~Private()
+{
+    QObject::disconnect(throttleConnection);
+    curlTimer->stop();
+    idleTimer->stop();
+    for (const auto &transfer : transfers) {
+        if (HttpReply *reply = std::exchange(transfer->reply, nullptr)) {
+            reply->d->transfer = nullptr;
+            reply->d->aborted = true;
+        }
+        if (transfer->added)
+            curl_multi_remove_handle(multi.get(), transfer->handle.get());
     }
-    handle.reset(curl_easy_init());
-    if (!handle)
-        throw HttpError(HttpError::Kind::Connection, u"The network library could not open a connection handle."_s);
-    CURL *h = handle.get();
+    transfers.clear();
+    if (multi) {
+        // Closing the cached connections must not call back into a channel
+        // that is going away.
+        curl_multi_setopt(multi.get(), CURLMOPT_SOCKETFUNCTION, nullptr);
+        curl_multi_setopt(multi.get(), CURLMOPT_TIMERFUNCTION, nullptr);
+        multi.reset();
+    }
+    for (const auto &[socket, watch] : sockets) {
+        delete watch.read;
+        delete watch.write;
+    }
+}
+
+bool HttpChannel::Private::openMulti()
+{
+    if (multi)
+        return true;
+    if (!startCurl())
+        return false;
+    cookies.reset(curl_share_init());
+    multi.reset(curl_multi_init());
+    if (!cookies || !multi)
+        return false;
+    curl_share_setopt(cookies.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    curl_multi_setopt(multi.get(), CURLMOPT_SOCKETFUNCTION, &Private::onSocket);
+    curl_multi_setopt(multi.get(), CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi.get(), CURLMOPT_TIMERFUNCTION, &Private::onTimer);
+    curl_multi_setopt(multi.get(), CURLMOPT_TIMERDATA, this);
+    return true;
+}
+
+std::unique_ptr<HttpReply> HttpChannel::Private::start(const QString &address, QIODevice *destination,
+                                                       qint64 resumeFrom)
+{
+    auto replyData = std::make_unique<HttpReply::Private>();
+    replyData->address = address;
+    std::unique_ptr<HttpReply> reply(new HttpReply(std::move(replyData)));
+    if (!openMulti()) {
+        return failedAtOnce(std::move(reply), HttpError(HttpError::Kind::Connection,
+                                                        u"The network library could not be started."_s));
+    }
+    auto transfer = std::make_unique<HttpTransfer>();
+    transfer->channel = this;
+    transfer->reply = reply.get();
+    transfer->address = address;
+    transfer->destination = destination;
+    transfer->resumeFrom = resumeFrom;
+    transfer->handle.reset(curl_easy_init());
+    if (!transfer->handle) {
+        return failedAtOnce(std::move(reply), HttpError(HttpError::Kind::Connection,
+                                                        u"The network library could not open a connection handle."_s));
+    }
+    // Only a libcurl on OpenSSL can add the extra trusted certificates.
+    const bool sslContextHook =
+        curl_easy_setopt(transfer->handle.get(), CURLOPT_SSL_CTX_FUNCTION, &Private::onSslContext) == CURLE_OK;
+    if (!sslContextHook && trustsExtraCertificates()) {
+        return failedAtOnce(std::move(reply),
+                            HttpError(HttpError::Kind::Tls, u"The network library cannot add trusted certificates: "
+                                                            u"it needs to be built on OpenSSL."_s));
+    }
+    configure(*transfer);
+    reply->d->transfer = transfer.get();
+    transfers.push_back(std::move(transfer));
+    if (inCurl == 0)
+        add(*transfers.back());
+    return reply;
+}
+
+// A reply that failed before it was sent still finishes on the event loop,
+// so that the caller can connect to it first.
+std::unique_ptr<HttpReply> HttpChannel::Private::failedAtOnce(std::unique_ptr<HttpReply> reply, const HttpError &error)
+{
+    reply->d->error = error;
+    deliver({reply.get()});
+    return reply;
+}
+
+void HttpChannel::Private::configure(HttpTransfer &transfer)
+{
+    CURL *h = transfer.handle.get();
+    curl_easy_setopt(h, CURLOPT_PRIVATE, &transfer);
     curl_easy_setopt(h, CURLOPT_SHARE, cookies.get());
     // An empty file name turns on the cookie engine without reading or
     // writing any file.
     curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, transfer.errorText);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
@@ -161,178 +347,441 @@ void HttpChannel::Private::openHandle()
     // system's certificate store.
     curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
 #endif
-    // Only a libcurl on OpenSSL can add the extra trusted certificates.
-    sslContextHook = curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &Private::onSslContext) == CURLE_OK;
     curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, this);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Private::onHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Private::onBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Private::onProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, ReceiveBuffer);
-}
-
-void HttpChannel::Private::run(const QString &address, QIODevice &target)
-{
-    if (busy)
-        throw HttpError(HttpError::Kind::Connection, u"The channel is still busy with another request."_s);
-    initialiseCurl();
-    if (!handle)
-        openHandle();
-    if (!sslContextHook && trustsExtraCertificates())
-        throw HttpError(HttpError::Kind::Tls,
-                        u"The network library cannot add trusted certificates: it needs to be built on OpenSSL."_s);
-
-    struct Running
-    {
-        Private *p;
-        ~Running()
-        {
-            p->busy = false;
-            p->destination = nullptr;
-        }
-    } running{this};
-    busy = true;
-    destination = &target;
-    disconnectRequested = false;
-    bodyBegun = false;
-    timedOut = false;
-    destinationFailed = false;
-    refusedStatus = 0;
-    statusLine.clear();
-    received = 0;
-    errorText[0] = '\0';
-    lastActivity = Clock::now();
-
-    CURL *h = handle.get();
-    curl_easy_setopt(h, CURLOPT_URL, address.toUtf8().constData());
-    curl_easy_setopt(h, CURLOPT_USERAGENT, userAgent.toUtf8().constData());
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout.count()));
     // A certificate store that the context callback extends must not be one
     // that libcurl keeps for other connections.
     curl_easy_setopt(h, CURLOPT_CA_CACHE_TIMEOUT, trustsExtraCertificates() ? 0L : 86400L);
-    const std::unique_ptr<curl_slist, ListDeleter> headers(
-        curl_slist_append(nullptr, (u"Accept: "_s + accept).toUtf8().constData()));
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-
-    const CURLcode code = curl_easy_perform(h);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
-
-    // A transfer ended by Disconnect is an outcome the caller asked for.
-    if (disconnectRequested || code == CURLE_OK)
-        return;
-    fail(address, code);
+    curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &Private::onConnected);
+    curl_easy_setopt(h, CURLOPT_PREREQDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Private::onHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Private::onBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_URL, transfer.address.toUtf8().constData());
+    curl_easy_setopt(h, CURLOPT_USERAGENT, userAgent.toUtf8().constData());
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout.count()));
+    transfer.headers.reset(curl_slist_append(nullptr, (u"Accept: "_s + accept).toUtf8().constData()));
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, transfer.headers.get());
+    // CURLOPT_RANGE rather than CURLOPT_RESUME_FROM_LARGE: the latter fails a
+    // server that answers with the whole body, which this channel accepts.
+    if (transfer.resumeFrom > 0)
+        curl_easy_setopt(h, CURLOPT_RANGE, (QByteArray::number(transfer.resumeFrom) + '-').constData());
+    const qint64 rate = rateLimit();
+    curl_easy_setopt(h, CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(rate));
+    // Chosen once per transfer: libcurl may not take a larger buffer while
+    // a transfer is under way.
+    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, rate > 0 ? ThrottledReceiveBuffer : ReceiveBuffer);
 }
 
-void HttpChannel::Private::fail(const QString &address, CURLcode code)
+void HttpChannel::Private::add(HttpTransfer &transfer)
+{
+    transfer.added = true;
+    ++inCurl;
+    const CURLMcode code = curl_multi_add_handle(multi.get(), transfer.handle.get());
+    --inCurl;
+    if (code != CURLM_OK) {
+        transfer.added = false;
+        if (HttpReply *reply = std::exchange(transfer.reply, nullptr)) {
+            reply->d->transfer = nullptr;
+            reply->d->error = HttpError(HttpError::Kind::Connection,
+                                        u"The network library could not start the request: %1"_s.arg(
+                                            QString::fromUtf8(curl_multi_strerror(code))));
+            deliver({reply});
+        }
+        if (inCurl == 0)
+            discard(&transfer);
+    }
+}
+
+void HttpChannel::Private::release(HttpTransfer &transfer)
+{
+    transfer.reply = nullptr;
+    if (inCurl == 0)
+        discard(&transfer);
+}
+
+void HttpTransfer::release()
+{
+    channel->release(*this);
+}
+
+void releaseTransfer(HttpTransfer &transfer)
+{
+    transfer.release();
+}
+
+void HttpChannel::Private::discard(HttpTransfer *transfer)
+{
+    if (transfer->added) {
+        ++inCurl;
+        curl_multi_remove_handle(multi.get(), transfer->handle.get());
+        --inCurl;
+    }
+    for (auto &[socket, watch] : sockets) {
+        if (watch.owner == transfer)
+            watch.owner = nullptr;
+    }
+    const auto found = std::find_if(transfers.begin(), transfers.end(),
+                                    [transfer](const auto &candidate) { return candidate.get() == transfer; });
+    if (found != transfers.end())
+        transfers.erase(found);
+}
+
+void HttpChannel::Private::drive(curl_socket_t socket, int events)
+{
+    // Reached from an event loop that a slot of workBegin or work runs: the
+    // socket's notifier fires again, and the timer is caught up afterwards.
+    if (inCurl > 0) {
+        if (socket == CURL_SOCKET_TIMEOUT)
+            missedTimeout = true;
+        return;
+    }
+    int running = 0;
+    ++inCurl;
+    curl_multi_socket_action(multi.get(), socket, events, &running);
+    while (std::exchange(missedTimeout, false))
+        curl_multi_socket_action(multi.get(), CURL_SOCKET_TIMEOUT, 0, &running);
+    --inCurl;
+    settle();
+}
+
+// What the callbacks could not do while libcurl was running: ending the
+// transfers that are over or were aborted, and starting those that were
+// asked for meanwhile.
+void HttpChannel::Private::settle()
+{
+    QList<QPointer<HttpReply>> over;
+    int left = 0;
+    while (CURLMsg *message = curl_multi_info_read(multi.get(), &left)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        HttpTransfer *transfer = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+        const CURLcode code = message->data.result;
+        if (QPointer<HttpReply> reply = conclude(transfer, code))
+            over.append(reply);
+    }
+    std::vector<HttpTransfer *> aborted;
+    std::vector<HttpTransfer *> waiting;
+    for (const auto &transfer : transfers) {
+        if (!transfer->reply)
+            aborted.push_back(transfer.get());
+        else if (!transfer->added)
+            waiting.push_back(transfer.get());
+    }
+    for (HttpTransfer *transfer : aborted)
+        discard(transfer);
+    for (HttpTransfer *transfer : waiting)
+        add(*transfer);
+    if (std::exchange(resumePending, false))
+        resumeHeldTransfers();
+    deliver(over);
+}
+
+// Ends a transfer that libcurl or the idle check finished, and keeps its
+// outcome in the reply.
+QPointer<HttpReply> HttpChannel::Private::conclude(HttpTransfer *transfer, CURLcode code)
+{
+    QPointer<HttpReply> reply = std::exchange(transfer->reply, nullptr);
+    if (reply) {
+        HttpReply::Private &r = *reply->d;
+        r.transfer = nullptr;
+        long status = 0;
+        curl_easy_getinfo(transfer->handle.get(), CURLINFO_RESPONSE_CODE, &status);
+        r.status = static_cast<int>(status);
+        const char *type = nullptr;
+        if (curl_easy_getinfo(transfer->handle.get(), CURLINFO_CONTENT_TYPE, &type) == CURLE_OK)
+            r.charset = charsetOf(type);
+        if (code != CURLE_OK || transfer->timedOut)
+            r.error = errorOf(*transfer, code);
+    }
+    discard(transfer);
+    return reply;
+}
+
+// finished() goes through the event loop, so that its slots run outside
+// libcurl and outside the channel: they may delete the reply or the channel,
+// or start other requests.
+void HttpChannel::Private::deliver(const QList<QPointer<HttpReply>> &replies)
+{
+    for (const QPointer<HttpReply> &reply : replies) {
+        if (!reply)
+            continue;
+        HttpReply *target = reply.data();
+        QMetaObject::invokeMethod(
+            target,
+            [target] {
+                if (target->d->aborted)
+                    return;
+                target->d->finished = true;
+                emit target->finished();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+HttpError HttpChannel::Private::errorOf(const HttpTransfer &transfer, CURLcode code) const
 {
     using Kind = HttpError::Kind;
+    const QString &address = transfer.address;
     const QString host = hostOf(address);
-    const QString detail = errorText[0] != '\0' ? QString::fromUtf8(errorText).trimmed()
-                                                : QString::fromUtf8(curl_easy_strerror(code));
-    const auto error = [&]() -> HttpError {
-        if (refusedStatus != 0) {
-            const QList<QByteArray> parts = statusLine.split(' ');
-            const QString reason = parts.size() > 2 ? QString::fromUtf8(parts.mid(2).join(' ')) : QString();
-            return HttpError(Kind::Status,
-                             u"%1 answered with HTTP status %2%3."_s.arg(
-                                 host, QString::number(refusedStatus), reason.isEmpty() ? QString() : u" "_s + reason),
-                             refusedStatus);
-        }
-        if (destinationFailed) {
-            return HttpError(Kind::Destination,
-                             u"The data received from %1 could not be written: %2"_s.arg(host, destination->errorString()));
-        }
-        if (timedOut)
-            return HttpError(Kind::Timeout, u"%1 sent nothing for %2 seconds."_s.arg(host, seconds(idleTimeout)));
-        if (code == CURLE_OPERATION_TIMEDOUT) {
-            return HttpError(Kind::Timeout,
-                             u"No connection to %1 within %2 seconds."_s.arg(host, seconds(connectTimeout)));
-        }
-        if (code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL)
-            return HttpError(Kind::Address, u"The address %1 cannot be requested: %2"_s.arg(address, detail));
-        if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_PROXY)
-            return HttpError(Kind::Connection, u"Could not connect to %1: %2"_s.arg(host, detail));
-        if (isTlsFailure(code))
-            return HttpError(Kind::Tls, u"The secure connection to %1 failed: %2"_s.arg(host, detail));
+    const QString detail = transfer.errorText[0] != '\0' ? QString::fromUtf8(transfer.errorText).trimmed()
+                                                         : QString::fromUtf8(curl_easy_strerror(code));
+    if (transfer.refusedStatus != 0) {
+        const QList<QByteArray> parts = transfer.statusLine.split(' ');
+        const QString reason = parts.size() > 2 ? QString::fromUtf8(parts.mid(2).join(' ')) : QString();
+        return HttpError(Kind::Status,
+                         u"%1 answered with HTTP status %2%3."_s.arg(host, QString::number(transfer.refusedStatus),
+                                                                      reason.isEmpty() ? QString() : u" "_s + reason),
+                         transfer.refusedStatus);
+    }
+    if (transfer.destinationFailed) {
+        return HttpError(Kind::Destination, u"The data received from %1 could not be written: %2"_s.arg(
+                                                host, transfer.destination->errorString()));
+    }
+    if (transfer.timedOut)
+        return HttpError(Kind::Timeout, u"%1 sent nothing for %2 seconds."_s.arg(host, seconds(idleTimeout)));
+    if (transfer.wrongRange) {
         return HttpError(Kind::Transfer,
-                         u"The transfer from %1 broke off after %2 bytes: %3"_s.arg(host, QString::number(received), detail));
-    }();
-    if (bodyBegun)
-        emit q->disconnected();
-    throw error;
+                         u"The transfer from %1 broke off after 0 bytes: it resumed at byte %2 instead of %3."_s.arg(
+                             host, QString::number(transfer.rangeStart), QString::number(transfer.resumeFrom)));
+    }
+    if (code == CURLE_OPERATION_TIMEDOUT)
+        return HttpError(Kind::Timeout, u"No connection to %1 within %2 seconds."_s.arg(host, seconds(connectTimeout)));
+    if (code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL)
+        return HttpError(Kind::Address, u"The address %1 cannot be requested: %2"_s.arg(address, detail));
+    if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_PROXY)
+        return HttpError(Kind::Connection, u"Could not connect to %1: %2"_s.arg(host, detail));
+    if (isTlsFailure(code))
+        return HttpError(Kind::Tls, u"The secure connection to %1 failed: %2"_s.arg(host, detail));
+    return HttpError(Kind::Transfer, u"The transfer from %1 broke off after %2 bytes: %3"_s.arg(
+                                         host, QString::number(transfer.received), detail));
+}
+
+void HttpChannel::Private::scheduleIdleCheck(Clock::time_point due)
+{
+    if (idleTimer->isActive() && idleDue <= due)
+        return;
+    idleDue = due;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
+    idleTimer->start(std::max(wait, 0ms));
+}
+
+void HttpChannel::Private::checkIdle()
+{
+    // Handles cannot be removed from inside libcurl, where an event loop that
+    // a slot of work runs may have brought this check.
+    if (inCurl > 0) {
+        idleTimer->start(10ms);
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    std::vector<HttpTransfer *> silent;
+    auto next = Clock::time_point::max();
+    for (const auto &transfer : transfers) {
+        if (!transfer->reply || !transfer->connected)
+            continue;
+        if (transfer->watchedSockets == 0)
+            transfer->lastActivity = now;
+        else if (now - transfer->lastActivity >= idleTimeout)
+            silent.push_back(transfer.get());
+        next = std::min(next, transfer->lastActivity + idleTimeout);
+    }
+    QList<QPointer<HttpReply>> over;
+    for (HttpTransfer *transfer : silent) {
+        transfer->timedOut = true;
+        if (QPointer<HttpReply> reply = conclude(transfer, CURLE_OPERATION_TIMEDOUT))
+            over.append(reply);
+    }
+    if (next != Clock::time_point::max())
+        scheduleIdleCheck(next);
+    deliver(over);
+}
+
+qint64 HttpChannel::Private::rateLimit() const
+{
+    // Below 8 bits per second the byte rate rounds to 0, which libcurl reads
+    // as no limit at all.
+    if (!throttle || throttle->bitsPerSecond() == 0)
+        return 0;
+    return std::max<qint64>(1, throttle->bytesPerSecond());
+}
+
+void HttpChannel::Private::applyRate()
+{
+    const qint64 rate = rateLimit();
+    for (const auto &transfer : transfers)
+        curl_easy_setopt(transfer->handle.get(), CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(rate));
+    if (inCurl == 0)
+        resumeHeldTransfers();
+    else
+        resumePending = true;
+}
+
+// libcurl looks at a held transfer again only when the wait that the old
+// rate gave it is over, which at a low rate can be minutes. Pausing and
+// resuming makes it look at once, under the new rate.
+void HttpChannel::Private::resumeHeldTransfers()
+{
+    ++inCurl;
+    for (const auto &transfer : transfers) {
+        if (transfer->reply && transfer->added && transfer->connected && transfer->watchedSockets == 0) {
+            curl_easy_pause(transfer->handle.get(), CURLPAUSE_RECV);
+            curl_easy_pause(transfer->handle.get(), CURLPAUSE_CONT);
+        }
+    }
+    --inCurl;
+}
+
+int HttpChannel::Private::onSocket(CURL *easy, curl_socket_t socket, int what, void *user, void *)
+{
+    auto *p = static_cast<Private *>(user);
+    HttpTransfer *transfer = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
+    // Notifiers are only disabled here and deleted later: this may run
+    // inside the activation of the very notifier that curl drops.
+    const auto dispose = [](QSocketNotifier *&notifier) {
+        if (notifier) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+            notifier = nullptr;
+        }
+    };
+    if (what == CURL_POLL_REMOVE) {
+        const auto found = p->sockets.find(socket);
+        if (found != p->sockets.end()) {
+            if (found->second.owner)
+                --found->second.owner->watchedSockets;
+            dispose(found->second.read);
+            dispose(found->second.write);
+            p->sockets.erase(found);
+        }
+        return 0;
+    }
+    Watch &watch = p->sockets[socket];
+    if (watch.owner != transfer) {
+        if (watch.owner)
+            --watch.owner->watchedSockets;
+        watch.owner = transfer;
+        // A transfer that the throttle held back starts its silence anew.
+        if (transfer && transfer->watchedSockets++ == 0)
+            transfer->lastActivity = Clock::now();
+    }
+    const auto want = [p, socket](QSocketNotifier *&notifier, QSocketNotifier::Type type, int event, bool wanted) {
+        if (wanted && !notifier) {
+            notifier = new QSocketNotifier(static_cast<qintptr>(socket), type, p->q);
+            QObject::connect(notifier, &QSocketNotifier::activated, p->q,
+                             [p, socket, event] { p->drive(socket, event); });
+        } else if (notifier) {
+            notifier->setEnabled(wanted);
+        }
+    };
+    want(watch.read, QSocketNotifier::Read, CURL_CSELECT_IN, what == CURL_POLL_IN || what == CURL_POLL_INOUT);
+    want(watch.write, QSocketNotifier::Write, CURL_CSELECT_OUT, what == CURL_POLL_OUT || what == CURL_POLL_INOUT);
+    return 0;
+}
+
+int HttpChannel::Private::onTimer(CURLM *, long timeoutMs, void *user)
+{
+    auto *p = static_cast<Private *>(user);
+    if (timeoutMs < 0)
+        p->curlTimer->stop();
+    else
+        p->curlTimer->start(std::chrono::milliseconds(timeoutMs));
+    return 0;
+}
+
+int HttpChannel::Private::onConnected(void *user, char *, char *, int, int)
+{
+    auto *transfer = static_cast<HttpTransfer *>(user);
+    transfer->connected = true;
+    transfer->lastActivity = Clock::now();
+    transfer->channel->scheduleIdleCheck(transfer->lastActivity + transfer->channel->idleTimeout);
+    return CURL_PREREQFUNC_OK;
 }
 
 size_t HttpChannel::Private::onHeader(char *buffer, size_t size, size_t count, void *user)
 {
-    auto *p = static_cast<Private *>(user);
+    auto *transfer = static_cast<HttpTransfer *>(user);
     const size_t length = size * count;
-    p->lastActivity = Clock::now();
+    HttpReply *reply = transfer->reply;
+    if (!reply)
+        return 0;
+    transfer->lastActivity = Clock::now();
     const QByteArray line(buffer, static_cast<qsizetype>(length));
     if (line.startsWith("HTTP/")) {
-        p->statusLine = line.trimmed();
+        transfer->statusLine = line.trimmed();
+        transfer->rangeStart = -1;
         return length;
     }
     // Trailers of a chunked body end with a blank line too; the body has
     // begun only once.
-    if (!line.trimmed().isEmpty() || p->bodyBegun)
+    if (!line.trimmed().isEmpty() || transfer->bodyBegun) {
+        if (const qint64 start = rangeStartOf(line); start >= 0)
+            transfer->rangeStart = start;
         return length;
+    }
 
+    CURL *h = transfer->handle.get();
     long status = 0;
-    curl_easy_getinfo(p->handle.get(), CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 100 && status < 200)
         return length;
+    HttpReply::Private &r = *reply->d;
+    r.status = static_cast<int>(status);
     if (status < 200 || status > 299) {
-        p->refusedStatus = static_cast<int>(status);
+        transfer->refusedStatus = static_cast<int>(status);
         return 0;
     }
+    if (transfer->resumeFrom > 0) {
+        if (status == 206) {
+            if (transfer->rangeStart != transfer->resumeFrom) {
+                transfer->wrongRange = true;
+                return 0;
+            }
+            r.startOffset = transfer->resumeFrom;
+        } else {
+            // The whole body again: what the destination holds is replaced.
+            transfer->rangeStart = -1;
+            QIODevice *target = transfer->destination;
+            auto *file = qobject_cast<QFileDevice *>(target);
+            const bool emptied = target && (file ? file->resize(0) && file->seek(0) : target->seek(0));
+            if (target && !emptied) {
+                transfer->destinationFailed = true;
+                return 0;
+            }
+            r.startOffset = 0;
+        }
+    }
     curl_off_t announced = -1;
-    curl_easy_getinfo(p->handle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-    p->bodyBegun = true;
-    emit p->q->workBegin(announced > 0 ? static_cast<qint64>(announced) : 0);
-    p->lastActivity = Clock::now();
-    return p->disconnectRequested ? 0 : length;
+    curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    transfer->bodyBegun = true;
+    emit reply->workBegin(announced > 0 ? r.startOffset + static_cast<qint64>(announced) : 0);
+    return transfer->reply ? length : 0;
 }
 
 size_t HttpChannel::Private::onBody(char *buffer, size_t size, size_t count, void *user)
 {
-    auto *p = static_cast<Private *>(user);
+    auto *transfer = static_cast<HttpTransfer *>(user);
     const auto length = static_cast<qint64>(size * count);
-    for (qint64 done = 0; done < length;) {
-        // Unthrottled, libcurl's whole buffer is one block, for speed. While
-        // throttled, small blocks keep the pauses short and the work events,
-        // which pump the window, frequent even at the lowest rate.
-        const qint64 block = p->throttle ? std::min(length - done, ThrottledBlock) : length - done;
-        if (p->destination->write(buffer + done, block) != block) {
-            p->destinationFailed = true;
+    HttpReply *reply = transfer->reply;
+    if (!reply)
+        return 0;
+    transfer->lastActivity = Clock::now();
+    HttpReply::Private &r = *reply->d;
+    if (transfer->destination) {
+        if (transfer->destination->write(buffer, length) != length) {
+            transfer->destinationFailed = true;
             return 0;
         }
-        done += block;
-        p->received += block;
-        emit p->q->work(p->received);
-        if (p->disconnectRequested)
-            return 0;
-        if (p->throttle)
-            p->throttle->pace(block);
+    } else {
+        r.body.append(buffer, length);
     }
-    // Time spent in the work handler or held by the throttle is not silence
-    // of the server.
-    p->lastActivity = Clock::now();
-    return static_cast<size_t>(length);
-}
-
-int HttpChannel::Private::onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    auto *p = static_cast<Private *>(user);
-    if (p->disconnectRequested)
-        return 1;
-    if (Clock::now() - p->lastActivity > p->idleTimeout) {
-        p->timedOut = true;
-        return 1;
-    }
-    return 0;
+    r.received += length;
+    transfer->received = r.received;
+    emit reply->work(r.startOffset + r.received);
+    // The slot may have aborted the reply: r is then gone.
+    return transfer->reply ? static_cast<size_t>(length) : 0;
 }
 
 CURLcode HttpChannel::Private::onSslContext(CURL *, void *context, void *user)
@@ -373,7 +822,13 @@ QString HttpChannel::accept() const
 
 void HttpChannel::setIntercept(Throttle *throttle)
 {
+    if (throttle == d->throttle)
+        return;
+    QObject::disconnect(d->throttleConnection);
     d->throttle = throttle;
+    if (throttle)
+        d->throttleConnection = connect(throttle, &Throttle::rateChanged, this, [this] { d->applyRate(); });
+    d->applyRate();
 }
 
 Throttle *HttpChannel::intercept() const
@@ -381,40 +836,44 @@ Throttle *HttpChannel::intercept() const
     return d->throttle;
 }
 
+std::unique_ptr<HttpReply> HttpChannel::get(const QString &address)
+{
+    return d->start(address, nullptr, 0);
+}
+
+std::unique_ptr<HttpReply> HttpChannel::get(const QString &address, QIODevice &destination, qint64 resumeFrom)
+{
+    return d->start(address, &destination, resumeFrom);
+}
+
+namespace {
+
+void waitFor(const HttpReply &reply)
+{
+    if (reply.isFinished())
+        return;
+    QEventLoop loop;
+    QObject::connect(&reply, &HttpReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
 QString HttpChannel::Get(const QString &address)
 {
-    QByteArray body;
-    QBuffer buffer(&body);
-    buffer.open(QIODevice::WriteOnly);
-    d->run(address, buffer);
-
-    QByteArray charset;
-    const char *type = nullptr;
-    if (d->handle && curl_easy_getinfo(d->handle.get(), CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) {
-        for (const QByteArray &parameter : QByteArray(type).split(';')) {
-            const QByteArray trimmed = parameter.trimmed();
-            if (trimmed.toLower().startsWith("charset="))
-                charset = trimmed.mid(8).replace('"', QByteArray()).trimmed();
-        }
-    }
-    QStringDecoder decoder(charset.isEmpty() ? "UTF-8" : charset.constData());
-    if (!decoder.isValid())
-        decoder = QStringDecoder(QStringDecoder::Utf8);
-    return decoder.decode(body);
+    const std::unique_ptr<HttpReply> reply = get(address);
+    waitFor(*reply);
+    if (reply->error())
+        throw *reply->error();
+    return reply->text();
 }
 
 void HttpChannel::Get(const QString &address, QIODevice &destination)
 {
-    d->run(address, destination);
-}
-
-void HttpChannel::Disconnect()
-{
-    if (d->busy)
-        d->disconnectRequested = true;
-    else
-        d->handle.reset();
-    emit disconnected();
+    const std::unique_ptr<HttpReply> reply = get(address, destination);
+    waitFor(*reply);
+    if (reply->error())
+        throw *reply->error();
 }
 
 void HttpChannel::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds idle)

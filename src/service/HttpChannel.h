@@ -62,6 +62,7 @@ public:
 
 private:
     friend class HttpReply;
+    friend struct HttpTransfer;
     struct Private;
     std::unique_ptr<Private> d;
 };
