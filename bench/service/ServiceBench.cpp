@@ -1,17 +1,26 @@
 #include "CatalogueServer.h"
 #include "service/HttpChannel.h"
+#include "service/HttpReply.h"
 #include "service/ServiceRequests.h"
 #include "service/Throttle.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <map>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <time.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +37,34 @@ CatalogueServer &server(bool tls)
     static CatalogueServer plain(CatalogueServer::Transport::Plain);
     static CatalogueServer secure(CatalogueServer::Transport::Tls);
     return tls ? secure : plain;
+}
+
+// CPU time of the calling thread, which is the one that runs the channel:
+// the local server's threads are not the channel's cost.
+double threadCpuSeconds()
+{
+#ifdef _WIN32
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    const auto ticks = [](const FILETIME &time) {
+        return (static_cast<quint64>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return (ticks(kernel) + ticks(user)) / 1e7;
+#else
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+#endif
+}
+
+// Runs the request on the event loop, as the window does.
+bool download(HttpChannel &channel, const QString &address, QIODevice &destination)
+{
+    const std::unique_ptr<HttpReply> reply = channel.get(address, destination);
+    QEventLoop loop;
+    QObject::connect(reply.get(), &HttpReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !reply->error();
 }
 
 void record(benchmark::State &state, const std::string &name, qint64 bytes, double seconds)
@@ -51,10 +88,10 @@ void BM_ChannelDownload(benchmark::State &state)
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         QElapsedTimer timer;
         timer.start();
-        httpDownload.Get(source.url(u"/bytes/%1"_s.arg(BodySize)), file);
+        const bool done = download(httpDownload, source.url(u"/bytes/%1"_s.arg(BodySize)), file);
         file.close();
         const double seconds = timer.nsecsElapsed() / 1e9;
-        if (file.size() != BodySize)
+        if (!done || file.size() != BodySize)
             state.SkipWithError("short download");
         record(state, std::string("channel") + (tls ? "/tls" : "/plain"), BodySize, seconds);
     }
@@ -83,30 +120,39 @@ void BM_CurlCommandLine(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * BodySize);
 }
 
+// The achieved rate over a transfer of about ten seconds, and the share of
+// one core that the channel's thread spends meanwhile: a throttled transfer
+// must wait on the event loop, never spin.
 void BM_ThrottleRate(benchmark::State &state)
 {
     static constexpr quint32 StepMultiplier[] = {1, 2, 5};
     const quint32 rate = StepMultiplier[state.range(0)] * 1048576u;
-    const qint64 size = 3LL * rate / 8;
+    const qint64 size = 10LL * rate / 8;
     Throttle throttle;
     throttle.setBitsPerSecond(rate);
     HttpChannel httpDownload(JsonAccept);
     httpDownload.setIntercept(&throttle);
     QTemporaryDir folder;
     double achieved = 0;
+    double cpuShare = 0;
     for (auto _ : state) {
         QFile file(folder.filePath(u"throttled.mp3"_s));
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         QElapsedTimer timer;
         timer.start();
-        httpDownload.Get(server(false).url(u"/bytes/%1"_s.arg(size)), file);
+        const double cpuBefore = threadCpuSeconds();
+        const bool done = download(httpDownload, server(false).url(u"/bytes/%1"_s.arg(size)), file);
         const double seconds = timer.nsecsElapsed() / 1e9;
+        if (!done || file.size() != size)
+            state.SkipWithError("throttled download failed");
         state.SetIterationTime(seconds);
         achieved = size * 8 / seconds;
+        cpuShare = (threadCpuSeconds() - cpuBefore) * 100.0 / seconds;
     }
     state.counters["target_bit/s"] = rate;
     state.counters["achieved_bit/s"] = achieved;
     state.counters["deviation_%"] = (achieved - rate) * 100.0 / rate;
+    state.counters["cpu_%"] = cpuShare;
 }
 
 } // namespace
@@ -120,6 +166,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    // The channel's requests run on the event loop.
+    QCoreApplication application(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const char *transport : {"plain", "tls"}) {

@@ -150,6 +150,10 @@ struct HttpTransfer
     // means the throttle holds the transfer back, which is not silence.
     int watchedSockets = 0;
     Clock::time_point lastActivity;
+    // When the throttle lets the next block be delivered, and whether the
+    // transfer waits for that now.
+    Clock::time_point paceDue;
+    bool paced = false;
     char errorText[CURL_ERROR_SIZE] = {};
 
     void release();
@@ -177,6 +181,8 @@ struct HttpChannel::Private
     qint64 rateLimit() const;
     void applyRate();
     void resumeHeldTransfers();
+    void schedulePace(Clock::time_point due);
+    void resumePacedTransfers();
     bool trustsExtraCertificates() const { return !caFiles.isEmpty() || BuiltInExtraCaFile()[0] != '\0'; }
 
     static int onSocket(CURL *easy, curl_socket_t socket, int what, void *user, void *socketUser);
@@ -212,6 +218,8 @@ struct HttpChannel::Private
     QTimer *curlTimer;
     QTimer *idleTimer;
     Clock::time_point idleDue;
+    QTimer *paceTimer;
+    Clock::time_point paceDue;
 
     // Depth of the calls into libcurl under way. Inside them, handles may not
     // be added or removed; that waits until they return.
@@ -225,11 +233,16 @@ HttpChannel::Private::Private(HttpChannel *channel, QString acceptHeader)
     , accept(std::move(acceptHeader))
     , curlTimer(new QTimer(channel))
     , idleTimer(new QTimer(channel))
+    , paceTimer(new QTimer(channel))
 {
     curlTimer->setSingleShot(true);
     QObject::connect(curlTimer, &QTimer::timeout, channel, [this] { drive(CURL_SOCKET_TIMEOUT, 0); });
     idleTimer->setSingleShot(true);
     QObject::connect(idleTimer, &QTimer::timeout, channel, [this] { checkIdle(); });
+    paceTimer->setSingleShot(true);
+    // The default coarse timer may fire 5% late, which the rate would show.
+    paceTimer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(paceTimer, &QTimer::timeout, channel, [this] { resumePacedTransfers(); });
 }
 
 HttpChannel::Private::~Private()
@@ -237,6 +250,7 @@ HttpChannel::Private::~Private()
     QObject::disconnect(throttleConnection);
     curlTimer->stop();
     idleTimer->stop();
+    paceTimer->stop();
     for (const auto &transfer : transfers) {
         if (HttpReply *reply = std::exchange(transfer->reply, nullptr)) {
             reply->d->transfer = nullptr;
@@ -581,7 +595,7 @@ void HttpChannel::Private::checkIdle()
     for (const auto &transfer : transfers) {
         if (!transfer->reply || !transfer->connected)
             continue;
-        if (transfer->watchedSockets == 0)
+        if (transfer->watchedSockets == 0 || transfer->paced)
             transfer->lastActivity = now;
         else if (now - transfer->lastActivity >= idleTimeout)
             silent.push_back(transfer.get());
@@ -610,12 +624,17 @@ qint64 HttpChannel::Private::rateLimit() const
 void HttpChannel::Private::applyRate()
 {
     const qint64 rate = rateLimit();
-    for (const auto &transfer : transfers)
+    const Clock::time_point now = Clock::now();
+    for (const auto &transfer : transfers) {
         curl_easy_setopt(transfer->handle.get(), CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(rate));
-    if (inCurl == 0)
-        resumeHeldTransfers();
-    else
+        transfer->paceDue = now;
+    }
+    if (inCurl > 0) {
         resumePending = true;
+        return;
+    }
+    resumeHeldTransfers();
+    settle();
 }
 
 // libcurl looks at a held transfer again only when the wait that the old
@@ -625,12 +644,58 @@ void HttpChannel::Private::resumeHeldTransfers()
 {
     ++inCurl;
     for (const auto &transfer : transfers) {
-        if (transfer->reply && transfer->added && transfer->connected && transfer->watchedSockets == 0) {
+        if (!transfer->reply || !transfer->added || !transfer->connected)
+            continue;
+        if (transfer->paced) {
+            transfer->paced = false;
+            curl_easy_pause(transfer->handle.get(), CURLPAUSE_CONT);
+        } else if (transfer->watchedSockets == 0) {
             curl_easy_pause(transfer->handle.get(), CURLPAUSE_RECV);
             curl_easy_pause(transfer->handle.get(), CURLPAUSE_CONT);
         }
     }
     --inCurl;
+}
+
+void HttpChannel::Private::schedulePace(Clock::time_point due)
+{
+    if (paceTimer->isActive() && paceDue <= due)
+        return;
+    paceDue = due;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
+    paceTimer->start(std::max(wait, 0ms));
+}
+
+void HttpChannel::Private::resumePacedTransfers()
+{
+    if (inCurl > 0) {
+        paceTimer->start(1ms);
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    std::vector<HttpTransfer *> due;
+    for (const auto &transfer : transfers) {
+        if (transfer->reply && transfer->paced && transfer->paceDue <= now)
+            due.push_back(transfer.get());
+    }
+    ++inCurl;
+    for (HttpTransfer *transfer : due) {
+        // An earlier one's work slot may have aborted this one meanwhile.
+        if (!transfer->reply || !transfer->paced)
+            continue;
+        transfer->paced = false;
+        // libcurl hands the held block over again from inside this call.
+        curl_easy_pause(transfer->handle.get(), CURLPAUSE_CONT);
+    }
+    --inCurl;
+    auto next = Clock::time_point::max();
+    for (const auto &transfer : transfers) {
+        if (transfer->reply && transfer->paced)
+            next = std::min(next, transfer->paceDue);
+    }
+    if (next != Clock::time_point::max())
+        schedulePace(next);
+    settle();
 }
 
 int HttpChannel::Private::onSocket(CURL *easy, curl_socket_t socket, int what, void *user, void *)
@@ -767,7 +832,23 @@ size_t HttpChannel::Private::onBody(char *buffer, size_t size, size_t count, voi
     HttpReply *reply = transfer->reply;
     if (!reply)
         return 0;
-    transfer->lastActivity = Clock::now();
+    const Clock::time_point now = Clock::now();
+    transfer->lastActivity = now;
+    // libcurl's limit lets whole bursts of reads through and leaves the last
+    // one unpaid, which at a low rate is seconds early. Holding each block
+    // until the previous one's share of time is over keeps to the rate;
+    // libcurl keeps the block and hands it over again once resumed.
+    const qint64 rate = transfer->channel->rateLimit();
+    if (rate > 0 && transfer->paceDue > now) {
+        transfer->paced = true;
+        transfer->channel->schedulePace(transfer->paceDue);
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    if (rate > 0) {
+        transfer->paceDue = std::max(transfer->paceDue, now)
+            + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                static_cast<double>(length) / static_cast<double>(rate)));
+    }
     HttpReply::Private &r = *reply->d;
     if (transfer->destination) {
         if (transfer->destination->write(buffer, length) != length) {

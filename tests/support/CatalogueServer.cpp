@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <atomic>
@@ -71,12 +72,14 @@ QByteArray reasonPhrase(int status)
 {
     switch (status) {
     case 200: return "OK";
+    case 206: return "Partial Content";
     case 301: return "Moved Permanently";
     case 302: return "Found";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "Not Found";
+    case 416: return "Range Not Satisfiable";
     case 500: return "Internal Server Error";
     case 503: return "Service Unavailable";
     default: return "Status";
@@ -94,6 +97,38 @@ Reply jsonReply(const QJsonObject &object, int status = 200)
 Reply notFound()
 {
     return jsonReply(QJsonObject{{u"error"_s, u"not found"_s}}, 404);
+}
+
+// The first byte that a "Range: bytes=N-" header asks for; -1 when the
+// request asks for no such range.
+qint64 rangeStart(const RecordedRequest &request)
+{
+    const QByteArray range = request.header("Range").trimmed();
+    if (!range.startsWith("bytes=") || !range.endsWith('-'))
+        return -1;
+    bool ok = false;
+    const qint64 start = range.mid(6, range.size() - 7).toLongLong(&ok);
+    return ok ? start : -1;
+}
+
+// Narrows a whole generated body to the range the request asks for.
+Reply ranged(Reply reply, const RecordedRequest &request)
+{
+    const qint64 start = rangeStart(request);
+    const qint64 size = reply.body.size();
+    if (start < 0)
+        return reply;
+    if (start >= size) {
+        Reply refused = jsonReply(QJsonObject{{u"error"_s, u"range"_s}}, 416);
+        refused.headers.append({"Content-Range", "bytes */" + QByteArray::number(size)});
+        return refused;
+    }
+    reply.status = 206;
+    reply.headers.append({"Content-Range", "bytes " + QByteArray::number(start) + '-' + QByteArray::number(size - 1)
+                                               + '/' + QByteArray::number(size)});
+    reply.body.generatedSize = size - start;
+    reply.body.seed += start;
+    return reply;
 }
 
 // One accepted connection, plain or TLS.
@@ -232,7 +267,14 @@ struct CatalogueServer::Private
     Reply suggestions(const RecordedRequest &request);
     Reply resolve(const RecordedRequest &request);
     QJsonObject trackJson(const CatalogueTrack &track) const;
-    void send(Connection &connection, const Reply &reply, Fault fault, qint64 pace);
+    struct Pacing
+    {
+        qint64 bytesPerSecond = 0;
+        qint64 pieceBytes = 0;
+        int pauseMs = 0;
+    };
+    void send(Connection &connection, const Reply &reply, Fault fault, Pacing pacing);
+    bool ignoresRanges(const QByteArray &path) const;
     void waitForStop(std::chrono::milliseconds limit);
 
     Transport transport = Transport::Plain;
@@ -261,6 +303,9 @@ struct CatalogueServer::Private
     QHash<QByteArray, Reply> replies;
     QHash<QByteArray, Fault> faults;
     QHash<QByteArray, qint64> paces;
+    QHash<QByteArray, Pacing> pieces;
+    QSet<QByteArray> rangesIgnored;
+    bool allRangesIgnored = false;
     QList<RecordedRequest> requests;
 };
 
@@ -377,17 +422,18 @@ void CatalogueServer::Private::handle(SocketHandle socket)
     if (const std::optional<RecordedRequest> request = readRequest(connection)) {
         std::optional<Reply> canned;
         Fault fault = Fault::None;
-        qint64 pace = 0;
+        Pacing pacing;
         {
             const std::lock_guard lock(mutex);
             requests.append(*request);
             const QByteArray path = request->path();
             fault = faults.value(path, Fault::None);
-            pace = paces.value(path, 0);
+            pacing = pieces.value(path);
+            pacing.bytesPerSecond = paces.value(path, 0);
             if (const auto found = replies.constFind(path); found != replies.cend())
                 canned = *found;
         }
-        send(connection, canned ? *canned : route(*request), fault, pace);
+        send(connection, canned ? *canned : route(*request), fault, pacing);
     }
     if (ssl) {
         SSL_free(ssl);
@@ -404,7 +450,13 @@ void CatalogueServer::Private::waitForStop(std::chrono::milliseconds limit)
     stopped.wait_for(lock, limit, [this] { return stopping.load(); });
 }
 
-void CatalogueServer::Private::send(Connection &connection, const Reply &reply, Fault fault, qint64 pace)
+bool CatalogueServer::Private::ignoresRanges(const QByteArray &path) const
+{
+    const std::lock_guard lock(mutex);
+    return allRangesIgnored || rangesIgnored.contains(path);
+}
+
+void CatalogueServer::Private::send(Connection &connection, const Reply &reply, Fault fault, Pacing pacing)
 {
     if (fault == Fault::StallBeforeReply) {
         waitForStop(std::chrono::hours(1));
@@ -426,23 +478,35 @@ void CatalogueServer::Private::send(Connection &connection, const Reply &reply, 
     const qint64 toSend = cutShort ? size / 2 : size;
     // A paced reply goes out in small pieces with pauses between them, so a
     // transfer lasts long enough for a test to act in its middle.
-    const qint64 pieceLimit = pace > 0 ? std::max<qint64>(1, std::min<qint64>(16 * 1024, pace / 10)) : FillerBlock;
+    const qint64 pace = pacing.bytesPerSecond;
+    qint64 pieceLimit = FillerBlock;
+    if (pacing.pieceBytes > 0)
+        pieceLimit = pacing.pieceBytes;
+    else if (pace > 0)
+        pieceLimit = std::max<qint64>(1, std::min<qint64>(16 * 1024, pace / 10));
     const QByteArray &block = fillerBlock();
+    qint64 pieceSent = 0;
     for (qint64 sent = 0; sent < toSend && !stopping;) {
         const char *data = nullptr;
-        qint64 piece = std::min(toSend - sent, pieceLimit);
+        qint64 chunk = std::min(toSend - sent, pieceLimit - pieceSent);
         if (reply.body.generatedSize < 0) {
             data = reply.body.fixed.constData() + sent;
         } else {
             const qint64 offset = (sent + reply.body.seed) % FillerBlock;
-            piece = std::min(piece, FillerBlock - offset);
+            chunk = std::min(chunk, FillerBlock - offset);
             data = block.constData() + offset;
         }
-        if (!connection.send(data, piece))
+        if (!connection.send(data, chunk))
             return;
-        sent += piece;
-        if (pace > 0)
-            waitForStop(std::chrono::milliseconds(piece * 1000 / pace));
+        sent += chunk;
+        pieceSent += chunk;
+        if (pieceSent < pieceLimit && sent < toSend)
+            continue;
+        if (pacing.pieceBytes > 0 && sent < toSend)
+            waitForStop(std::chrono::milliseconds(pacing.pauseMs));
+        else if (pace > 0)
+            waitForStop(std::chrono::milliseconds(pieceSent * 1000 / pace));
+        pieceSent = 0;
     }
 
     switch (fault) {
@@ -484,14 +548,15 @@ Reply CatalogueServer::Private::route(const RecordedRequest &request)
     }
     if (path.startsWith("/audio/") && path.endsWith(".mp3")) {
         const qint64 id = path.mid(7, path.size() - 11).toLongLong();
-        const std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
         for (const CatalogueTrack &track : std::as_const(tracks)) {
             if (track.id == id) {
                 Reply reply;
                 reply.contentType = "audio/mpeg";
                 reply.body.generatedSize = track.audioSize;
                 reply.body.seed = id * 977;
-                return reply;
+                lock.unlock();
+                return ignoresRanges(path) ? reply : ranged(reply, request);
             }
         }
         return notFound();
@@ -514,7 +579,7 @@ Reply CatalogueServer::Private::route(const RecordedRequest &request)
         Reply reply;
         reply.contentType = "application/octet-stream";
         reply.body.generatedSize = path.mid(7).toLongLong();
-        return reply;
+        return ignoresRanges(path) ? reply : ranged(reply, request);
     }
     if (path == "/cookies/set") {
         Reply reply;
@@ -751,12 +816,32 @@ void CatalogueServer::setPace(const QString &path, qint64 bytesPerSecond)
     d->paces.insert(path.toUtf8(), bytesPerSecond);
 }
 
+void CatalogueServer::setPieces(const QString &path, qint64 pieceBytes, int pauseMs)
+{
+    const std::lock_guard lock(d->mutex);
+    d->pieces.insert(path.toUtf8(), Private::Pacing{0, pieceBytes, pauseMs});
+}
+
+void CatalogueServer::setIgnoreRanges(const QString &path, bool ignore)
+{
+    const std::lock_guard lock(d->mutex);
+    if (path.isEmpty())
+        d->allRangesIgnored = ignore;
+    else if (ignore)
+        d->rangesIgnored.insert(path.toUtf8());
+    else
+        d->rangesIgnored.remove(path.toUtf8());
+}
+
 void CatalogueServer::clearMisbehaviour()
 {
     const std::lock_guard lock(d->mutex);
     d->replies.clear();
     d->faults.clear();
     d->paces.clear();
+    d->pieces.clear();
+    d->rangesIgnored.clear();
+    d->allRangesIgnored = false;
 }
 
 QList<RecordedRequest> CatalogueServer::requests() const

@@ -71,6 +71,8 @@ enum class Fault {
 //   /audio/<id>.mp3                               the track's MP3 bytes
 //   /artworks/<id>-<size>.jpg or .png             artwork images
 //   /bytes/<n>                                    n bytes of filler
+// The audio and filler routes honour "Range: bytes=N-" with 206 and a
+// Content-Range, or 416 when N is past the end.
 //   /cookies/set?<name>=<value>                   sets that cookie
 class CatalogueServer final
 {
@@ -113,6 +115,12 @@ public:
     void setFault(const QString &path, Fault fault);
     // Sends that path's body at about this many bytes per second.
     void setPace(const QString &path, qint64 bytesPerSecond);
+    // Sends that path's body in pieces of pieceBytes with a pause of pauseMs
+    // after each: a server that crawls in bursts.
+    void setPieces(const QString &path, qint64 pieceBytes, int pauseMs);
+    // Answers that path (every path when it is empty) with the whole body
+    // even when a range was asked for, like a server without range support.
+    void setIgnoreRanges(const QString &path, bool ignore = true);
     void clearMisbehaviour();
 
     QList<RecordedRequest> requests() const;

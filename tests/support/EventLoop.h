@@ -1,0 +1,33 @@
+#pragma once
+
+#include "service/HttpReply.h"
+
+#include <QEventLoop>
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+
+// Runs the event loop until the reply has finished, or until a deadline far
+// beyond any healthy request so that a hung request fails its test instead
+// of the whole run. Returns whether the reply finished.
+inline bool waitForFinished(const HttpReply &reply,
+                            std::chrono::milliseconds deadline = std::chrono::seconds(30))
+{
+    if (reply.isFinished())
+        return true;
+    QEventLoop loop;
+    QObject::connect(&reply, &HttpReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(deadline, &loop, &QEventLoop::quit);
+    loop.exec();
+    return reply.isFinished();
+}
+
+// Lets the event loop run for a while, for what should or should not happen
+// meanwhile.
+inline void runEventLoop(std::chrono::milliseconds duration)
+{
+    QEventLoop loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    loop.exec();
+}
