@@ -6,7 +6,10 @@
 #include <QObject>
 #include <QTimer>
 
+#include <QDeadlineTimer>
+
 #include <chrono>
+#include <functional>
 
 // Runs the event loop until the reply has finished, or until a deadline far
 // beyond any healthy request so that a hung request fails its test instead
@@ -30,4 +33,23 @@ inline void runEventLoop(std::chrono::milliseconds duration)
     QEventLoop loop;
     QTimer::singleShot(duration, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Runs the event loop until the condition holds; false when the deadline,
+// a safety net for a broken test rather than a measure, passed first.
+inline bool WaitUntil(const std::function<bool()> &condition, std::chrono::milliseconds deadline)
+{
+    if (condition())
+        return true;
+    const QDeadlineTimer timer(deadline);
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition() || timer.hasExpired())
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    return condition();
 }

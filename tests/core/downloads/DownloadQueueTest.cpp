@@ -1,7 +1,7 @@
 #include "downloads/DownloadQueue.h"
 
 #include "CatalogueServer.h"
-#include "WaitUntil.h"
+#include "EventLoop.h"
 #include "downloads/DownloadListModel.h"
 #include "service/HttpChannel.h"
 #include "service/ServiceRequests.h"
@@ -63,7 +63,7 @@ constexpr qint64 SlowRate = AudioSize;
 
 // The queue as the window runs it, against a local TLS catalogue, with a
 // clock that moves 250 ms at every reading.
-class DownloadQueueTest : public ::testing::Test, private WithEventLoop
+class DownloadQueueTest : public ::testing::Test
 {
 public:
     DownloadQueueTest()
