@@ -10,11 +10,17 @@ packages=(
     libgtest-dev libcpp-httplib-dev
     fonts-dejavu-core
 )
-case "${1:-}" in
-    --run) packages+=(xvfb xauth) ;;
-    --bench) packages+=(libbenchmark-dev nlohmann-json3-dev curl) ;;
-    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
-esac
+for group in "$@"; do
+    case "$group" in
+        --run) packages+=(xvfb xauth) ;;
+        --bench) packages+=(libbenchmark-dev nlohmann-json3-dev curl) ;;
+        --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+        # The checks of the test command: clang for the sanitizer and fuzz
+        # build, its formatter and its static checks.
+        --test) packages+=(clang libclang-rt-14-dev clang-format clang-tidy) ;;
+        *) echo "install-deps: unknown group $group" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

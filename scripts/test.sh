@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: every test in a debug build (GUI tests
-# on the offscreen platform), then the headless core again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds and runs the whole test suite and its checks:
+# 1. every source formatted (clang-format);
+# 2. a debug build with GCC, warnings as errors, and every test (window tests
+#    on the offscreen platform);
+# 3. clang-tidy on the sources;
+# 4. a rebuild of everything with clang, warnings as errors, under
+#    AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer, every
+#    test again, and each fuzz target for a few seconds on its seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --test
 jobs=$(nproc)
+
+bash scripts/lint.sh format
 
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
 ctest --preset dev -j "$jobs"
 
+bash scripts/lint.sh tidy
+
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+bash scripts/fuzz.sh 5 build/asan

@@ -13,6 +13,7 @@
 #include "service/TrackResultsModel.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include <QAbstractProxyModel>
 #include <QAction>
@@ -225,9 +226,10 @@ void DownloadController::restartExecute()
 
 void DownloadController::deleteExecute()
 {
+    // From the last to the first, as a person deleting rows one by one would.
     const QList<quint64> rows = selectedRows();
-    for (auto row = rows.crbegin(); row != rows.crend(); ++row)
-        m_queue->remove(*row);
+    for (quint64 row : std::views::reverse(rows))
+        m_queue->remove(row);
 }
 
 void DownloadController::ClearExecute()

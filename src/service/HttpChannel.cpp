@@ -828,7 +828,7 @@ size_t HttpChannel::Private::onHeader(char *buffer, size_t size, size_t count, v
 size_t HttpChannel::Private::onBody(char *buffer, size_t size, size_t count, void *user)
 {
     auto *transfer = static_cast<HttpTransfer *>(user);
-    const auto length = static_cast<qint64>(size * count);
+    const auto length = static_cast<qint64>(size) * static_cast<qint64>(count);
     HttpReply *reply = transfer->reply;
     if (!reply)
         return 0;

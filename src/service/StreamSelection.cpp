@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 QString ExtractMP3URL(const TJSONListItems &Transcodings)
 {
     for (int i = 0; i < Transcodings.Count(); ++i) {
-        const QString url = Transcodings[i].Items()[u"url"].AsString();
+        QString url = Transcodings[i].Items()[u"url"].AsString();
         // Locale-independent lower-casing: under a Turkish locale the I of
         // "PROGRESSIVE" would otherwise become a dotless i and never match.
         const QString tail = url.mid(url.lastIndexOf(u'/') + 1).toLower();

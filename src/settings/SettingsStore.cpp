@@ -142,7 +142,7 @@ bool SettingsStore::open()
 QVariant SettingsStore::read(SettingId id) const
 {
     const SettingDefinition &setting = definition(id);
-    const QVariant stored = m_settings.value(setting.name.toString());
+    QVariant stored = m_settings.value(setting.name.toString());
     const auto wrongType = [&] {
         return ERegistryException(u"Invalid data type for '%1'"_s.arg(setting.name).toStdString());
     };

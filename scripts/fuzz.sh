@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target over its seed corpus for a while.
+#   bash scripts/fuzz.sh [seconds per target] [build folder]
+# The test command runs it for a few seconds on the sanitizer build; a long
+# hunt is, for example, `cmake --preset fuzz && cmake --build --preset fuzz &&
+# bash scripts/fuzz.sh 600 build/fuzz`.
+# New inputs go to a scratch folder, never into the repository. An input that
+# makes a target fail is saved as build/fuzz-findings/<target>-crash-…; once
+# the fault is mended, copy it into fuzz/corpus/<target without _fuzzer>/ so
+# that every later run replays it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-5}
+build=${2:-build/asan}
+findings=build/fuzz-findings
+mkdir -p "$findings"
+
+for target in json_parse file_name query_value track_address; do
+    binary="$build/fuzz/${target}_fuzzer"
+    if [[ ! -x "$binary" ]]; then
+        echo "fuzz: $binary is missing" >&2
+        exit 1
+    fi
+    scratch=$(mktemp -d)
+    dict=()
+    [[ -f "fuzz/$target.dict" ]] && dict=(-dict="fuzz/$target.dict")
+    echo "fuzz: $target for ${seconds}s"
+    if ! "$binary" "${dict[@]}" -max_total_time="$seconds" -print_final_stats=0 \
+        -artifact_prefix="$findings/$target-" "$scratch" "fuzz/corpus/$target" >"$scratch.log" 2>&1; then
+        tail -40 "$scratch.log" >&2
+        rm -rf "$scratch" "$scratch.log"
+        echo "fuzz: $target failed; the input is in $findings" >&2
+        exit 1
+    fi
+    grep -E "^(Done|#[0-9]+ +DONE)" "$scratch.log" | tail -1 || true
+    rm -rf "$scratch" "$scratch.log"
+done
