@@ -359,8 +359,9 @@ private slots:
             bool clashes;
         } cases[] = {
             {1, u"../x"_s, u".. x.mp3"_s, false},
-            {1, u"a:b"_s, u"a b.mp3"_s, false},
-            {1, u"c/d"_s, u"c d.mp3"_s, false},
+            {1, u"a/b"_s, u"a b.mp3"_s, false},
+            // The colon is cleaned out too, into the name just given.
+            {2, u"a:b"_s, u"Other.mp3"_s, true},
             {1, u"CON"_s, u"CON_.mp3"_s, false},
             {1, QString(300, u'x'), QString(200, u'x') + u".mp3"_s, false},
             {1, u"other"_s, QString(200, u'x') + u".mp3"_s, true},

@@ -277,7 +277,10 @@ private slots:
     {
         search(u"bulkgenre"_s);
         m_server->clearRequests();
-        search(webAddress(u"artist/jpeg"_s));
+        startSearch(webAddress(u"artist/jpeg"_s));
+        QVERIFY(searching());
+        QVERIFY(!command(u"Search"_s)->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
         const QList<RecordedRequest> resolved = m_server->requestsTo(u"/resolve"_s);
         QCOMPARE(resolved.size(), 1);
         QCOMPARE(QString::fromUtf8(resolved[0].queryValue("permalink_url")), webAddress(u"artist/jpeg"_s));
