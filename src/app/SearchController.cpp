@@ -170,6 +170,19 @@ bool SearchController::suggestionListKeyPress(QKeyEvent *key)
     return true;
 }
 
+void SearchController::shutDown()
+{
+    m_suggestionDelay.stop();
+    m_suggestionReply.reset();
+    m_artworkReply.reset();
+    m_importReply.reset();
+    if (m_searchReply) {
+        m_searchReply.reset();
+        ui.lvSearchResults->setUpdatesEnabled(true);
+    }
+    setSearching(false);
+}
+
 void SearchController::setSearchCaption(const QString &caption)
 {
     m_main.commands()[u"Search"_s]->setText(caption);

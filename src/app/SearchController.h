@@ -30,6 +30,10 @@ public:
     // A search or an import is under way.
     bool isSearching() const;
 
+    // The window closes: the requests under way are dropped, so that no
+    // answer lands in a closed window or asks for more.
+    void shutDown();
+
     void SearchTracks(const QString &Query);
     void ParseURL(const QString &Url);
 

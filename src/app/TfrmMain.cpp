@@ -187,8 +187,10 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     }
     FormClose();
     // Nothing goes on behind a closed window: the transfer under way ends
-    // now, and the unfinished rows' work files go with the list.
+    // now, the unfinished rows' work files go with the list, and the search
+    // side's requests are dropped.
     m_downloadsControl->queue().shutDown();
+    m_search->shutDown();
     event->accept();
     emit closed();
 }

@@ -2,11 +2,13 @@
 #include "app/DownloadController.h"
 #include "app/TfrmMain.h"
 #include "downloads/DownloadListModel.h"
+#include "downloads/DownloadQueue.h"
 #include "downloads/ProgressBarPainter.h"
 #include "service/HttpChannel.h"
 #include "service/TrackResultsModel.h"
 
 #include "CatalogueServer.h"
+#include "EventLoop.h"
 #include "GuiTestSupport.h"
 
 #include <QAction>
@@ -19,24 +21,43 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
-DownloadRow rowOf(const QString &fileName, DownloadState state, const QString &trackId = {})
+// Far beyond any healthy transfer of these sizes, and far below the
+// channel's 60 s idle time-out, so that a row that waited for the time-out
+// fails its test.
+constexpr int Deadline = 20000;
+
+DownloadRow rowOf(const QString &fileName, DownloadState state)
 {
-    return {fileName, DownloadStatusText(state), u"N/A"_s, u"0"_s, trackId, {},
-            QString::number(static_cast<int>(state))};
+    DownloadRow row;
+    row.fileName = fileName;
+    row.state = state;
+    return row;
 }
+
+struct Track
+{
+    qint64 id;
+    QString title;
+    qint64 size = 8 * 1024;
+};
 
 } // namespace
 
@@ -55,14 +76,30 @@ private:
 
     QTreeView *list(const QString &name) const { return m_window->findChild<QTreeView *>(name); }
     QTreeView *downloadsView() const { return list(u"lvDownloads"_s); }
+    QTreeView *resultsView() const { return list(u"lvSearchResults"_s); }
     DownloadListModel &downloads() const { return *static_cast<DownloadListModel *>(downloadsView()->model()); }
-    TrackResultsModel &results() const
-    {
-        return *static_cast<TrackResultsModel *>(list(u"lvSearchResults"_s)->model());
-    }
+    TrackResultsModel &results() const { return *static_cast<TrackResultsModel *>(resultsView()->model()); }
     QString label(const QString &name) const { return m_window->findChild<QLabel *>(name)->text(); }
-    QTimer *downloadTimer() const { return m_window->findChild<QTimer *>(u"DownloadTimer"_s); }
+    QTimer *downloadTimer() const { return &m_window->findChild<DownloadController *>()->queue().DownloadTimer(); }
     void run(const QString &command) const { m_window->commands()[command]->trigger(); }
+
+    static QAction *menuAction(const QMenu *menu, const QString &caption)
+    {
+        for (QAction *action : menu->actions()) {
+            if (action->text() == caption)
+                return action;
+        }
+        qFatal("no menu entry %s", qPrintable(caption));
+        return nullptr;
+    }
+    QMenu *popup() const { return m_window->findChild<QMenu *>(u"PopupDownloads"_s); }
+    // Commands as the user gives them: from the download list's pop-up menu
+    // and from the tray icon's menu.
+    void choose(const QString &caption) const { menuAction(popup(), caption)->trigger(); }
+    void chooseInTray(const QString &caption) const
+    {
+        menuAction(m_window->findChild<QMenu *>(u"TrayPopup"_s), caption)->trigger();
+    }
 
     void selectRows(QTreeView *view, std::initializer_list<int> rows) const
     {
@@ -72,12 +109,41 @@ private:
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
+    // What the list shows of each row: name, status and progress.
     QStringList statuses() const
     {
         QStringList texts;
-        for (int i = 0; i < downloads().rowCount(); ++i)
-            texts << downloads().row(i).fileName + u' ' + downloads().row(i).status + u' ' + downloads().row(i).progress;
+        for (int i = 0; i < downloads().rowCount(); ++i) {
+            QStringList cells;
+            for (int column : {DownloadListModel::FileName, DownloadListModel::Status, DownloadListModel::Progress})
+                cells << downloads().index(i, column).data().toString();
+            texts << cells.join(u' ');
+        }
         return texts;
+    }
+    QString shown(int row, int column) const { return downloads().index(row, column).data().toString(); }
+    QString tooltip(int row) const
+    {
+        return downloads().index(row, DownloadListModel::Status).data(Qt::ToolTipRole).toString();
+    }
+    DownloadState state(int row) const { return downloads().row(row).state; }
+    int progress(int row) const { return downloads().row(row).progress; }
+    bool transferring(int row) const
+    {
+        return row < downloads().rowCount() && state(row) == DownloadState::Downloading && progress(row) > 0;
+    }
+
+    QStringList filesInFolder() const { return QDir(m_folder->path()).entryList(QDir::Files, QDir::Name); }
+    QByteArray fileBytes(const QString &name) const
+    {
+        QFile file(m_folder->filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void writeFile(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(m_folder->filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
     }
 
     void addResult(const QString &id, const QString &title, const QString &transcoding = {})
@@ -89,23 +155,43 @@ private:
         results().append(row);
     }
 
-    // The window's search and download channels trust the server's test CA,
-    // and the server holds one track of audioSize bytes for each id.
-    void serveTracks(CatalogueServer &server, std::initializer_list<qint64> ids, qint64 audioSize) const
+    // The local catalogue, over TLS that the window's channels trust.
+    CatalogueServer &server()
     {
-        for (const QString &name : {u"httpSearch"_s, u"httpDownload"_s})
-            m_window->findChild<HttpChannel *>(name)->addCaFile(server.caFile());
-        for (qint64 id : ids) {
-            CatalogueTrack track;
-            track.id = id;
-            track.audioSize = audioSize;
-            server.addTrack(track);
+        if (!m_server) {
+            m_server = std::make_unique<CatalogueServer>(CatalogueServer::Transport::Tls);
+            for (const QString &name : {u"httpSearch"_s, u"httpDownload"_s})
+                m_window->findChild<HttpChannel *>(name)->addCaFile(m_server->caFile());
         }
+        return *m_server;
     }
+    static QString audioPath(qint64 id) { return u"/audio/%1.mp3"_s.arg(id); }
+    static QString streamPath(qint64 id) { return u"/media/%1/stream/progressive"_s.arg(id); }
+
+    // The tracks become results, and Add to Downloads queues every one.
+    void queue(std::initializer_list<Track> tracks)
+    {
+        const int first = results().rowCount();
+        for (const Track &t : tracks) {
+            CatalogueTrack track;
+            track.id = t.id;
+            track.title = t.title;
+            track.audioSize = t.size;
+            server().addTrack(track);
+            addResult(QString::number(t.id), t.title, server().transcodingAddress(t.id));
+        }
+        resultsView()->clearSelection();
+        for (int i = first; i < results().rowCount(); ++i)
+            resultsView()->selectionModel()->select(results().index(i, 0),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        run(u"Download"_s);
+    }
+
     std::unique_ptr<ThrowawayStore> m_store;
     std::unique_ptr<AnsweredDialogs> m_dialogs;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<TfrmMain> m_window;
+    std::unique_ptr<CatalogueServer> m_server;
     std::optional<QString> m_promptAnswer;
     QStringList m_prompts;
     QStringList m_opened;
@@ -132,6 +218,7 @@ private slots:
     void cleanup()
     {
         m_window.reset();
+        m_server.reset();
         DownloadController::setTextPrompt({});
         DownloadController::setFolderPicker({});
         DownloadController::setFileOpener({});
@@ -146,17 +233,17 @@ private slots:
         addResult(u"11"_s, u"Track again"_s);
         addResult(u"13"_s, u"Not chosen"_s);
         addResult(u"14"_s, u"Mix: Part 1/2"_s);
-        selectRows(list(u"lvSearchResults"_s), {0, 1, 2, 4});
+        selectRows(resultsView(), {0, 1, 2, 4});
 
         run(u"Download"_s);
 
         QCOMPARE(statuses(), QStringList({u"Track.mp3 Waiting 0"_s, u"track1.mp3 Waiting 0"_s,
                                           u"Mix  Part 1 2.mp3 Waiting 0"_s}));
+        QCOMPARE(shown(0, DownloadListModel::Size), u"N/A"_s);
         const DownloadRow &first = downloads().row(0);
-        QCOMPARE(first.size, u"N/A"_s);
+        QCOMPARE(first.size, -1);
         QCOMPARE(first.trackId, u"11"_s);
         QCOMPARE(first.transcodingAddress, u"https://127.0.0.1/t/11"_s);
-        QCOMPARE(first.stateCode, u"0"_s);
         QCOMPARE(label(u"lblDownloadTotal"_s), u"3"_s);
         QVERIFY(downloadTimer()->isActive());
 
@@ -165,16 +252,17 @@ private slots:
         QCOMPARE(downloads().rowCount(), 3);
     }
 
-    // Without the folder, rows wait paused and no pass takes them; choosing
-    // a folder leaves them so.
+    // Without the folder, rows wait paused, saying why, and no pass takes
+    // them; choosing a folder leaves them so.
     void missingFolderAddsPausedRows()
     {
         m_window->SetDownloadFolder(m_folder->filePath(u"missing"_s));
         addResult(u"21"_s, u"Song"_s);
-        selectRows(list(u"lvSearchResults"_s), {0});
+        selectRows(resultsView(), {0});
         run(u"Download"_s);
         QCOMPARE(statuses(), QStringList({u"Song.mp3 Paused 0"_s}));
-        QCOMPARE(downloads().row(0).stateCode, u"1"_s);
+        QVERIFY2(tooltip(0).contains(u"does not exist"_s), qPrintable(tooltip(0)));
+        QCOMPARE(label(u"statusPanel3"_s), tooltip(0));
 
         QStringList starts;
         DownloadController::setFolderPicker([&](const QString &start) -> std::optional<QString> {
@@ -197,97 +285,117 @@ private slots:
         QCOMPARE(m_window->DownloadFolder(), m_folder->path() + u'/');
     }
 
-    void rowCommandsChangeTheSelectedRows()
+    void popupCommandsChangeTheSelectedRows()
     {
         DownloadListModel &rows = downloads();
         const DownloadState states[] = {DownloadState::Paused, DownloadState::Finished, DownloadState::Error,
                                         DownloadState::Canceled, DownloadState::Paused};
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 5; ++i) {
             rows.append(rowOf(u"%1.mp3"_s.arg(i), states[i]));
-        for (int i = 0; i < 5; ++i)
-            rows.setProgress(i, u"40"_s);
+            rows.setProgress(i, 40);
+        }
         QTreeView *view = downloadsView();
 
         // Nothing selected: nothing changes.
         view->clearSelection();
-        for (const char *command : {"start", "pause", "stop", "restart", "delete", "Rename", "opendownload"})
-            run(QLatin1String(command));
+        for (const QString &caption : {u"Start"_s, u"Pause"_s, u"Cancel"_s, u"Restart"_s, u"Delete"_s, u"Rename"_s,
+                                       u"Open File"_s})
+            choose(caption);
         QCOMPARE(rows.rowCount(), 5);
-        QCOMPARE(rows.row(0).status, u"Paused"_s);
+        QCOMPARE(shown(0, DownloadListModel::Status), u"Paused"_s);
         QVERIFY(m_prompts.isEmpty());
 
+        // Only a paused row starts.
         selectRows(view, {0, 1});
-        run(u"start"_s);
+        choose(u"Start"_s);
         QCOMPARE(statuses().mid(0, 2), QStringList({u"0.mp3 Waiting 0"_s, u"1.mp3 Finished! 40"_s}));
         // Starting it is a change of the list, which arms the queue.
         QVERIFY(downloadTimer()->isActive());
 
         selectRows(view, {1});
-        run(u"pause"_s);
+        choose(u"Pause"_s);
         QCOMPARE(statuses().at(1), u"1.mp3 Paused 0"_s);
-        QCOMPARE(rows.row(1).stateCode, u"1"_s);
+        QCOMPARE(downloads().index(1, DownloadListModel::Status).data(DownloadListModel::RawValueRole).toInt(),
+                 int(DownloadState::Paused));
 
         selectRows(view, {2, 3});
-        run(u"restart"_s);
+        choose(u"Restart"_s);
         QCOMPARE(statuses().mid(2, 2), QStringList({u"2.mp3 Waiting 0"_s, u"3.mp3 Waiting 0"_s}));
 
         selectRows(view, {4});
-        run(u"stop"_s);
+        choose(u"Cancel"_s);
         QCOMPARE(statuses().at(4), u"4.mp3 Canceled 0"_s);
-        QCOMPARE(rows.row(4).stateCode, u"5"_s);
 
         selectRows(view, {0, 2, 4});
-        run(u"delete"_s);
+        choose(u"Delete"_s);
         QCOMPARE(rows.rowCount(), 2);
         QCOMPARE(rows.row(0).fileName, u"1.mp3"_s);
         QCOMPARE(rows.row(1).fileName, u"3.mp3"_s);
         QCOMPARE(label(u"lblDownloadTotal"_s), u"2"_s);
 
-        run(u"Clear"_s);
+        choose(u"Clear"_s);
         QCOMPARE(rows.rowCount(), 0);
         QCOMPARE(label(u"lblDownloadTotal"_s), u"0"_s);
     }
 
-    void renameChecksTheNameAgainstEveryRow()
+    // The Rename prompt's answer names a file directly in the folder, never
+    // one that a row or the folder already has; a finished row's file moves
+    // with its name.
+    void renameThroughThePrompt()
     {
-        DownloadListModel &rows = downloads();
-        rows.append(rowOf(u"Song.mp3"_s, DownloadState::Paused));
-        rows.append(rowOf(u"Other.mp3"_s, DownloadState::Paused));
-        QTreeView *view = downloadsView();
+        queue({{71, u"Done"_s}});
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList({u"Done.mp3 Finished! 100"_s}), Deadline);
+        QTRY_VERIFY(!downloadTimer()->isActive());
+        downloads().append(rowOf(u"Song.mp3"_s, DownloadState::Paused));
+        downloads().append(rowOf(u"Other.mp3"_s, DownloadState::Paused));
+        writeFile(u"OnDisk.mp3"_s, "not ours");
         const QString clash = u"This filename is already used, please choose another filename."_s;
 
         const struct
         {
+            int row;
             std::optional<QString> answer;
-            QString caption;
+            QString name;
             bool clashes;
         } cases[] = {
-            {u"song"_s, u"Other.mp3"_s, true},
-            {u"Other"_s, u"Other.mp3"_s, true},
-            {std::nullopt, u"Other.mp3"_s, true},
-            {u"New Name.MP3"_s, u"New Name.mp3"_s, false},
-            {u"a:b"_s, u"a:b.mp3"_s, false},
+            {1, u"../x"_s, u".. x.mp3"_s, false},
+            {1, u"a/b"_s, u"a b.mp3"_s, false},
+            // The colon is cleaned out too, into the name just given.
+            {2, u"a:b"_s, u"Other.mp3"_s, true},
+            {1, u"CON"_s, u"CON_.mp3"_s, false},
+            {1, QString(300, u'x'), QString(200, u'x') + u".mp3"_s, false},
+            {1, u"other"_s, QString(200, u'x') + u".mp3"_s, true},
+            {1, u"ondisk"_s, QString(200, u'x') + u".mp3"_s, true},
+            {1, std::nullopt, QString(200, u'x') + u".mp3"_s, false},
+            {0, u"Done: again"_s, u"Done  again.mp3"_s, false},
         };
         for (const auto &c : cases) {
+            const QString what = c.answer.value_or(u"(cancelled)"_s);
             m_dialogs->asked.clear();
             m_prompts.clear();
-            selectRows(view, {1});
+            selectRows(downloadsView(), {c.row});
             m_promptAnswer = c.answer;
-            const QString offered = rows.row(1).fileName.chopped(4);
-            run(u"Rename"_s);
+            const QString offered = downloads().row(c.row).fileName.chopped(4);
+            choose(u"Rename"_s);
             QCOMPARE(m_prompts, QStringList({u"Filename: "_s + offered}));
-            QCOMPARE(rows.row(1).fileName, c.caption);
-            QCOMPARE(m_dialogs->asked.size(), c.clashes ? 1 : 0);
+            QVERIFY2(downloads().row(c.row).fileName == c.name, qPrintable(what));
+            QVERIFY2(m_dialogs->asked.size() == (c.clashes ? 1 : 0), qPrintable(what));
             if (c.clashes) {
                 QCOMPARE(m_dialogs->asked.front().text, clash);
                 QCOMPARE(m_dialogs->asked.front().icon, Dialogs::Icon::Warning);
             }
         }
+        QCOMPARE(filesInFolder(), QStringList({u"Done  again.mp3"_s, u"OnDisk.mp3"_s}));
+        QCOMPARE(fileBytes(u"Done  again.mp3"_s), server().audioBody(71));
+        QCOMPARE(fileBytes(u"OnDisk.mp3"_s), QByteArray("not ours"));
+        selectRows(downloadsView(), {0});
+        choose(u"Open File"_s);
+        QCOMPARE(m_opened, QStringList({m_folder->path() + u"/Done  again.mp3"_s}));
 
         // Two rows selected: no prompt.
         m_prompts.clear();
-        selectRows(view, {0, 1});
-        run(u"Rename"_s);
+        selectRows(downloadsView(), {0, 1});
+        choose(u"Rename"_s);
         QVERIFY(m_prompts.isEmpty());
     }
 
@@ -297,10 +405,8 @@ private slots:
         rows.append(rowOf(u"here.mp3"_s, DownloadState::Finished));
         rows.append(rowOf(u"gone.mp3"_s, DownloadState::Finished));
         rows.append(rowOf(u"paused.mp3"_s, DownloadState::Paused));
-        for (const char *name : {"here.mp3", "paused.mp3"}) {
-            QFile file(m_folder->filePath(QLatin1String(name)));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
+        for (const QString &name : {u"here.mp3"_s, u"paused.mp3"_s})
+            writeFile(name, {});
         QTreeView *view = downloadsView();
 
         selectRows(view, {0});
@@ -338,142 +444,269 @@ private slots:
         QCOMPARE(rows.row(1).fileName, u"2.mp3"_s);
     }
 
-    // Through the whole window: a result added to the queue is fetched over
-    // TLS into the folder, and a second whose stream address fails ends in
-    // "Error!" with its failure reported once.
-    void downloadsThroughTheWindow()
+    // Rows that fail end "Error!" with their reason, and the queue goes on
+    // with the rest by itself: nobody has to answer anything.
+    void failedRowsDoNotHoldTheQueue()
     {
-        CatalogueServer server(CatalogueServer::Transport::Tls);
-        serveTracks(server, {31, 32}, 200 * 1024);
-        server.setPace(u"/audio/31.mp3"_s, 400 * 1024);
-        server.setStatus(u"/media/32/stream/progressive"_s, 500);
-        addResult(u"31"_s, u"Good"_s, server.transcodingAddress(31));
-        addResult(u"32"_s, u"Bad"_s, server.transcodingAddress(32));
-        selectRows(list(u"lvSearchResults"_s), {0, 1});
-        run(u"Download"_s);
+        server().setStatus(streamPath(32), 404);
+        server().setStatus(audioPath(33), 403);
+        queue({{31, u"Good one"_s, 200 * 1024}, {32, u"No stream"_s}, {33, u"Refused"_s}, {34, u"Good two"_s}});
 
-        QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList({u"Good.mp3 Finished! 100"_s, u"Bad.mp3 Error! 0"_s}),
-                                  20000);
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(),
+                                  QStringList({u"Good one.mp3 Finished! 100"_s, u"No stream.mp3 Error! 0"_s,
+                                               u"Refused.mp3 Error! 0"_s, u"Good two.mp3 Finished! 100"_s}),
+                                  Deadline);
         QTRY_VERIFY(!downloadTimer()->isActive());
-        QCOMPARE(downloads().row(0).size, u"200.0 KB"_s);
-        QCOMPARE(label(u"lblDownloadsDone"_s), u"1"_s);
-        QFile file(m_folder->filePath(u"Good.mp3"_s));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), server.audioBody(31));
-        QCOMPARE(m_dialogs->asked.size(), 1);
-        QVERIFY(m_dialogs->asked.front().text.contains(u"500"_s));
+        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY2(tooltip(1).contains(u"404"_s), qPrintable(tooltip(1)));
+        QVERIFY2(tooltip(2).contains(u"403"_s), qPrintable(tooltip(2)));
+        QCOMPARE(label(u"statusPanel3"_s), u"Refused.mp3: "_s + tooltip(2));
+        QCOMPARE(shown(0, DownloadListModel::Size), u"200.0 KB"_s);
+        QCOMPARE(label(u"lblDownloadsDone"_s), u"2"_s);
+        QCOMPARE(filesInFolder(), QStringList({u"Good one.mp3"_s, u"Good two.mp3"_s}));
+        QCOMPARE(fileBytes(u"Good one.mp3"_s), server().audioBody(31));
+        QCOMPARE(fileBytes(u"Good two.mp3"_s), server().audioBody(34));
         QVERIFY(!m_window->DownloadsActive());
     }
 
-    // Commands reach a transfer through the engine's pumps: the close
-    // question sees it running, and cancelling its row ends it while the
-    // pass goes on with the next row.
-    void commandsReachTheRunningTransfer()
+    void aFileInTheFolderStaysAsItWas()
     {
-        CatalogueServer server(CatalogueServer::Transport::Tls);
-        serveTracks(server, {41, 42}, 400 * 1024);
-        server.setPace(u"/audio/41.mp3"_s, 100 * 1024);
-        addResult(u"41"_s, u"Long"_s, server.transcodingAddress(41));
-        addResult(u"42"_s, u"Next"_s, server.transcodingAddress(42));
+        writeFile(u"Song.mp3"_s, "the user's own");
+        queue({{35, u"Song"_s}});
+        QCOMPARE(downloads().row(0).fileName, u"Song1.mp3"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList({u"Song1.mp3 Finished! 100"_s}), Deadline);
+        QCOMPARE(filesInFolder(), QStringList({u"Song.mp3"_s, u"Song1.mp3"_s}));
+        QCOMPARE(fileBytes(u"Song.mp3"_s), QByteArray("the user's own"));
+        QCOMPARE(fileBytes(u"Song1.mp3"_s), server().audioBody(35));
+    }
 
-        bool acted = false;
-        connect(&downloads(), &QAbstractItemModel::dataChanged, this, [&] {
-            if (acted || downloads().row(0).progress.toInt() < 1)
-                return;
-            acted = true;
-            QTimer::singleShot(0, this, [&] {
-                m_dialogs->answer = Dialogs::Answer::No;
-                m_window->close();
-                selectRows(downloadsView(), {0});
-                run(u"stop"_s);
-            });
-        });
-        selectRows(list(u"lvSearchResults"_s), {0, 1});
-        run(u"Download"_s);
+    // A command on a transfer whose server has gone silent acts when given,
+    // and the next row starts without waiting for the silence to time out.
+    void commandsActOnAStalledTransferAtOnce_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("workFileKept");
+        QTest::newRow("cancel") << u"Cancel"_s << int(DownloadState::Canceled) << false;
+        QTest::newRow("pause") << u"Pause"_s << int(DownloadState::Paused) << true;
+    }
+    void commandsActOnAStalledTransferAtOnce()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, expected);
+        QFETCH(bool, workFileKept);
+        server().setFault(audioPath(41), Fault::Stall);
+        queue({{41, u"Stalled"_s, 400 * 1024}, {42, u"Next"_s}});
+        QTRY_VERIFY_WITH_TIMEOUT(transferring(0), Deadline);
 
-        QTRY_COMPARE_WITH_TIMEOUT(downloads().row(1).status, u"Finished!"_s, 20000);
-        QTRY_VERIFY(!downloadTimer()->isActive());
-        QVERIFY(acted);
-        QCOMPARE(downloads().row(0).status, u"Canceled"_s);
-        const int reached = downloads().row(0).progress.toInt();
-        QVERIFY(reached > 0 && reached < 100);
-        QVERIFY(QFile(m_folder->filePath(u"Long.mp3"_s)).size() < 400 * 1024);
+        // The close question sees the transfer; No leaves it running.
+        m_window->SetClientID(u"asked-first"_s);
+        m_dialogs->answer = Dialogs::Answer::No;
+        QVERIFY(!m_window->close());
         QCOMPARE(m_dialogs->asked.size(), 1);
+        QCOMPARE(m_dialogs->asked.front().icon, Dialogs::Icon::Question);
         QCOMPARE(m_dialogs->asked.front().text, u"There are running downloads. Are you sure you want to exit?"_s);
         QVERIFY(m_window->isVisible());
-        QCOMPARE(label(u"lblDownloadsDone"_s), u"1"_s);
+        QVERIFY(m_store->value(u"ClientID"_s).toString() != u"asked-first"_s);
+        QCOMPARE(state(0), DownloadState::Downloading);
+
+        selectRows(downloadsView(), {0});
+        choose(command);
+        QCOMPARE(int(state(0)), expected);
+
+        QTRY_COMPARE_WITH_TIMEOUT(statuses().at(1), u"Next.mp3 Finished! 100"_s, Deadline);
+        QCOMPARE(int(state(0)), expected);
+        QCOMPARE(fileBytes(u"Next.mp3"_s), server().audioBody(42));
+        QCOMPARE(filesInFolder().contains(u"Stalled.mp3.part"_s), workFileKept);
+        QVERIFY(!filesInFolder().contains(u"Stalled.mp3"_s));
+        QCOMPARE(server().requestsTo(audioPath(41)).size(), 1);
+        QCOMPARE(m_dialogs->asked.size(), 1);
     }
 
     // Clearing the list during a transfer ends the queue's work at once:
     // closing has nothing left to ask about, and the pass ends quietly.
     void clearingDuringATransfer()
     {
-        CatalogueServer server(CatalogueServer::Transport::Tls);
-        serveTracks(server, {51}, 400 * 1024);
-        server.setPace(u"/audio/51.mp3"_s, 100 * 1024);
-        addResult(u"51"_s, u"Cleared"_s, server.transcodingAddress(51));
+        server().setPieces(audioPath(51), 64 * 1024, 500);
+        queue({{51, u"Cleared"_s, 400 * 1024}});
+        QTRY_VERIFY_WITH_TIMEOUT(transferring(0), Deadline);
 
-        bool acted = false;
-        bool activeAfterClear = true;
-        connect(&downloads(), &QAbstractItemModel::dataChanged, this, [&] {
-            if (acted || downloads().rowCount() == 0 || downloads().row(0).progress.toInt() < 1)
-                return;
-            acted = true;
-            QTimer::singleShot(0, this, [&] {
-                run(u"Clear"_s);
-                activeAfterClear = m_window->DownloadsActive();
-            });
-        });
-        selectRows(list(u"lvSearchResults"_s), {0});
-        run(u"Download"_s);
+        choose(u"Clear"_s);
+        QVERIFY(!m_window->DownloadsActive());
 
-        QTRY_VERIFY_WITH_TIMEOUT(acted, 20000);
         QTRY_VERIFY(!downloadTimer()->isActive());
-        QVERIFY(!activeAfterClear);
         QCOMPARE(downloads().rowCount(), 0);
+        QVERIFY(filesInFolder().isEmpty());
         QVERIFY(m_dialogs->asked.isEmpty());
     }
 
-    // Timer ticks that arrive while a modal window is open wait for it to
-    // close: the name given in the prompt is the name the pass writes.
-    void aModalWindowHoldsThePassBack()
+    // A modal prompt holds nothing back: the transfer under way goes on
+    // while the user types, and a new name for it is the name it ends under.
+    void theQueueGoesOnWhileTheRenamePromptIsOpen()
     {
-        CatalogueServer server(CatalogueServer::Transport::Tls);
-        serveTracks(server, {61}, 8 * 1024);
-        addResult(u"61"_s, u"Before"_s, server.transcodingAddress(61));
-        QStringList seenWhileAsking;
+        server().setPieces(audioPath(61), 64 * 1024, 700);
+        queue({{61, u"Before"_s, 256 * 1024}, {62, u"Quick"_s}});
+        QTRY_VERIFY_WITH_TIMEOUT(transferring(0), Deadline);
+
+        int progressWhenAsked = -1;
+        int progressWhenAnswered = -1;
+        DownloadState stateWhenAnswered = DownloadState::Waiting;
         DownloadController::setTextPrompt([&](const QString &, const QString &) -> std::optional<QString> {
+            progressWhenAsked = progress(0);
             QDialog modal(m_window.get());
-            QTimer::singleShot(1500, &modal, [&] {
-                seenWhileAsking = statuses();
-                modal.accept();
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, &modal, [&] {
+                if (progress(0) > progressWhenAsked)
+                    modal.accept();
             });
+            poll.start(10);
+            QTimer::singleShot(Deadline, &modal, &QDialog::reject);
             modal.exec();
+            progressWhenAnswered = progress(0);
+            stateWhenAnswered = state(0);
             return u"After"_s;
         });
-        selectRows(list(u"lvSearchResults"_s), {0});
-        run(u"Download"_s);
         selectRows(downloadsView(), {0});
-        run(u"Rename"_s);
+        choose(u"Rename"_s);
 
-        QCOMPARE(seenWhileAsking, QStringList({u"Before.mp3 Waiting 0"_s}));
-        QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList({u"After.mp3 Finished! 100"_s}), 10000);
-        QVERIFY(QFile::exists(m_folder->filePath(u"After.mp3"_s)));
+        QVERIFY(progressWhenAnswered > progressWhenAsked);
+        QCOMPARE(stateWhenAnswered, DownloadState::Downloading);
+        QCOMPARE(downloads().row(0).fileName, u"After.mp3"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList({u"After.mp3 Finished! 100"_s, u"Quick.mp3 Finished! 100"_s}),
+                                  Deadline);
+        QCOMPARE(filesInFolder(), QStringList({u"After.mp3"_s, u"Quick.mp3"_s}));
+        QCOMPARE(fileBytes(u"After.mp3"_s), server().audioBody(61));
+        QVERIFY(m_dialogs->asked.isEmpty());
     }
 
-    // A closed window's queue fetches nothing more, although the program
-    // may go on pumping events for a while before it ends.
-    void closingStopsTheQueue()
+    // Cancel all and a confirmed close end the transfer under way, or hold
+    // the pass between two transfers: no row goes on, no work file stays
+    // and the server hears nothing more.
+    void stoppingEverything_data()
     {
-        CatalogueServer server(CatalogueServer::Transport::Tls);
-        serveTracks(server, {71}, 8 * 1024);
-        addResult(u"71"_s, u"Left"_s, server.transcodingAddress(71));
-        selectRows(list(u"lvSearchResults"_s), {0});
-        run(u"Download"_s);
-        QVERIFY(m_window->close());
-        QTest::qWait(1500);
-        QCOMPARE(statuses(), QStringList({u"Left.mp3 Waiting 0"_s}));
-        QVERIFY(server.requestsTo(u"/audio/71.mp3"_s).isEmpty());
+        QTest::addColumn<bool>("closing");
+        QTest::addColumn<bool>("duringATransfer");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("cancel all during a transfer")
+            << false << true << QStringList({u"First.mp3 Canceled"_s, u"Second.mp3 Paused"_s, u"Third.mp3 Paused"_s})
+            << QStringList();
+        QTest::newRow("cancel all between two transfers")
+            << false << false
+            << QStringList({u"First.mp3 Finished!"_s, u"Second.mp3 Paused"_s, u"Third.mp3 Paused"_s})
+            << QStringList({u"First.mp3"_s});
+        // The program ends after a close: its rows are not kept.
+        QTest::newRow("close during a transfer")
+            << true << true
+            << QStringList({u"First.mp3 Downloading"_s, u"Second.mp3 Waiting"_s, u"Third.mp3 Waiting"_s})
+            << QStringList();
+        QTest::newRow("close between two transfers")
+            << true << false
+            << QStringList({u"First.mp3 Finished!"_s, u"Second.mp3 Waiting"_s, u"Third.mp3 Waiting"_s})
+            << QStringList({u"First.mp3"_s});
+    }
+    void stoppingEverything()
+    {
+        QFETCH(bool, closing);
+        QFETCH(bool, duringATransfer);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, files);
+        QSignalSpy closed(m_window.get(), &TfrmMain::closed);
+        m_window->SetClientID(u"saved-on-close"_s);
+        bool acted = false;
+        const auto act = [&] {
+            acted = true;
+            if (closing) {
+                m_dialogs->answer = Dialogs::Answer::Yes;
+                QVERIFY(m_window->close());
+            } else {
+                chooseInTray(u"Cancel all downloads"_s);
+            }
+        };
+        if (duringATransfer) {
+            server().setFault(audioPath(81), Fault::Stall);
+        } else {
+            // The moment the first file is whole, before the pass moves on.
+            connect(&downloads(), &QAbstractItemModel::dataChanged, this, [&] {
+                if (!acted && downloads().rowCount() > 0 && state(0) == DownloadState::Finished) {
+                    acted = true;
+                    QTimer::singleShot(0, this, act);
+                }
+            });
+        }
+        queue({{81, u"First"_s, 200 * 1024}, {82, u"Second"_s}, {83, u"Third"_s}});
+        if (duringATransfer) {
+            QTRY_VERIFY_WITH_TIMEOUT(transferring(0), Deadline);
+            act();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(acted && (closing ? closed.count() == 1 : !downloadTimer()->isActive()), Deadline);
+        server().clearRequests();
+
+        // Long enough for several of the queue's ticks.
+        runEventLoop(1500ms);
+
+        QStringList shownRows;
+        for (const QString &row : statuses())
+            shownRows << row.section(u' ', 0, -2);
+        QCOMPARE(shownRows, rows);
+        QCOMPARE(filesInFolder(), files);
+        QVERIFY(server().requests().isEmpty());
+        QVERIFY(!m_window->DownloadsActive());
+        QCOMPARE(m_window->isVisible(), !closing);
+        QCOMPARE(closed.count(), closing ? 1 : 0);
+        QCOMPARE(m_dialogs->asked.size(), closing ? 1 : 0);
+        if (closing)
+            QCOMPARE(m_store->value(u"ClientID"_s).toString(), u"saved-on-close"_s);
+    }
+
+    // Rows deleted above the row being fetched and rows added below it
+    // during the pass: the transfer's progress and file stay with its row,
+    // and the pass takes the new row too.
+    void rowsAddedAndDeletedDuringAPass()
+    {
+        server().setPieces(audioPath(93), 64 * 1024, 600);
+        queue({{91, u"Above one"_s}, {92, u"Above two"_s}, {93, u"Crawling"_s, 320 * 1024}});
+        QTRY_VERIFY_WITH_TIMEOUT(transferring(2), Deadline);
+        const int reached = progress(2);
+
+        QTreeView *view = downloadsView();
+        view->setFocus();
+        selectRows(view, {0, 1});
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(downloads().rowCount(), 1);
+        QCOMPARE(downloads().row(0).fileName, u"Crawling.mp3"_s);
+        QCOMPARE(state(0), DownloadState::Downloading);
+        QVERIFY(progress(0) >= reached);
+        queue({{94, u"Added later"_s}});
+        QTRY_VERIFY_WITH_TIMEOUT(progress(0) > reached && state(0) == DownloadState::Downloading, Deadline);
+
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList({u"Crawling.mp3 Finished! 100"_s,
+                                                           u"Added later.mp3 Finished! 100"_s}),
+                                  Deadline);
+        QCOMPARE(fileBytes(u"Crawling.mp3"_s), server().audioBody(93));
+        QCOMPARE(fileBytes(u"Added later.mp3"_s), server().audioBody(94));
+        QCOMPARE(filesInFolder(), QStringList({u"Above one.mp3"_s, u"Above two.mp3"_s, u"Added later.mp3"_s,
+                                               u"Crawling.mp3"_s}));
+        QCOMPARE(server().requestsTo(audioPath(93)).size(), 1);
+    }
+
+    // While a server crawls, the window still answers at once: a transfer
+    // never holds the event loop between its pieces.
+    void thePopupMenuOpensAtOnceDuringACrawlingTransfer()
+    {
+        server().setPieces(audioPath(101), 64 * 1024, 2000);
+        queue({{101, u"Crawl"_s, 512 * 1024}});
+        QTRY_VERIFY_WITH_TIMEOUT(transferring(0), Deadline);
+
+        QTreeView *view = downloadsView();
+        const QPoint onRow = view->visualRect(downloads().index(0, DownloadListModel::FileName)).center();
+        // Through the window, as the platform delivers it, so that the press
+        // becomes a context menu request.
+        QTest::mousePress(m_window->windowHandle(), Qt::RightButton, {},
+                          view->viewport()->mapTo(m_window.get(), onRow));
+        QTRY_VERIFY_WITH_TIMEOUT(popup()->isVisible(), 1000);
+        QCOMPARE(state(0), DownloadState::Downloading);
+        popup()->hide();
     }
 
     void progressBarPainting()

@@ -147,9 +147,13 @@ private slots:
         QCOMPARE(search->captionRect().left() - (search->imageRect().right() + 1), 8);
 
         QList<int> panelWidths;
-        for (const char *name : {"statusPanel0", "statusPanel1", "statusPanel2", "statusPanel3"})
+        for (const char *name : {"statusPanel0", "statusPanel1", "statusPanel2"})
             panelWidths << window->statusBar()->findChild<QWidget *>(QLatin1String(name))->width();
-        QCOMPARE(panelWidths, QList<int>({350, 100, 200, 50}));
+        QCOMPARE(panelWidths, QList<int>({350, 100, 200}));
+        // The last panel, where a download's failure shows, takes the width left.
+        const QWidget *last = window->statusBar()->findChild<QWidget *>(u"statusPanel3"_s);
+        QVERIFY(last->width() > 50);
+        QVERIFY(last->geometry().right() > window->statusBar()->width() - 30);
         const auto *progress = window->findChild<QProgressBar *>(u"Progress"_s);
         QCOMPARE(progress->parentWidget()->objectName(), u"statusPanel0"_s);
         QCOMPARE(progress->x(), 4);
@@ -333,30 +337,6 @@ private slots:
         QCOMPARE(stored(u"Width"_s).toInt(), window->width());
         QCOMPARE(stored(u"DownloadsPanel"_s).toInt(), 197);
         QCOMPARE(stored(u"Window"_s).toInt(), 0);
-    }
-
-    void closingWhileDownloadingAsksFirst()
-    {
-        const auto window = makeWindow();
-        QSignalSpy closed(window.get(), &TfrmMain::closed);
-        window->SetDownloadsActive(true);
-        window->SetClientID(u"after-question"_s);
-
-        m_dialogs->answer = Dialogs::Answer::No;
-        QVERIFY(!window->close());
-        QCOMPARE(m_dialogs->asked.size(), 1);
-        QCOMPARE(m_dialogs->asked.first().icon, Dialogs::Icon::Question);
-        QCOMPARE(m_dialogs->asked.first().text, u"There are running downloads. Are you sure you want to exit?"_s);
-        QVERIFY(window->isVisible());
-        QVERIFY(!window->StopAllDownloads);
-        QCOMPARE(closed.count(), 0);
-        QVERIFY(stored(u"ClientID"_s).toString() != u"after-question"_s);
-
-        m_dialogs->answer = Dialogs::Answer::Yes;
-        QVERIFY(window->close());
-        QVERIFY(window->StopAllDownloads);
-        QCOMPARE(closed.count(), 1);
-        QCOMPARE(stored(u"ClientID"_s).toString(), u"after-question"_s);
     }
 
     void exitCommandClosesLikeTheCloseBox()

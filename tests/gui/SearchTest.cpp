@@ -4,6 +4,7 @@
 #include "app/TfrmMain.h"
 
 #include "CatalogueServer.h"
+#include "EventLoop.h"
 #include "GuiTestSupport.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -20,16 +22,23 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include <functional>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 // This program is built with the catalogue's hosts at 127.0.0.1 on this port
 // and trusts the CA that the server saves at this path.
 constexpr quint16 ServerPort = SEARCH_TEST_PORT;
 constexpr char ServerCaFile[] = SEARCH_TEST_CA_FILE;
 const QString ClientId = u"search-test-client"_s;
+// Far beyond any healthy request to the local server: a safety net, not a
+// measure.
+constexpr int Deadline = 20000;
+// Longer than the pause after which typing asks for suggestions.
+constexpr auto PastTheTypingPause = 400ms;
 
 class SearchTest : public QObject
 {
@@ -64,10 +73,30 @@ private:
         list()->selectionModel()->select(list()->model()->index(row, 0), how | QItemSelectionModel::Rows);
     }
 
-    void search(const QString &text)
+    // The box and the Search command are disabled while a search or an
+    // import runs.
+    bool searching() const { return !box()->isEnabled(); }
+    void startSearch(const QString &text)
     {
         box()->setEditText(text);
         command(u"Search"_s)->trigger();
+    }
+    void search(const QString &text)
+    {
+        startSearch(text);
+        QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
+    }
+    QByteArrayList suggestionsAskedFor() const
+    {
+        QByteArrayList texts;
+        for (const RecordedRequest &request : m_server->requestsTo(u"/search/queries"_s))
+            texts << request.queryValue("q");
+        return texts;
+    }
+    // The server paints each track's artwork in a colour of its id.
+    static bool isArtworkOf(const QImage &image, qint64 id)
+    {
+        return !image.isNull() && std::abs(image.pixelColor(8, 8).hsvHue() - int(id * 47 % 360)) <= 8;
     }
     QStringList offsets() const
     {
@@ -77,8 +106,6 @@ private:
         return sent;
     }
     void setLimit(const char *item) { m_window->findChild<QAction *>(QString::fromLatin1(item))->setChecked(true); }
-    // Runs once, at the search's first pump of the message loop.
-    static void atFirstPump(std::function<void()> work) { QTimer::singleShot(0, std::move(work)); }
 
     static void addTracks(CatalogueServer &server)
     {
@@ -155,12 +182,9 @@ private slots:
 
     void pagedSearchFollowsNextPagesUntilTheTotal()
     {
-        bool busyWhileRunning = false;
-        atFirstPump([&] {
-            busyWhileRunning = !box()->isEnabled() && !m_window->findChild<QToolButton *>(u"btnSearch"_s)->isEnabled();
-        });
-        search(u"bulkgenre"_s);
-        QVERIFY(busyWhileRunning);
+        startSearch(u"bulkgenre"_s);
+        QVERIFY(!box()->isEnabled() && !m_window->findChild<QToolButton *>(u"btnSearch"_s)->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
         QCOMPARE(offsets(), (QStringList{u"0"_s, u"200"_s}));
         const RecordedRequest first = m_server->requestsTo(u"/search/tracks"_s).first();
         QCOMPARE(first.queryValue("client_id"), ClientId.toUtf8());
@@ -218,7 +242,9 @@ private slots:
 
     void aFailedPageKeepsTheRowsBeforeItSilently()
     {
-        atFirstPump([this] { m_server->setStatus(u"/search/tracks"_s, 500); });
+        // Once the first page is listed, the server fails.
+        connect(list()->model(), &QAbstractItemModel::rowsInserted, this,
+                [this] { m_server->setStatus(u"/search/tracks"_s, 500); });
         search(u"bulkgenre"_s);
         QCOMPARE(offsets(), (QStringList{u"0"_s, u"200"_s}));
         QCOMPARE(rows(), 200);
@@ -251,7 +277,10 @@ private slots:
     {
         search(u"bulkgenre"_s);
         m_server->clearRequests();
-        search(webAddress(u"artist/jpeg"_s));
+        startSearch(webAddress(u"artist/jpeg"_s));
+        QVERIFY(searching());
+        QVERIFY(!command(u"Search"_s)->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
         const QList<RecordedRequest> resolved = m_server->requestsTo(u"/resolve"_s);
         QCOMPARE(resolved.size(), 1);
         QCOMPARE(QString::fromUtf8(resolved[0].queryValue("permalink_url")), webAddress(u"artist/jpeg"_s));
@@ -259,8 +288,8 @@ private slots:
         QCOMPARE(column(0), QStringList{u"1"_s});
         QCOMPARE(selectedRows(), 1);
         QCOMPARE(countLabel(), u"1"_s);
+        QTRY_VERIFY(isArtworkOf(image()->image(), 1));
         QCOMPARE(m_server->requestsTo(u"/artworks/1-t500x500.jpg"_s).size(), 1);
-        QVERIFY(!image()->image().isNull());
         QVERIFY(m_dialogs->asked.isEmpty());
 
         // A kind written in capitals is a track too.
@@ -300,11 +329,12 @@ private slots:
     {
         QLineEdit *edit = box()->lineEdit();
         QTest::keyClicks(edit, u"mix"_s);
+        QTRY_COMPARE(box()->count(), 5);
+        // Three keystrokes inside the pause: one request.
         const QList<RecordedRequest> asked = m_server->requestsTo(u"/search/queries"_s);
-        QCOMPARE(asked.size(), 3);
+        QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.last().queryValue("q"), QByteArray("mix"));
         QCOMPARE(asked.last().queryValue("limit"), QByteArray("10"));
-        QCOMPARE(box()->count(), 5);
         QCOMPARE(box()->itemText(0), u"mixed jpeg"_s);
         QCOMPARE(box()->currentText(), u"mix"_s);
         QCOMPARE(edit->cursorPosition(), 3);
@@ -313,18 +343,21 @@ private slots:
         // Typing goes on into the box while the drop-down list is open.
         QTest::keyClick(box()->view(), Qt::Key_E);
         QCOMPARE(box()->currentText(), u"mixe"_s);
-        QCOMPARE(m_server->requestsTo(u"/search/queries"_s).last().queryValue("q"), QByteArray("mixe"));
+        QTRY_COMPARE(suggestionsAskedFor().last(), QByteArray("mixe"));
 
         // A failed request keeps the entries there were, and says nothing.
         m_server->setStatus(u"/search/queries"_s, 503);
         QTest::keyClicks(edit, u"d"_s);
+        QTRY_COMPARE(suggestionsAskedFor().last(), QByteArray("mixed"));
+        // Time for the local server's answer to arrive, which changes nothing.
+        runEventLoop(300ms);
         QCOMPARE(box()->count(), 5);
         QCOMPARE(box()->currentText(), u"mixed"_s);
         QVERIFY(m_dialogs->asked.isEmpty());
         // A reply that cannot be read empties the list, never the box.
         m_server->setReply(u"/search/queries"_s, {200, "text/html", "<html>busy</html>", {}});
         QTest::keyClicks(edit, u"e"_s);
-        QCOMPARE(box()->count(), 0);
+        QTRY_COMPARE(box()->count(), 0);
         QCOMPARE(box()->currentText(), u"mixede"_s);
         QCOMPARE(edit->cursorPosition(), 6);
         QVERIFY(m_dialogs->asked.isEmpty());
@@ -334,6 +367,7 @@ private slots:
         QApplication::clipboard()->setText(webAddress(u"a"_s));
         edit->selectAll();
         edit->paste();
+        runEventLoop(PastTheTypingPause);
         QVERIFY(m_server->requests().isEmpty());
         QCOMPARE(box()->count(), 0);
         QCOMPARE(box()->currentText(), webAddress(u"a"_s));
@@ -342,6 +376,7 @@ private slots:
 
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
+        runEventLoop(PastTheTypingPause);
         QVERIFY(m_server->requests().isEmpty());
         QCOMPARE(command(u"Search"_s)->text(), u"Find Tracks"_s);
     }
@@ -349,19 +384,21 @@ private slots:
     void aChosenSuggestionAsksForNoMoreSuggestions()
     {
         QTest::keyClicks(box()->lineEdit(), u"mixed"_s);
+        QTRY_COMPARE(box()->count(), 5);
         m_server->clearRequests();
         emit box()->activated(2);
         QCOMPARE(box()->currentText(), u"mixed hls only"_s);
+        runEventLoop(PastTheTypingPause);
         QVERIFY(m_server->requests().isEmpty());
         QTest::keyClicks(box()->lineEdit(), u"x"_s);
-        QCOMPARE(m_server->requestsTo(u"/search/queries"_s).size(), 1);
+        QTRY_COMPARE(suggestionsAskedFor(), QByteArrayList({"mixed hls onlyx"}));
     }
 
     void enterInTheBoxRunsTheSearch()
     {
         box()->setEditText(u"mixedgenre"_s);
         QTest::keyClick(box()->lineEdit(), Qt::Key_Return);
-        QCOMPARE(rows(), 3);
+        QTRY_COMPARE(rows(), 3);
     }
 
     // The open suggestions hold the keyboard focus. Enter searches for the
@@ -374,24 +411,26 @@ private slots:
             return searches.isEmpty() ? QByteArray() : searches.last().queryValue("q");
         };
         QTest::keyClicks(box()->lineEdit(), u"mix"_s);
-        QVERIFY(box()->view()->isVisible());
+        QTRY_VERIFY(box()->view()->isVisible());
         QTest::keyClick(box()->view(), Qt::Key_Return);
         QVERIFY(!box()->view()->isVisible());
+        QTRY_VERIFY(!searching());
         QCOMPARE(searchedFor(), QByteArray("mix"));
         QCOMPARE(box()->currentText(), u"mix"_s);
 
         QTest::keyClicks(box()->lineEdit(), u"e"_s);
-        QVERIFY(box()->view()->isVisible());
+        QTRY_VERIFY(box()->view()->isVisible());
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(box()->view(), Qt::Key_Down);
         QTest::keyClick(box()->view(), Qt::Key_Return);
         QCOMPARE(box()->currentText(), u"mixed upper kind"_s);
+        QTRY_VERIFY(!searching());
         QCOMPARE(searchedFor(), QByteArray("mixed upper kind"));
         QCOMPARE(column(1), QStringList({u"Mixed upper kind"_s}));
 
         box()->lineEdit()->selectAll();
         QTest::keyClicks(box()->lineEdit(), u"mix"_s);
-        QVERIFY(box()->view()->isVisible());
+        QTRY_VERIFY(box()->view()->isVisible());
         QApplication::clipboard()->setText(webAddress(u"artist/jpeg"_s));
         QTest::keyClick(box()->view(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(box()->view(), Qt::Key_V, Qt::ControlModifier);
@@ -399,6 +438,7 @@ private slots:
         QCOMPARE(command(u"Search"_s)->text(), u"Convert URL"_s);
         QVERIFY(!box()->view()->isVisible());
         QTest::keyClick(box()->lineEdit(), Qt::Key_Return);
+        QTRY_VERIFY(!searching());
         QCOMPARE(m_server->requestsTo(u"/resolve"_s).size(), 1);
         QCOMPARE(column(1), QStringList({u"Mixed jpeg"_s}));
     }
@@ -407,13 +447,13 @@ private slots:
     {
         search(u"mixedgenre"_s);
         selectRow(1); // PNG
-        QVERIFY(!image()->image().isNull());
+        QTRY_VERIFY(isArtworkOf(image()->image(), 4));
         QCOMPARE(m_server->requestsTo(u"/artworks/4-large.png"_s).size(), 1);
 
         selectRow(0, QItemSelectionModel::Select); // a second row clears it
         QVERIFY(image()->image().isNull());
         selectRow(1, QItemSelectionModel::Deselect); // back to one row: its artwork
-        QVERIFY(!image()->image().isNull());
+        QTRY_VERIFY(isArtworkOf(image()->image(), 1));
 
         m_server->clearRequests();
         selectRow(2); // no artwork address: cleared, nothing asked
@@ -421,10 +461,10 @@ private slots:
         QVERIFY(m_server->requests().isEmpty());
 
         selectRow(0);
-        QVERIFY(!image()->image().isNull());
+        QTRY_VERIFY(isArtworkOf(image()->image(), 1));
         m_server->setStatus(u"/artworks/4-large.png"_s, 404);
         selectRow(1);
-        QVERIFY(image()->image().isNull());
+        QTRY_VERIFY(image()->image().isNull());
     }
 
     // The decoder is chosen by the address's own ending, letter case and all.
@@ -447,18 +487,20 @@ private slots:
         QCOMPARE(rows(), 3);
 
         selectRow(0);
-        QVERIFY(!image()->image().isNull());
+        QTRY_VERIFY(isArtworkOf(image()->image(), 1));
         selectRow(1); // fetched, but no decoder: the picture stays
-        QCOMPARE(m_server->requestsTo(u"/bytes/10.PNG"_s).size(), 1);
-        QVERIFY(!image()->image().isNull());
+        QTRY_COMPARE(m_server->requestsTo(u"/bytes/10.PNG"_s).size(), 1);
+        runEventLoop(300ms);
+        QVERIFY(isArtworkOf(image()->image(), 1));
         selectRow(2); // not a PNG after all
-        QVERIFY(image()->image().isNull());
+        QTRY_VERIFY(image()->image().isNull());
     }
 
     void headerClicksSortAsText()
     {
         search(u"mixedgenre"_s);
         selectRow(1);
+        QTRY_VERIFY(isArtworkOf(image()->image(), 4));
         const QString selectedId = cell(1, 0);
         QHeaderView *header = list()->header();
         m_server->clearRequests();
@@ -509,6 +551,119 @@ private slots:
         QCOMPARE(added.size(), 1);
         QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, onRow);
         QCOMPARE(added.size(), 2);
+    }
+    // Each pause in typing asks once, and only the answer for the text in
+    // the box is shown: the older request's answer, however late, never is.
+    void typingAsksOncePerPauseAndShowsOnlyTheLatestAnswer()
+    {
+        QLineEdit *edit = box()->lineEdit();
+        // About two seconds for the first answer.
+        m_server->setPace(u"/search/queries"_s, 200);
+        QTest::keyClicks(edit, u"bulk"_s);
+        QTRY_COMPARE(suggestionsAskedFor(), QByteArrayList({"bulk"}));
+        m_server->clearMisbehaviour();
+        edit->selectAll();
+        QTest::keyClicks(edit, u"mixed"_s);
+
+        QTRY_COMPARE(box()->count(), 5);
+        QCOMPARE(box()->itemText(0), u"mixed jpeg"_s);
+        QCOMPARE(suggestionsAskedFor(), QByteArrayList({"bulk", "mixed"}));
+        // Past the time the first answer needs.
+        runEventLoop(3s);
+        QCOMPARE(box()->count(), 5);
+        QCOMPARE(box()->itemText(0), u"mixed jpeg"_s);
+        QCOMPARE(box()->currentText(), u"mixed"_s);
+        QCOMPARE(suggestionsAskedFor().size(), 2);
+    }
+
+    // The list answers while later pages arrive: a row chosen then shows its
+    // artwork and goes to the downloads, and stays chosen as rows are added.
+    void selectingAndAddingToDownloadsDuringASearch()
+    {
+        // Every page after the first crawls.
+        connect(list()->model(), &QAbstractItemModel::rowsInserted, this,
+                [this] { m_server->setPieces(u"/search/tracks"_s, 8 * 1024, 300); });
+        startSearch(u"bulkgenre"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(rows() >= 200, Deadline);
+        QVERIFY(searching());
+
+        selectRow(0);
+        QTRY_VERIFY(isArtworkOf(image()->image(), 100001));
+        command(u"Download"_s)->trigger();
+        QVERIFY(searching());
+        const QAbstractItemModel *downloads = m_window->findChild<QTreeView *>(u"lvDownloads"_s)->model();
+        QCOMPARE(downloads->rowCount(), 1);
+        QCOMPARE(downloads->index(0, 0).data().toString(), u"Bulk 001.mp3"_s);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
+        QCOMPARE(rows(), 350);
+        QCOMPARE(selectedRows(), 1);
+        QVERIFY(list()->selectionModel()->isRowSelected(0));
+        QVERIFY(isArtworkOf(image()->image(), 100001));
+    }
+
+    // The artwork shown is always the selected row's: an answer for a row
+    // selected before arrives too late to be shown.
+    void aSelectionChangeDropsTheArtworkUnderWay_data()
+    {
+        QTest::addColumn<int>("next");
+        QTest::addColumn<qint64>("shownId"); // 0: no picture
+        QTest::newRow("to a row with artwork") << 1 << qint64(4);
+        QTest::newRow("to a row without") << 2 << qint64(0);
+    }
+    void aSelectionChangeDropsTheArtworkUnderWay()
+    {
+        QFETCH(int, next);
+        QFETCH(qint64, shownId);
+        search(u"mixedgenre"_s);
+        // About two seconds for the first row's picture.
+        m_server->setPace(u"/artworks/1-t500x500.jpg"_s, 300);
+        selectRow(0);
+        QTRY_COMPARE(m_server->requestsTo(u"/artworks/1-t500x500.jpg"_s).size(), 1);
+        selectRow(next);
+        const auto showsTheRightPicture = [&] {
+            return shownId ? isArtworkOf(image()->image(), shownId) : image()->image().isNull();
+        };
+        QTRY_VERIFY(showsTheRightPicture());
+        // Past the time the first picture needs.
+        runEventLoop(3s);
+        QVERIFY(showsTheRightPicture());
+    }
+
+    // Nothing arrives into a closed window: an answer under way as it closes
+    // changes nothing and asks for nothing more.
+    void closingDuringARequest_data()
+    {
+        QTest::addColumn<bool>("artwork");
+        QTest::newRow("search") << false;
+        QTest::newRow("artwork") << true;
+    }
+    void closingDuringARequest()
+    {
+        QFETCH(bool, artwork);
+        const QString slowPath = artwork ? u"/artworks/1-t500x500.jpg"_s : u"/search/tracks"_s;
+        if (artwork)
+            search(u"mixedgenre"_s);
+        // About two seconds for the answer.
+        m_server->setPace(slowPath, artwork ? 300 : 1500);
+        if (artwork)
+            selectRow(0);
+        else
+            startSearch(u"mixedgenre"_s);
+        QTRY_COMPARE(m_server->requestsTo(slowPath).size(), 1);
+        const int listed = rows();
+        QSignalSpy closed(m_window.get(), &TfrmMain::closed);
+
+        QVERIFY(m_window->close());
+        QCOMPARE(closed.count(), 1);
+        m_server->clearRequests();
+        // Past the time the answer needs.
+        runEventLoop(3s);
+
+        QVERIFY(m_server->requests().isEmpty());
+        QCOMPARE(rows(), listed);
+        QVERIFY(image()->image().isNull());
+        QVERIFY(m_dialogs->asked.isEmpty());
     }
 };
 

@@ -1,0 +1,183 @@
+// A local catalogue to try the program against by hand (see HACKING.md): the
+// test server on a fixed port with tracks that fail in every way a download
+// can, and a check of what a download folder holds afterwards.
+
+#include "CatalogueServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <algorithm>
+#include <iterator>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Trouble {
+    None,
+    NoStreamAddress, // the stream address request is answered 404
+    AudioRefused,    // the audio is answered 403
+    ResetMidBody,
+    ShortBody,
+    NoContentLength, // a whole body, ended by closing: a good file
+    Stall,           // half the body, then silence until the idle time-out
+    Crawl,           // a good file in 64 KB pieces two seconds apart
+};
+
+struct Kind
+{
+    Trouble trouble;
+    const char *name;
+    bool good; // the whole file should arrive
+};
+
+constexpr Kind Kinds[] = {
+    {Trouble::None, "good", true},
+    {Trouble::NoStreamAddress, "no stream address", false},
+    {Trouble::AudioRefused, "audio refused", false},
+    {Trouble::ResetMidBody, "reset mid-body", false},
+    {Trouble::ShortBody, "short body", false},
+    {Trouble::NoContentLength, "no length", true},
+    {Trouble::Stall, "stall", false},
+    {Trouble::Crawl, "crawl", true},
+};
+
+const Kind &kindOf(int index)
+{
+    return Kinds[index % std::size(Kinds)];
+}
+
+QString titleOf(int index)
+{
+    return u"Local %1 %2"_s.arg(index, 2, 10, QLatin1Char('0')).arg(QString::fromLatin1(kindOf(index).name));
+}
+
+constexpr qint64 FirstId = 9001;
+
+CatalogueTrack trackOf(int index)
+{
+    CatalogueTrack track;
+    track.id = FirstId + index;
+    track.title = titleOf(index);
+    track.genre = u"localgenre"_s;
+    track.durationMs = 60000 + 1000 * index;
+    track.permalink = u"local/track-%1"_s.arg(index);
+    track.artwork = index % 3 == 2 ? CatalogueTrack::Artwork::Png : CatalogueTrack::Artwork::Jpeg;
+    track.audioSize = (200 + 37 * (index % 11)) * 1024;
+    return track;
+}
+
+void serve(CatalogueServer &server, int count)
+{
+    server.setWebHost(server.hostAndPort());
+    for (int i = 0; i < count; ++i) {
+        const CatalogueTrack track = trackOf(i);
+        server.addTrack(track);
+        const QString audio = u"/audio/%1.mp3"_s.arg(track.id);
+        switch (kindOf(i).trouble) {
+        case Trouble::None: break;
+        case Trouble::NoStreamAddress: server.setStatus(u"/media/%1/stream/progressive"_s.arg(track.id), 404); break;
+        case Trouble::AudioRefused: server.setStatus(audio, 403); break;
+        case Trouble::ResetMidBody: server.setFault(audio, Fault::ResetMidBody); break;
+        case Trouble::ShortBody: server.setFault(audio, Fault::ShortBody); break;
+        case Trouble::NoContentLength: server.setFault(audio, Fault::NoContentLength); break;
+        case Trouble::Stall: server.setFault(audio, Fault::Stall); break;
+        case Trouble::Crawl: server.setPieces(audio, 64 * 1024, 2000); break;
+        }
+    }
+}
+
+// Compares the folder with the catalogue: every good track's file must hold
+// its exact bytes, no failing track may have a file under a final name, and
+// no work file may be left. A track's file may carry a number after its title
+// when the folder held that name already; a good track's name holding other
+// bytes is the user's own file and is only listed.
+int check(const QString &folder, int count)
+{
+    QTextStream out(stdout);
+    CatalogueServer source;
+    for (int i = 0; i < count; ++i)
+        source.addTrack(trackOf(i));
+    const QDir dir(folder);
+    int problems = 0;
+    int whole = 0;
+    for (int i = 0; i < count; ++i) {
+        const QString title = titleOf(i);
+        const QRegularExpression ownName(
+            u"^%1\\d*\\.mp3$"_s.arg(QRegularExpression::escape(title)));
+        const QByteArray expected = source.audioBody(FirstId + i);
+        bool found = false;
+        for (const QString &name : dir.entryList({title + u"*.mp3"_s}, QDir::Files)) {
+            if (!ownName.match(name).hasMatch())
+                continue;
+            QFile file(dir.filePath(name));
+            const bool exact = file.open(QIODevice::ReadOnly) && file.readAll() == expected;
+            if (!kindOf(i).good) {
+                out << "FAILING TRACK'S FILE PRESENT  " << name << '\n';
+                ++problems;
+            } else if (exact) {
+                found = true;
+            } else {
+                out << "not the catalogue's  " << name << " (" << file.size() << " bytes)\n";
+            }
+        }
+        if (found)
+            ++whole;
+        else if (kindOf(i).good)
+            out << "missing  " << title << ".mp3\n";
+    }
+    for (const QString &work : dir.entryList({u"*.part"_s}, QDir::Files)) {
+        out << "WORK FILE LEFT  " << work << '\n';
+        ++problems;
+    }
+    out << whole << " good files byte-exact, " << problems << " problems\n";
+    return problems == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    int count = 30;
+    QString caFile = QStringLiteral(LOCAL_CATALOGUE_CA_FILE);
+    QString checkFolder;
+    while (!arguments.isEmpty()) {
+        const QString option = arguments.takeFirst();
+        const QString value = arguments.isEmpty() ? QString() : arguments.takeFirst();
+        if (option == u"--tracks"_s)
+            count = std::max(1, value.toInt());
+        else if (option == u"--ca"_s)
+            caFile = value;
+        else if (option == u"--check"_s)
+            checkFolder = value;
+        else {
+            std::fprintf(stderr, "usage: %s [--tracks N] [--ca FILE] [--check FOLDER]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (!checkFolder.isEmpty())
+        return check(checkFolder, count);
+
+    CatalogueServer server(CatalogueServer::Transport::Tls, CatalogueServer::Certificate::Trusted,
+                           LOCAL_CATALOGUE_PORT);
+    if (!server.saveCaFile(caFile)) {
+        std::fprintf(stderr, "cannot write the CA to %s\n", qPrintable(caFile));
+        return 1;
+    }
+    serve(server, count);
+    QTextStream out(stdout);
+    out << "Serving " << count << " tracks (search for \"local\") at " << server.origin() << ", CA in " << caFile
+        << '\n';
+    for (int i = 0; i < count; ++i)
+        out << "  " << FirstId + i << "  " << titleOf(i) << (kindOf(i).good ? "" : "  (fails)") << '\n';
+    out.flush();
+    return QCoreApplication::exec();
+}
