@@ -78,7 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString first = MakeFileName(downloads, text, text, {});
     checkFileName(first);
     // The numbered name takes its digits' room from the base.
-    downloads.append({first, {}, {}, {}, text, {}, {}});
+    DownloadRow row;
+    row.fileName = first;
+    row.trackId = text;
+    downloads.append(row);
     const QString second = MakeFileName(downloads, text, text, {});
     checkFileName(second);
     check(second.compare(first, Qt::CaseInsensitive) != 0);

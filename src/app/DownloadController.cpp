@@ -13,7 +13,6 @@
 #include "service/TrackResultsModel.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include <QAbstractProxyModel>
 #include <QAction>
@@ -228,8 +227,8 @@ void DownloadController::deleteExecute()
 {
     // From the last to the first, as a person deleting rows one by one would.
     const QList<quint64> rows = selectedRows();
-    for (quint64 row : std::views::reverse(rows))
-        m_queue->remove(row);
+    for (qsizetype i = rows.size() - 1; i >= 0; --i)
+        m_queue->remove(rows[i]);
 }
 
 void DownloadController::ClearExecute()

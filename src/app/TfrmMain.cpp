@@ -109,7 +109,16 @@ TfrmMain::TfrmMain(QWidget *parent)
     }
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    // The controllers filter the widgets' events and hold requests on the
+    // channels: they go while the widgets, their layout and the channels are
+    // all still there. As children they would outlive the layout, and the
+    // hiding of the widgets during the window's own destruction would reach
+    // them.
+    delete m_downloadsControl;
+    delete m_search;
+}
 
 void TfrmMain::bindCommands()
 {
