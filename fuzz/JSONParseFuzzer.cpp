@@ -25,7 +25,7 @@ void walk(const TJSON &root)
 {
     check(root.Parent() == nullptr);
     check(root.IsList() || root.IsObject());
-    std::vector<const TJSON *> pending {&root};
+    std::vector<const TJSON *> pending{&root};
     while (!pending.empty()) {
         const TJSON *node = pending.back();
         pending.pop_back();
@@ -68,12 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         std::unique_ptr<TJSON> root;
         switch (mode) {
-        case 0:
-            root = TJSON::ParseUtf8(QByteArrayView(data, qsizetype(size)));
-            break;
-        case 1:
-            root = TJSON::Parse(QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)));
-            break;
+        case 0: root = TJSON::ParseUtf8(QByteArrayView(data, qsizetype(size))); break;
+        case 1: root = TJSON::Parse(QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size))); break;
         default: {
             // Copied, because the fuzzer's bytes need not be aligned for
             // 16-bit units.

@@ -22,9 +22,9 @@ void *__libc_memalign(size_t alignment, size_t size);
 namespace {
 
 // Signed: blocks made before start() may be freed while counting.
-std::atomic<long long> held {0};
-std::atomic<long long> highest {0};
-std::atomic<bool> counting {false};
+std::atomic<long long> held{0};
+std::atomic<long long> highest{0};
+std::atomic<bool> counting{false};
 
 void *counted(void *pointer)
 {
@@ -32,8 +32,7 @@ void *counted(void *pointer)
         const auto size = static_cast<long long>(malloc_usable_size(pointer));
         const long long now = held.fetch_add(size, std::memory_order_relaxed) + size;
         long long seen = highest.load(std::memory_order_relaxed);
-        while (now > seen && !highest.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
-        }
+        while (now > seen && !highest.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {}
     }
     return pointer;
 }
@@ -118,13 +117,9 @@ std::optional<std::size_t> AllocationCounter::peak()
 
 // Other C libraries (Windows' runtimes, musl, macOS) offer no entry points
 // like __libc_malloc for a replacement malloc to pass on to.
-void AllocationCounter::start()
-{
-}
+void AllocationCounter::start() {}
 
-void AllocationCounter::stop()
-{
-}
+void AllocationCounter::stop() {}
 
 std::optional<std::size_t> AllocationCounter::peak()
 {

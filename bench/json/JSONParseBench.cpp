@@ -38,8 +38,8 @@ void run(benchmark::State &state, Parse parse)
         auto result = parse(bytes);
         benchmark::DoNotOptimize(result);
     }
-    state.counters["MB/s"] = benchmark::Counter(double(bytes.size()) / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB/s"] =
+        benchmark::Counter(double(bytes.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["input_kB"] = double(bytes.size()) / 1e3;
 }
 

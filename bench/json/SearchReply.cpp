@@ -23,11 +23,11 @@ private:
 };
 
 const QStringList Words = {
-    u"deep"_s, u"house"_s, u"session"_s, u"live"_s, u"recorded"_s, u"at"_s, u"the"_s, u"club"_s,
-    u"remix"_s, u"original"_s, u"mix"_s, u"vocals"_s, u"by"_s, u"feat."_s, u"Grüße"_s, u"aus"_s,
-    u"Köln"_s, u"café"_s, u"naïve"_s, u"señor"_s, u"Łódź"_s, u"Ελληνικά"_s, u"русский"_s, u"音楽"_s,
-    u"東京"_s, u"사운드"_s, u"♫"_s, u"🎵"_s, u"🔥"_s, u"—"_s, u"free"_s, u"download"_s, u"out"_s, u"now"_s,
-    u"on"_s, u"all"_s, u"platforms"_s, u"mastered"_s, u"2019"_s, u"(c)"_s,
+    u"deep"_s,  u"house"_s,    u"session"_s, u"live"_s,   u"recorded"_s,  u"at"_s,       u"the"_s,     u"club"_s,
+    u"remix"_s, u"original"_s, u"mix"_s,     u"vocals"_s, u"by"_s,        u"feat."_s,    u"Grüße"_s,   u"aus"_s,
+    u"Köln"_s,  u"café"_s,     u"naïve"_s,   u"señor"_s,  u"Łódź"_s,      u"Ελληνικά"_s, u"русский"_s, u"音楽"_s,
+    u"東京"_s,  u"사운드"_s,   u"♫"_s,       u"🎵"_s,      u"🔥"_s,         u"—"_s,        u"free"_s,    u"download"_s,
+    u"out"_s,   u"now"_s,      u"on"_s,      u"all"_s,    u"platforms"_s, u"mastered"_s, u"2019"_s,    u"(c)"_s,
 };
 
 // JSON string escaping as a server writes it: quotes, backslashes and
@@ -81,13 +81,11 @@ QString description(Sequence &random)
     return text;
 }
 
-QString transcoding(qint64 id, const QString &preset, const QString &protocol, const QString &mime,
-                    qint64 duration)
+QString transcoding(qint64 id, const QString &preset, const QString &protocol, const QString &mime, qint64 duration)
 {
     return uR"({"url":%1,"preset":"%2","duration":%3,"snipped":false,"format":{"protocol":"%4","mime_type":%5},"quality":"sq"})"_s
-        .arg(quoted(u"https://api-v2.example-catalogue.com/media/soundcloud:tracks:%1/%2/stream/%3"_s
-                        .arg(id)
-                        .arg(QString::number(id * 7919, 16), protocol)),
+        .arg(quoted(u"https://api-v2.example-catalogue.com/media/soundcloud:tracks:%1/%2/stream/%3"_s.arg(id).arg(
+                 QString::number(id * 7919, 16), protocol)),
              preset, QString::number(duration), protocol, quoted(mime));
 }
 
@@ -100,8 +98,8 @@ QString user(Sequence &random, qint64 id)
         .arg(quoted(name + u" Sr."_s))
         .arg(id)
         .arg(quoted(u"https://example-catalogue.com/user-%1"_s.arg(id)),
-             quoted(u"https://api.example-catalogue.com/users/%1"_s.arg(id)),
-             random.below(2) ? u"true"_s : u"false"_s, quoted(words(random, 1)));
+             quoted(u"https://api.example-catalogue.com/users/%1"_s.arg(id)), random.below(2) ? u"true"_s : u"false"_s,
+             quoted(words(random, 1)));
 }
 
 QString track(Sequence &random)
@@ -124,13 +122,13 @@ QString track(Sequence &random)
                .arg(quoted(u"track-%1"_s.arg(id)),
                     quoted(u"https://example-catalogue.com/user-%1/track-%2"_s.arg(userId).arg(id)))
         + uR"("playback_count":%1,"public":true,"publisher_metadata":{"id":%2,"urn":"soundcloud:tracks:%2","artist":%3,"contains_music":true},"purchase_title":null,"purchase_url":null,"release_date":null,"reposts_count":%4,"secret_token":null,"sharing":"public","state":"finished","streamable":true,"tag_list":%5,"title":%6,"track_format":"single-track","uri":"https://api.example-catalogue.com/tracks/%2","urn":"soundcloud:tracks:%2","user_id":%7,"visuals":null,"waveform_url":"https://wave.example-cdn.com/%2_m.json","display_date":"2019-05-01T12:34:56Z","media":{"transcodings":[%8]},"station_urn":"soundcloud:system-playlists:track-stations:%2","track_authorization":%9,)"_s
-               .arg(random.below(10000000))
-               .arg(id)
-               .arg(quoted(words(random, 2)))
-               .arg(random.below(1000))
-               .arg(quoted(words(random, 3) + u" \"multi word\""_s), quoted(title))
-               .arg(userId)
-               .arg(transcodings, quoted(QString::number(random.next(), 36).repeated(12)))
+              .arg(random.below(10000000))
+              .arg(id)
+              .arg(quoted(words(random, 2)))
+              .arg(random.below(1000))
+              .arg(quoted(words(random, 3) + u" \"multi word\""_s), quoted(title))
+              .arg(userId)
+              .arg(transcodings, quoted(QString::number(random.next(), 36).repeated(12)))
         + uR"("monetization_model":"NOT_APPLICABLE","policy":"ALLOW","user":%1})"_s.arg(user(random, userId));
 }
 
@@ -145,6 +143,7 @@ QByteArray SearchReply(int tracks)
     return (uR"({"collection":[%1],"total_results":%2,"next_href":%3,"query_urn":"soundcloud:search:4f1b0c"})"_s
                 .arg(collection.join(u','))
                 .arg(tracks * 53)
-                .arg(quoted(u"https://api-v2.example-catalogue.com/search/tracks?query_urn=soundcloud%3Asearch%3A4f1b0c&offset=200&q=deep+house&limit=200"_s)))
+                .arg(quoted(
+                    u"https://api-v2.example-catalogue.com/search/tracks?query_urn=soundcloud%3Asearch%3A4f1b0c&offset=200&q=deep+house&limit=200"_s)))
         .toUtf8();
 }

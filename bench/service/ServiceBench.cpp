@@ -157,9 +157,26 @@ void BM_ThrottleRate(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ChannelDownload)->Arg(0)->Arg(1)->ArgName("tls")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CurlCommandLine)->Arg(0)->Arg(1)->ArgName("tls")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThrottleRate)->DenseRange(0, 2)->ArgName("step")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChannelDownload)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("tls")
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurlCommandLine)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("tls")
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThrottleRate)
+    ->DenseRange(0, 2)
+    ->ArgName("step")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -78,7 +78,8 @@ DownloadController::DownloadController(TfrmMain &main, MainWindowUi &windowUi, D
     host.downloadFolder = [this] { return m_main.FDownloadFolder; };
     host.clientId = [this] { return m_main.FClientID; };
     m_queue = new DownloadQueue(m_downloads, *m_main.httpSearch, *m_main.httpDownload, std::move(host), this);
-    connect(m_queue, &DownloadQueue::speedChanged, this, [this](const QString &text) { m_main.SetDownloadSpeed(text); });
+    connect(m_queue, &DownloadQueue::speedChanged, this,
+            [this](const QString &text) { m_main.SetDownloadSpeed(text); });
     connect(m_queue, &DownloadQueue::remainingTimeChanged, this,
             [this](const QString &text) { m_main.SetRemainingTime(text); });
     connect(m_queue, &DownloadQueue::failureChanged, this, [this](const QString &text) {
@@ -265,8 +266,7 @@ void DownloadController::RenameExecute()
         return;
     QString failure;
     switch (m_queue->rename(*rowId, FileNameFromAnswer(*answer, trackId), &failure)) {
-    case DownloadQueue::RenameResult::Renamed:
-        break;
+    case DownloadQueue::RenameResult::Renamed: break;
     case DownloadQueue::RenameResult::NameTaken:
         Dialogs::message(&m_main, Dialogs::Icon::Warning,
                          u"This filename is already used, please choose another filename."_s);

@@ -71,6 +71,6 @@ void ImageButton::paintEvent(QPaintEvent *)
         const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
         icon().paint(&painter, imageRect().translated(shift), Qt::AlignCenter, mode);
     }
-    painter.drawItemText(captionRect().translated(shift), Qt::AlignLeft | Qt::AlignVCenter, palette(),
-                         isEnabled(), text(), QPalette::ButtonText);
+    painter.drawItemText(captionRect().translated(shift), Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
+                         text(), QPalette::ButtonText);
 }

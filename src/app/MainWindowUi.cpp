@@ -176,8 +176,7 @@ void MainWindowUi::setup(QMainWindow *window, const CommandTable &commands)
     auto *searchRow = new QHBoxLayout(Panel1);
     searchRow->setContentsMargins(0, 4, 0, 0);
     searchRow->setSpacing(0);
-    Panel10 = counterPanel(Panel1, u"Panel10"_s, Pictures::searchCounterGlyph(), lblSearchCount,
-                           u"lblSearchCount"_s);
+    Panel10 = counterPanel(Panel1, u"Panel10"_s, Pictures::searchCounterGlyph(), lblSearchCount, u"lblSearchCount"_s);
     searchRow->addWidget(Panel10, 0, Qt::AlignTop);
     cbSearchTrack = named(new QComboBox(Panel1), u"cbSearchTrack"_s);
     cbSearchTrack->setEditable(true);
@@ -239,11 +238,11 @@ void MainWindowUi::setup(QMainWindow *window, const CommandTable &commands)
     cxButton2 = commandButton(Panel6, u"cxButton2"_s, commands[u"SelectDownloadFolder"_s], 109);
     tools->addWidget(cxButton2);
     tools->addWidget(verticalLine(Panel6));
-    Panel7 = counterPanel(Panel6, u"Panel7"_s, Pictures::downloadsCounterGlyph(), lblDownloadTotal,
-                          u"lblDownloadTotal"_s);
+    Panel7 =
+        counterPanel(Panel6, u"Panel7"_s, Pictures::downloadsCounterGlyph(), lblDownloadTotal, u"lblDownloadTotal"_s);
     tools->addWidget(Panel7);
-    Panel8 = counterPanel(Panel6, u"Panel8"_s, Pictures::finishedCounterGlyph(), lblDownloadsDone,
-                          u"lblDownloadsDone"_s);
+    Panel8 =
+        counterPanel(Panel6, u"Panel8"_s, Pictures::finishedCounterGlyph(), lblDownloadsDone, u"lblDownloadsDone"_s);
     tools->addWidget(Panel8);
     tools->addWidget(verticalLine(Panel6));
     cxButton3 = commandButton(Panel6, u"cxButton3"_s, commands[u"Download"_s], 132);
@@ -300,8 +299,7 @@ void MainWindowUi::setup(QMainWindow *window, const CommandTable &commands)
     menuSettings->addSeparator();
     ShowImage1 = toggle(menuSettings, u"ShowImage1"_s, u"Show Image"_s);
     MinimizetoTray1 = toggle(menuSettings, u"MinimizetoTray1"_s, u"Minimize to Tray"_s);
-    Notifyonfinisheddownload1 =
-        toggle(menuSettings, u"Notifyonfinisheddownload1"_s, u"Notify on finished download"_s);
+    Notifyonfinisheddownload1 = toggle(menuSettings, u"Notifyonfinisheddownload1"_s, u"Notify on finished download"_s);
     menuSettings->addSeparator();
     menuSettings->addAction(commands[u"Settings"_s]);
 

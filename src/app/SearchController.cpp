@@ -141,14 +141,11 @@ bool SearchController::suggestionListKeyPress(QKeyEvent *key)
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        m_browsingSuggestions = true;
-        return false;
+    case Qt::Key_PageDown: m_browsingSuggestions = true; return false;
     case Qt::Key_Escape:
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-    case Qt::Key_F4:
-        return false;
+    case Qt::Key_F4: return false;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         const QModelIndex chosen = box->view()->currentIndex();
@@ -161,8 +158,7 @@ bool SearchController::suggestionListKeyPress(QKeyEvent *key)
         cbSearchTrackKeyPress(QChar(13));
         return true;
     }
-    default:
-        break;
+    default: break;
     }
     if (key->modifiers() & Qt::AltModifier)
         return false;
@@ -448,8 +444,8 @@ void SearchController::importArrived()
     m_main.SetSearchCount(m_results.rowCount());
     if (m_results.rowCount() > 0) {
         m_selecting = true;
-        ui.lvSearchResults->selectionModel()->setCurrentIndex(
-            m_results.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        ui.lvSearchResults->selectionModel()->setCurrentIndex(m_results.index(0, 0),
+                                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
         m_selecting = false;
         lvSearchResultsSelectItem();
     }
@@ -529,8 +525,7 @@ void SearchController::lvSearchResultsColumnClick(int Column)
 
 int SearchController::lvSearchResultsCompare(const TrackResultRow &Item1, const TrackResultRow &Item2) const
 {
-    return TrackResultsModel::compare(Item1, Item2, static_cast<TrackResultsModel::Column>(FSortedColumn),
-                                      FDescending);
+    return TrackResultsModel::compare(Item1, Item2, static_cast<TrackResultsModel::Column>(FSortedColumn), FDescending);
 }
 
 void SearchController::runDownload()

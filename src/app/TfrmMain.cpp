@@ -61,8 +61,8 @@ void setColumnWidths(QTreeView *list, std::initializer_list<int> widths)
 // organisation's or the system's store.
 std::unique_ptr<QSettings> openUserStore()
 {
-    auto settings = std::make_unique<QSettings>(QSettings::defaultFormat(), QSettings::UserScope,
-                                                u"Nordvane"_s, u"Wavecrate"_s);
+    auto settings =
+        std::make_unique<QSettings>(QSettings::defaultFormat(), QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s);
     settings->setFallbacksEnabled(false);
     return settings;
 }
@@ -172,9 +172,9 @@ void TfrmMain::FormCloseQuery(bool &CanClose)
     CanClose = true;
     if (!DownloadsActive())
         return;
-    const Dialogs::Answer answer = Dialogs::message(
-        this, Dialogs::Icon::Question, u"There are running downloads. Are you sure you want to exit?"_s,
-        /*askYesNo=*/true);
+    const Dialogs::Answer answer = Dialogs::message(this, Dialogs::Icon::Question,
+                                                    u"There are running downloads. Are you sure you want to exit?"_s,
+                                                    /*askYesNo=*/true);
     if (answer == Dialogs::Answer::Yes)
         m_downloadsControl->queue().requestStop();
     else

@@ -20,11 +20,16 @@ bool isForbiddenInFileName(QChar c)
     if (code < 0x20)
         return true;
     switch (code) {
-    case u'"': case u'*': case u'/': case u':': case u'<':
-    case u'>': case u'?': case u'\\': case u'|':
-        return true;
-    default:
-        return false;
+    case u'"':
+    case u'*':
+    case u'/':
+    case u':':
+    case u'<':
+    case u'>':
+    case u'?':
+    case u'\\':
+    case u'|': return true;
+    default: return false;
     }
 }
 
@@ -151,7 +156,8 @@ class TakenNames final
 {
 public:
     TakenNames(const DownloadListModel &downloads, const QString &folder, int ignoredRow)
-        : m_downloads(downloads), m_ignoredRow(ignoredRow)
+        : m_downloads(downloads)
+        , m_ignoredRow(ignoredRow)
     {
         // QDir of an empty path is the working folder, which is not ours.
         if (!folder.isEmpty()) {
@@ -222,8 +228,7 @@ QString RemoveMp3Extension(const QString &text)
     return result.remove(u".mp3"_s, Qt::CaseInsensitive);
 }
 
-bool IsFileNameTaken(const DownloadListModel &downloads, const QString &fileName, const QString &folder,
-                     int ignoredRow)
+bool IsFileNameTaken(const DownloadListModel &downloads, const QString &fileName, const QString &folder, int ignoredRow)
 {
     return TakenNames(downloads, folder, ignoredRow).contains(fileName);
 }

@@ -295,8 +295,8 @@ void DownloadQueue::transferProgressed(qint64 bytesSoFar)
     if (static_cast<quint32>(now - t.startTime2) > RemainingTimeInterval) {
         if (t.downloadMax > 0 && t.speedBytesPerSecond > 0) {
             // Halves go to the even neighbour under the default rounding mode.
-            const auto remaining = static_cast<qint64>(std::nearbyint(
-                static_cast<double>(t.downloadMax - bytesSoFar) / static_cast<double>(t.speedBytesPerSecond)));
+            const auto remaining = static_cast<qint64>(std::nearbyint(static_cast<double>(t.downloadMax - bytesSoFar)
+                                                                      / static_cast<double>(t.speedBytesPerSecond)));
             emit remainingTimeChanged(FormatDurationString(remaining) + u" Remaining"_s);
         }
         t.startTime2 = now;
@@ -341,8 +341,9 @@ void DownloadQueue::finishFile()
     }
     QString problem;
     if (!MoveIntoPlace(t.file.fileName(), target, /*replace=*/target == previous, &problem)) {
-        rowFailed(u"The file %1 could not be named %2: %3"_s.arg(nativePath(t.file.fileName()), nativePath(target), problem),
-                  false);
+        rowFailed(
+            u"The file %1 could not be named %2: %3"_s.arg(nativePath(t.file.fileName()), nativePath(target), problem),
+            false);
         return;
     }
     // A restarted row's earlier copy under another name is replaced too.

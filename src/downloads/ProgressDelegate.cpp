@@ -19,6 +19,7 @@ void ProgressDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     // The bar looks the same whether or not its row is selected.
     const QString status = index.siblingAtColumn(DownloadListModel::Status).data().toString();
     const int percent = index.data(DownloadListModel::RawValueRole).toInt();
-    ProgressBarPainter::paint(*painter, option.rect, option.font, option.palette.color(QPalette::Disabled, QPalette::Text),
-                              status, static_cast<float>(percent));
+    ProgressBarPainter::paint(*painter, option.rect, option.font,
+                              option.palette.color(QPalette::Disabled, QPalette::Text), status,
+                              static_cast<float>(percent));
 }

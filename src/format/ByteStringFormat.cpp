@@ -94,8 +94,8 @@ quint64 roundedTenths(quint64 count, int shift)
     if (cut < length) {
         bool up = digits[cut] > 5;
         if (digits[cut] == 5) {
-            const bool beyondHalf = std::any_of(digits.begin() + cut + 1, digits.begin() + length,
-                                                [](quint8 d) { return d != 0; });
+            const bool beyondHalf =
+                std::any_of(digits.begin() + cut + 1, digits.begin() + length, [](quint8 d) { return d != 0; });
             up = beyondHalf || (digits[cut - 1] & 1) != 0;
         }
         std::fill(digits.begin() + cut, digits.begin() + length, quint8{0});

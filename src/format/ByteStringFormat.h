@@ -12,8 +12,7 @@ QString FormatByteString(quint64 Bytes, TByteStringFormat aFormat, const QLocale
 
 // Rate text of a count per second: "1016 bits", "1.0 Kbps". With IsBYtes the
 // count is bytes and is turned into bits first.
-QString FormatBitsString(quint64 Bytes, bool IsBYtes, TByteStringFormat aFormat,
-                         const QLocale &locale = QLocale());
+QString FormatBitsString(quint64 Bytes, bool IsBYtes, TByteStringFormat aFormat, const QLocale &locale = QLocale());
 
 // Duration text of at most two parts, "1h 5s" or "3days 2h"; empty for
 // zero and negative inputs.

@@ -54,24 +54,12 @@ QString decodeEscapes(QString result)
             switch (c) {
             case u'"':
             case u'\\':
-            case u'/':
-                *out++ = c;
-                break;
-            case u'b':
-                *out++ = 0x08;
-                break;
-            case u'f':
-                *out++ = 0x0C;
-                break;
-            case u'n':
-                *out++ = 0x0A;
-                break;
-            case u'r':
-                *out++ = 0x0D;
-                break;
-            case u't':
-                *out++ = 0x09;
-                break;
+            case u'/': *out++ = c; break;
+            case u'b': *out++ = 0x08; break;
+            case u'f': *out++ = 0x0C; break;
+            case u'n': *out++ = 0x0A; break;
+            case u'r': *out++ = 0x0D; break;
+            case u't': *out++ = 0x09; break;
             case u'u': {
                 const QStringView digits = token.mid(i + 1, 4);
                 bool valid = !digits.isEmpty();
@@ -87,8 +75,7 @@ QString decodeEscapes(QString result)
                 skip = 4;
                 break;
             }
-            default:
-                break;
+            default: break;
             }
         }
         // A consumed "\\" pair must not escape the character after it.
@@ -129,10 +116,7 @@ struct Encoding<char16_t>
     {
         return QString(reinterpret_cast<const QChar *>(begin), size);
     }
-    static bool isByteOrderMark(const char16_t *begin, qsizetype size)
-    {
-        return size >= 1 && begin[0] == 0xFEFF;
-    }
+    static bool isByteOrderMark(const char16_t *begin, qsizetype size) { return size >= 1 && begin[0] == 0xFEFF; }
     static constexpr qsizetype ByteOrderMarkSize = 1;
     static qsizetype position(const char16_t *, qsizetype offset) { return offset + 1; }
 #ifdef __SSE2__
@@ -140,12 +124,15 @@ struct Encoding<char16_t>
     static int quoteOrBackslashMask(const char16_t *from)
     {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
-        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi16(chunk, _mm_set1_epi16(u'"')),
-                                          _mm_cmpeq_epi16(chunk, _mm_set1_epi16(u'\\')));
+        const __m128i hits =
+            _mm_or_si128(_mm_cmpeq_epi16(chunk, _mm_set1_epi16(u'"')), _mm_cmpeq_epi16(chunk, _mm_set1_epi16(u'\\')));
         // Two mask bits per 16-bit lane; keep the low one of each.
         return _mm_movemask_epi8(hits) & 0x5555;
     }
-    static int lane(int bit) { return bit / 2; }
+    static int lane(int bit)
+    {
+        return bit / 2;
+    }
 #endif
 };
 
@@ -173,11 +160,14 @@ struct Encoding<uchar>
     static int quoteOrBackslashMask(const uchar *from)
     {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
-        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
-                                          _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\')));
+        const __m128i hits =
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\')));
         return _mm_movemask_epi8(hits);
     }
-    static int lane(int bit) { return bit; }
+    static int lane(int bit)
+    {
+        return bit;
+    }
 #endif
 };
 
@@ -246,8 +236,7 @@ public:
                 ++m_used;
                 return &slot;
             }
-            if (slot.rawHash == rawHash && slot.size == size
-                && std::equal(raw, raw + size, slot.raw))
+            if (slot.rawHash == rawHash && slot.size == size && std::equal(raw, raw + size, slot.raw))
                 return &slot;
         }
     }
@@ -294,11 +283,11 @@ private:
 
     // What the cursor rests on, and so what may come next.
     enum class State {
-        BeforeRoot,   // no "{" or "[" yet: no cursor
-        ValueSlot,    // a fresh element or member slot, Null so far
+        BeforeRoot, // no "{" or "[" yet: no cursor
+        ValueSlot, // a fresh element or member slot, Null so far
         ObjectOpened, // an object just after its "{"
-        AfterComma,   // an object after a ",": a member name comes next
-        AfterValue,   // a finished object or list, a value of its parent
+        AfterComma, // an object after a ",": a member name comes next
+        AfterValue, // a finished object or list, a value of its parent
     };
 
     // Tokens this long are values such as descriptions, rarely repeated.
@@ -448,21 +437,12 @@ std::unique_ptr<TJSON> JSONParser<Char>::run()
         }
         switch (c) {
         case '{':
-        case '[':
-            open(c);
-            break;
-        case ':':
-            colon();
-            break;
-        case ',':
-            comma();
-            break;
+        case '[': open(c); break;
+        case ':': colon(); break;
+        case ',': comma(); break;
         case ']':
-        case '}':
-            close(c);
-            break;
-        default:
-            break;
+        case '}': close(c); break;
+        default: break;
         }
     }
 
@@ -507,11 +487,8 @@ void JSONParser<Char>::open(char16_t c)
         m_cursor = m_root.get();
         break;
     }
-    case State::ValueSlot:
-        requireNoToken(c);
-        break;
-    default:
-        fail(u"Unexpected "_s + describe(c));
+    case State::ValueSlot: requireNoToken(c); break;
+    default: fail(u"Unexpected "_s + describe(c));
     }
     if (c == u'{') {
         m_cursor->MakeObject();
@@ -568,16 +545,10 @@ template<typename Char>
 void JSONParser<Char>::comma()
 {
     switch (m_state) {
-    case State::BeforeRoot:
-        return stray();
-    case State::ValueSlot:
-        storeToken();
-        break;
-    case State::AfterValue:
-        requireNoToken(u',');
-        break;
-    default:
-        fail(u"Unexpected \",\""_s);
+    case State::BeforeRoot: return stray();
+    case State::ValueSlot: storeToken(); break;
+    case State::AfterValue: requireNoToken(u','); break;
+    default: fail(u"Unexpected \",\""_s);
     }
     leaveCursor(0);
     if (m_cursor->FListItems) {
@@ -593,8 +564,7 @@ template<typename Char>
 void JSONParser<Char>::close(char16_t c)
 {
     switch (m_state) {
-    case State::BeforeRoot:
-        return stray();
+    case State::BeforeRoot: return stray();
     case State::ValueSlot:
         storeToken();
         leaveCursor(c);
@@ -609,8 +579,7 @@ void JSONParser<Char>::close(char16_t c)
         requireNoToken(c);
         leaveCursor(c);
         break;
-    case State::AfterComma:
-        fail(u"Unexpected "_s + describe(c));
+    case State::AfterComma: fail(u"Unexpected "_s + describe(c));
     }
     // "[]", "[null]" and "[\"\"]" all leave a single Null slot; the list is
     // empty then.

@@ -17,8 +17,8 @@ const QString ListValueText = u"{JSON_LIST}"_s;
 
 [[noreturn]] void throwCast(const TJSONValue &value, const QString &target)
 {
-    throw EVariantTypeCastError(u"Could not convert variant of type (%1) into type (%2)"_s
-                                    .arg(value.TypeName(), target));
+    throw EVariantTypeCastError(
+        u"Could not convert variant of type (%1) into type (%2)"_s.arg(value.TypeName(), target));
 }
 
 bool isBlank(QChar c)
@@ -178,12 +178,9 @@ double TJSON::AsDateTime() const
 {
     const QString &text = FValue.Text();
     switch (text.size()) {
-    case 10:
-        return StrToDate(text, JSONFormatSettings());
-    case 8:
-        return StrToTime(text, JSONFormatSettings());
-    default:
-        return XMLTimeToDateTime(text);
+    case 10: return StrToDate(text, JSONFormatSettings());
+    case 8: return StrToTime(text, JSONFormatSettings());
+    default: return XMLTimeToDateTime(text);
     }
 }
 
@@ -209,9 +206,8 @@ TJSON &TJSON::GetJSONByNameOrIndex(const TJSONKey &AData) const
     case varString:
     case varUString: {
         const quint16 code = AData.VType() & varTypeMask;
-        const QString name = (code == varWord || code == varLongWord)
-            ? QString::number(quint64(AData.Integer()))
-            : AData.Text();
+        const QString name =
+            (code == varWord || code == varLongWord) ? QString::number(quint64(AData.Integer())) : AData.Text();
         if (TJSON *member = Items().TryGetValue(name))
             return *member;
         throw EJSONUnknownFieldOrIndex(u"Unknown field: %1"_s.arg(name));

@@ -45,17 +45,61 @@ QString VarTypeName(quint16 code);
 class TJSONKey final
 {
 public:
-    TJSONKey(int value) : m_type(varInteger), m_integer(value) {}
-    TJSONKey(qint64 value) : m_type(varInt64), m_integer(value) {}
-    TJSONKey(short value) : m_type(varSmallInt), m_integer(value) {}
-    TJSONKey(signed char value) : m_type(varShortInt), m_integer(value) {}
-    TJSONKey(unsigned char value) : m_type(varByte), m_integer(value) {}
-    TJSONKey(unsigned short value) : m_type(varWord), m_integer(value) {}
-    TJSONKey(unsigned int value) : m_type(varLongWord), m_integer(value) {}
-    TJSONKey(double value) : m_type(varDouble), m_real(value) {}
-    TJSONKey(float value) : m_type(varSingle), m_real(value) {}
-    TJSONKey(bool value) : m_type(varBoolean), m_integer(value ? -1 : 0) {}
-    TJSONKey(const QString &text) : m_type(varUString), m_text(text) {}
+    TJSONKey(int value)
+        : m_type(varInteger)
+        , m_integer(value)
+    {
+    }
+    TJSONKey(qint64 value)
+        : m_type(varInt64)
+        , m_integer(value)
+    {
+    }
+    TJSONKey(short value)
+        : m_type(varSmallInt)
+        , m_integer(value)
+    {
+    }
+    TJSONKey(signed char value)
+        : m_type(varShortInt)
+        , m_integer(value)
+    {
+    }
+    TJSONKey(unsigned char value)
+        : m_type(varByte)
+        , m_integer(value)
+    {
+    }
+    TJSONKey(unsigned short value)
+        : m_type(varWord)
+        , m_integer(value)
+    {
+    }
+    TJSONKey(unsigned int value)
+        : m_type(varLongWord)
+        , m_integer(value)
+    {
+    }
+    TJSONKey(double value)
+        : m_type(varDouble)
+        , m_real(value)
+    {
+    }
+    TJSONKey(float value)
+        : m_type(varSingle)
+        , m_real(value)
+    {
+    }
+    TJSONKey(bool value)
+        : m_type(varBoolean)
+        , m_integer(value ? -1 : 0)
+    {
+    }
+    TJSONKey(const QString &text)
+        : m_type(varUString)
+        , m_text(text)
+    {
+    }
 
     // A key of any type code, flag bits included, with the payloads that
     // code reads; for codes such as varEmpty, varNull or varCurrency.

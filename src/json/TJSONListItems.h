@@ -20,7 +20,10 @@ public:
     using reference = Node &;
 
     TJSONNodeIterator() = default;
-    explicit TJSONNodeIterator(Base position) : m_position(position) {}
+    explicit TJSONNodeIterator(Base position)
+        : m_position(position)
+    {
+    }
 
     Node &operator*() const { return **m_position; }
     Node *operator->() const { return m_position->get(); }
@@ -41,7 +44,7 @@ public:
     }
 
 private:
-    Base m_position {};
+    Base m_position{};
 };
 
 // The elements of a list node, in document order, indexed from 0. The list

@@ -89,10 +89,8 @@ bool isTlsFailure(CURLcode code)
     case CURLE_SSL_ENGINE_INITFAILED:
     case CURLE_SSL_INVALIDCERTSTATUS:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_USE_SSL_FAILED:
-        return true;
-    default:
-        return false;
+    case CURLE_USE_SSL_FAILED: return true;
+    default: return false;
     }
 }
 
@@ -298,8 +296,8 @@ std::unique_ptr<HttpReply> HttpChannel::Private::start(const QString &address, Q
     replyData->address = address;
     std::unique_ptr<HttpReply> reply(new HttpReply(std::move(replyData)));
     if (!openMulti()) {
-        return failedAtOnce(std::move(reply), HttpError(HttpError::Kind::Connection,
-                                                        u"The network library could not be started."_s));
+        return failedAtOnce(std::move(reply),
+                            HttpError(HttpError::Kind::Connection, u"The network library could not be started."_s));
     }
     auto transfer = std::make_unique<HttpTransfer>();
     transfer->channel = this;
@@ -309,16 +307,18 @@ std::unique_ptr<HttpReply> HttpChannel::Private::start(const QString &address, Q
     transfer->resumeFrom = resumeFrom;
     transfer->handle.reset(curl_easy_init());
     if (!transfer->handle) {
-        return failedAtOnce(std::move(reply), HttpError(HttpError::Kind::Connection,
-                                                        u"The network library could not open a connection handle."_s));
+        return failedAtOnce(
+            std::move(reply),
+            HttpError(HttpError::Kind::Connection, u"The network library could not open a connection handle."_s));
     }
     // Only a libcurl on OpenSSL can add the extra trusted certificates.
     const bool sslContextHook =
         curl_easy_setopt(transfer->handle.get(), CURLOPT_SSL_CTX_FUNCTION, &Private::onSslContext) == CURLE_OK;
     if (!sslContextHook && trustsExtraCertificates()) {
         return failedAtOnce(std::move(reply),
-                            HttpError(HttpError::Kind::Tls, u"The network library cannot add trusted certificates: "
-                                                            u"it needs to be built on OpenSSL."_s));
+                            HttpError(HttpError::Kind::Tls,
+                                      u"The network library cannot add trusted certificates: "
+                                      u"it needs to be built on OpenSSL."_s));
     }
     configure(*transfer);
     reply->d->transfer = transfer.get();
@@ -546,12 +546,13 @@ HttpError HttpChannel::Private::errorOf(const HttpTransfer &transfer, CURLcode c
         const QString reason = parts.size() > 2 ? QString::fromUtf8(parts.mid(2).join(' ')) : QString();
         return HttpError(Kind::Status,
                          u"%1 answered with HTTP status %2%3."_s.arg(host, QString::number(transfer.refusedStatus),
-                                                                      reason.isEmpty() ? QString() : u" "_s + reason),
+                                                                     reason.isEmpty() ? QString() : u" "_s + reason),
                          transfer.refusedStatus);
     }
     if (transfer.destinationFailed) {
-        return HttpError(Kind::Destination, u"The data received from %1 could not be written: %2"_s.arg(
-                                                host, transfer.destination->errorString()));
+        return HttpError(
+            Kind::Destination,
+            u"The data received from %1 could not be written: %2"_s.arg(host, transfer.destination->errorString()));
     }
     if (transfer.timedOut)
         return HttpError(Kind::Timeout, u"%1 sent nothing for %2 seconds."_s.arg(host, seconds(idleTimeout)));
@@ -568,8 +569,9 @@ HttpError HttpChannel::Private::errorOf(const HttpTransfer &transfer, CURLcode c
         return HttpError(Kind::Connection, u"Could not connect to %1: %2"_s.arg(host, detail));
     if (isTlsFailure(code))
         return HttpError(Kind::Tls, u"The secure connection to %1 failed: %2"_s.arg(host, detail));
-    return HttpError(Kind::Transfer, u"The transfer from %1 broke off after %2 bytes: %3"_s.arg(
-                                         host, QString::number(transfer.received), detail));
+    return HttpError(
+        Kind::Transfer,
+        u"The transfer from %1 broke off after %2 bytes: %3"_s.arg(host, QString::number(transfer.received), detail));
 }
 
 void HttpChannel::Private::scheduleIdleCheck(Clock::time_point due)
@@ -846,8 +848,8 @@ size_t HttpChannel::Private::onBody(char *buffer, size_t size, size_t count, voi
     }
     if (rate > 0) {
         transfer->paceDue = std::max(transfer->paceDue, now)
-            + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                static_cast<double>(length) / static_cast<double>(rate)));
+            + std::chrono::duration_cast<Clock::duration>(
+                                std::chrono::duration<double>(static_cast<double>(length) / static_cast<double>(rate)));
     }
     HttpReply::Private &r = *reply->d;
     if (transfer->destination) {

@@ -41,8 +41,7 @@ public:
     // a server that sends the whole body instead has the destination emptied
     // first (it must then be a QFileDevice or support seek(0)). The
     // destination must outlive the reply.
-    [[nodiscard]] std::unique_ptr<HttpReply> get(const QString &address, QIODevice &destination,
-                                                 qint64 resumeFrom = 0);
+    [[nodiscard]] std::unique_ptr<HttpReply> get(const QString &address, QIODevice &destination, qint64 resumeFrom = 0);
 
     // Blocking forms for callers that have not moved to replies yet: they run
     // a local event loop until the request is over and throw HttpError when

@@ -10,12 +10,12 @@ class HttpError final : public std::runtime_error
 {
 public:
     enum class Kind {
-        Address,     // the address cannot be requested at all
-        Connection,  // no connection could be made
-        Tls,         // handshake or certificate verification failed
-        Status,      // the server answered outside 2xx (redirects included)
-        Transfer,    // the reply broke off before it was complete
-        Timeout,     // no connection in time, or nothing received for too long
+        Address, // the address cannot be requested at all
+        Connection, // no connection could be made
+        Tls, // handshake or certificate verification failed
+        Status, // the server answered outside 2xx (redirects included)
+        Transfer, // the reply broke off before it was complete
+        Timeout, // no connection in time, or nothing received for too long
         Destination, // the received bytes could not be written
     };
 

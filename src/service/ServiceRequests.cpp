@@ -68,8 +68,8 @@ QString EncodeQueryValue(const QString &text)
 {
     QString out;
     for (const char c : text.toUtf8()) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
-            || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
+            || c == '.' || c == '_';
         if (unreserved)
             out += QLatin1Char(c);
         else
@@ -116,8 +116,8 @@ QString EncodeTrackAddress(const QString &address)
         port = authority.mid(colon + 1);
     }
     const QString lowerScheme = scheme.toLower();
-    const bool defaultPort = (lowerScheme == u"http"_s && port == u"80"_s)
-        || (lowerScheme == u"https"_s && port == u"443"_s);
+    const bool defaultPort =
+        (lowerScheme == u"http"_s && port == u"80"_s) || (lowerScheme == u"https"_s && port == u"443"_s);
 
     QString out = scheme + u"://"_s + host;
     if (!port.isEmpty() && !defaultPort)
@@ -136,14 +136,14 @@ QString ResolveRequestAddress(const QString &address, const QString &clientId)
 
 QString SearchPageRequestAddress(const QString &query, const QString &clientId, int offset)
 {
-    return u"https://"_s + ApiV2Host() + u"/search/tracks?q="_s + EncodeQueryValue(query)
-        + u"&client_id="_s + clientId + u"&limit=200&offset="_s + QString::number(offset);
+    return u"https://"_s + ApiV2Host() + u"/search/tracks?q="_s + EncodeQueryValue(query) + u"&client_id="_s + clientId
+        + u"&limit=200&offset="_s + QString::number(offset);
 }
 
 QString SuggestionRequestAddress(const QString &text, const QString &clientId)
 {
-    return u"https://"_s + ApiV2Host() + u"/search/queries?q="_s + EncodeQueryValue(text)
-        + u"&client_id="_s + clientId + u"&limit=10&offset=0"_s;
+    return u"https://"_s + ApiV2Host() + u"/search/queries?q="_s + EncodeQueryValue(text) + u"&client_id="_s + clientId
+        + u"&limit=10&offset=0"_s;
 }
 
 QString StreamAddressRequestAddress(const QString &transcodingAddress, const QString &clientId)

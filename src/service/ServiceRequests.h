@@ -6,8 +6,7 @@
 // Accept headers of the channels: the API and audio channels ask for JSON
 // first, the artwork channel sends what a browser sends for a page.
 inline constexpr QLatin1String JsonAccept{"application/json, text/javascript, */*; q=0.1"};
-inline constexpr QLatin1String BrowserAccept{
-    "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"};
+inline constexpr QLatin1String BrowserAccept{"text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"};
 
 // The catalogue's hosts as built in, each a host name with an optional ":port".
 QString ApiV2Host();

@@ -98,8 +98,7 @@ QString TrackArtworkAddress(const QString &artworkUrl)
     return address;
 }
 
-TrackResultRow MakeTrackResultRow(const TJSON &Track, const QString &TranscodingAddress,
-                                  DateTimeSeparators separators)
+TrackResultRow MakeTrackResultRow(const TJSON &Track, const QString &TranscodingAddress, DateTimeSeparators separators)
 {
     const TJSONItems &items = Track.Items();
     TrackResultRow row;
@@ -197,10 +196,9 @@ void TrackResultsModel::append(TrackResultRow row)
 
 void TrackResultsModel::insertInOrder(TrackResultRow row, const Compare &compare)
 {
-    const auto place = std::upper_bound(m_rows.begin(), m_rows.end(), row,
-                                        [&compare](const TrackResultRow &a, const TrackResultRow &b) {
-                                            return compare(a, b) < 0;
-                                        });
+    const auto place =
+        std::upper_bound(m_rows.begin(), m_rows.end(), row,
+                         [&compare](const TrackResultRow &a, const TrackResultRow &b) { return compare(a, b) < 0; });
     const int at = static_cast<int>(place - m_rows.begin());
     beginInsertRows({}, at, at);
     m_rows.insert(m_rows.begin() + at, std::move(row));
@@ -221,9 +219,8 @@ void TrackResultsModel::sortBy(const Compare &compare)
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> order(m_rows.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return compare(m_rows[std::size_t(a)], m_rows[std::size_t(b)]) < 0;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return compare(m_rows[std::size_t(a)], m_rows[std::size_t(b)]) < 0; });
 
     std::vector<int> newPlace(order.size());
     std::vector<TrackResultRow> sorted;

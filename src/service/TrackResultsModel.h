@@ -17,10 +17,10 @@ struct TrackResultRow
     QString id;
     QString title;
     QString description;
-    QString duration;  // "hh:nn:ss"
+    QString duration; // "hh:nn:ss"
     QString genre;
     QString likes;
-    QString date;      // "dd/mm/yyyy hh:mm", local time
+    QString date; // "dd/mm/yyyy hh:mm", local time
     QString artworkAddress;
     QString transcodingAddress;
 };
@@ -46,8 +46,7 @@ QString TrackArtworkAddress(const QString &artworkUrl);
 
 // The row of a track object of the service. Fails like the JSON reads when a
 // member is missing or does not convert; no row is made then.
-TrackResultRow MakeTrackResultRow(const TJSON &Track, const QString &TranscodingAddress,
-                                  DateTimeSeparators separators);
+TrackResultRow MakeTrackResultRow(const TJSON &Track, const QString &TranscodingAddress, DateTimeSeparators separators);
 
 // The list's order of two cell texts: code unit by code unit with only a to z
 // folded to A to Z, so that the order never depends on the user's locale.

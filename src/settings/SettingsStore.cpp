@@ -16,9 +16,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 enum class Fallback {
-    Value,           // a fixed default
+    Value, // a fixed default
     DownloadsFolder, // looked up when needed
-    LeaveAlone,      // a window-place value: nothing is applied
+    LeaveAlone, // a window-place value: nothing is applied
 };
 
 struct SettingDefinition
@@ -40,8 +40,7 @@ const std::array<SettingDefinition, 15> &definitions()
         {SettingId::Useragent, u"Useragent", SettingKind::Text, Fallback::Value,
          u"Mozilla/5.0 (KHTML, like Gecko) Tessaly Wavecrate"_s},
         {SettingId::DownloadFolder, u"DownloadFolder", SettingKind::Text, Fallback::DownloadsFolder, {}},
-        {SettingId::ClientID, u"ClientID", SettingKind::Text, Fallback::Value,
-         u"Hv8pWq2ZrT6mNc4YxLa9Ge3JbUk7Fd5S"_s},
+        {SettingId::ClientID, u"ClientID", SettingKind::Text, Fallback::Value, u"Hv8pWq2ZrT6mNc4YxLa9Ge3JbUk7Fd5S"_s},
         {SettingId::RememberWindowPos, u"RememberWindowPos", SettingKind::Flag, Fallback::Value, false},
         {SettingId::PosLeft, u"PosLeft", SettingKind::Number, Fallback::LeaveAlone, {}},
         {SettingId::PosTop, u"PosTop", SettingKind::Number, Fallback::LeaveAlone, {}},
@@ -56,11 +55,21 @@ const std::array<SettingDefinition, 15> &definitions()
 }
 
 constexpr std::array savingOrder{
-    SettingId::ShowImage,        SettingId::MinimizeToTray, SettingId::NotifyFinished,
-    SettingId::Useragent,        SettingId::DownloadFolder, SettingId::ClientID,
-    SettingId::RememberWindowPos, SettingId::PosLeft,       SettingId::PosTop,
-    SettingId::Window,           SettingId::Width,          SettingId::Height,
-    SettingId::DownloadsPanel,   SettingId::ThrottleDownload, SettingId::ThrottleSpeed,
+    SettingId::ShowImage,
+    SettingId::MinimizeToTray,
+    SettingId::NotifyFinished,
+    SettingId::Useragent,
+    SettingId::DownloadFolder,
+    SettingId::ClientID,
+    SettingId::RememberWindowPos,
+    SettingId::PosLeft,
+    SettingId::PosTop,
+    SettingId::Window,
+    SettingId::Width,
+    SettingId::Height,
+    SettingId::DownloadsPanel,
+    SettingId::ThrottleDownload,
+    SettingId::ThrottleSpeed,
 };
 
 const SettingDefinition &definition(SettingId id)
@@ -88,10 +97,8 @@ bool storeKeepsTypes(const QSettings &settings)
 std::optional<int> readInteger(const QVariant &stored, bool typedStore)
 {
     switch (stored.typeId()) {
-    case QMetaType::Int:
-        return stored.toInt();
-    case QMetaType::UInt:
-        return static_cast<int>(stored.toUInt());
+    case QMetaType::Int: return stored.toInt();
+    case QMetaType::UInt: return static_cast<int>(stored.toUInt());
     case QMetaType::QString: {
         if (typedStore)
             return std::nullopt;
@@ -99,8 +106,7 @@ std::optional<int> readInteger(const QVariant &stored, bool typedStore)
         const int value = stored.toString().toInt(&ok, 10);
         return ok ? std::optional<int>(value) : std::nullopt;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -172,14 +178,9 @@ void SettingsStore::load(SettingsTarget &target)
                 value = read(setting.id);
             } else {
                 switch (setting.fallback) {
-                case Fallback::Value:
-                    value = setting.defaultValue;
-                    break;
-                case Fallback::DownloadsFolder:
-                    value = KnownDownloadsFolder();
-                    break;
-                case Fallback::LeaveAlone:
-                    continue;
+                case Fallback::Value: value = setting.defaultValue; break;
+                case Fallback::DownloadsFolder: value = KnownDownloadsFolder(); break;
+                case Fallback::LeaveAlone: continue;
                 }
             }
             if (setting.id == SettingId::RememberWindowPos)
@@ -198,15 +199,9 @@ bool SettingsStore::save(const SettingsTarget &target)
         const SettingDefinition &setting = definition(id);
         const QVariant current = target.currentSetting(id);
         switch (setting.kind) {
-        case SettingKind::Flag:
-            m_settings.setValue(setting.name.toString(), current.toBool() ? 1 : 0);
-            break;
-        case SettingKind::Number:
-            m_settings.setValue(setting.name.toString(), current.toInt());
-            break;
-        case SettingKind::Text:
-            m_settings.setValue(setting.name.toString(), current.toString());
-            break;
+        case SettingKind::Flag: m_settings.setValue(setting.name.toString(), current.toBool() ? 1 : 0); break;
+        case SettingKind::Number: m_settings.setValue(setting.name.toString(), current.toInt()); break;
+        case SettingKind::Text: m_settings.setValue(setting.name.toString(), current.toString()); break;
         }
     }
     m_settings.sync();

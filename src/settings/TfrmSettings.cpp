@@ -131,7 +131,8 @@ TfrmSettings::TfrmSettings(QWidget *parent)
     tsCommon = page(PC, u"tsCommon"_s, u" Common: "_s,
                     note(u"You can change the useragent if you encounter problems with the downloader. Only "
                          "change this if you know what it is for, if you change it the downloader might not "
-                         "work as expected!"_s, nullptr),
+                         "work as expected!"_s,
+                         nullptr),
                     agentGroup);
     auto *commonGroup = new QGroupBox(u" Common: "_s, tsCommon);
     cbRememberWindow = new QCheckBox(u"Remember window position"_s, commonGroup);
@@ -149,7 +150,8 @@ TfrmSettings::TfrmSettings(QWidget *parent)
     TabSheet5 = page(PC, u"TabSheet5"_s, u" SoundCloud: "_s,
                      note(u"Only change the SoundCloud Client-id if you have problems, and you know what the "
                           "Client-id is and where to get it. If you enter a invalid Client-id the application "
-                          "might not work as expected!"_s, nullptr),
+                          "might not work as expected!"_s,
+                          nullptr),
                      idGroup);
     static_cast<QVBoxLayout *>(TabSheet5->layout())->addStretch();
 
@@ -185,7 +187,8 @@ TfrmSettings::TfrmSettings(QWidget *parent)
     TabSheet1 = page(PC, u"TabSheet1"_s, u" Download Speed Limit: "_s,
                      note(u"You can set a download speed limit to throttle the download speed. This can be "
                           "usefull if you download a big list of MP3's, and to prevent the downloader to use "
-                          "all available download speed."_s, nullptr),
+                          "all available download speed."_s,
+                          nullptr),
                      throttleGroup);
     static_cast<QVBoxLayout *>(TabSheet1->layout())->addStretch();
 
@@ -218,17 +221,14 @@ void TfrmSettings::tbSpeedChange()
 void TfrmSettings::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_Escape:
-        event->accept();
-        return;
+    case Qt::Key_Escape: event->accept(); return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (auto *button = qobject_cast<QPushButton *>(focusWidget()); button == btnOK || button == btnCancel)
             button->click();
         event->accept();
         return;
-    default:
-        QDialog::keyPressEvent(event);
+    default: QDialog::keyPressEvent(event);
     }
 }
 

@@ -68,11 +68,10 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     auto *copyright = new QLabel(u"Copyright © 2026 Nordvane, written by Tessaly Lindqvist"_s, this);
     copyright->setObjectName(u"lblCopyright"_s);
     addRow(1, u"Copyright:"_s, copyright, 25);
-    auto *info = new QLabel(
-        u"Wavecrate is free to use, without limitations. Would you like an edition with your own "
-        "company name and logo? Write to info@nordvane.com. And if you like Wavecrate, please like "
-        "Nordvane on Facebook!"_s,
-        this);
+    auto *info = new QLabel(u"Wavecrate is free to use, without limitations. Would you like an edition with your own "
+                            "company name and logo? Write to info@nordvane.com. And if you like Wavecrate, please like "
+                            "Nordvane on Facebook!"_s,
+                            this);
     info->setObjectName(u"lblInfo"_s);
     info->setWordWrap(true);
     info->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -237,8 +237,8 @@ private slots:
 
         run(u"Download"_s);
 
-        QCOMPARE(statuses(), QStringList({u"Track.mp3 Waiting 0"_s, u"track1.mp3 Waiting 0"_s,
-                                          u"Mix  Part 1 2.mp3 Waiting 0"_s}));
+        QCOMPARE(statuses(),
+                 QStringList({u"Track.mp3 Waiting 0"_s, u"track1.mp3 Waiting 0"_s, u"Mix  Part 1 2.mp3 Waiting 0"_s}));
         QCOMPARE(shown(0, DownloadListModel::Size), u"N/A"_s);
         const DownloadRow &first = downloads().row(0);
         QCOMPARE(first.size, -1);
@@ -298,8 +298,8 @@ private slots:
 
         // Nothing selected: nothing changes.
         view->clearSelection();
-        for (const QString &caption : {u"Start"_s, u"Pause"_s, u"Cancel"_s, u"Restart"_s, u"Delete"_s, u"Rename"_s,
-                                       u"Open File"_s})
+        for (const QString &caption :
+             {u"Start"_s, u"Pause"_s, u"Cancel"_s, u"Restart"_s, u"Delete"_s, u"Rename"_s, u"Open File"_s})
             choose(caption);
         QCOMPARE(rows.rowCount(), 5);
         QCOMPARE(shown(0, DownloadListModel::Status), u"Paused"_s);
@@ -592,8 +592,7 @@ private slots:
             << false << true << QStringList({u"First.mp3 Canceled"_s, u"Second.mp3 Paused"_s, u"Third.mp3 Paused"_s})
             << QStringList();
         QTest::newRow("cancel all between two transfers")
-            << false << false
-            << QStringList({u"First.mp3 Finished!"_s, u"Second.mp3 Paused"_s, u"Third.mp3 Paused"_s})
+            << false << false << QStringList({u"First.mp3 Finished!"_s, u"Second.mp3 Paused"_s, u"Third.mp3 Paused"_s})
             << QStringList({u"First.mp3"_s});
         // The program ends after a close: its rows are not kept.
         QTest::newRow("close during a transfer")
@@ -601,8 +600,7 @@ private slots:
             << QStringList({u"First.mp3 Downloading"_s, u"Second.mp3 Waiting"_s, u"Third.mp3 Waiting"_s})
             << QStringList();
         QTest::newRow("close between two transfers")
-            << true << false
-            << QStringList({u"First.mp3 Finished!"_s, u"Second.mp3 Waiting"_s, u"Third.mp3 Waiting"_s})
+            << true << false << QStringList({u"First.mp3 Finished!"_s, u"Second.mp3 Waiting"_s, u"Third.mp3 Waiting"_s})
             << QStringList({u"First.mp3"_s});
     }
     void stoppingEverything()
@@ -680,13 +678,12 @@ private slots:
         queue({{94, u"Added later"_s}});
         QTRY_VERIFY_WITH_TIMEOUT(progress(0) > reached && state(0) == DownloadState::Downloading, Deadline);
 
-        QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList({u"Crawling.mp3 Finished! 100"_s,
-                                                           u"Added later.mp3 Finished! 100"_s}),
-                                  Deadline);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            statuses(), QStringList({u"Crawling.mp3 Finished! 100"_s, u"Added later.mp3 Finished! 100"_s}), Deadline);
         QCOMPARE(fileBytes(u"Crawling.mp3"_s), server().audioBody(93));
         QCOMPARE(fileBytes(u"Added later.mp3"_s), server().audioBody(94));
-        QCOMPARE(filesInFolder(), QStringList({u"Above one.mp3"_s, u"Above two.mp3"_s, u"Added later.mp3"_s,
-                                               u"Crawling.mp3"_s}));
+        QCOMPARE(filesInFolder(),
+                 QStringList({u"Above one.mp3"_s, u"Above two.mp3"_s, u"Added later.mp3"_s, u"Crawling.mp3"_s}));
         QCOMPARE(server().requestsTo(audioPath(93)).size(), 1);
     }
 

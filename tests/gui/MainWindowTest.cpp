@@ -45,8 +45,8 @@ QStringList columnCaptions(const QTreeView *list)
 {
     QStringList captions;
     for (int column = 0; column < list->model()->columnCount(); ++column)
-        captions << list->model()->headerData(column, Qt::Horizontal).toString()
-                        + u"="_s + QString::number(list->header()->sectionSize(column));
+        captions << list->model()->headerData(column, Qt::Horizontal).toString() + u"="_s
+                + QString::number(list->header()->sectionSize(column));
     return captions;
 }
 
@@ -97,8 +97,8 @@ private slots:
             QCOMPARE(window->findChild<QLabel *>(QLatin1String(counter))->text(), u"-"_s);
 
         QCOMPARE(columnCaptions(window->findChild<QTreeView *>(u"lvSearchResults"_s)),
-                 QStringList({u"ID:=100"_s, u"Title:=350"_s, u"Description:=350"_s, u"Duration:=100"_s,
-                              u"Genre:=150"_s, u"Likes:=75"_s, u"Date:=150"_s}));
+                 QStringList({u"ID:=100"_s, u"Title:=350"_s, u"Description:=350"_s, u"Duration:=100"_s, u"Genre:=150"_s,
+                              u"Likes:=75"_s, u"Date:=150"_s}));
         QCOMPARE(columnCaptions(window->findChild<QTreeView *>(u"lvDownloads"_s)),
                  QStringList({u"Filename:=300"_s, u"Status:=100"_s, u"Size:=100"_s, u"Progress:=350"_s}));
         for (const char *name : {"lvSearchResults", "lvDownloads"}) {
@@ -111,14 +111,17 @@ private slots:
         QStringList menus;
         for (const QAction *top : window->menuBar()->actions())
             menus << top->text() + u": "_s + menuEntries(top->menu()).join(u" | "_s);
-        QCOMPARE(menus, QStringList({
-            u"Downloader: Exit Wavecrate.."_s,
-            u"Settings: Search results limit | - | Show Image | Minimize to Tray | Notify on finished download | - | Settings"_s,
-            u"Help: About Wavecrate | - | Website | Facebook"_s,
-        }));
+        QCOMPARE(
+            menus,
+            QStringList({
+                u"Downloader: Exit Wavecrate.."_s,
+                u"Settings: Search results limit | - | Show Image | Minimize to Tray | Notify on finished download | - | Settings"_s,
+                u"Help: About Wavecrate | - | Website | Facebook"_s,
+            }));
         const auto *limits = window->findChild<QMenu *>(u"menuSearchResultsLimit"_s);
-        QCOMPARE(menuEntries(limits), QStringList({u"No limit"_s, u"-"_s, u"500 Results"_s, u"200 Results"_s,
-                                                   u"100 Results"_s, u"50 Results"_s}));
+        QCOMPARE(menuEntries(limits),
+                 QStringList(
+                     {u"No limit"_s, u"-"_s, u"500 Results"_s, u"200 Results"_s, u"100 Results"_s, u"50 Results"_s}));
         QVERIFY(window->findChild<QAction *>(u"Nolimit1"_s)->isChecked());
 
         QCOMPARE(menuEntries(window->findChild<QMenu *>(u"PopupSearch"_s)),
@@ -130,8 +133,9 @@ private slots:
                  QStringList({u"Restore.."_s, u"-"_s, u"Cancel all downloads"_s, u"-"_s, u"Exit Wavecrate.."_s}));
 
         // Buttons show their command's caption and image.
-        const std::vector<std::pair<QString, QString>> buttons{
-            {u"btnSearch"_s, u"Find Tracks"_s}, {u"cxButton2"_s, u"Select Folder"_s}, {u"cxButton3"_s, u"Add to Downloads"_s}};
+        const std::vector<std::pair<QString, QString>> buttons{{u"btnSearch"_s, u"Find Tracks"_s},
+                                                               {u"cxButton2"_s, u"Select Folder"_s},
+                                                               {u"cxButton3"_s, u"Add to Downloads"_s}};
         for (const auto &[name, caption] : buttons) {
             const auto *button = window->findChild<ImageButton *>(name);
             QCOMPARE(button->text(), caption);
@@ -246,8 +250,11 @@ private slots:
         QFETCH(bool, attached);
         QFETCH(quint32, rate);
         QFETCH(int, keptStep);
-        store({{u"Useragent"_s, u"Agent/2.0"_s}, {u"ThrottleDownload"_s, throttleOn}, {u"ThrottleSpeed"_s, step},
-               {u"ShowImage"_s, 0}, {u"MinimizeToTray"_s, 0}});
+        store({{u"Useragent"_s, u"Agent/2.0"_s},
+               {u"ThrottleDownload"_s, throttleOn},
+               {u"ThrottleSpeed"_s, step},
+               {u"ShowImage"_s, 0},
+               {u"MinimizeToTray"_s, 0}});
         const auto window = makeWindow();
         for (const char *name : {"httpSearch", "imageHTTP", "httpDownload"})
             QCOMPARE(window->findChild<HttpChannel *>(QLatin1String(name))->userAgent(), u"Agent/2.0"_s);
@@ -288,8 +295,13 @@ private slots:
 
     void rememberedPlaceIsRestored()
     {
-        store({{u"RememberWindowPos"_s, 1}, {u"PosLeft"_s, 40}, {u"PosTop"_s, 30}, {u"Width"_s, 1000},
-               {u"Height"_s, 700}, {u"DownloadsPanel"_s, 260}, {u"Window"_s, 0}});
+        store({{u"RememberWindowPos"_s, 1},
+               {u"PosLeft"_s, 40},
+               {u"PosTop"_s, 30},
+               {u"Width"_s, 1000},
+               {u"Height"_s, 700},
+               {u"DownloadsPanel"_s, 260},
+               {u"Window"_s, 0}});
         const auto window = makeWindow();
         QCOMPARE(window->pos(), QPoint(40, 30));
         QCOMPARE(window->size(), QSize(1000, 700));

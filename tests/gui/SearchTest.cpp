@@ -56,7 +56,10 @@ private:
     ImageView *image() const { return m_window->findChild<ImageView *>(u"imgSearchSelection"_s); }
     QString countLabel() const { return m_window->findChild<QLabel *>(u"lblSearchCount"_s)->text(); }
     QAction *command(const QString &name) const { return m_window->commands()[name]; }
-    QString webAddress(const QString &permalink) const { return u"https://"_s + m_server->hostAndPort() + u'/' + permalink; }
+    QString webAddress(const QString &permalink) const
+    {
+        return u"https://"_s + m_server->hostAndPort() + u'/' + permalink;
+    }
 
     int rows() const { return list()->model()->rowCount(); }
     QString cell(int row, int column) const { return list()->model()->index(row, column).data().toString(); }
@@ -301,7 +304,8 @@ private slots:
     {
         QTest::addColumn<QString>("permalink");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("not a track") << u"artist/playlist"_s << u"You can only import tracks, please try another one."_s;
+        QTest::newRow("not a track") << u"artist/playlist"_s
+                                     << u"You can only import tracks, please try another one."_s;
         QTest::newRow("no progressive stream")
             << u"artist/hls"_s << u"There is no MP3 available for this track, please try another one."_s;
         QTest::newRow("unknown address")
@@ -476,8 +480,7 @@ private slots:
             items += (items.isEmpty() ? u""_s : u","_s)
                 + uR"({"kind":"track","id":%1,"title":"t","description":"","duration":1000,"genre":"",
                       "likes_count":0,"display_date":"2024-03-01T18:30:00Z","artwork_url":"%2",
-                      "media":{"transcodings":[{"url":"%3"}]}})"_s
-                      .arg(++id)
+                      "media":{"transcodings":[{"url":"%3"}]}})"_s.arg(++id)
                       .arg(m_server->url(artwork), m_server->transcodingAddress(1));
         }
         CannedReply page;

@@ -70,10 +70,7 @@ private:
         QVERIFY(edited);
     }
 
-    HttpChannel *channel(Program &program, const QString &name)
-    {
-        return program.main.findChild<HttpChannel *>(name);
-    }
+    HttpChannel *channel(Program &program, const QString &name) { return program.main.findChild<HttpChannel *>(name); }
 
     std::unique_ptr<ThrowawayStore> m_store;
     std::unique_ptr<AnsweredDialogs> m_dialogs;
@@ -102,7 +99,9 @@ private slots:
 
     void settingsDialogShowsTheCurrentValues()
     {
-        m_store->set({{u"ThrottleSpeed"_s, 2}, {u"ClientID"_s, u"stored-id"_s}, {u"RememberWindowPos"_s, 1},
+        m_store->set({{u"ThrottleSpeed"_s, 2},
+                      {u"ClientID"_s, u"stored-id"_s},
+                      {u"RememberWindowPos"_s, 1},
                       {u"ThrottleDownload"_s, 0}});
         const auto program = start();
         runSettings(*program, [](TfrmSettings &dialog) {
@@ -161,8 +160,11 @@ private slots:
         const auto program = start();
         TfrmMain &main = program->main;
         const auto snapshot = [&] {
-            return QStringList{main.ClientID(), main.Useragent(), QString::number(main.RememberWindowPos()),
-                               QString::number(main.ThrottleDownload()), QString::number(main.ThrottleSpeed()),
+            return QStringList{main.ClientID(),
+                               main.Useragent(),
+                               QString::number(main.RememberWindowPos()),
+                               QString::number(main.ThrottleDownload()),
+                               QString::number(main.ThrottleSpeed()),
                                QString::number(channel(*program, u"httpDownload"_s)->intercept()->bitsPerSecond())};
         };
         const QStringList before = snapshot();

@@ -124,8 +124,9 @@ Reply ranged(Reply reply, const RecordedRequest &request)
         return refused;
     }
     reply.status = 206;
-    reply.headers.append({"Content-Range", "bytes " + QByteArray::number(start) + '-' + QByteArray::number(size - 1)
-                                               + '/' + QByteArray::number(size)});
+    reply.headers.append(
+        {"Content-Range",
+         "bytes " + QByteArray::number(start) + '-' + QByteArray::number(size - 1) + '/' + QByteArray::number(size)});
     reply.body.generatedSize = size - start;
     reply.body.seed += start;
     return reply;
@@ -516,12 +517,8 @@ void CatalogueServer::Private::send(Connection &connection, const Reply &reply, 
         waitForStop(300ms);
         connection.arrangeReset();
         return;
-    case Fault::Stall:
-        waitForStop(std::chrono::hours(1));
-        return;
-    default:
-        connection.closeCleanly();
-        return;
+    case Fault::Stall: waitForStop(std::chrono::hours(1)); return;
+    default: connection.closeCleanly(); return;
     }
 }
 
@@ -596,14 +593,15 @@ QJsonObject CatalogueServer::Private::trackJson(const CatalogueTrack &track) con
 {
     QJsonArray transcodings;
     const QString media = origin + u"/media/%1/stream/"_s.arg(track.id);
-    transcodings.append(QJsonObject{{u"url"_s, media + u"hls"_s},
-                                    {u"preset"_s, u"mp3_1_0"_s},
-                                    {u"format"_s, QJsonObject{{u"protocol"_s, u"hls"_s}, {u"mime_type"_s, u"audio/mpeg"_s}}}});
+    transcodings.append(
+        QJsonObject{{u"url"_s, media + u"hls"_s},
+                    {u"preset"_s, u"mp3_1_0"_s},
+                    {u"format"_s, QJsonObject{{u"protocol"_s, u"hls"_s}, {u"mime_type"_s, u"audio/mpeg"_s}}}});
     if (track.progressive) {
-        transcodings.append(
-            QJsonObject{{u"url"_s, media + u"progressive"_s},
-                        {u"preset"_s, u"mp3_1_0"_s},
-                        {u"format"_s, QJsonObject{{u"protocol"_s, u"progressive"_s}, {u"mime_type"_s, u"audio/mpeg"_s}}}});
+        transcodings.append(QJsonObject{
+            {u"url"_s, media + u"progressive"_s},
+            {u"preset"_s, u"mp3_1_0"_s},
+            {u"format"_s, QJsonObject{{u"protocol"_s, u"progressive"_s}, {u"mime_type"_s, u"audio/mpeg"_s}}}});
     }
     QJsonValue artwork = QJsonValue::Null;
     if (track.artwork == CatalogueTrack::Artwork::Jpeg)
@@ -644,10 +642,11 @@ Reply CatalogueServer::Private::search(const RecordedRequest &request)
         collection.append(trackJson(found[i]));
     QJsonObject page{{u"collection"_s, collection}, {u"total_results"_s, found.size()}};
     if (offset + limit < found.size()) {
-        page[u"next_href"_s] = origin + u"/search/tracks?q=%1&limit=%2&offset=%3"_s.arg(
-                                            QString::fromLatin1(request.queryValue("q").toPercentEncoding()))
-                                            .arg(limit)
-                                            .arg(offset + limit);
+        page[u"next_href"_s] = origin
+            + u"/search/tracks?q=%1&limit=%2&offset=%3"_s
+                  .arg(QString::fromLatin1(request.queryValue("q").toPercentEncoding()))
+                  .arg(limit)
+                  .arg(offset + limit);
     }
     return jsonReply(page);
 }
@@ -750,8 +749,9 @@ QString CatalogueServer::artworkAddress(qint64 trackId) const
     const std::lock_guard lock(d->mutex);
     for (const CatalogueTrack &track : std::as_const(d->tracks)) {
         if (track.id == trackId && track.artwork != CatalogueTrack::Artwork::None) {
-            return d->origin + u"/artworks/%1-large.%2"_s.arg(trackId).arg(
-                       track.artwork == CatalogueTrack::Artwork::Png ? u"png"_s : u"jpg"_s);
+            return d->origin
+                + u"/artworks/%1-large.%2"_s.arg(trackId).arg(track.artwork == CatalogueTrack::Artwork::Png ? u"png"_s
+                                                                                                            : u"jpg"_s);
         }
     }
     return {};

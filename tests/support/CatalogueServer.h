@@ -21,10 +21,10 @@ struct CatalogueTrack
     qint64 likes = 0;
     QString displayDate = QStringLiteral("2024-03-01T18:30:00Z");
     QString kind = QStringLiteral("track");
-    QString permalink;              // path below the web host, "artist/title"
+    QString permalink; // path below the web host, "artist/title"
     Artwork artwork = Artwork::Jpeg;
-    bool progressive = true;        // offers a progressive MP3 besides HLS
-    qint64 audioSize = 64 * 1024;   // bytes of its MP3 body
+    bool progressive = true; // offers a progressive MP3 besides HLS
+    qint64 audioSize = 64 * 1024; // bytes of its MP3 body
 };
 
 // A request as the server received it.
@@ -54,10 +54,10 @@ struct CannedReply
 // How a reply goes wrong on the wire.
 enum class Fault {
     None,
-    ResetMidBody,     // half the body, a pause, then a TCP reset
-    ShortBody,        // Content-Length of the whole, half the body, then a clean close
-    NoContentLength,  // the whole body, ended by closing the connection
-    Stall,            // half the body, then silence until the server stops
+    ResetMidBody, // half the body, a pause, then a TCP reset
+    ShortBody, // Content-Length of the whole, half the body, then a clean close
+    NoContentLength, // the whole body, ended by closing the connection
+    Stall, // half the body, then silence until the server stops
     StallBeforeReply, // the request is read and never answered
 };
 
@@ -82,16 +82,16 @@ public:
 
     // Port 0 lets the system choose. A fixed port serves a build whose hosts
     // (WAVECRATE_API_V2_HOST and the others) name 127.0.0.1 and that port.
-    explicit CatalogueServer(Transport transport = Transport::Plain,
-                             Certificate certificate = Certificate::Trusted, quint16 port = 0);
+    explicit CatalogueServer(Transport transport = Transport::Plain, Certificate certificate = Certificate::Trusted,
+                             quint16 port = 0);
     ~CatalogueServer();
     CatalogueServer(const CatalogueServer &) = delete;
     CatalogueServer &operator=(const CatalogueServer &) = delete;
 
     quint16 port() const;
-    QString hostAndPort() const;               // "127.0.0.1:<port>"
-    QString origin() const;                    // "http(s)://127.0.0.1:<port>"
-    QString url(const QString &target) const;  // origin followed by target
+    QString hostAndPort() const; // "127.0.0.1:<port>"
+    QString origin() const; // "http(s)://127.0.0.1:<port>"
+    QString url(const QString &target) const; // origin followed by target
     // PEM file of the CA to trust for the TLS server; empty for plain HTTP.
     QString caFile() const;
     // Writes that CA to a path of the caller's, e.g. WAVECRATE_EXTRA_CA_FILE.

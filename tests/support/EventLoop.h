@@ -14,8 +14,7 @@
 // Runs the event loop until the reply has finished, or until a deadline far
 // beyond any healthy request so that a hung request fails its test instead
 // of the whole run. Returns whether the reply finished.
-inline bool waitForFinished(const HttpReply &reply,
-                            std::chrono::milliseconds deadline = std::chrono::seconds(30))
+inline bool waitForFinished(const HttpReply &reply, std::chrono::milliseconds deadline = std::chrono::seconds(30))
 {
     if (reply.isFinished())
         return true;

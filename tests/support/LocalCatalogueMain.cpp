@@ -22,12 +22,12 @@ namespace {
 enum class Trouble {
     None,
     NoStreamAddress, // the stream address request is answered 404
-    AudioRefused,    // the audio is answered 403
+    AudioRefused, // the audio is answered 403
     ResetMidBody,
     ShortBody,
     NoContentLength, // a whole body, ended by closing: a good file
-    Stall,           // half the body, then silence until the idle time-out
-    Crawl,           // a good file in 64 KB pieces two seconds apart
+    Stall, // half the body, then silence until the idle time-out
+    Crawl, // a good file in 64 KB pieces two seconds apart
 };
 
 struct Kind
@@ -109,8 +109,7 @@ int check(const QString &folder, int count)
     int whole = 0;
     for (int i = 0; i < count; ++i) {
         const QString title = titleOf(i);
-        const QRegularExpression ownName(
-            u"^%1\\d*\\.mp3$"_s.arg(QRegularExpression::escape(title)));
+        const QRegularExpression ownName(u"^%1\\d*\\.mp3$"_s.arg(QRegularExpression::escape(title)));
         const QByteArray expected = source.audioBody(FirstId + i);
         bool found = false;
         for (const QString &name : dir.entryList({title + u"*.mp3"_s}, QDir::Files)) {

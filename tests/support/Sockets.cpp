@@ -25,7 +25,8 @@ SocketHandle openTcpSocket(SocketMode mode)
     startWinsock();
     const SocketHandle socket = ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
     u_long nonBlocking = 1;
-    if (socket != InvalidSocket && mode == SocketMode::NonBlocking && ::ioctlsocket(socket, FIONBIO, &nonBlocking) != 0) {
+    if (socket != InvalidSocket && mode == SocketMode::NonBlocking
+        && ::ioctlsocket(socket, FIONBIO, &nonBlocking) != 0) {
         ::closesocket(socket);
         return InvalidSocket;
     }

@@ -97,13 +97,12 @@ TestCertificates::TestCertificates(Leaf leaf)
         m_leaf = makeCertificate(m_leafKey.get(), "127.0.0.1", m_ca.get(), m_caKey.get(), "IP:127.0.0.1,DNS:localhost");
         break;
     case Leaf::WrongHost:
-        m_leaf = makeCertificate(m_leafKey.get(), "wrong-host.invalid", m_ca.get(), m_caKey.get(),
-                                 "DNS:wrong-host.invalid");
+        m_leaf =
+            makeCertificate(m_leafKey.get(), "wrong-host.invalid", m_ca.get(), m_caKey.get(), "DNS:wrong-host.invalid");
         break;
     case Leaf::UnknownAuthority: {
         const KeyPointer strangerKey = makeKey();
-        const X509Pointer stranger =
-            makeCertificate(strangerKey.get(), "Unknown test CA", nullptr, nullptr, nullptr);
+        const X509Pointer stranger = makeCertificate(strangerKey.get(), "Unknown test CA", nullptr, nullptr, nullptr);
         m_leaf = makeCertificate(m_leafKey.get(), "127.0.0.1", stranger.get(), strangerKey.get(),
                                  "IP:127.0.0.1,DNS:localhost");
         break;

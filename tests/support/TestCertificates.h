@@ -25,8 +25,8 @@ class TestCertificates final
 {
 public:
     enum class Leaf {
-        Trusted,          // signed by the CA, names 127.0.0.1 and localhost
-        WrongHost,        // signed by the CA, names another host only
+        Trusted, // signed by the CA, names 127.0.0.1 and localhost
+        WrongHost, // signed by the CA, names another host only
         UnknownAuthority, // names 127.0.0.1, signed by a CA nobody trusts
     };
 

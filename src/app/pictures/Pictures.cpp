@@ -126,8 +126,7 @@ void paintDownload(QPainter &p, const Ink &ink)
     tray.lineTo(14.0, 10.0);
     strokeLine(p, tray, slate.fill, ink.line);
 
-    fillShape(p,
-              polygonPath({{6.5, 1.5}, {9.5, 1.5}, {9.5, 6.0}, {12.5, 6.0}, {8.0, 11.0}, {3.5, 6.0}, {6.5, 6.0}}),
+    fillShape(p, polygonPath({{6.5, 1.5}, {9.5, 1.5}, {9.5, 6.0}, {12.5, 6.0}, {8.0, 11.0}, {3.5, 6.0}, {6.5, 6.0}}),
               teal, ink);
 }
 
@@ -232,8 +231,7 @@ void paintSpeedometer(QPainter &p, const Ink &ink)
 }
 
 constexpr std::array<Painter, 9> imageList{
-    paintPlay, paintPause, paintStop, paintMagnifier, paintDownload,
-    paintGear, paintTag, paintRefresh, paintOpenFolder,
+    paintPlay, paintPause, paintStop, paintMagnifier, paintDownload, paintGear, paintTag, paintRefresh, paintOpenFolder,
 };
 
 QImage transparentImage(const QSize &pixels)

@@ -78,20 +78,11 @@ TEST(DownloadNamesTest, DeviceNamesGetAnUnderscore)
         QString title;
         QString expected;
     } cases[] = {
-        {u"CON"_s, u"CON_.mp3"_s},
-        {u"prn"_s, u"prn_.mp3"_s},
-        {u"Aux.mp3"_s, u"Aux_.mp3"_s},
-        {u"COM1"_s, u"COM1_.mp3"_s},
-        {u"lpt9"_s, u"lpt9_.mp3"_s},
-        {u"COM\u00B9"_s, u"COM\u00B9_.mp3"_s},
-        {u"AUX.tar"_s, u"AUX_.tar.mp3"_s},
-        {u"nul.x.y"_s, u"nul_.x.y.mp3"_s},
-        {u"NUL .x"_s, u"NUL_ .x.mp3"_s},
-        {u"CON_"_s, u"CON_.mp3"_s},
-        {u"COM0"_s, u"COM0.mp3"_s},
-        {u"LPT10"_s, u"LPT10.mp3"_s},
-        {u"CONSOLE"_s, u"CONSOLE.mp3"_s},
-        {u"x.CON"_s, u"x.CON.mp3"_s},
+        {u"CON"_s, u"CON_.mp3"_s},         {u"prn"_s, u"prn_.mp3"_s},         {u"Aux.mp3"_s, u"Aux_.mp3"_s},
+        {u"COM1"_s, u"COM1_.mp3"_s},       {u"lpt9"_s, u"lpt9_.mp3"_s},       {u"COM\u00B9"_s, u"COM\u00B9_.mp3"_s},
+        {u"AUX.tar"_s, u"AUX_.tar.mp3"_s}, {u"nul.x.y"_s, u"nul_.x.y.mp3"_s}, {u"NUL .x"_s, u"NUL_ .x.mp3"_s},
+        {u"CON_"_s, u"CON_.mp3"_s},        {u"COM0"_s, u"COM0.mp3"_s},        {u"LPT10"_s, u"LPT10.mp3"_s},
+        {u"CONSOLE"_s, u"CONSOLE.mp3"_s},  {u"x.CON"_s, u"x.CON.mp3"_s},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MakeFileName(DownloadListModel(), c.title, u"1"_s, {}), c.expected) << c.title.toStdString();
@@ -107,8 +98,8 @@ TEST(DownloadNamesTest, NumberedDeviceNamesStaySafe)
     } cases[] = {
         {u"COM"_s, {u"COM.mp3"_s, u"COM1_.mp3"_s, u"COM2_.mp3"_s}},
         {u"CON"_s, {u"CON_.mp3"_s, u"CON_1.mp3"_s}},
-        {u"AUX."_s + QString(196, u'x'), {u"AUX_."_s + QString(195, u'x') + u".mp3"_s,
-                                          u"AUX_."_s + QString(194, u'x') + u"1.mp3"_s}},
+        {u"AUX."_s + QString(196, u'x'),
+         {u"AUX_."_s + QString(195, u'x') + u".mp3"_s, u"AUX_."_s + QString(194, u'x') + u"1.mp3"_s}},
     };
     for (const auto &c : cases) {
         DownloadListModel downloads;
@@ -197,8 +188,7 @@ TEST(DownloadNamesTest, NamesAlreadyOnDiskAreNumbered)
     ASSERT_TRUE(folder.isValid());
     ASSERT_TRUE(QDir(folder.path()).mkdir(u"Song.mp3"_s));
     EXPECT_EQ(MakeFileName(DownloadListModel(), u"Song"_s, u"1"_s, folder.path()), u"Song1.mp3"_s);
-    EXPECT_EQ(MakeFileName(DownloadListModel(), u"Song"_s, u"1"_s, folder.filePath(u"missing"_s)),
-              u"Song.mp3"_s);
+    EXPECT_EQ(MakeFileName(DownloadListModel(), u"Song"_s, u"1"_s, folder.filePath(u"missing"_s)), u"Song.mp3"_s);
 }
 
 // QDir of an empty path is the working folder; no folder must mean the list only.

@@ -49,8 +49,14 @@ public:
     SmallDisk(const SmallDisk &) = delete;
     SmallDisk &operator=(const SmallDisk &) = delete;
 
-    bool mounted() const { return m_mounted; }
-    QString path() const { return m_path; }
+    bool mounted() const
+    {
+        return m_mounted;
+    }
+    QString path() const
+    {
+        return m_path;
+    }
 
 private:
     QString m_path;
@@ -369,10 +375,13 @@ TEST_F(DownloadQueueTest, FailedRowEndsInErrorAndTheQueueGoesOn)
         std::function<void(DownloadQueueTest &)> arrange;
         const char *reason;
     } cases[] = {
-        {"body reset", [](DownloadQueueTest &t) { t.server.setFault(t.audioPath(1), Fault::ResetMidBody); }, "broke off"},
-        {"body cut short", [](DownloadQueueTest &t) { t.server.setFault(t.audioPath(1), Fault::ShortBody); }, "broke off"},
+        {"body reset", [](DownloadQueueTest &t) { t.server.setFault(t.audioPath(1), Fault::ResetMidBody); },
+         "broke off"},
+        {"body cut short", [](DownloadQueueTest &t) { t.server.setFault(t.audioPath(1), Fault::ShortBody); },
+         "broke off"},
         {"audio refused", [](DownloadQueueTest &t) { t.server.setStatus(t.audioPath(1), 404); }, "status 404"},
-        {"stream address refused", [](DownloadQueueTest &t) { t.server.setStatus(t.streamPath(1), 500); }, "status 500"},
+        {"stream address refused", [](DownloadQueueTest &t) { t.server.setStatus(t.streamPath(1), 500); },
+         "status 500"},
         {"no stream address",
          [](DownloadQueueTest &t) {
              t.server.setReply(t.streamPath(1), CannedReply{200, "application/json", "{}", {}});

@@ -76,10 +76,8 @@ TEST(FormatByteString, ChoosesUnitAndRoundsInBothLocales)
         {10000000 * TiB + 54975581333, bsfTB, u"10,000,000.0 TB", u"10.000.000,0 TB"},
         // 17 integer digits leave one decimal for the 18 digits: the tie at
         // .25 goes to the even digit before the first-decimal rounding sees it.
-        {10000000000000000 * KiB + 256, bsfKB, u"10,000,000,000,000,000.2 KB",
-         u"10.000.000.000.000.000,2 KB"},
-        {10000000000000000 * KiB + 768, bsfKB, u"10,000,000,000,000,000.8 KB",
-         u"10.000.000.000.000.000,8 KB"},
+        {10000000000000000 * KiB + 256, bsfKB, u"10,000,000,000,000,000.2 KB", u"10.000.000.000.000.000,2 KB"},
+        {10000000000000000 * KiB + 768, bsfKB, u"10,000,000,000,000,000.8 KB", u"10.000.000.000.000.000,8 KB"},
         {999999999 * GiB + GiB - 1, bsfGB, u"1,000,000,000.0 GB", u"1.000.000.000,0 GB"},
     };
     for (const ByteCase &c : cases) {
@@ -120,8 +118,8 @@ TEST(FormatBitsString, CountsBitsAndChoosesUnitAfterTheMultiplication)
         {quint64{1} << 61, true, bsfDefault, u"0 bits", u"0 bits"},
     };
     for (const BitsCase &c : cases) {
-        SCOPED_TRACE(testing::Message() << "count " << c.count << (c.isBytes ? " bytes" : " bits")
-                                        << ", format " << int(c.format));
+        SCOPED_TRACE(testing::Message() << "count " << c.count << (c.isBytes ? " bytes" : " bits") << ", format "
+                                        << int(c.format));
         EXPECT_EQ(FormatBitsString(c.count, c.isBytes, c.format, usEnglish), QString::fromUtf16(c.pointLocale));
         EXPECT_EQ(FormatBitsString(c.count, c.isBytes, c.format, german), QString::fromUtf16(c.commaLocale));
     }
@@ -130,8 +128,7 @@ TEST(FormatBitsString, CountsBitsAndChoosesUnitAfterTheMultiplication)
 TEST(FormatByteString, UsesTheSeparatorsTheLocaleGives)
 {
     const QLocale swiss(QLocale::German, QLocale::Switzerland);
-    const QString expected =
-        u"1"_s + swiss.groupSeparator() + u"024"_s + swiss.decimalPoint() + u"0 KB"_s;
+    const QString expected = u"1"_s + swiss.groupSeparator() + u"024"_s + swiss.decimalPoint() + u"0 KB"_s;
     EXPECT_EQ(FormatByteString(MiB - 1, bsfDefault, swiss), expected);
 }
 

@@ -25,8 +25,7 @@ void printText(const char16_t *text, std::ostream *out)
         case u',': name += 'M'; break;
         case u'"': name += 'Q'; break;
         case u'\\': name += 'E'; break;
-        default:
-            name += c.isLetterOrNumber() && c.unicode() < 128 ? char(c.unicode()) : '_';
+        default: name += c.isLetterOrNumber() && c.unicode() < 128 ? char(c.unicode()) : '_';
         }
     }
     *out << (name.empty() ? std::string("empty") : name);
@@ -40,8 +39,7 @@ struct ShapeCase
 };
 
 class ParseShape : public testing::TestWithParam<ShapeCase>
-{
-};
+{};
 
 // Every table runs through both entry points: the text as UTF-16 and the
 // same text as UTF-8 bytes must give the same tree or the same failure.
@@ -55,43 +53,34 @@ TEST_P(ParseShape, BuildsTheTreeTheTextDescribes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, ParseShape, testing::Values(
-    ShapeCase{u"{}", u"{}"},
-    ShapeCase{u"[]", u"[]"},
-    ShapeCase{u"[{}]", u"[{}]"},
-    ShapeCase{u"[[]]", u"[[]]"},
-    ShapeCase{u"{\"a\":1,\"b\":\"x\"}", u"{a:\"1\",b:\"x\"}"},
-    ShapeCase{u"{\"x\":{\"a\":{},\"b\":1}}", u"{x:{a:{},b:\"1\"}}"},
-    ShapeCase{u"{\"a\":{\"b\":[1,{\"c\":[]}]},\"d\":true}", u"{a:{b:[\"1\",{c:[]}]},d:\"true\"}"},
-    ShapeCase{u"[[1],[2]]", u"[[\"1\"],[\"2\"]]"},
-    // A list whose only element is null or "" comes out empty, but not
-    // when there are more, or when the element is a container.
-    ShapeCase{u"[null]", u"[]"},
-    ShapeCase{u"[\"\"]", u"[]"},
-    ShapeCase{u"[null,null]", u"[null,null]"},
-    ShapeCase{u"[1,]", u"[\"1\",null]"},
-    ShapeCase{u"[,]", u"[null,null]"},
-    ShapeCase{u"{\"k\":null}", u"{k:null}"},
-    ShapeCase{u"{\"k\":\"\"}", u"{k:null}"},
-    ShapeCase{u"{\"k\":}", u"{k:null}"},
-    ShapeCase{u"{\"k\":\"null\"}", u"{k:\"null\"}"},
-    ShapeCase{u"{\"n\":-1.5e3,\"t\":true,\"f\":false}", u"{f:\"false\",n:\"-1.5e3\",t:\"true\"}"},
-    ShapeCase{u"{\"k\":\"\\\"q\\\" \\\\ \\/ \\u0041\"}", u"{k:\"\"q\" \\ / A\"}"},
-    ShapeCase{u"{\"k\":\"a\\\\\"}", u"{k:\"a\\\"}"},
-    ShapeCase{u"{\"k\":\"\\x\"}", u"{k:null}"},
-    ShapeCase{u"{\"k\":\"\\b\\f\\n\\r\\t\"}", u"{k:\"\b\f\n\r\t\"}"},
-    ShapeCase{u"{\"k\":\"\\ud83c\\udfb5\"}", u"{k:\"\U0001F3B5\"}"},
-    ShapeCase{u"{\"\\u0041\\\"b\":1}", u"{A\"b:\"1\"}"},
-    // Structural characters inside strings are text.
-    ShapeCase{u"{\"{[:,]}\":\"]},[{:\"}", u"{{[:,]}:\"]},[{:\"}"},
-    ShapeCase{u"{\"k\":\"  v  \"}", u"{k:\"  v  \"}"},
-    ShapeCase{u" \r\n\t{ \"a\" :\t[ 1 , \"two\" ] }\n ", u"{a:[\"1\",\"two\"]}"},
-    // Unquoted and adjacent texts are tolerated as tokens.
-    ShapeCase{u"{a:b}", u"{a:\"b\"}"},
-    ShapeCase{u"{\"a\":\"x\"\"y\"}", u"{a:\"xy\"}"},
-    ShapeCase{u"{\"a\":\"b\", \"A\":\"c\"}", u"{A:\"c\",a:\"b\"}"},
-    ShapeCase{u"\uFEFF{}", u"{}"},
-    ShapeCase{u"{\"t\":\"Gr\u00FC\u00DFe \u266B \U0001F3B5\"}", u"{t:\"Gr\u00FC\u00DFe \u266B \U0001F3B5\"}"}));
+INSTANTIATE_TEST_SUITE_P(
+    Documents, ParseShape,
+    testing::Values(ShapeCase{u"{}", u"{}"}, ShapeCase{u"[]", u"[]"}, ShapeCase{u"[{}]", u"[{}]"},
+                    ShapeCase{u"[[]]", u"[[]]"}, ShapeCase{u"{\"a\":1,\"b\":\"x\"}", u"{a:\"1\",b:\"x\"}"},
+                    ShapeCase{u"{\"x\":{\"a\":{},\"b\":1}}", u"{x:{a:{},b:\"1\"}}"},
+                    ShapeCase{u"{\"a\":{\"b\":[1,{\"c\":[]}]},\"d\":true}", u"{a:{b:[\"1\",{c:[]}]},d:\"true\"}"},
+                    ShapeCase{u"[[1],[2]]", u"[[\"1\"],[\"2\"]]"},
+                    // A list whose only element is null or "" comes out empty, but not
+                    // when there are more, or when the element is a container.
+                    ShapeCase{u"[null]", u"[]"}, ShapeCase{u"[\"\"]", u"[]"}, ShapeCase{u"[null,null]", u"[null,null]"},
+                    ShapeCase{u"[1,]", u"[\"1\",null]"}, ShapeCase{u"[,]", u"[null,null]"},
+                    ShapeCase{u"{\"k\":null}", u"{k:null}"}, ShapeCase{u"{\"k\":\"\"}", u"{k:null}"},
+                    ShapeCase{u"{\"k\":}", u"{k:null}"}, ShapeCase{u"{\"k\":\"null\"}", u"{k:\"null\"}"},
+                    ShapeCase{u"{\"n\":-1.5e3,\"t\":true,\"f\":false}", u"{f:\"false\",n:\"-1.5e3\",t:\"true\"}"},
+                    ShapeCase{u"{\"k\":\"\\\"q\\\" \\\\ \\/ \\u0041\"}", u"{k:\"\"q\" \\ / A\"}"},
+                    ShapeCase{u"{\"k\":\"a\\\\\"}", u"{k:\"a\\\"}"}, ShapeCase{u"{\"k\":\"\\x\"}", u"{k:null}"},
+                    ShapeCase{u"{\"k\":\"\\b\\f\\n\\r\\t\"}", u"{k:\"\b\f\n\r\t\"}"},
+                    ShapeCase{u"{\"k\":\"\\ud83c\\udfb5\"}", u"{k:\"\U0001F3B5\"}"},
+                    ShapeCase{u"{\"\\u0041\\\"b\":1}", u"{A\"b:\"1\"}"},
+                    // Structural characters inside strings are text.
+                    ShapeCase{u"{\"{[:,]}\":\"]},[{:\"}", u"{{[:,]}:\"]},[{:\"}"},
+                    ShapeCase{u"{\"k\":\"  v  \"}", u"{k:\"  v  \"}"},
+                    ShapeCase{u" \r\n\t{ \"a\" :\t[ 1 , \"two\" ] }\n ", u"{a:[\"1\",\"two\"]}"},
+                    // Unquoted and adjacent texts are tolerated as tokens.
+                    ShapeCase{u"{a:b}", u"{a:\"b\"}"}, ShapeCase{u"{\"a\":\"x\"\"y\"}", u"{a:\"xy\"}"},
+                    ShapeCase{u"{\"a\":\"b\", \"A\":\"c\"}", u"{A:\"c\",a:\"b\"}"}, ShapeCase{u"\uFEFF{}", u"{}"},
+                    ShapeCase{u"{\"t\":\"Gr\u00FC\u00DFe \u266B \U0001F3B5\"}",
+                              u"{t:\"Gr\u00FC\u00DFe \u266B \U0001F3B5\"}"}));
 
 struct NothingCase
 {
@@ -100,8 +89,7 @@ struct NothingCase
 };
 
 class ParseNothing : public testing::TestWithParam<NothingCase>
-{
-};
+{};
 
 TEST_P(ParseNothing, GivesNoTreeWithoutABracketOutsideStrings)
 {
@@ -109,9 +97,10 @@ TEST_P(ParseNothing, GivesNoTreeWithoutABracketOutsideStrings)
     EXPECT_EQ(TJSON::ParseUtf8(QStringView(GetParam().json).toString().toUtf8()), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ParseNothing, testing::Values(
-    NothingCase{u""}, NothingCase{u"   \n\t"}, NothingCase{u"123"}, NothingCase{u"null"},
-    NothingCase{u"\"text\""}, NothingCase{u"\"{[\""}, NothingCase{u"1,2"}, NothingCase{u"]"}));
+INSTANTIATE_TEST_SUITE_P(Texts, ParseNothing,
+                         testing::Values(NothingCase{u""}, NothingCase{u"   \n\t"}, NothingCase{u"123"},
+                                         NothingCase{u"null"}, NothingCase{u"\"text\""}, NothingCase{u"\"{[\""},
+                                         NothingCase{u"1,2"}, NothingCase{u"]"}));
 
 struct FailureCase
 {
@@ -121,16 +110,14 @@ struct FailureCase
 };
 
 class ParseFailure : public testing::TestWithParam<FailureCase>
-{
-};
+{};
 
 // Each failure must free what was built so far; the sanitizer build's leak
 // check covers that for every row.
 TEST_P(ParseFailure, RefusesTheText)
 {
     const QString json = QStringView(GetParam().json).toString();
-    const std::function<void()> parsers[] = {[&] { TJSON::Parse(json); },
-                                             [&] { TJSON::ParseUtf8(json.toUtf8()); }};
+    const std::function<void()> parsers[] = {[&] { TJSON::Parse(json); }, [&] { TJSON::ParseUtf8(json.toUtf8()); }};
     for (const auto &parse : parsers) {
         try {
             parse();
@@ -143,38 +130,39 @@ TEST_P(ParseFailure, RefusesTheText)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ParseFailure, testing::Values(
-    FailureCase{u"{\"a\":1,\"a\":2}", "Duplicates not allowed"},
-    FailureCase{u"{\"x\":[{\"a\":1,\"b\":{},\"a\":{\"c\":[1]}}]}", "Duplicates not allowed"},
-    FailureCase{u"{\"k\":\"\\u00G1\"}", "Invalid unicode \\u00G1"},
-    FailureCase{u"{\"\\uZZ\":1}", "Invalid unicode \\uZZ\""},
-    FailureCase{u"[\\u]", "Invalid unicode \\u"},
-    FailureCase{u"[1,{\"a\":[\"\\u12\"]}]", "Invalid unicode \\u12\""},
-    FailureCase{u"],{}", "Unexpected \"]\" at position 1"},
-    FailureCase{u"x{}", "Unexpected text before \"{\" at position 2"},
-    FailureCase{u"[1:2]", "Unexpected \":\" at position 3"},
-    FailureCase{u"{\"a\":\"b\":\"c\"}", "Unexpected \":\" at position 9"},
-    FailureCase{u"{\"a\":{\"b\":1} \"c\":2}", "Unexpected \":\" at position 17"},
-    FailureCase{u"{\"a\":1 \"c\":2}", "Unexpected \":\" at position 11"},
-    FailureCase{u"{\"a\"}", "Unexpected text before \"}\" at position 5"},
-    FailureCase{u"{,}", "Unexpected \",\" at position 2"},
-    FailureCase{u"{\"a\":1,}", "Unexpected \"}\" at position 8"},
-    FailureCase{u"{\"a\":1]", "Unexpected \"]\" at position 7"},
-    FailureCase{u"[1}", "Unexpected \"}\" at position 3"},
-    FailureCase{u"[[1] 2]", "Unexpected text before \"]\" at position 7"},
-    FailureCase{u"{\"a\":1 {}}", "Unexpected text before \"{\" at position 8"},
-    FailureCase{u"[{}{}]", "Unexpected \"{\" at position 4"},
-    FailureCase{u"[", "Unexpected end of text at position 2"},
-    FailureCase{u"{\"a\":[1,{\"b\":2}", "Unexpected end of text at position 16"},
-    FailureCase{u"{\"a\":\"}", "Unexpected end of text at position 8"},
-    FailureCase{u"{}}", "Unexpected text after the end of the document at position 3"},
-    FailureCase{u"[],", "Unexpected text after the end of the document at position 3"},
-    FailureCase{u"{}[]", "Unexpected \"[\" at position 3"},
-    FailureCase{u"{} x", "Unexpected text after the end of the document at position 5"},
-    FailureCase{u"[] \"tail", "Unexpected end of text at position 9"},
-    // Positions count UTF-16 units whichever form the text came in.
-    FailureCase{u"{\"\u00E9\U0001F3B5\":1]", "Unexpected \"]\" at position 9"},
-    FailureCase{u"\uFEFF\uFEFF{}", "Unexpected text before \"{\" at position 3"}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseFailure,
+    testing::Values(FailureCase{u"{\"a\":1,\"a\":2}", "Duplicates not allowed"},
+                    FailureCase{u"{\"x\":[{\"a\":1,\"b\":{},\"a\":{\"c\":[1]}}]}", "Duplicates not allowed"},
+                    FailureCase{u"{\"k\":\"\\u00G1\"}", "Invalid unicode \\u00G1"},
+                    FailureCase{u"{\"\\uZZ\":1}", "Invalid unicode \\uZZ\""},
+                    FailureCase{u"[\\u]", "Invalid unicode \\u"},
+                    FailureCase{u"[1,{\"a\":[\"\\u12\"]}]", "Invalid unicode \\u12\""},
+                    FailureCase{u"],{}", "Unexpected \"]\" at position 1"},
+                    FailureCase{u"x{}", "Unexpected text before \"{\" at position 2"},
+                    FailureCase{u"[1:2]", "Unexpected \":\" at position 3"},
+                    FailureCase{u"{\"a\":\"b\":\"c\"}", "Unexpected \":\" at position 9"},
+                    FailureCase{u"{\"a\":{\"b\":1} \"c\":2}", "Unexpected \":\" at position 17"},
+                    FailureCase{u"{\"a\":1 \"c\":2}", "Unexpected \":\" at position 11"},
+                    FailureCase{u"{\"a\"}", "Unexpected text before \"}\" at position 5"},
+                    FailureCase{u"{,}", "Unexpected \",\" at position 2"},
+                    FailureCase{u"{\"a\":1,}", "Unexpected \"}\" at position 8"},
+                    FailureCase{u"{\"a\":1]", "Unexpected \"]\" at position 7"},
+                    FailureCase{u"[1}", "Unexpected \"}\" at position 3"},
+                    FailureCase{u"[[1] 2]", "Unexpected text before \"]\" at position 7"},
+                    FailureCase{u"{\"a\":1 {}}", "Unexpected text before \"{\" at position 8"},
+                    FailureCase{u"[{}{}]", "Unexpected \"{\" at position 4"},
+                    FailureCase{u"[", "Unexpected end of text at position 2"},
+                    FailureCase{u"{\"a\":[1,{\"b\":2}", "Unexpected end of text at position 16"},
+                    FailureCase{u"{\"a\":\"}", "Unexpected end of text at position 8"},
+                    FailureCase{u"{}}", "Unexpected text after the end of the document at position 3"},
+                    FailureCase{u"[],", "Unexpected text after the end of the document at position 3"},
+                    FailureCase{u"{}[]", "Unexpected \"[\" at position 3"},
+                    FailureCase{u"{} x", "Unexpected text after the end of the document at position 5"},
+                    FailureCase{u"[] \"tail", "Unexpected end of text at position 9"},
+                    // Positions count UTF-16 units whichever form the text came in.
+                    FailureCase{u"{\"\u00E9\U0001F3B5\":1]", "Unexpected \"]\" at position 9"},
+                    FailureCase{u"\uFEFF\uFEFF{}", "Unexpected text before \"{\" at position 3"}));
 
 QString repeated(QStringView piece, int times)
 {
@@ -205,8 +193,7 @@ TEST(ParseDepth, AMillionLevelsParseAndFreeWithoutRecursion)
     root.reset();
 
     EXPECT_THROW(TJSON::Parse(repeated(u"[", Depth)), EJSONParseError);
-    EXPECT_THROW(TJSON::Parse(repeated(u"{\"a\":", Depth) + u'1' + repeated(u"}", Depth - 1)),
-                 EJSONParseError);
+    EXPECT_THROW(TJSON::Parse(repeated(u"{\"a\":", Depth) + u'1' + repeated(u"}", Depth - 1)), EJSONParseError);
     EXPECT_TRUE(TJSON::Parse(repeated(u"{\"a\":", Depth) + u'1' + repeated(u"}", Depth)));
 }
 

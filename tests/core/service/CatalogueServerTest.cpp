@@ -35,10 +35,7 @@ protected:
         }
     }
 
-    std::unique_ptr<TJSON> getJson(const QString &target)
-    {
-        return TJSON::Parse(httpSearch.Get(server.url(target)));
-    }
+    std::unique_ptr<TJSON> getJson(const QString &target) { return TJSON::Parse(httpSearch.Get(server.url(target))); }
 
     CatalogueServer server;
     HttpChannel httpSearch{JsonAccept};

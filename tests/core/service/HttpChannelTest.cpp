@@ -231,8 +231,7 @@ void PrintTo(const AbortInSlotCase &c, std::ostream *out)
 }
 
 class AbortInSlotTest : public testing::TestWithParam<AbortInSlotCase>
-{
-};
+{};
 
 TEST_P(AbortInSlotTest, EndsTransferWithNoMoreSignalsAndKeepsWhatWasWritten)
 {
@@ -251,7 +250,7 @@ TEST_P(AbortInSlotTest, EndsTransferWithNoMoreSignalsAndKeepsWhatWasWritten)
 
     EXPECT_FALSE(waitForFinished(*reply, 1s));
     const QStringList expected = c.moment == Moment::InWorkBegin ? QStringList{u"begin 4000000"_s}
-        : events.works.isEmpty() ? QStringList()
+        : events.works.isEmpty()                                 ? QStringList()
                                  : QStringList{u"begin 4000000"_s, u"work %1"_s.arg(events.works.first())};
     EXPECT_EQ(events.log, expected);
     EXPECT_FALSE(reply->error());
@@ -264,7 +263,9 @@ TEST_P(AbortInSlotTest, EndsTransferWithNoMoreSignalsAndKeepsWhatWasWritten)
 INSTANTIATE_TEST_SUITE_P(Moments, AbortInSlotTest,
                          testing::Values(AbortInSlotCase{"InWorkBegin", Moment::InWorkBegin},
                                          AbortInSlotCase{"InFirstWork", Moment::InFirstWork}),
-                         [](const testing::TestParamInfo<AbortInSlotCase> &info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<AbortInSlotCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 enum class Ending { Abort, DeleteReply, DeleteChannel };
 
@@ -281,8 +282,7 @@ void PrintTo(const StalledCase &c, std::ostream *out)
 }
 
 class StalledServerTest : public testing::TestWithParam<StalledCase>
-{
-};
+{};
 
 // Nothing arrives, so only the ending itself can stop the transfer: the idle
 // limit is far away.
@@ -312,15 +312,9 @@ TEST_P(StalledServerTest, EndingARequestActsAtOnceAndSilently)
     const QByteArray written = body;
 
     switch (c.ending) {
-    case Ending::Abort:
-        reply->abort();
-        break;
-    case Ending::DeleteReply:
-        reply.reset();
-        break;
-    case Ending::DeleteChannel:
-        channel.reset();
-        break;
+    case Ending::Abort: reply->abort(); break;
+    case Ending::DeleteReply: reply.reset(); break;
+    case Ending::DeleteChannel: channel.reset(); break;
     }
     runEventLoop(300ms);
 
@@ -353,8 +347,8 @@ struct ResumeCase
     const char *name;
     Device device;
     bool serverIgnoresRanges;
-    qint64 have;     // bytes in the destination before the request
-    int status;      // the answer expected
+    qint64 have; // bytes in the destination before the request
+    int status; // the answer expected
 };
 
 void PrintTo(const ResumeCase &c, std::ostream *out)
@@ -363,8 +357,7 @@ void PrintTo(const ResumeCase &c, std::ostream *out)
 }
 
 class ResumeTest : public testing::TestWithParam<ResumeCase>
-{
-};
+{};
 
 TEST_P(ResumeTest, ContinuesOrRewritesTheDestination)
 {
@@ -433,21 +426,20 @@ TEST_P(ResumeTest, ContinuesOrRewritesTheDestination)
     EXPECT_TRUE(result == whole) << "destination differs, " << result.size() << " bytes";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ResumeTest,
-    testing::Values(ResumeCase{"HonouredIntoFile", Device::File, false, 100000, 206},
-                    ResumeCase{"IgnoredIntoFile", Device::File, true, 100000, 200},
-                    ResumeCase{"HonouredIntoBuffer", Device::Buffer, false, 123457, 206},
-                    ResumeCase{"IgnoredIntoBuffer", Device::Buffer, true, 123457, 200},
-                    ResumeCase{"PastTheEnd", Device::File, false, 300000, 416}),
-    [](const testing::TestParamInfo<ResumeCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ResumeTest,
+                         testing::Values(ResumeCase{"HonouredIntoFile", Device::File, false, 100000, 206},
+                                         ResumeCase{"IgnoredIntoFile", Device::File, true, 100000, 200},
+                                         ResumeCase{"HonouredIntoBuffer", Device::Buffer, false, 123457, 206},
+                                         ResumeCase{"IgnoredIntoBuffer", Device::Buffer, true, 123457, 200},
+                                         ResumeCase{"PastTheEnd", Device::File, false, 300000, 416}),
+                         [](const testing::TestParamInfo<ResumeCase> &info) { return std::string(info.param.name); });
 
 struct FailureCase
 {
     const char *name;
     Transport transport;
     Certificate certificate;
-    int status;  // canned status, or 0
+    int status; // canned status, or 0
     Fault fault;
     Kind kind;
     const char *message; // the start of the error's text; %1 is the host
@@ -460,8 +452,7 @@ void PrintTo(const FailureCase &c, std::ostream *out)
 }
 
 class HttpFailureTest : public testing::TestWithParam<FailureCase>
-{
-};
+{};
 
 TEST_P(HttpFailureTest, FailsWithItsKindAndMessage)
 {
@@ -501,29 +492,28 @@ TEST_P(HttpFailureTest, FailsWithItsKindAndMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HttpFailureTest,
-    testing::Values(
-        FailureCase{"NotFound", Transport::Tls, Certificate::Trusted, 404, Fault::None, Kind::Status,
-                    "%1 answered with HTTP status 404 Not Found.", false},
-        FailureCase{"Redirect", Transport::Plain, Certificate::Trusted, 302, Fault::None, Kind::Status,
-                    "%1 answered with HTTP status 302 Found.", false},
-        FailureCase{"ServerError", Transport::Plain, Certificate::Trusted, 500, Fault::None, Kind::Status,
-                    "%1 answered with HTTP status 500 Internal Server Error.", false},
-        FailureCase{"WrongHost", Transport::Tls, Certificate::WrongHost, 0, Fault::None, Kind::Tls,
-                    "The secure connection to %1 failed: ", false},
-        FailureCase{"UnknownCa", Transport::Tls, Certificate::UnknownAuthority, 0, Fault::None, Kind::Tls,
-                    "The secure connection to %1 failed: ", false},
-        FailureCase{"Reset", Transport::Plain, Certificate::Trusted, 0, Fault::ResetMidBody, Kind::Transfer,
-                    "The transfer from %1 broke off after ", true},
-        FailureCase{"ResetTls", Transport::Tls, Certificate::Trusted, 0, Fault::ResetMidBody, Kind::Transfer,
-                    "The transfer from %1 broke off after ", true},
-        FailureCase{"ShortBody", Transport::Plain, Certificate::Trusted, 0, Fault::ShortBody, Kind::Transfer,
-                    "The transfer from %1 broke off after 1000000 bytes: ", true},
-        FailureCase{"ShortBodyTls", Transport::Tls, Certificate::Trusted, 0, Fault::ShortBody, Kind::Transfer,
-                    "The transfer from %1 broke off after 1000000 bytes: ", true},
-        FailureCase{"StallMidBody", Transport::Plain, Certificate::Trusted, 0, Fault::Stall, Kind::Timeout,
-                    "%1 sent nothing for 1 seconds.", true},
-        FailureCase{"SilentServer", Transport::Tls, Certificate::Trusted, 0, Fault::StallBeforeReply, Kind::Timeout,
-                    "%1 sent nothing for 1 seconds.", false}),
+    testing::Values(FailureCase{"NotFound", Transport::Tls, Certificate::Trusted, 404, Fault::None, Kind::Status,
+                                "%1 answered with HTTP status 404 Not Found.", false},
+                    FailureCase{"Redirect", Transport::Plain, Certificate::Trusted, 302, Fault::None, Kind::Status,
+                                "%1 answered with HTTP status 302 Found.", false},
+                    FailureCase{"ServerError", Transport::Plain, Certificate::Trusted, 500, Fault::None, Kind::Status,
+                                "%1 answered with HTTP status 500 Internal Server Error.", false},
+                    FailureCase{"WrongHost", Transport::Tls, Certificate::WrongHost, 0, Fault::None, Kind::Tls,
+                                "The secure connection to %1 failed: ", false},
+                    FailureCase{"UnknownCa", Transport::Tls, Certificate::UnknownAuthority, 0, Fault::None, Kind::Tls,
+                                "The secure connection to %1 failed: ", false},
+                    FailureCase{"Reset", Transport::Plain, Certificate::Trusted, 0, Fault::ResetMidBody, Kind::Transfer,
+                                "The transfer from %1 broke off after ", true},
+                    FailureCase{"ResetTls", Transport::Tls, Certificate::Trusted, 0, Fault::ResetMidBody,
+                                Kind::Transfer, "The transfer from %1 broke off after ", true},
+                    FailureCase{"ShortBody", Transport::Plain, Certificate::Trusted, 0, Fault::ShortBody,
+                                Kind::Transfer, "The transfer from %1 broke off after 1000000 bytes: ", true},
+                    FailureCase{"ShortBodyTls", Transport::Tls, Certificate::Trusted, 0, Fault::ShortBody,
+                                Kind::Transfer, "The transfer from %1 broke off after 1000000 bytes: ", true},
+                    FailureCase{"StallMidBody", Transport::Plain, Certificate::Trusted, 0, Fault::Stall, Kind::Timeout,
+                                "%1 sent nothing for 1 seconds.", true},
+                    FailureCase{"SilentServer", Transport::Tls, Certificate::Trusted, 0, Fault::StallBeforeReply,
+                                Kind::Timeout, "%1 sent nothing for 1 seconds.", false}),
     [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
 TEST(HttpChannelTest, AddressesThatReachNoServerFailByKind)
@@ -543,7 +533,8 @@ TEST(HttpChannelTest, AddressesThatReachNoServerFailByKind)
     } cases[] = {
         {refused, Kind::Connection, u"Could not connect to %1: "_s.arg(refusedHost)},
         {u"ftp://127.0.0.1/x"_s, Kind::Address, u"The address ftp://127.0.0.1/x cannot be requested: "_s},
-        {u"http://127.0.0.1:99999999/x"_s, Kind::Address, u"The address http://127.0.0.1:99999999/x cannot be requested: "_s},
+        {u"http://127.0.0.1:99999999/x"_s, Kind::Address,
+         u"The address http://127.0.0.1:99999999/x cannot be requested: "_s},
     };
     HttpChannel channel(JsonAccept);
     for (const auto &c : cases) {
@@ -642,8 +633,7 @@ void PrintTo(const ThrottleCase &c, std::ostream *out)
 }
 
 class ThrottleTest : public testing::TestWithParam<ThrottleCase>
-{
-};
+{};
 
 // At 8192 bit/s the body would take over an hour, so a transfer that
 // completes took the change; the idle limit, far below the pauses that rate
@@ -672,15 +662,9 @@ TEST_P(ThrottleTest, RateChangesReachTheTransferUnderWay)
         if (events.works.size() > 1)
             return;
         switch (c.change) {
-        case Change::RaiseRate:
-            throttle.setBitsPerSecond(0);
-            break;
-        case Change::Detach:
-            httpDownload.setIntercept(nullptr);
-            break;
-        case Change::AttachLowThenLift:
-            httpDownload.setIntercept(&throttle);
-            break;
+        case Change::RaiseRate: throttle.setBitsPerSecond(0); break;
+        case Change::Detach: httpDownload.setIntercept(nullptr); break;
+        case Change::AttachLowThenLift: httpDownload.setIntercept(&throttle); break;
         }
     };
     if (c.change == Change::AttachLowThenLift) {

@@ -18,8 +18,7 @@ void PrintTo(const EncodingCase &c, std::ostream *out)
 }
 
 class EncodeQueryValueTest : public testing::TestWithParam<EncodingCase>
-{
-};
+{};
 
 TEST_P(EncodeQueryValueTest, EscapesAllButUnreservedBytes)
 {
@@ -27,21 +26,17 @@ TEST_P(EncodeQueryValueTest, EscapesAllButUnreservedBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EncodeQueryValueTest,
-                         testing::Values(EncodingCase{u""_s, u""_s},
-                                         EncodingCase{u"night drive"_s, u"night%20drive"_s},
+                         testing::Values(EncodingCase{u""_s, u""_s}, EncodingCase{u"night drive"_s, u"night%20drive"_s},
                                          EncodingCase{u"rock/pop"_s, u"rock%2Fpop"_s},
                                          EncodingCase{u"rock & roll"_s, u"rock%20%26%20roll"_s},
-                                         EncodingCase{u"café"_s, u"caf%C3%A9"_s},
-                                         EncodingCase{u"50%"_s, u"50%25"_s},
-                                         EncodingCase{u"%20"_s, u"%2520"_s},
-                                         EncodingCase{u"a~b"_s, u"a%7Eb"_s},
+                                         EncodingCase{u"café"_s, u"caf%C3%A9"_s}, EncodingCase{u"50%"_s, u"50%25"_s},
+                                         EncodingCase{u"%20"_s, u"%2520"_s}, EncodingCase{u"a~b"_s, u"a%7Eb"_s},
                                          EncodingCase{u"a+b=c?"_s, u"a%2Bb%3Dc%3F"_s},
                                          EncodingCase{u"my-track_v1.0"_s, u"my-track_v1.0"_s},
                                          EncodingCase{u"🎵"_s, u"%F0%9F%8E%B5"_s}));
 
 class EncodeTrackAddressTest : public testing::TestWithParam<EncodingCase>
-{
-};
+{};
 
 TEST_P(EncodeTrackAddressTest, NormalisesPastedAddress)
 {
@@ -58,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{u"https://user:pw@soundcloud.com:443/artist/track"_s, u"https://soundcloud.com/artist/track"_s},
         EncodingCase{u"http://soundcloud.com:80/a"_s, u"http://soundcloud.com/a"_s},
         EncodingCase{u"https://soundcloud.com:8443/a"_s, u"https://soundcloud.com:8443/a"_s},
-        EncodingCase{u"https://soundcloud.com/a/café/ünïcode"_s, u"https://soundcloud.com/a/caf%C3%A9/%C3%BCn%C3%AFcode"_s},
+        EncodingCase{u"https://soundcloud.com/a/café/ünïcode"_s,
+                     u"https://soundcloud.com/a/caf%C3%A9/%C3%BCn%C3%AFcode"_s},
         EncodingCase{u"https://soundcloud.com/a*<>%\"{}|^[]`/f"_s,
                      u"https://soundcloud.com/a%2A%3C%3E%25%22%7B%7D%7C%5E%5B%5D%60/f"_s},
         EncodingCase{u"https://soundcloud.com/artist/track?q=a b#frag?x"_s,

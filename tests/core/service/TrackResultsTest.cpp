@@ -60,10 +60,8 @@ TEST(TrackResultTexts, DurationIsTimeOfDayOfTheMilliseconds)
         QChar separator;
         const char *expected;
     } cases[] = {
-        {3'723'456, u':', "01:02:03"},
-        {90'000'000, u':', "01:00:00"}, // 25 hours: whole days are not shown
-        {0, u':', "00:00:00"},
-        {59'999, u':', "00:00:59"},     // milliseconds are dropped, not rounded
+        {3'723'456, u':', "01:02:03"},  {90'000'000, u':', "01:00:00"}, // 25 hours: whole days are not shown
+        {0, u':', "00:00:00"},          {59'999, u':', "00:00:59"}, // milliseconds are dropped, not rounded
         {86'399'999, u'.', "23.59.59"},
     };
     for (const auto &c : cases)
@@ -145,11 +143,11 @@ TEST(TrackResultRowTest, AMissingOrUnreadableMemberMakesNoRow)
 {
     const QString complete = uR"("id":1,"title":"t","description":"d","genre":"g","likes_count":0,
         "display_date":"2020-01-27T20:39:07Z","artwork_url":null)"_s;
-    for (const QString &json : {u"{"_s + complete + u"}"_s,                             // no duration
-                                u"{"_s + complete + u",\"duration\":null}"_s,           // null duration
-                                u"{"_s + complete + u",\"duration\":\"long\"}"_s,       // text duration
-                                u"{\"title\":\"t\",\"duration\":1}"_s,                  // no id
-                                u"[1]"_s}) {                                            // not an object
+    for (const QString &json : {u"{"_s + complete + u"}"_s, // no duration
+                                u"{"_s + complete + u",\"duration\":null}"_s, // null duration
+                                u"{"_s + complete + u",\"duration\":\"long\"}"_s, // text duration
+                                u"{\"title\":\"t\",\"duration\":1}"_s, // no id
+                                u"[1]"_s}) { // not an object
         const auto track = parse(json);
         EXPECT_THROW(MakeTrackResultRow(*track, u"x"_s, Slash), JSONError) << json.toStdString();
     }
@@ -163,13 +161,13 @@ TEST(CompareResultTextsTest, FoldsOnlyAsciiLettersAndPutsPrefixesFirst)
         const char *b;
         int sign;
     } cases[] = {
-        {"10", "9", -1},     // text, not numbers
+        {"10", "9", -1}, // text, not numbers
         {"abc", "ABC", 0},
         {"abc", "ABD", -1},
         {"ab", "abc", -1},
         {"", "", 0},
-        {"_", "a", 1},       // a folds to A, which is below _
-        {"é", "É", 1},       // no folding beyond ASCII
+        {"_", "a", 1}, // a folds to A, which is below _
+        {"é", "É", 1}, // no folding beyond ASCII
         {"27/01/2020", "03/02/2021", 1},
     };
     for (const auto &c : cases) {

@@ -72,8 +72,8 @@ protected:
 };
 
 const std::vector<SettingId> withoutWindowPlace{
-    SettingId::ShowImage,        SettingId::MinimizeToTray, SettingId::NotifyFinished,
-    SettingId::Useragent,        SettingId::DownloadFolder, SettingId::ClientID,
+    SettingId::ShowImage,         SettingId::MinimizeToTray,   SettingId::NotifyFinished,
+    SettingId::Useragent,         SettingId::DownloadFolder,   SettingId::ClientID,
     SettingId::RememberWindowPos, SettingId::ThrottleDownload, SettingId::ThrottleSpeed,
 };
 
