@@ -362,9 +362,12 @@ void HttpChannel::Private::configure(HttpTransfer &transfer)
     curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
 #endif
     curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, this);
-    // A certificate store that the context callback extends must not be one
-    // that libcurl keeps for other connections.
-    curl_easy_setopt(h, CURLOPT_CA_CACHE_TIMEOUT, trustsExtraCertificates() ? 0L : 86400L);
+    // Reading the system's roots costs some 30 ms of the window's thread, so
+    // each connection takes the store that libcurl keeps. It keeps one per
+    // multi handle, which is this channel's alone; the context callback adds
+    // the channel's extra certificates to it, and adding one again is no
+    // change.
+    curl_easy_setopt(h, CURLOPT_CA_CACHE_TIMEOUT, 86400L);
     curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &Private::onConnected);
     curl_easy_setopt(h, CURLOPT_PREREQDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Private::onHeader);
