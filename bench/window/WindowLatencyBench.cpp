@@ -35,7 +35,9 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -51,7 +53,7 @@ constexpr int ProbeIntervalMs = 10;
 constexpr int ScenarioMs = 10000;
 constexpr qint64 ThrottledTrackSize = 4LL * 1024 * 1024;
 constexpr qint64 LargeTrackSize = 256LL * 1024 * 1024;
-constexpr int ThroughputRuns = 3;
+constexpr int ThroughputRuns = 5;
 
 enum TrackId : qint64 { ThrottledTrack = 1, BurstTrack = 2, LargeTrack = 3, ArtworkTracks = 100, BulkTracks = 10000 };
 constexpr int ArtworkTrackCount = 6;
@@ -62,6 +64,26 @@ double cpuSeconds(int who)
     rusage usage{};
     getrusage(who, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Nanoseconds that the main thread has spent ready to run but waiting for a
+// CPU. On a machine shared with other work, part of a gap is that wait
+// rather than the window's own doing. Zero where the kernel does not say.
+// The file stays open, read again from its start at each tick: opening it
+// each time would cost the probe more than the window spends on a tick.
+qint64 runQueueWaitNs()
+{
+    // Opened on the main thread, it names that thread for good.
+    static const int file = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return 0;
+    char text[128];
+    const ssize_t length = ::pread(file, text, sizeof text - 1, 0);
+    if (length <= 0)
+        return 0;
+    text[length] = '\0';
+    long long running = 0, waiting = 0;
+    return std::sscanf(text, "%lld %lld", &running, &waiting) == 2 ? waiting : 0;
 }
 
 // Every tick records the time since the one before. The timer fires in
@@ -85,8 +107,10 @@ public:
     {
         m_gaps.clear();
         m_ticks = 0;
+        m_ownGaps.clear();
         m_clock.start();
         m_last = 0;
+        m_lastWait = runQueueWaitNs();
         m_timer.start();
     }
     // The stretch from the last tick to the stop counts too: a stop that
@@ -103,6 +127,11 @@ public:
     int ticks() const { return m_ticks; }
     double seconds() const { return m_seconds; }
     double largest() const { return m_gaps.empty() ? 0 : *std::max_element(m_gaps.begin(), m_gaps.end()); }
+    // The largest gap less the time the thread waited for a CPU in it.
+    double largestOwn() const
+    {
+        return m_ownGaps.empty() ? 0 : *std::max_element(m_ownGaps.begin(), m_ownGaps.end());
+    }
     double percentile(double share) const
     {
         if (m_gaps.empty())
@@ -117,16 +146,26 @@ private:
     void mark()
     {
         const qint64 now = m_clock.nsecsElapsed();
-        m_gaps.push_back(static_cast<double>(now - m_last) / 1e6);
+        const qint64 wait = runQueueWaitNs();
+        const double gap = static_cast<double>(now - m_last) / 1e6;
+        const double waited = static_cast<double>(wait - m_lastWait) / 1e6;
+        // Where the long gaps fall, for finding what causes them.
+        if (static const int shown = qEnvironmentVariableIntValue("WINDOW_BENCH_SHOW_GAPS"); shown > 0 && gap > shown)
+            std::printf("  gap of %.1f ms (%.1f ms waiting for a CPU) ending at %.3f s\n", gap, waited, now / 1e9);
+        m_gaps.push_back(gap);
+        m_ownGaps.push_back(gap - waited);
+        m_lastWait = wait;
         m_last = now;
     }
 
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
+    qint64 m_lastWait = 0;
     int m_ticks = 0;
     double m_seconds = 0;
     std::vector<double> m_gaps;
+    std::vector<double> m_ownGaps;
 };
 
 // Runs the event loop until the condition holds. Under a design whose
@@ -187,6 +226,7 @@ struct Result
     int ticks = 0;
     double seconds = 0;
     double largest = 0;
+    double largestOwn = 0;
     double p99 = 0;
     QString notes;
 };
@@ -215,21 +255,29 @@ public:
         });
     }
 
-    void run()
+    // Runs the scenarios whose letters are given, or all of them.
+    void run(const QString &letters)
     {
+        const auto wanted = [&letters](char letter) { return letters.isEmpty() || letters.contains(QLatin1Char(letter)); };
         std::vector<Result> results;
-        results.push_back(throttledTransfer());
-        results.push_back(burstTransfer());
-        results.push_back(typing());
-        results.push_back(bulkSearch());
-        results.push_back(artwork());
-        const Result large = throughput();
-        results.push_back(large);
+        if (wanted('a'))
+            results.push_back(throttledTransfer());
+        if (wanted('b'))
+            results.push_back(burstTransfer());
+        if (wanted('c'))
+            results.push_back(typing());
+        if (wanted('d'))
+            results.push_back(bulkSearch());
+        if (wanted('e'))
+            results.push_back(artwork());
+        if (wanted('f'))
+            results.push_back(throughput());
 
-        std::printf("\n%-44s %6s %8s %8s  %s\n", "scenario", "ticks", "max ms", "p99 ms", "notes");
+        // "own": the largest gap less the time spent waiting for a CPU.
+        std::printf("\n%-44s %6s %8s %8s %8s  %s\n", "scenario", "ticks", "max ms", "own ms", "p99 ms", "notes");
         for (const Result &r : results)
-            std::printf("%-44s %6d %8.1f %8.1f  %s\n", qPrintable(r.name), r.ticks, r.largest, r.p99,
-                        qPrintable(r.notes));
+            std::printf("%-44s %6d %8.1f %8.1f %8.1f  %s\n", qPrintable(r.name), r.ticks, r.largest, r.largestOwn,
+                        r.p99, qPrintable(r.notes));
         std::printf("\n%s\n%s\n", qPrintable(m_cpuLine), qPrintable(m_throughputLine));
         if (!m_asked.isEmpty())
             std::printf("message boxes answered: %s\n", qPrintable(m_asked.join(u" | "_s)));
@@ -290,7 +338,7 @@ private:
 
     static Result resultOf(const QString &name, const TickProbe &probe, const QString &notes)
     {
-        return {name, probe.ticks(), probe.seconds(), probe.largest(), probe.percentile(0.99), notes};
+        return {name, probe.ticks(), probe.seconds(), probe.largest(), probe.largestOwn(), probe.percentile(0.99), notes};
     }
 
     void clearFolder()
@@ -369,7 +417,10 @@ private:
     }
 
     // Ten letters typed into the search box, one every 100 ms, while the
-    // suggestions take a second to come.
+    // suggestions take a second to come. Each letter comes 100 ms after the
+    // window has taken the one before: letters due at fixed times would pile
+    // up behind a window that blocks and all be handled in one stretch,
+    // which would add every block of the typing into one gap.
     Result typing()
     {
         m_server.clearMisbehaviour();
@@ -381,23 +432,22 @@ private:
         const QString text = u"wavelength"_s;
 
         TickProbe probe;
-        QElapsedTimer typed;
+        std::function<void(int)> type = [&](int i) {
+            const QChar letter = text[i];
+            const int key = Qt::Key_A + (letter.unicode() - u'a');
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(letter));
+            QCoreApplication::sendEvent(edit, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(letter));
+            QCoreApplication::sendEvent(edit, &release);
+            if (i + 1 < text.size())
+                at(100, [&, i] { type(i + 1); });
+            else
+                at(2000, [&] { probe.stop(); });
+        };
         at(0, [&] {
             probe.start();
-            typed.start();
+            at(100, [&] { type(0); });
         });
-        for (int i = 0; i < text.size(); ++i) {
-            at(i * 100, [&, i] {
-                const QChar letter = text[i];
-                const int key = Qt::Key_A + (letter.unicode() - u'a');
-                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(letter));
-                QCoreApplication::sendEvent(edit, &press);
-                QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(letter));
-                QCoreApplication::sendEvent(edit, &release);
-                if (i == text.size() - 1)
-                    at(2000, [&] { probe.stop(); });
-            });
-        }
         waitUntil([&] { return probe.done(); }, 60000);
         const qsizetype asked = m_server.requestsTo(u"/search/queries"_s).size();
         m_server.clearMisbehaviour();
@@ -472,19 +522,32 @@ private:
                         u"%1 artwork requests"_s.arg(asked));
     }
 
+    // Seconds that curl takes to fetch the address into the target, or 0
+    // when it fails.
+    double curlSeconds(const QString &address, const QString &target) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const int exitCode = QProcess::execute(u"curl"_s, {u"-s"_s, u"-f"_s, u"--noproxy"_s, u"*"_s, u"--cacert"_s,
+                                                           QString::fromUtf8(ServerCaFile), u"-o"_s, target, address});
+        return exitCode == 0 ? clock.nsecsElapsed() / 1e9 : 0;
+    }
+
     // One large unthrottled transfer through the window's download queue,
     // timed from its row turning Downloading to its turning Finished, against
-    // curl on the same server and transport in the same run. The best of a
-    // few runs of each.
+    // curl on the same server and transport in the same run, runs of each
+    // taking turns so that both meet the same load of the machine. curl
+    // writing into the download folder shows what saving the file costs
+    // besides the transfer.
     Result throughput()
     {
         m_server.clearMisbehaviour();
         const QString downloading = DownloadStatusText(DownloadState::Downloading);
         const QString finished = DownloadStatusText(DownloadState::Finished);
         const QString address = m_server.url(u"/audio/%1.mp3"_s.arg(LargeTrack));
-        double bestWindow = 0, bestCurl = 0;
+        std::vector<double> windowRates, curlRates, curlFileRates;
         TickProbe probe;
-        Result last;
+        Result worst;
         for (int run = 0; run < ThroughputRuns; ++run) {
             clearFolder();
             const auto window = makeWindow();
@@ -513,34 +576,47 @@ private:
             if (!waitUntil([&] { return seconds > 0; }, 300000))
                 qFatal("The large transfer did not finish: %s", qPrintable(downloadCell(*window, DownloadListModel::Status)));
             probe.stop();
-            const qint64 size = QFileInfo(QDir(m_folder.path()).filePath(downloadCell(*window, DownloadListModel::FileName))).size();
-            if (size != LargeTrackSize)
-                qFatal("The large transfer wrote %lld bytes", size);
-            bestWindow = std::max(bestWindow, LargeTrackSize / seconds);
-            if (run == 0 || probe.largest() > last.largest)
-                last = resultOf(u"(f) unthrottled 256 MB transfer"_s, probe, {});
+            const QString saved = QDir(m_folder.path()).filePath(downloadCell(*window, DownloadListModel::FileName));
+            if (QFileInfo(saved).size() != LargeTrackSize)
+                qFatal("The large transfer wrote %lld bytes", QFileInfo(saved).size());
+            QFile::remove(saved);
+            windowRates.push_back(LargeTrackSize / seconds);
+            if (run == 0 || probe.largest() > worst.largest)
+                worst = resultOf(u"(f) unthrottled 256 MB transfer"_s, probe, {});
 
-            QElapsedTimer curlClock;
-            curlClock.start();
-            const int exitCode = QProcess::execute(u"curl"_s, {u"-s"_s, u"-f"_s, u"--noproxy"_s, u"*"_s, u"--cacert"_s,
-                                                               QString::fromUtf8(ServerCaFile), u"-o"_s,
-                                                               u"/dev/null"_s, address});
-            const double curlSeconds = curlClock.nsecsElapsed() / 1e9;
-            if (exitCode != 0)
-                qFatal("curl failed with %d", exitCode);
-            bestCurl = std::max(bestCurl, LargeTrackSize / curlSeconds);
-            std::printf("throughput run %d: window %.0f MB/s, curl %.0f MB/s\n", run + 1, LargeTrackSize / seconds / 1e6,
-                        LargeTrackSize / curlSeconds / 1e6);
+            const double toNull = curlSeconds(address, u"/dev/null"_s);
+            const QString curlFile = QDir(m_folder.path()).filePath(u"curl.mp3"_s);
+            const double toFile = curlSeconds(address, curlFile);
+            QFile::remove(curlFile);
+            if (toNull <= 0 || toFile <= 0)
+                qFatal("curl failed");
+            curlRates.push_back(LargeTrackSize / toNull);
+            curlFileRates.push_back(LargeTrackSize / toFile);
+            std::printf("throughput run %d: window %.0f MB/s, curl -o /dev/null %.0f MB/s, curl -o file %.0f MB/s\n",
+                        run + 1, windowRates.back() / 1e6, curlRates.back() / 1e6, curlFileRates.back() / 1e6);
             std::fflush(stdout);
         }
         clearFolder();
-        m_throughputLine = u"Unthrottled 256 MB over TLS, best of %1: window's download queue %2 MB/s, "
-                           "curl -o /dev/null %3 MB/s, ratio %4"_s.arg(ThroughputRuns)
-                               .arg(bestWindow / 1e6, 0, 'f', 0)
-                               .arg(bestCurl / 1e6, 0, 'f', 0)
-                               .arg(bestWindow / bestCurl, 0, 'f', 2);
-        last.notes = u"worst of %1 runs; window/curl %2"_s.arg(ThroughputRuns).arg(bestWindow / bestCurl, 0, 'f', 2);
-        return last;
+        const auto best = [](const std::vector<double> &rates) { return *std::max_element(rates.begin(), rates.end()); };
+        const auto median = [](std::vector<double> rates) {
+            std::sort(rates.begin(), rates.end());
+            return rates[rates.size() / 2];
+        };
+        m_throughputLine =
+            u"Unthrottled 256 MB over TLS, best (median) of %1 runs: window's download queue %2 (%3) MB/s; "
+            "curl -o /dev/null %4 (%5) MB/s, ratio %6 (%7); curl -o a file in the download folder %8 (%9) MB/s"_s
+                .arg(ThroughputRuns)
+                .arg(best(windowRates) / 1e6, 0, 'f', 0)
+                .arg(median(windowRates) / 1e6, 0, 'f', 0)
+                .arg(best(curlRates) / 1e6, 0, 'f', 0)
+                .arg(median(curlRates) / 1e6, 0, 'f', 0)
+                .arg(best(windowRates) / best(curlRates), 0, 'f', 2)
+                .arg(median(windowRates) / median(curlRates), 0, 'f', 2)
+                .arg(best(curlFileRates) / 1e6, 0, 'f', 0)
+                .arg(median(curlFileRates) / 1e6, 0, 'f', 0);
+        worst.notes = u"worst of %1 runs; window/curl best %2"_s.arg(ThroughputRuns)
+                          .arg(best(windowRates) / best(curlRates), 0, 'f', 2);
+        return worst;
     }
 
     QTemporaryDir m_store;
@@ -560,7 +636,7 @@ int main(int argc, char *argv[])
     Application application(argc, argv);
     Application::setQuitOnLastWindowClosed(false);
     Bench bench;
-    bench.run();
+    bench.run(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
     Dialogs::setAnswerer({});
     return 0;
 }
