@@ -24,8 +24,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -189,8 +189,8 @@ bool waitUntil(const std::function<bool()> &done, int limitMs)
 
 // What a scenario does happens in timer events, never in straight-line code
 // after a wait: a design that blocks inside a handler still runs them, in
-// the loop that it pumps, as it would run a person's clicks.
-// Precise: a coarse timer of ten seconds may fire half a second late.
+// the loop that it pumps, as it would run a person's clicks. The timer is a
+// precise one: a coarse timer of ten seconds may fire half a second late.
 void at(int ms, std::function<void()> work)
 {
     QTimer::singleShot(ms, Qt::PreciseTimer, qApp, std::move(work));
@@ -274,10 +274,11 @@ public:
             results.push_back(throughput());
 
         // "own": the largest gap less the time spent waiting for a CPU.
-        std::printf("\n%-44s %6s %8s %8s %8s  %s\n", "scenario", "ticks", "max ms", "own ms", "p99 ms", "notes");
+        std::printf("\n%-44s %6s %6s %8s %8s %8s  %s\n", "scenario", "s", "ticks", "max ms", "own ms", "p99 ms",
+                    "notes");
         for (const Result &r : results)
-            std::printf("%-44s %6d %8.1f %8.1f %8.1f  %s\n", qPrintable(r.name), r.ticks, r.largest, r.largestOwn,
-                        r.p99, qPrintable(r.notes));
+            std::printf("%-44s %6.1f %6d %8.1f %8.1f %8.1f  %s\n", qPrintable(r.name), r.seconds, r.ticks, r.largest,
+                        r.largestOwn, r.p99, qPrintable(r.notes));
         std::printf("\n%s\n%s\n", qPrintable(m_cpuLine), qPrintable(m_throughputLine));
         if (!m_asked.isEmpty())
             std::printf("message boxes answered: %s\n", qPrintable(m_asked.join(u" | "_s)));
@@ -294,7 +295,9 @@ private:
         window->SetThrottleDownload(false);
         window->show();
         window->activateWindow();
-        waitUntil([&] { return window->isVisible(); }, 1000);
+        // The first layout and paint of a new window take tens of
+        // milliseconds; they belong to opening it, not to the scenario.
+        waitUntil([] { return false; }, 300);
         return window;
     }
 
@@ -462,7 +465,9 @@ private:
     {
         m_server.clearMisbehaviour();
         const auto window = makeWindow();
-        window->findChild<QAction *>(u"Nolimit1"_s)->setChecked(true);
+        // Chosen as from the results-limit menu; the items are exclusive, so
+        // choosing the checked one keeps it.
+        window->findChild<QAction *>(u"Nolimit1"_s)->trigger();
         box(*window)->setEditText(u"thousandgenre"_s);
 
         TickProbe probe;
