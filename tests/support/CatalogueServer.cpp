@@ -305,6 +305,7 @@ struct CatalogueServer::Private
     QHash<QByteArray, Fault> faults;
     QHash<QByteArray, qint64> paces;
     QHash<QByteArray, Pacing> pieces;
+    QHash<QByteArray, int> delays;
     QSet<QByteArray> rangesIgnored;
     bool allRangesIgnored = false;
     QList<RecordedRequest> requests;
@@ -424,6 +425,7 @@ void CatalogueServer::Private::handle(SocketHandle socket)
         std::optional<Reply> canned;
         Fault fault = Fault::None;
         Pacing pacing;
+        int delayMs = 0;
         {
             const std::lock_guard lock(mutex);
             requests.append(*request);
@@ -431,9 +433,12 @@ void CatalogueServer::Private::handle(SocketHandle socket)
             fault = faults.value(path, Fault::None);
             pacing = pieces.value(path);
             pacing.bytesPerSecond = paces.value(path, 0);
+            delayMs = delays.value(path, 0);
             if (const auto found = replies.constFind(path); found != replies.cend())
                 canned = *found;
         }
+        if (delayMs > 0)
+            waitForStop(std::chrono::milliseconds(delayMs));
         send(connection, canned ? *canned : route(*request), fault, pacing);
     }
     if (ssl) {
@@ -822,6 +827,12 @@ void CatalogueServer::setPieces(const QString &path, qint64 pieceBytes, int paus
     d->pieces.insert(path.toUtf8(), Private::Pacing{0, pieceBytes, pauseMs});
 }
 
+void CatalogueServer::setReplyDelay(const QString &path, int delayMs)
+{
+    const std::lock_guard lock(d->mutex);
+    d->delays.insert(path.toUtf8(), delayMs);
+}
+
 void CatalogueServer::setIgnoreRanges(const QString &path, bool ignore)
 {
     const std::lock_guard lock(d->mutex);
@@ -840,6 +851,7 @@ void CatalogueServer::clearMisbehaviour()
     d->faults.clear();
     d->paces.clear();
     d->pieces.clear();
+    d->delays.clear();
     d->rangesIgnored.clear();
     d->allRangesIgnored = false;
 }

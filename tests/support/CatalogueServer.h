@@ -118,6 +118,9 @@ public:
     // Sends that path's body in pieces of pieceBytes with a pause of pauseMs
     // after each: a server that crawls in bursts.
     void setPieces(const QString &path, qint64 pieceBytes, int pauseMs);
+    // Holds that path's reply back this long after the request has arrived:
+    // a service that is slow to answer rather than slow to send.
+    void setReplyDelay(const QString &path, int delayMs);
     // Answers that path (every path when it is empty) with the whole body
     // even when a range was asked for, like a server without range support.
     void setIgnoreRanges(const QString &path, bool ignore = true);
