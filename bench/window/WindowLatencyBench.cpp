@@ -128,10 +128,7 @@ public:
     double seconds() const { return m_seconds; }
     double largest() const { return m_gaps.empty() ? 0 : *std::max_element(m_gaps.begin(), m_gaps.end()); }
     // The largest gap less the time the thread waited for a CPU in it.
-    double largestOwn() const
-    {
-        return m_ownGaps.empty() ? 0 : *std::max_element(m_ownGaps.begin(), m_ownGaps.end());
-    }
+    double largestOwn() const { return m_ownGaps.empty() ? 0 : *std::max_element(m_ownGaps.begin(), m_ownGaps.end()); }
     double percentile(double share) const
     {
         if (m_gaps.empty())
@@ -258,7 +255,9 @@ public:
     // Runs the scenarios whose letters are given, or all of them.
     void run(const QString &letters)
     {
-        const auto wanted = [&letters](char letter) { return letters.isEmpty() || letters.contains(QLatin1Char(letter)); };
+        const auto wanted = [&letters](char letter) {
+            return letters.isEmpty() || letters.contains(QLatin1Char(letter));
+        };
         std::vector<Result> results;
         if (wanted('a'))
             results.push_back(throttledTransfer());
@@ -334,14 +333,12 @@ private:
 
     // Clear drops the rows and the transfer under way in both the designs
     // measured; Cancel all of the older one lets the running transfer end.
-    static void endDownloads(TfrmMain &window)
-    {
-        command(window, u"Clear"_s)->trigger();
-    }
+    static void endDownloads(TfrmMain &window) { command(window, u"Clear"_s)->trigger(); }
 
     static Result resultOf(const QString &name, const TickProbe &probe, const QString &notes)
     {
-        return {name, probe.ticks(), probe.seconds(), probe.largest(), probe.largestOwn(), probe.percentile(0.99), notes};
+        return {name, probe.ticks(), probe.seconds(), probe.largest(), probe.largestOwn(), probe.percentile(0.99),
+                notes};
     }
 
     void clearFolder()
@@ -379,15 +376,14 @@ private:
                 + downloadCell(*window, DownloadListModel::Progress) + u'%';
             endDownloads(*window);
         });
-        waitUntil([&] { return probe.done() && downloads(*window)->rowCount() == 0; },
-                  ScenarioMs + 60000);
+        waitUntil([&] { return probe.done() && downloads(*window)->rowCount() == 0; }, ScenarioMs + 60000);
         m_cpuLine = u"CPU during (a), share of one core over %1 s: process %2 %, main thread %3 % "
                     "(the process includes the local server's threads)"_s.arg(probe.seconds(), 0, 'f', 1)
                         .arg(process * 100 / probe.seconds(), 0, 'f', 1)
                         .arg(thread * 100 / probe.seconds(), 0, 'f', 1);
-        return resultOf(u"(a) throttled transfer, 1 Mbit/s"_s, probe,
-                        u"row at the end: %1; CPU %2 % of a core"_s.arg(state).arg(process * 100 / probe.seconds(), 0,
-                                                                                   'f', 1));
+        return resultOf(
+            u"(a) throttled transfer, 1 Mbit/s"_s, probe,
+            u"row at the end: %1; CPU %2 % of a core"_s.arg(state).arg(process * 100 / probe.seconds(), 0, 'f', 1));
     }
 
     // A server that sends 64 KB and then says nothing for two seconds, over
@@ -413,8 +409,7 @@ private:
                 + downloadCell(*window, DownloadListModel::Progress) + u'%';
             endDownloads(*window);
         });
-        waitUntil([&] { return probe.done() && downloads(*window)->rowCount() == 0; },
-                  ScenarioMs + 60000);
+        waitUntil([&] { return probe.done() && downloads(*window)->rowCount() == 0; }, ScenarioMs + 60000);
         m_server.clearMisbehaviour();
         return resultOf(u"(b) transfer in 64 KB bursts, 2 s apart"_s, probe, u"row at the end: %1"_s.arg(state));
     }
@@ -490,8 +485,7 @@ private:
         });
         waitUntil([&] { return probe.done(); }, 120000);
         return resultOf(u"(d) search listing 1,000 results"_s, probe,
-                        u"%1 rows in %2 s"_s.arg(results(*window)->model()->rowCount())
-                            .arg(searchSeconds, 0, 'f', 2));
+                        u"%1 rows in %2 s"_s.arg(results(*window)->model()->rowCount()).arg(searchSeconds, 0, 'f', 2));
     }
 
     // The window asks for the 500 x 500 picture in place of the "large" one
@@ -523,8 +517,7 @@ private:
         for (int i = 0; i < ArtworkTrackCount; ++i)
             asked += m_server.requestsTo(artworkPath(ArtworkTracks + i)).size();
         m_server.clearMisbehaviour();
-        return resultOf(u"(e) selecting 6 results, artwork after 1 s"_s, probe,
-                        u"%1 artwork requests"_s.arg(asked));
+        return resultOf(u"(e) selecting 6 results, artwork after 1 s"_s, probe, u"%1 artwork requests"_s.arg(asked));
     }
 
     // Seconds that curl takes to fetch the address into the target, or 0
@@ -533,8 +526,9 @@ private:
     {
         QElapsedTimer clock;
         clock.start();
-        const int exitCode = QProcess::execute(u"curl"_s, {u"-s"_s, u"-f"_s, u"--noproxy"_s, u"*"_s, u"--cacert"_s,
-                                                           QString::fromUtf8(ServerCaFile), u"-o"_s, target, address});
+        const int exitCode = QProcess::execute(u"curl"_s,
+                                               {u"-s"_s, u"-f"_s, u"--noproxy"_s, u"*"_s, u"--cacert"_s,
+                                                QString::fromUtf8(ServerCaFile), u"-o"_s, target, address});
         return exitCode == 0 ? clock.nsecsElapsed() / 1e9 : 0;
     }
 
@@ -563,23 +557,25 @@ private:
             QAbstractItemModel *model = downloads(*window);
             QObject::connect(model, &QAbstractItemModel::dataChanged, window.get(),
                              [&](const QModelIndex &from, const QModelIndex &to) {
-                // Progress changes come with every block received; reading
-                // the status only when it changed keeps the bench's own cost
-                // out of the transfer.
-                if (from.column() > DownloadListModel::Status || to.column() < DownloadListModel::Status)
-                    return;
-                const QString status = downloadCell(*window, DownloadListModel::Status);
-                if (status == downloading && !clock.isValid())
-                    clock.start();
-                else if (status == finished && clock.isValid() && seconds == 0)
-                    seconds = clock.nsecsElapsed() / 1e9;
-            });
+                                 // Progress changes come with every block received; reading
+                                 // the status only when it changed keeps the bench's own cost
+                                 // out of the transfer.
+                                 if (from.column() > DownloadListModel::Status
+                                     || to.column() < DownloadListModel::Status)
+                                     return;
+                                 const QString status = downloadCell(*window, DownloadListModel::Status);
+                                 if (status == downloading && !clock.isValid())
+                                     clock.start();
+                                 else if (status == finished && clock.isValid() && seconds == 0)
+                                     seconds = clock.nsecsElapsed() / 1e9;
+                             });
             at(0, [&] {
                 probe.start();
                 command(*window, u"Download"_s)->trigger();
             });
             if (!waitUntil([&] { return seconds > 0; }, 300000))
-                qFatal("The large transfer did not finish: %s", qPrintable(downloadCell(*window, DownloadListModel::Status)));
+                qFatal("The large transfer did not finish: %s",
+                       qPrintable(downloadCell(*window, DownloadListModel::Status)));
             probe.stop();
             const QString saved = QDir(m_folder.path()).filePath(downloadCell(*window, DownloadListModel::FileName));
             if (QFileInfo(saved).size() != LargeTrackSize)
@@ -602,7 +598,9 @@ private:
             std::fflush(stdout);
         }
         clearFolder();
-        const auto best = [](const std::vector<double> &rates) { return *std::max_element(rates.begin(), rates.end()); };
+        const auto best = [](const std::vector<double> &rates) {
+            return *std::max_element(rates.begin(), rates.end());
+        };
         const auto median = [](std::vector<double> rates) {
             std::sort(rates.begin(), rates.end());
             return rates[rates.size() / 2];
