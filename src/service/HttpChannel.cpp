@@ -152,6 +152,8 @@ struct HttpTransfer
     // transfer waits for that now.
     Clock::time_point paceDue;
     bool paced = false;
+    // Blocks were written since the last work event.
+    bool workPending = false;
     char errorText[CURL_ERROR_SIZE] = {};
 
     void release();
@@ -171,6 +173,7 @@ struct HttpChannel::Private
     void discard(HttpTransfer *transfer);
     void drive(curl_socket_t socket, int events);
     void settle();
+    void emitPendingWork();
     QPointer<HttpReply> conclude(HttpTransfer *transfer, CURLcode code);
     static void deliver(const QList<QPointer<HttpReply>> &replies);
     HttpError errorOf(const HttpTransfer &transfer, CURLcode code) const;
@@ -223,6 +226,8 @@ struct HttpChannel::Private
     // be added or removed; that waits until they return.
     int inCurl = 0;
     bool missedTimeout = false;
+    // Replies whose work event is due once libcurl has returned.
+    QList<QPointer<HttpReply>> pendingWork;
     bool resumePending = false;
 };
 
@@ -467,6 +472,7 @@ void HttpChannel::Private::drive(curl_socket_t socket, int events)
 // asked for meanwhile.
 void HttpChannel::Private::settle()
 {
+    emitPendingWork();
     QList<QPointer<HttpReply>> over;
     int left = 0;
     while (CURLMsg *message = curl_multi_info_read(multi.get(), &left)) {
@@ -492,7 +498,24 @@ void HttpChannel::Private::settle()
         add(*transfer);
     if (std::exchange(resumePending, false))
         resumeHeldTransfers();
+    // Resuming a held transfer may have delivered its kept block.
+    emitPendingWork();
     deliver(over);
+}
+
+// Outside libcurl, so that a slot may abort its reply or any other. A reply
+// that finished in the same turn still reports its last bytes before
+// finished(), which goes through the event loop.
+void HttpChannel::Private::emitPendingWork()
+{
+    const QList<QPointer<HttpReply>> due = std::exchange(pendingWork, {});
+    for (const QPointer<HttpReply> &reply : due) {
+        if (!reply || reply->d->aborted)
+            continue;
+        if (HttpTransfer *transfer = reply->d->transfer)
+            transfer->workPending = false;
+        emit reply->work(reply->d->startOffset + reply->d->received);
+    }
 }
 
 // Ends a transfer that libcurl or the idle check finished, and keeps its
@@ -865,9 +888,12 @@ size_t HttpChannel::Private::onBody(char *buffer, size_t size, size_t count, voi
     }
     r.received += length;
     transfer->received = r.received;
-    emit reply->work(r.startOffset + r.received);
-    // The slot may have aborted the reply: r is then gone.
-    return transfer->reply ? static_cast<size_t>(length) : 0;
+    // One work event for all the blocks that one turn of libcurl delivers:
+    // unthrottled, a turn reads many TLS records, and a handler per record
+    // would cost the transfer a good share of its speed.
+    if (!std::exchange(transfer->workPending, true))
+        transfer->channel->pendingWork.append(QPointer<HttpReply>(reply));
+    return static_cast<size_t>(length);
 }
 
 CURLcode HttpChannel::Private::onSslContext(CURL *, void *context, void *user)
