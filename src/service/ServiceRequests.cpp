@@ -21,7 +21,9 @@ void appendEscapedBytes(QString &out, const QByteArray &utf8)
 
 bool needsEscapeInAddress(char32_t c, bool keepPlus)
 {
-    if (c <= 32 || c >= 128)
+    // DEL is a control character too: a raw one in the request line is
+    // refused by servers, or changes what they read.
+    if (c <= 32 || c >= 127)
         return true;
     if (c == U'+')
         return !keepPlus;

@@ -61,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                      u"https://soundcloud.com/artist/track?q=a%20b"_s},
         EncodingCase{u"https://soundcloud.com/artist/track?"_s, u"https://soundcloud.com/artist/track"_s},
         EncodingCase{u"https://soundcloud.com"_s, u"https://soundcloud.com"_s},
+        EncodingCase{u"https://soundcloud.com/a\x7F\x01-z?c=\x7F"_s, u"https://soundcloud.com/a%7F%01-z?c=%7F"_s},
         EncodingCase{u"https://soundcloud.com/a-b_c.d~e!$&'()"_s, u"https://soundcloud.com/a-b_c.d~e!$&'()"_s}));
 
 TEST(RequestAddressTest, BuildsEachRequestFromItsTemplate)
