@@ -386,11 +386,8 @@ void DownloadQueue::rowFailed(const QString &reason, bool stopsQueue)
 void DownloadQueue::pauseWaitingRows(const QString &reason)
 {
     for (int i = 0; i < m_downloads.rowCount(); ++i) {
-        if (m_downloads.state(i) != DownloadState::Waiting)
-            continue;
-        m_downloads.setState(i, DownloadState::Paused);
-        m_downloads.setProgress(i, 0);
-        m_downloads.setFailure(i, reason);
+        if (m_downloads.state(i) == DownloadState::Waiting)
+            resetRow(i, DownloadState::Paused, reason);
     }
 }
 
@@ -418,17 +415,29 @@ void DownloadQueue::removeWorkFile(int position)
     m_downloads.setWorkFile(position, {});
 }
 
+void DownloadQueue::resetRow(int position, DownloadState state, const QString &failure)
+{
+    m_downloads.setState(position, state);
+    m_downloads.setProgress(position, 0);
+    m_downloads.setFailure(position, failure);
+}
+
+bool DownloadQueue::endIfActive(quint64 rowId, bool keepWorkFile)
+{
+    if (rowId == 0 || rowId != activeRow())
+        return false;
+    dropActive(keepWorkFile);
+    scheduleContinue();
+    return true;
+}
+
 void DownloadQueue::pause(quint64 rowId)
 {
     const int position = m_downloads.positionOf(rowId);
     if (position < 0)
         return;
-    m_downloads.setState(position, DownloadState::Paused);
-    m_downloads.setProgress(position, 0);
-    if (rowId == activeRow()) {
-        dropActive(/*keepWorkFile=*/true);
-        scheduleContinue();
-    }
+    resetRow(position, DownloadState::Paused);
+    endIfActive(rowId, /*keepWorkFile=*/true);
 }
 
 void DownloadQueue::start(quint64 rowId)
@@ -436,9 +445,7 @@ void DownloadQueue::start(quint64 rowId)
     const int position = m_downloads.positionOf(rowId);
     if (position < 0 || m_downloads.state(position) != DownloadState::Paused)
         return;
-    m_downloads.setState(position, DownloadState::Waiting);
-    m_downloads.setProgress(position, 0);
-    m_downloads.setFailure(position, {});
+    resetRow(position, DownloadState::Waiting);
 }
 
 void DownloadQueue::cancel(quint64 rowId)
@@ -447,12 +454,9 @@ void DownloadQueue::cancel(quint64 rowId)
     if (position < 0)
         return;
     m_downloads.setState(position, DownloadState::Canceled);
-    if (rowId == activeRow()) {
-        // The row shows how far its transfer had come; its progress stays.
-        dropActive(/*keepWorkFile=*/false);
-        scheduleContinue();
+    // The row being fetched shows how far its transfer had come.
+    if (endIfActive(rowId, /*keepWorkFile=*/false))
         return;
-    }
     m_downloads.setProgress(position, 0);
     removeWorkFile(position);
 }
@@ -462,17 +466,11 @@ void DownloadQueue::restart(quint64 rowId)
     const int position = m_downloads.positionOf(rowId);
     if (position < 0)
         return;
-    m_downloads.setState(position, DownloadState::Waiting);
-    m_downloads.setProgress(position, 0);
-    m_downloads.setFailure(position, {});
     // A restart fetches the whole file again; a finished copy stays until
     // the new one is complete.
-    if (rowId == activeRow()) {
-        dropActive(/*keepWorkFile=*/false);
-        scheduleContinue();
-    } else {
+    resetRow(position, DownloadState::Waiting);
+    if (!endIfActive(rowId, /*keepWorkFile=*/false))
         removeWorkFile(position);
-    }
 }
 
 void DownloadQueue::remove(quint64 rowId)
@@ -480,12 +478,8 @@ void DownloadQueue::remove(quint64 rowId)
     const int position = m_downloads.positionOf(rowId);
     if (position < 0)
         return;
-    if (rowId == activeRow()) {
-        dropActive(/*keepWorkFile=*/false);
-        scheduleContinue();
-    } else {
+    if (!endIfActive(rowId, /*keepWorkFile=*/false))
         removeWorkFile(position);
-    }
     m_downloads.remove(position);
 }
 
@@ -507,10 +501,8 @@ void DownloadQueue::cancelAll()
     if (const quint64 active = activeRow())
         cancel(active);
     for (int i = 0; i < m_downloads.rowCount(); ++i) {
-        if (m_downloads.state(i) == DownloadState::Waiting) {
-            m_downloads.setState(i, DownloadState::Paused);
-            m_downloads.setProgress(i, 0);
-        }
+        if (m_downloads.state(i) == DownloadState::Waiting)
+            resetRow(i, DownloadState::Paused);
     }
     requestStop();
 }

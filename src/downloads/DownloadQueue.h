@@ -119,6 +119,12 @@ private:
     // file is closed and, unless kept, removed.
     void dropActive(bool keepWorkFile);
     void removeWorkFile(int position);
+    // A row that a command or a stop sets back: its progress starts again
+    // from nothing, with the reason it stopped, if any.
+    void resetRow(int position, DownloadState state, const QString &failure = {});
+    // Ends the transfer of the row if it is the one being fetched, and moves
+    // the pass on.
+    bool endIfActive(quint64 rowId, bool keepWorkFile);
     quint32 tickCount() const;
     int activePosition() const;
 

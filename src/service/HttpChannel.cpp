@@ -10,7 +10,6 @@
 #include <openssl/x509.h>
 
 #include <QByteArray>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDevice>
 #include <QIODevice>
@@ -956,36 +955,6 @@ std::unique_ptr<HttpReply> HttpChannel::get(const QString &address)
 std::unique_ptr<HttpReply> HttpChannel::get(const QString &address, QIODevice &destination, qint64 resumeFrom)
 {
     return d->start(address, &destination, resumeFrom);
-}
-
-namespace {
-
-void waitFor(const HttpReply &reply)
-{
-    if (reply.isFinished())
-        return;
-    QEventLoop loop;
-    QObject::connect(&reply, &HttpReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-} // namespace
-
-QString HttpChannel::Get(const QString &address)
-{
-    const std::unique_ptr<HttpReply> reply = get(address);
-    waitFor(*reply);
-    if (reply->error())
-        throw *reply->error();
-    return reply->text();
-}
-
-void HttpChannel::Get(const QString &address, QIODevice &destination)
-{
-    const std::unique_ptr<HttpReply> reply = get(address, destination);
-    waitFor(*reply);
-    if (reply->error())
-        throw *reply->error();
 }
 
 void HttpChannel::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds idle)

@@ -43,12 +43,6 @@ public:
     // destination must outlive the reply.
     [[nodiscard]] std::unique_ptr<HttpReply> get(const QString &address, QIODevice &destination, qint64 resumeFrom = 0);
 
-    // Blocking forms for callers that have not moved to replies yet: they run
-    // a local event loop until the request is over and throw HttpError when
-    // it failed.
-    QString Get(const QString &address);
-    void Get(const QString &address, QIODevice &destination);
-
     // Limits that turn a silent server into a failed request: the time to
     // make the connection (TLS handshake included) and the longest stretch
     // without a byte from the server once it is made. Time that the throttle

@@ -1,8 +1,6 @@
 #include "service/StreamSelection.h"
 
 #include "json/TJSON.h"
-#include "service/HttpChannel.h"
-#include "service/ServiceRequests.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,11 +15,6 @@ QString ExtractMP3URL(const TJSONListItems &Transcodings)
             return url;
     }
     return {};
-}
-
-QString GetStreamURL(HttpChannel &httpSearch, const QString &clientId, const QString &Url)
-{
-    return StreamURLFromReply(httpSearch.Get(StreamAddressRequestAddress(Url, clientId)));
 }
 
 QString StreamURLFromReply(const QString &text)

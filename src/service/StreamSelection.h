@@ -2,18 +2,12 @@
 
 #include <QString>
 
-class HttpChannel;
 class TJSONListItems;
 
 // The address of the first transcoding in a track's list whose last path
 // segment is "progressive", or empty text when none is. Fails like the JSON
 // lookup when an element is not an object with a "url".
 QString ExtractMP3URL(const TJSONListItems &Transcodings);
-
-// Asks the service, through httpSearch, for the stream address behind a
-// transcoding address. Empty text when the reply names none; a failed
-// request and a reply that is not a JSON object raise to the caller.
-QString GetStreamURL(HttpChannel &httpSearch, const QString &clientId, const QString &Url);
 
 // The stream address that a reply to the stream address request names, or
 // empty text when it names none. Raises EJSONParseError when the reply is

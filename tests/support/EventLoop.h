@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/HttpChannel.h"
+#include "service/HttpError.h"
 #include "service/HttpReply.h"
 
 #include <QEventLoop>
@@ -10,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 // Runs the event loop until the reply has finished, or until a deadline far
 // beyond any healthy request so that a hung request fails its test instead
@@ -51,4 +54,26 @@ inline bool WaitUntil(const std::function<bool()> &condition, std::chrono::milli
     poll.start();
     loop.exec();
     return condition();
+}
+
+// The outcome of one request, for tests that need nothing else of it: the
+// body as text, or the body written into destination. Throws the request's
+// HttpError. The program itself never waits for a request.
+inline QString BlockingGet(HttpChannel &channel, const QString &address)
+{
+    const std::unique_ptr<HttpReply> reply = channel.get(address);
+    if (!waitForFinished(*reply))
+        throw HttpError(HttpError::Kind::Timeout, QStringLiteral("The test gave up waiting for ") + address);
+    if (reply->error())
+        throw *reply->error();
+    return reply->text();
+}
+
+inline void BlockingGet(HttpChannel &channel, const QString &address, QIODevice &destination)
+{
+    const std::unique_ptr<HttpReply> reply = channel.get(address, destination);
+    if (!waitForFinished(*reply))
+        throw HttpError(HttpError::Kind::Timeout, QStringLiteral("The test gave up waiting for ") + address);
+    if (reply->error())
+        throw *reply->error();
 }

@@ -1,4 +1,5 @@
 #include "CatalogueServer.h"
+#include "EventLoop.h"
 
 #include "json/TJSON.h"
 #include "service/HttpChannel.h"
@@ -35,7 +36,10 @@ protected:
         }
     }
 
-    std::unique_ptr<TJSON> getJson(const QString &target) { return TJSON::Parse(httpSearch.Get(server.url(target))); }
+    std::unique_ptr<TJSON> getJson(const QString &target)
+    {
+        return TJSON::Parse(BlockingGet(httpSearch, server.url(target)));
+    }
 
     CatalogueServer server;
     HttpChannel httpSearch{JsonAccept};
@@ -67,14 +71,17 @@ TEST_F(CatalogueServerTest, SuggestionsResolveAndStreams)
     const auto resolved = getJson(u"/resolve?permalink_url="_s + pasted + u"&client_id=c&format=json"_s);
     EXPECT_EQ((*resolved)[u"id"_s].AsInteger(), 3);
     EXPECT_EQ(ExtractMP3URL((*resolved)[u"media"_s][u"transcodings"_s].ListItems()), QString());
-    EXPECT_THROW(httpSearch.Get(server.url(u"/resolve?permalink_url=https://soundcloud.com/none&client_id=c"_s)),
-                 HttpError);
+    EXPECT_THROW(
+        BlockingGet(httpSearch, server.url(u"/resolve?permalink_url=https://soundcloud.com/none&client_id=c"_s)),
+        HttpError);
 
-    EXPECT_EQ(GetStreamURL(httpSearch, u"c"_s, server.transcodingAddress(5)), server.streamAddress(5));
+    EXPECT_EQ(
+        StreamURLFromReply(BlockingGet(httpSearch, StreamAddressRequestAddress(server.transcodingAddress(5), u"c"_s))),
+        server.streamAddress(5));
     QByteArray audio;
     QBuffer file(&audio);
     file.open(QIODevice::WriteOnly);
-    httpSearch.Get(server.streamAddress(5), file);
+    BlockingGet(httpSearch, server.streamAddress(5), file);
     EXPECT_EQ(audio, server.audioBody(5));
     EXPECT_EQ(audio.size(), 64 * 1024);
 }
@@ -87,7 +94,7 @@ TEST_F(CatalogueServerTest, ArtworkDecodesAsPngAndJpeg)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         const QString address = server.artworkAddress(id).replace(u"-large.jpg"_s, u"-t500x500.jpg"_s);
-        imageHTTP.Get(address, buffer);
+        BlockingGet(imageHTTP, address, buffer);
         QImage image;
         EXPECT_TRUE(image.loadFromData(bytes, id == 2 ? "PNG" : "JPEG")) << address.toStdString();
         EXPECT_EQ(image.width(), 16);
@@ -97,9 +104,9 @@ TEST_F(CatalogueServerTest, ArtworkDecodesAsPngAndJpeg)
 TEST_F(CatalogueServerTest, ClientIdIsCheckedWhenSet)
 {
     server.setClientId(u"right"_s);
-    EXPECT_NO_THROW(httpSearch.Get(server.url(u"/search/queries?q=x&client_id=right"_s)));
+    EXPECT_NO_THROW(BlockingGet(httpSearch, server.url(u"/search/queries?q=x&client_id=right"_s)));
     try {
-        httpSearch.Get(server.url(u"/search/queries?q=x&client_id=wrong"_s));
+        BlockingGet(httpSearch, server.url(u"/search/queries?q=x&client_id=wrong"_s));
         FAIL() << "accepted a wrong client ID";
     } catch (const HttpError &error) {
         EXPECT_EQ(error.status(), 401);
@@ -114,7 +121,7 @@ TEST_F(CatalogueServerTest, PacedReplyLastsLongEnoughToActInItsMiddle)
     file.open(QIODevice::WriteOnly);
     QElapsedTimer timer;
     timer.start();
-    httpSearch.Get(server.url(u"/bytes/100000"_s), file);
+    BlockingGet(httpSearch, server.url(u"/bytes/100000"_s), file);
     EXPECT_GE(timer.elapsed(), 800);
     EXPECT_EQ(body, CatalogueServer::fillerBytes(100000));
 }
@@ -135,7 +142,7 @@ TEST(CatalogueServerSetupTest, FixedPortAndSavedCaServeABuildAimedAtIt)
     ASSERT_TRUE(server.saveCaFile(caFile));
     HttpChannel channel(JsonAccept);
     channel.addCaFile(caFile);
-    EXPECT_EQ(channel.Get(u"https://127.0.0.1:%1/bytes/3"_s.arg(port)).size(), 3);
+    EXPECT_EQ(BlockingGet(channel, u"https://127.0.0.1:%1/bytes/3"_s.arg(port)).size(), 3);
 }
 
 } // namespace

@@ -155,8 +155,6 @@ TEST(HttpChannelTest, TextFormDecodesByDeclaredCharsetElseUtf8)
     EXPECT_EQ(fetched(channel, server.url(u"/latin1"_s))->text(), u"café"_s);
     EXPECT_EQ(fetched(channel, server.url(u"/undeclared"_s))->text(), u"{\"t\":\"café\"}"_s);
     EXPECT_EQ(fetched(channel, server.url(u"/unknown"_s))->text(), u"café"_s);
-    // The blocking form decodes the same way.
-    EXPECT_EQ(channel.Get(server.url(u"/latin1"_s)), u"café"_s);
 }
 
 TEST(HttpChannelTest, StreamFormReportsSizeThenRunningTotalsThenFinished)
@@ -592,7 +590,7 @@ TEST(HttpChannelTest, UnwritableDestinationFails)
 }
 
 // The window's thread goes on with its events while a request waits on a
-// server that sends nothing, in either form.
+// server that sends nothing.
 TEST(HttpChannelTest, WaitingForASilentServerNeverBlocksTheThread)
 {
     CatalogueServer server;
@@ -606,16 +604,6 @@ TEST(HttpChannelTest, WaitingForASilentServerNeverBlocksTheThread)
     const std::unique_ptr<HttpReply> reply = channel.get(server.url(u"/bytes/10"_s));
     runEventLoop(300ms);
     EXPECT_FALSE(reply->isFinished());
-    EXPECT_GE(ticks, 10);
-
-    ticks = 0;
-    channel.setTimeouts(5s, 300ms);
-    try {
-        channel.Get(server.url(u"/bytes/10"_s));
-        ADD_FAILURE() << "no failure";
-    } catch (const HttpError &error) {
-        EXPECT_EQ(error.kind(), Kind::Timeout) << error.what();
-    }
     EXPECT_GE(ticks, 10);
 }
 

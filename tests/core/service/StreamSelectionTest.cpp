@@ -48,50 +48,27 @@ TEST(ExtractMP3URLTest, ElementWithoutUrlOrNotAnObjectFails)
     }
 }
 
-class GetStreamURLTest : public testing::Test
+TEST(StreamURLFromReplyTest, TheReplysUrlOrNothing)
 {
-protected:
-    GetStreamURLTest()
+    const struct
     {
-        CatalogueTrack track;
-        track.id = 42;
-        track.title = u"Night Drive"_s;
-        server.addTrack(track);
-        server.setClientId(clientId);
-    }
-
-    QString transcodingPath() const { return u"/media/42/stream/progressive"_s; }
-
-    CatalogueServer server;
-    HttpChannel httpSearch{JsonAccept};
-    const QString clientId = u"Hv8pWq2ZrT6mNc4YxLa9Ge3JbUk7Fd5S"_s;
-};
-
-TEST_F(GetStreamURLTest, AsksWithClientIdAndReturnsTheReplyUrl)
-{
-    EXPECT_EQ(GetStreamURL(httpSearch, clientId, server.transcodingAddress(42)), server.streamAddress(42));
-    const QList<RecordedRequest> seen = server.requests();
-    ASSERT_EQ(seen.size(), 1);
-    EXPECT_EQ(seen[0].target, (transcodingPath() + u"?client_id="_s + clientId).toUtf8());
+        const char *reply;
+        const char16_t *url;
+    } cases[] = {
+        {R"({"url":"https://cdn.example/audio/42.mp3?sig=a&b=c"})", u"https://cdn.example/audio/42.mp3?sig=a&b=c"},
+        {R"({"other":1,"url":"x"})", u"x"},
+        {"{}", u""},
+        {R"({"url":null})", u""},
+        {R"({"url":""})", u""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StreamURLFromReply(QString::fromUtf8(c.reply)), QString::fromUtf16(c.url)) << c.reply;
 }
 
-TEST_F(GetStreamURLTest, ReplyWithoutUsableUrlGivesEmptyText)
+TEST(StreamURLFromReplyTest, AReplyThatIsNoObjectFails)
 {
-    for (const QByteArray &body : {QByteArray("{}"), QByteArray("{\"url\":null}"), QByteArray("{\"url\":\"\"}")}) {
-        server.setReply(transcodingPath(), CannedReply{200, "application/json", body, {}});
-        EXPECT_EQ(GetStreamURL(httpSearch, clientId, server.transcodingAddress(42)), QString()) << body.constData();
-    }
-}
-
-TEST_F(GetStreamURLTest, FailuresReachTheCaller)
-{
-    server.setStatus(transcodingPath(), 404);
-    EXPECT_THROW(GetStreamURL(httpSearch, clientId, server.transcodingAddress(42)), HttpError);
-    for (const QByteArray &body : {QByteArray("[]"), QByteArray("no json here"), QByteArray("{\"url\":")}) {
-        server.setReply(transcodingPath(), CannedReply{200, "application/json", body, {}});
-        EXPECT_THROW(GetStreamURL(httpSearch, clientId, server.transcodingAddress(42)), std::runtime_error)
-            << body.constData();
-    }
+    for (const char *reply : {"[]", "no json here", "{\"url\":", ""})
+        EXPECT_THROW(StreamURLFromReply(QString::fromUtf8(reply)), std::runtime_error) << reply;
 }
 
 } // namespace
