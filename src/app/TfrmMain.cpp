@@ -99,14 +99,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     m_downloadsControl = new DownloadController(*this, *ui, *m_downloads);
     bindCommands();
 
-    // A failure while loading the settings is reported like any other, and
-    // the steps after it are skipped: the window keeps its placeholder
-    // caption and the status bar its layout state.
-    try {
-        FormCreate();
-    } catch (const std::exception &error) {
-        Dialogs::reportError(nullptr, error);
-    }
+    FormCreate();
 }
 
 TfrmMain::~TfrmMain()
@@ -159,7 +152,14 @@ void TfrmMain::showPopup(QMenu *menu, QWidget *list, const QPoint &at)
 
 void TfrmMain::FormCreate()
 {
-    LoadRegSettings();
+    // A load that fails still leaves every setting a value that works (the
+    // defaults from the failing value on): the user is told, and the window
+    // is made as always.
+    try {
+        LoadRegSettings();
+    } catch (const std::exception &error) {
+        Dialogs::reportError(nullptr, error);
+    }
     setWindowTitle(QApplication::applicationName());
     // The search progress bar lives in the first status panel from now on;
     // the panel's layout keeps it 4 pixels from the panel's left edge at any

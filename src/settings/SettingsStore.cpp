@@ -168,27 +168,42 @@ QVariant SettingsStore::read(SettingId id) const
 
 void SettingsStore::load(SettingsTarget &target)
 {
-    if (open()) {
-        bool rememberWindowPos = false;
-        for (const SettingDefinition &setting : definitions()) {
-            if (isWindowPlace(setting.id) && !rememberWindowPos)
-                continue;
-            QVariant value;
-            if (m_settings.contains(setting.name.toString())) {
+    // After a failure the program still needs a client ID, a user agent and
+    // a download folder that work: the value that failed and every one not
+    // yet read take their defaults, and the failure is reported once the
+    // values are in place.
+    std::optional<ERegistryException> failure;
+    if (!open()) {
+        failure.emplace(
+            u"The settings could not be read from %1."_s.arg(QDir::toNativeSeparators(m_settings.fileName()))
+                .toStdString());
+    }
+    bool rememberWindowPos = false;
+    for (const SettingDefinition &setting : definitions()) {
+        if (isWindowPlace(setting.id) && !rememberWindowPos)
+            continue;
+        QVariant value;
+        if (!failure && m_settings.contains(setting.name.toString())) {
+            try {
                 value = read(setting.id);
-            } else {
-                switch (setting.fallback) {
-                case Fallback::Value: value = setting.defaultValue; break;
-                case Fallback::DownloadsFolder: value = KnownDownloadsFolder(); break;
-                case Fallback::LeaveAlone: continue;
-                }
+            } catch (const ERegistryException &error) {
+                failure = error;
             }
-            if (setting.id == SettingId::RememberWindowPos)
-                rememberWindowPos = value.toBool();
-            target.applySetting(setting.id, value);
         }
+        if (!value.isValid()) {
+            switch (setting.fallback) {
+            case Fallback::Value: value = setting.defaultValue; break;
+            case Fallback::DownloadsFolder: value = KnownDownloadsFolder(); break;
+            case Fallback::LeaveAlone: continue;
+            }
+        }
+        if (setting.id == SettingId::RememberWindowPos)
+            rememberWindowPos = value.toBool();
+        target.applySetting(setting.id, value);
     }
     target.settingsLoaded();
+    if (failure)
+        throw *failure;
 }
 
 bool SettingsStore::save(const SettingsTarget &target)

@@ -63,8 +63,9 @@ public:
     // Applies every value in reading order, each as soon as it is read; the
     // default of a missing value is applied in its place. The window-place
     // values are read only when RememberWindowPos has just loaded as true, and
-    // a missing one is left alone. Throws ERegistryException at the first
-    // value of the wrong type; values before it stay applied.
+    // a missing one is left alone. A value of the wrong type, and every value
+    // after it, takes its default, as every value does when the store cannot
+    // be opened; then ERegistryException tells what failed.
     void load(SettingsTarget &target);
 
     // Writes all fifteen values in saving order; returns false when the store

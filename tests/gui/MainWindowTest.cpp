@@ -271,7 +271,7 @@ private slots:
         QVERIFY(!window->findChild<QSystemTrayIcon *>(u"TrayIcon"_s)->isVisible());
     }
 
-    void wrongTypeIsReportedAndSkipsTheRestOfCreation()
+    void wrongTypeIsReportedAndTheDefaultsTakeOver()
     {
         QFile::remove(storePath());
         QDir().mkpath(QFileInfo(storePath()).absolutePath());
@@ -283,14 +283,24 @@ private slots:
         const auto window = makeWindow();
         QCOMPARE(m_dialogs->asked.size(), 1);
         QCOMPARE(m_dialogs->asked.first().text, u"Invalid data type for 'ClientID'"_s);
-        QCOMPARE(window->windowTitle(), u"frmMain"_s);
+        // Values read before the failing one stay; it and the rest take their
+        // defaults, and the window is made as always.
+        QCOMPARE(window->windowTitle(), QApplication::applicationName());
         QCOMPARE(window->Useragent(), u"Agent/3"_s);
-        QVERIFY(window->ClientID().isEmpty());
+        QCOMPARE(window->ClientID(), u"Hv8pWq2ZrT6mNc4YxLa9Ge3JbUk7Fd5S"_s);
         QVERIFY(!window->findChild<QAction *>(u"ShowImage1"_s)->isChecked());
-        // The visibility step did not run: the artwork panel keeps its layout state.
-        QVERIFY(window->findChild<QWidget *>(u"ImagePanel"_s)->isVisible());
+        QVERIFY(window->findChild<QWidget *>(u"ImagePanel"_s)->isHidden());
         QVERIFY(window->findChild<QSystemTrayIcon *>(u"TrayIcon"_s)->isVisible());
-        QVERIFY(window->findChild<QProgressBar *>(u"Progress"_s)->parentWidget()->objectName() != u"statusPanel0"_s);
+        QCOMPARE(window->findChild<QProgressBar *>(u"Progress"_s)->parentWidget()->objectName(), u"statusPanel0"_s);
+
+        // Closing saves the working values over the broken one: the next start
+        // reads them without a word.
+        window->close();
+        m_dialogs->asked.clear();
+        const auto again = makeWindow();
+        QCOMPARE(m_dialogs->asked.size(), 0);
+        QCOMPARE(again->ClientID(), u"Hv8pWq2ZrT6mNc4YxLa9Ge3JbUk7Fd5S"_s);
+        QCOMPARE(again->Useragent(), u"Agent/3"_s);
     }
 
     void rememberedPlaceIsRestored()

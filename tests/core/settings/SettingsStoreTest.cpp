@@ -96,24 +96,28 @@ TEST_F(SettingsStoreTest, FirstRunCreatesTheKeyAndAppliesEveryDefault)
     EXPECT_TRUE(target.loaded);
 }
 
-TEST_F(SettingsStoreTest, ValueOfTheWrongTypeStopsTheLoadThere)
+// The value of the wrong type is reported, and it and every value after it
+// take their defaults, so that the program goes on with settings that work;
+// the next save writes those defaults, and the next load goes through.
+TEST_F(SettingsStoreTest, ValueOfTheWrongTypeAndTheRestTakeTheirDefaults)
 {
     struct Case
     {
         QByteArray stored;
         QString message;
-        std::size_t appliedBefore;
+        std::size_t readBefore; // values read from the store before the failure
     };
     const std::vector<Case> cases{
-        {"ShowImage=yes\n", u"Invalid data type for 'ShowImage'"_s, 0},
+        {"ShowImage=yes\nClientID=mine\n", u"Invalid data type for 'ShowImage'"_s, 0},
         // An unquoted text with a comma is a list, not a plain string.
-        {"Useragent=a, b\n", u"Invalid data type for 'Useragent'"_s, 3},
-        {"ClientID=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\a)\n", u"Invalid data type for 'ClientID'"_s, 5},
-        {"RememberWindowPos=1\nWidth=wide\n", u"Invalid data type for 'Width'"_s, 7},
-        {"ThrottleSpeed=2.5\n", u"Invalid data type for 'ThrottleSpeed'"_s, 8},
+        {"ShowImage=0\nUseragent=a, b\nClientID=mine\n", u"Invalid data type for 'Useragent'"_s, 3},
+        {"ShowImage=0\nClientID=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\a)\n", u"Invalid data type for 'ClientID'"_s, 5},
+        {"ShowImage=0\nRememberWindowPos=1\nWidth=wide\n", u"Invalid data type for 'Width'"_s, 7},
+        {"ShowImage=0\nThrottleSpeed=2.5\n", u"Invalid data type for 'ThrottleSpeed'"_s, 8},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored.toStdString());
+        QFile::remove(path());
         writeStore(c.stored);
         QSettings settings(path(), QSettings::IniFormat);
         RecordingTarget target;
@@ -123,8 +127,23 @@ TEST_F(SettingsStoreTest, ValueOfTheWrongTypeStopsTheLoadThere)
         } catch (const ERegistryException &error) {
             EXPECT_EQ(QString::fromUtf8(error.what()), c.message);
         }
-        EXPECT_EQ(target.applied.size(), c.appliedBefore);
-        EXPECT_FALSE(target.loaded);
+        EXPECT_TRUE(target.loaded);
+        // Read values stay; from the failing one on, the defaults.
+        EXPECT_EQ(target.valueOf(SettingId::ShowImage), QVariant(c.readBefore == 0));
+        EXPECT_EQ(target.valueOf(SettingId::ClientID), QVariant(u"Hv8pWq2ZrT6mNc4YxLa9Ge3JbUk7Fd5S"_s));
+        EXPECT_EQ(target.valueOf(SettingId::Useragent),
+                  QVariant(u"Mozilla/5.0 (KHTML, like Gecko) Tessaly Wavecrate"_s));
+        EXPECT_FALSE(target.valueOf(SettingId::DownloadFolder).toString().isEmpty());
+
+        // Saved and loaded again: the defaults, not blanks, and no failure.
+        for (const SettingId id : {SettingId::PosLeft, SettingId::PosTop, SettingId::Width, SettingId::Height,
+                                   SettingId::DownloadsPanel, SettingId::Window})
+            target.current.try_emplace(id, 0);
+        ASSERT_TRUE(SettingsStore(settings).save(target));
+        const RecordingTarget again = load();
+        EXPECT_EQ(again.valueOf(SettingId::ClientID), target.valueOf(SettingId::ClientID));
+        EXPECT_EQ(again.valueOf(SettingId::Useragent), target.valueOf(SettingId::Useragent));
+        EXPECT_FALSE(again.valueOf(SettingId::DownloadFolder).toString().isEmpty());
     }
 }
 
@@ -197,14 +216,20 @@ TEST_F(SettingsStoreTest, AllFifteenValuesSurviveARoundTrip)
     }
 }
 
-TEST_F(SettingsStoreTest, StoreThatCannotBeOpenedAppliesAndWritesNothing)
+TEST_F(SettingsStoreTest, StoreThatCannotBeOpenedGivesTheDefaultsAndWritesNothing)
 {
     // A folder where the store's file should be cannot be opened as one.
     ASSERT_TRUE(QDir().mkpath(path()));
     QSettings settings(path(), QSettings::IniFormat);
     RecordingTarget target;
-    SettingsStore(settings).load(target);
-    EXPECT_TRUE(target.applied.empty());
+    try {
+        SettingsStore(settings).load(target);
+        ADD_FAILURE() << "the load went through";
+    } catch (const ERegistryException &error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(u"The settings could not be read from "_s));
+    }
+    EXPECT_EQ(target.appliedIds(), withoutWindowPlace);
+    EXPECT_EQ(target.valueOf(SettingId::ClientID), QVariant(u"Hv8pWq2ZrT6mNc4YxLa9Ge3JbUk7Fd5S"_s));
     EXPECT_TRUE(target.loaded);
     EXPECT_FALSE(SettingsStore(settings).save(target));
 }
