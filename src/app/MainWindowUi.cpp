@@ -74,10 +74,13 @@ QFrame *verticalLine(QWidget *parent)
 }
 
 // A lowered box with a glyph and a centred counter, "-" until there is one.
+// A number with a glyph; the glyph alone says nothing to a screen reader,
+// so the panel and its number carry what they count as text.
 QFrame *counterPanel(QWidget *parent, const QString &name, const QIcon &glyph, QLabel *&counter,
-                     const QString &counterName)
+                     const QString &counterName, const QString &meaning)
 {
     QFrame *panel = loweredPanel(parent, name);
+    panel->setToolTip(meaning);
     panel->setFixedSize(86, 24);
     auto *layout = new QHBoxLayout(panel);
     layout->setContentsMargins(2, 0, 2, 0);
@@ -89,6 +92,8 @@ QFrame *counterPanel(QWidget *parent, const QString &name, const QIcon &glyph, Q
     layout->addWidget(icon);
     counter = named(new QLabel(u"-"_s, panel), counterName);
     counter->setAlignment(Qt::AlignCenter);
+    counter->setAccessibleName(meaning);
+    counter->setToolTip(meaning);
     layout->addWidget(counter, 1);
     return panel;
 }
@@ -176,7 +181,8 @@ void MainWindowUi::setup(QMainWindow *window, const CommandTable &commands)
     auto *searchRow = new QHBoxLayout(Panel1);
     searchRow->setContentsMargins(0, 4, 0, 0);
     searchRow->setSpacing(0);
-    Panel10 = counterPanel(Panel1, u"Panel10"_s, Pictures::searchCounterGlyph(), lblSearchCount, u"lblSearchCount"_s);
+    Panel10 = counterPanel(Panel1, u"Panel10"_s, Pictures::searchCounterGlyph(), lblSearchCount, u"lblSearchCount"_s,
+                           u"Tracks found"_s);
     searchRow->addWidget(Panel10, 0, Qt::AlignTop);
     cbSearchTrack = named(new QComboBox(Panel1), u"cbSearchTrack"_s);
     cbSearchTrack->setEditable(true);
@@ -238,11 +244,11 @@ void MainWindowUi::setup(QMainWindow *window, const CommandTable &commands)
     cxButton2 = commandButton(Panel6, u"cxButton2"_s, commands[u"SelectDownloadFolder"_s], 109);
     tools->addWidget(cxButton2);
     tools->addWidget(verticalLine(Panel6));
-    Panel7 =
-        counterPanel(Panel6, u"Panel7"_s, Pictures::downloadsCounterGlyph(), lblDownloadTotal, u"lblDownloadTotal"_s);
+    Panel7 = counterPanel(Panel6, u"Panel7"_s, Pictures::downloadsCounterGlyph(), lblDownloadTotal,
+                          u"lblDownloadTotal"_s, u"Downloads in the list"_s);
     tools->addWidget(Panel7);
-    Panel8 =
-        counterPanel(Panel6, u"Panel8"_s, Pictures::finishedCounterGlyph(), lblDownloadsDone, u"lblDownloadsDone"_s);
+    Panel8 = counterPanel(Panel6, u"Panel8"_s, Pictures::finishedCounterGlyph(), lblDownloadsDone,
+                          u"lblDownloadsDone"_s, u"Finished downloads"_s);
     tools->addWidget(Panel8);
     tools->addWidget(verticalLine(Panel6));
     cxButton3 = commandButton(Panel6, u"cxButton3"_s, commands[u"Download"_s], 132);
@@ -276,11 +282,11 @@ void MainWindowUi::setup(QMainWindow *window, const CommandTable &commands)
 
     // Main menu.
     QMenuBar *menus = window->menuBar();
-    menuDownloader = named(menus->addMenu(u"Downloader"_s), u"menuDownloader"_s);
+    menuDownloader = named(menus->addMenu(u"&Downloader"_s), u"menuDownloader"_s);
     menuDownloader->addAction(commands[u"ExitDownloader"_s]);
 
-    menuSettings = named(menus->addMenu(u"Settings"_s), u"menuSettings"_s);
-    menuSearchResultsLimit = named(menuSettings->addMenu(u"Search results limit"_s), u"menuSearchResultsLimit"_s);
+    menuSettings = named(menus->addMenu(u"&Settings"_s), u"menuSettings"_s);
+    menuSearchResultsLimit = named(menuSettings->addMenu(u"Search &results limit"_s), u"menuSearchResultsLimit"_s);
     searchResultsLimit = named(new QActionGroup(window), u"searchResultsLimit"_s);
     searchResultsLimit->setExclusive(true);
     const auto limitItem = [this](const QString &name, const QString &caption) {
@@ -297,13 +303,13 @@ void MainWindowUi::setup(QMainWindow *window, const CommandTable &commands)
     N501 = limitItem(u"N501"_s, u"50 Results"_s);
     Nolimit1->setChecked(true);
     menuSettings->addSeparator();
-    ShowImage1 = toggle(menuSettings, u"ShowImage1"_s, u"Show Image"_s);
-    MinimizetoTray1 = toggle(menuSettings, u"MinimizetoTray1"_s, u"Minimize to Tray"_s);
-    Notifyonfinisheddownload1 = toggle(menuSettings, u"Notifyonfinisheddownload1"_s, u"Notify on finished download"_s);
+    ShowImage1 = toggle(menuSettings, u"ShowImage1"_s, u"Show &Image"_s);
+    MinimizetoTray1 = toggle(menuSettings, u"MinimizetoTray1"_s, u"&Minimize to Tray"_s);
+    Notifyonfinisheddownload1 = toggle(menuSettings, u"Notifyonfinisheddownload1"_s, u"&Notify on finished download"_s);
     menuSettings->addSeparator();
     menuSettings->addAction(commands[u"Settings"_s]);
 
-    menuHelp = named(menus->addMenu(u"Help"_s), u"menuHelp"_s);
+    menuHelp = named(menus->addMenu(u"&Help"_s), u"menuHelp"_s);
     menuHelp->addAction(commands[u"About"_s]);
     menuHelp->addSeparator();
     menuHelp->addAction(commands[u"Website"_s]);

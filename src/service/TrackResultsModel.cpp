@@ -167,7 +167,17 @@ QVariant TrackResultsModel::data(const QModelIndex &index, int role) const
         return {};
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
-    return cell(m_rows[static_cast<std::size_t>(index.row())], static_cast<Column>(index.column()));
+    const QString text = cell(m_rows[static_cast<std::size_t>(index.row())], static_cast<Column>(index.column()));
+    if (role == Qt::ToolTipRole)
+        return text;
+    // Each result stays on one line of the list; the tooltip keeps the text
+    // as it came, line breaks and all.
+    QString line = text;
+    for (QChar &c : line) {
+        if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return line;
 }
 
 QVariant TrackResultsModel::headerData(int section, Qt::Orientation orientation, int role) const

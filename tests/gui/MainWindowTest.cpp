@@ -114,10 +114,17 @@ private slots:
         QCOMPARE(
             menus,
             QStringList({
-                u"Downloader: Exit Wavecrate.."_s,
-                u"Settings: Search results limit | - | Show Image | Minimize to Tray | Notify on finished download | - | Settings"_s,
-                u"Help: About Wavecrate | - | Website | Facebook"_s,
+                u"&Downloader: Exit Wavecrate.."_s,
+                u"&Settings: Search &results limit | - | Show &Image | &Minimize to Tray | &Notify on finished download | - | Settings"_s,
+                u"&Help: About Wavecrate | - | Website | Facebook"_s,
             }));
+        // The counters show a glyph and a number; what they count is there
+        // as text for screen readers and as a tooltip.
+        for (const char *counter : {"lblSearchCount", "lblDownloadTotal", "lblDownloadsDone"}) {
+            const auto *label = window->findChild<QLabel *>(QLatin1String(counter));
+            QVERIFY2(!label->accessibleName().isEmpty(), counter);
+            QCOMPARE(label->toolTip(), label->accessibleName());
+        }
         const auto *limits = window->findChild<QMenu *>(u"menuSearchResultsLimit"_s);
         QCOMPARE(menuEntries(limits),
                  QStringList(

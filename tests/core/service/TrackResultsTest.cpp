@@ -195,6 +195,17 @@ TEST(TrackResultsModelTest, SortingMovesRowsAndKeepsPersistentIndexesOnTheirRows
     EXPECT_EQ(model.data(c).toString(), u"c"_s);
 }
 
+TEST(TrackResultsModelTest, EachRowShowsOnOneLineAndItsTooltipKeepsTheText)
+{
+    TrackResultsModel model;
+    TrackResultRow row = rowOf(u"a"_s, u"1"_s);
+    row.description = u"First line\r\nsecond\tline\u2028third"_s;
+    model.append(row);
+    const QModelIndex description = model.index(0, TrackResultsModel::Description);
+    EXPECT_EQ(model.data(description).toString(), u"First line  second line third"_s);
+    EXPECT_EQ(model.data(description, Qt::ToolTipRole).toString(), row.description);
+}
+
 TEST(TrackResultsModelTest, RowsInsertedInOrderGoBehindTheirEquals)
 {
     TrackResultsModel model;
