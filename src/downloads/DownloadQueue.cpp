@@ -399,9 +399,10 @@ void DownloadQueue::dropActive(bool keepWorkFile)
     // The replies go first: they write into the file.
     active->streamReply.reset();
     active->audioReply.reset();
-    const bool hadFile = active->file.isOpen();
     active->file.close();
-    if (keepWorkFile || !hadFile)
+    // The work file is named once the transfer begins; it may be closed
+    // already, when the failure came as it was finished.
+    if (keepWorkFile || active->file.fileName().isEmpty())
         return;
     QFile::remove(active->file.fileName());
     m_downloads.setWorkFile(m_downloads.positionOf(active->rowId), {});

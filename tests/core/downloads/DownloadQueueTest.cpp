@@ -462,16 +462,29 @@ TEST_F(DownloadQueueTest, FullDiskEndsTheRowAndPausesTheRest)
     if (!disk.mounted())
         GTEST_SKIP() << "needs to mount a small tmpfs (root on Linux)";
     folder = disk.path();
-    const quint64 refused = addRow(1, DownloadState::Waiting, 4 * SmallDisk::Size);
-    const quint64 rest = addRow(2);
+    // The disk refuses the body while it arrives, or, for a small file that
+    // sits in the file's buffer, only as the file is closed.
+    for (const bool fullAlready : {false, true}) {
+        SCOPED_TRACE(fullAlready ? "refused at the close" : "refused while arriving");
+        downloads.clear();
+        QFile filler(path(u"filler"_s));
+        if (fullAlready) {
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            while (filler.write(QByteArray(4096, 'f')) == 4096) {}
+            filler.close();
+        }
+        const quint64 refused = addRow(1, DownloadState::Waiting, fullAlready ? 2 * 1024 : 4 * SmallDisk::Size);
+        const quint64 rest = addRow(2);
 
-    runPass();
+        runPass();
 
-    EXPECT_EQ(state(refused), DownloadState::Error);
-    EXPECT_TRUE(row(refused).failure.contains(u"1.mp3.part"_s)) << row(refused).failure.toStdString();
-    EXPECT_TRUE(filesInFolder().isEmpty());
-    EXPECT_EQ(state(rest), DownloadState::Paused);
-    EXPECT_EQ(row(rest).failure, row(refused).failure);
+        EXPECT_EQ(state(refused), DownloadState::Error);
+        EXPECT_TRUE(row(refused).failure.contains(u"1.mp3.part"_s)) << row(refused).failure.toStdString();
+        EXPECT_EQ(filesInFolder(), fullAlready ? QStringList{u"filler"_s} : QStringList{});
+        EXPECT_EQ(state(rest), DownloadState::Paused);
+        EXPECT_EQ(row(rest).failure, row(refused).failure);
+        QFile::remove(path(u"filler"_s));
+    }
 }
 
 TEST_F(DownloadQueueTest, RestartOfAFinishedRowKeepsTheFileUntilTheNewCopyIsWhole)
