@@ -462,10 +462,10 @@ TEST_F(DownloadQueueTest, FullDiskEndsTheRowAndPausesTheRest)
     if (!disk.mounted())
         GTEST_SKIP() << "needs to mount a small tmpfs (root on Linux)";
     folder = disk.path();
-    // The disk refuses the body while it arrives, or, for a small file that
-    // sits in the file's buffer, only as the file is closed.
+    // The disk fills up under a large file, or is full before a small one
+    // begins.
     for (const bool fullAlready : {false, true}) {
-        SCOPED_TRACE(fullAlready ? "refused at the close" : "refused while arriving");
+        SCOPED_TRACE(fullAlready ? "full before" : "fills up");
         downloads.clear();
         QFile filler(path(u"filler"_s));
         if (fullAlready) {
