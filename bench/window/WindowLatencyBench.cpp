@@ -8,6 +8,8 @@
 #include "app/CommandTable.h"
 #include "app/Dialogs.h"
 #include "app/TfrmMain.h"
+#include "service/ServiceAddresses.h"
+#include "service/ServiceContext.h"
 #include "downloads/DownloadListModel.h"
 
 #include "CatalogueServer.h"
@@ -43,8 +45,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The window is built with its hosts at 127.0.0.1 on this port and trusts
-// the CA that the server saves at this path.
+// The window's service context names 127.0.0.1 on this port for every host
+// and trusts the CA that the server saves at this path.
 constexpr quint16 ServerPort = WINDOW_BENCH_PORT;
 constexpr char ServerCaFile[] = WINDOW_BENCH_CA_FILE;
 const QString ClientId = u"window-bench-client"_s;
@@ -286,10 +288,14 @@ public:
 
 private:
     // A window of its own for each scenario, so that no transfer or open
-    // drop-down of one scenario runs on into the next.
+    // drop-down of one scenario runs on into the next; its channels are new
+    // too, so that no scenario starts on connections another one opened.
+    // The previous scenario's window is gone by then.
     std::unique_ptr<TfrmMain> makeWindow()
     {
-        auto window = std::make_unique<TfrmMain>();
+        m_service = std::make_unique<ServiceContext>(ServiceAddresses::singleHost(
+            u"127.0.0.1:"_s + QString::number(ServerPort), QString::fromUtf8(ServerCaFile)));
+        auto window = std::make_unique<TfrmMain>(*m_service);
         window->SetDownloadFolder(QDir(m_folder.path()).absolutePath() + u'/');
         window->SetThrottleDownload(false);
         window->show();
@@ -625,6 +631,7 @@ private:
     QTemporaryDir m_store;
     QTemporaryDir m_folder;
     CatalogueServer m_server;
+    std::unique_ptr<ServiceContext> m_service;
     QStringList m_asked;
     QString m_cpuLine;
     QString m_throughputLine;

@@ -9,7 +9,7 @@
 #include "downloads/DownloadNames.h"
 #include "downloads/DownloadQueue.h"
 #include "downloads/ProgressDelegate.h"
-#include "service/HttpChannel.h"
+#include "service/ServiceContext.h"
 #include "service/TrackResultsModel.h"
 
 #include <algorithm>
@@ -68,16 +68,18 @@ void DownloadController::setFileOpener(FileOpener opener)
     fileOpener() = std::move(opener);
 }
 
-DownloadController::DownloadController(TfrmMain &main, MainWindowUi &windowUi, DownloadListModel &downloads)
+DownloadController::DownloadController(TfrmMain &main, ServiceContext &service, MainWindowUi &windowUi,
+                                       DownloadListModel &downloads, const TrackResultsModel &results)
     : QObject(&main)
     , m_main(main)
     , ui(windowUi)
     , m_downloads(downloads)
+    , m_results(results)
 {
     DownloadQueue::Host host;
-    host.downloadFolder = [this] { return m_main.FDownloadFolder; };
-    host.clientId = [this] { return m_main.FClientID; };
-    m_queue = new DownloadQueue(m_downloads, *m_main.httpSearch, *m_main.httpDownload, std::move(host), this);
+    host.downloadFolder = [this] { return m_main.DownloadFolder(); };
+    host.clientId = [&service] { return service.clientId(); };
+    m_queue = new DownloadQueue(m_downloads, service.httpSearch(), service.httpDownload(), std::move(host), this);
     connect(m_queue, &DownloadQueue::speedChanged, this,
             [this](const QString &text) { m_main.SetDownloadSpeed(text); });
     connect(m_queue, &DownloadQueue::remainingTimeChanged, this,
@@ -150,14 +152,13 @@ void DownloadController::DownloadExecute()
     QAbstractItemModel *shown = ui.lvSearchResults->model();
     const auto *proxy = qobject_cast<const QAbstractProxyModel *>(shown);
     const QItemSelectionModel *selection = ui.lvSearchResults->selectionModel();
-    const TrackResultsModel &results = *m_main.m_results;
-    const QString folder = m_main.FDownloadFolder;
+    const QString folder = m_main.DownloadFolder();
     const int count = shown->rowCount();
     for (int i = 0; i < count; ++i) {
         if (!selection->isRowSelected(i, {}))
             continue;
         const int source = proxy ? proxy->mapToSource(shown->index(i, 0)).row() : i;
-        const TrackResultRow &track = results.row(source);
+        const TrackResultRow &track = m_results.row(source);
         if (IsTrackQueued(m_downloads, track.id))
             continue;
         // A folder that is missing or cannot be written holds the new rows
@@ -285,7 +286,7 @@ void DownloadController::opendownloadExecute()
     const DownloadRow &row = *m_downloads.find(*rowId);
     if (row.state != DownloadState::Finished)
         return;
-    const QString path = WithTrailingDelimiter(m_main.FDownloadFolder) + row.fileName;
+    const QString path = WithTrailingDelimiter(m_main.DownloadFolder()) + row.fileName;
     if (!QFileInfo(path).isFile()) {
         Dialogs::message(&m_main, Dialogs::Icon::Warning, u"File not found!"_s);
         return;

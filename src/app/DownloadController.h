@@ -8,7 +8,9 @@
 
 class DownloadListModel;
 class DownloadQueue;
+class ServiceContext;
 class TfrmMain;
+class TrackResultsModel;
 struct MainWindowUi;
 
 // The download side of the main window: adding results to the queue, the
@@ -20,7 +22,8 @@ class DownloadController final : public QObject
     Q_DISABLE_COPY_MOVE(DownloadController)
 
 public:
-    DownloadController(TfrmMain &main, MainWindowUi &ui, DownloadListModel &downloads);
+    DownloadController(TfrmMain &main, ServiceContext &service, MainWindowUi &ui, DownloadListModel &downloads,
+                       const TrackResultsModel &results);
     ~DownloadController() override;
 
     // The queue that owns the download rows' transfers and files.
@@ -67,5 +70,6 @@ private:
     TfrmMain &m_main;
     MainWindowUi &ui;
     DownloadListModel &m_downloads;
+    const TrackResultsModel &m_results;
     DownloadQueue *m_queue = nullptr;
 };

@@ -24,6 +24,7 @@
 #include "json/TJSON.h"
 #include "service/HttpChannel.h"
 #include "service/HttpReply.h"
+#include "service/ServiceContext.h"
 #include "service/ServiceRequests.h"
 #include "service/StreamSelection.h"
 #include "service/TrackResultsModel.h"
@@ -34,11 +35,6 @@ namespace {
 
 constexpr int SearchPageSize = 200;
 constexpr int SuggestionDelay = 250;
-
-bool isTrackWebAddress(const QString &text)
-{
-    return text.startsWith(WebAddressPrefixHttps()) || text.startsWith(WebAddressPrefixHttp());
-}
 
 // Blanks and control characters, as the service's addresses may carry them.
 bool isBlankText(const QString &text)
@@ -56,9 +52,11 @@ std::unique_ptr<TJSON> parseObject(const QString &reply)
 
 } // namespace
 
-SearchController::SearchController(TfrmMain &main, MainWindowUi &windowUi, TrackResultsModel &results)
+SearchController::SearchController(TfrmMain &main, ServiceContext &service, MainWindowUi &windowUi,
+                                   TrackResultsModel &results)
     : QObject(&main)
     , m_main(main)
+    , m_service(service)
     , ui(windowUi)
     , m_results(results)
 {
@@ -179,6 +177,12 @@ void SearchController::shutDown()
     setSearching(false);
 }
 
+bool SearchController::isTrackWebAddress(const QString &text) const
+{
+    const ServiceAddresses &hosts = m_service.addresses();
+    return text.startsWith(WebAddressPrefixHttps(hosts)) || text.startsWith(WebAddressPrefixHttp(hosts));
+}
+
 void SearchController::setSearchCaption(const QString &caption)
 {
     m_main.commands()[u"Search"_s]->setText(caption);
@@ -246,7 +250,8 @@ void SearchController::FetchSuggestions(const QString &Text)
         return;
     }
     m_suggestionsFor = Text;
-    m_suggestionReply = m_main.httpSearch->get(SuggestionRequestAddress(Text, m_main.FClientID));
+    m_suggestionReply =
+        m_service.httpSearch().get(SuggestionRequestAddress(m_service.addresses(), Text, m_service.clientId()));
     connect(m_suggestionReply.get(), &HttpReply::finished, this, &SearchController::suggestionsArrived);
 }
 
@@ -327,7 +332,8 @@ void SearchController::SearchTracks(const QString &Query)
 
 void SearchController::requestSearchPage()
 {
-    m_searchReply = m_main.httpSearch->get(SearchPageRequestAddress(m_run.query, m_main.FClientID, m_run.offset));
+    m_searchReply = m_service.httpSearch().get(
+        SearchPageRequestAddress(m_service.addresses(), m_run.query, m_service.clientId(), m_run.offset));
     connect(m_searchReply.get(), &HttpReply::finished, this, &SearchController::searchPageArrived);
 }
 
@@ -355,8 +361,8 @@ void SearchController::searchPageArrived()
         for (const TJSON &item : collection) {
             if (QLocale().toLower(item.Items()[u"kind"].AsString()) == u"track"_s)
                 AddTrackRow(item);
-            m_main.SetSearchProgress(m_main.FSearchProgress + 1);
-            if (m_main.FSearchProgress >= m_main.FSearchMax
+            m_main.SetSearchProgress(m_main.SearchProgress() + 1);
+            if (m_main.SearchProgress() >= m_main.SearchMax()
                 || (m_results.rowCount() >= m_run.limit && !ui.Nolimit1->isChecked())) {
                 ended = true;
                 break;
@@ -407,7 +413,7 @@ void SearchController::ParseURL(const QString &Url)
     ui.imgSearchSelection->clear();
     m_artworkReply.reset();
     setSearching(true);
-    m_importReply = m_main.httpSearch->get(ResolveRequestAddress(Url, m_main.FClientID));
+    m_importReply = m_service.httpSearch().get(ResolveRequestAddress(m_service.addresses(), Url, m_service.clientId()));
     connect(m_importReply.get(), &HttpReply::finished, this, &SearchController::importArrived);
 }
 
@@ -477,7 +483,7 @@ void SearchController::loadArtwork(int row)
         ui.imgSearchSelection->clear();
         return;
     }
-    m_artworkReply = m_main.imageHTTP->get(track.artworkAddress);
+    m_artworkReply = m_service.imageHTTP().get(track.artworkAddress);
     connect(m_artworkReply.get(), &HttpReply::finished, this, &SearchController::artworkArrived);
 }
 

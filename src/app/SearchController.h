@@ -9,6 +9,7 @@
 class HttpReply;
 class QEvent;
 class QKeyEvent;
+class ServiceContext;
 class TfrmMain;
 class TJSON;
 class TrackResultsModel;
@@ -24,7 +25,7 @@ class SearchController final : public QObject
     Q_DISABLE_COPY_MOVE(SearchController)
 
 public:
-    SearchController(TfrmMain &main, MainWindowUi &ui, TrackResultsModel &results);
+    SearchController(TfrmMain &main, ServiceContext &service, MainWindowUi &ui, TrackResultsModel &results);
     ~SearchController() override;
 
     // A search or an import is under way.
@@ -69,8 +70,10 @@ private:
     int selectedRowCount() const;
     void setSearchCaption(const QString &caption);
     void runDownload();
+    bool isTrackWebAddress(const QString &text) const;
 
     TfrmMain &m_main;
+    ServiceContext &m_service;
     MainWindowUi &ui;
     TrackResultsModel &m_results;
 

@@ -9,8 +9,7 @@
 #include "downloads/DownloadQueue.h"
 #include "app/pictures/Pictures.h"
 #include "downloads/DownloadListModel.h"
-#include "service/HttpChannel.h"
-#include "service/ServiceRequests.h"
+#include "service/ServiceContext.h"
 #include "service/StreamSelection.h"
 #include "service/TrackResultsModel.h"
 #include "settings/TfrmSettings.h"
@@ -69,21 +68,15 @@ std::unique_ptr<QSettings> openUserStore()
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget *parent)
+TfrmMain::TfrmMain(ServiceContext &context, QWidget *parent)
     : QMainWindow(parent)
+    , m_context(context)
     , m_commands(std::make_unique<CommandTable>(this))
     , ui(std::make_unique<MainWindowUi>())
 {
     if (QFontDatabase::families().contains(u"Tahoma"_s))
         setFont(QFont(u"Tahoma"_s, 8));
     setWindowIcon(Pictures::applicationIcon());
-
-    httpSearch = new HttpChannel(JsonAccept, this);
-    httpSearch->setObjectName(u"httpSearch"_s);
-    imageHTTP = new HttpChannel(BrowserAccept, this);
-    imageHTTP->setObjectName(u"imageHTTP"_s);
-    httpDownload = new HttpChannel(JsonAccept, this);
-    httpDownload->setObjectName(u"httpDownload"_s);
 
     ui->setup(this, *m_commands);
 
@@ -95,8 +88,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     setColumnWidths(ui->lvDownloads, {300, 100, 100, 350});
     ui->regionSplitter->setSizes({ui->regionSplitter->height(), DownloadsPanelHeight});
 
-    m_search = new SearchController(*this, *ui, *m_results);
-    m_downloadsControl = new DownloadController(*this, *ui, *m_downloads);
+    m_search = new SearchController(*this, m_context, *ui, *m_results);
+    m_downloadsControl = new DownloadController(*this, m_context, *ui, *m_downloads, *m_results);
     bindCommands();
 
     FormCreate();
@@ -104,11 +97,10 @@ TfrmMain::TfrmMain(QWidget *parent)
 
 TfrmMain::~TfrmMain()
 {
-    // The controllers filter the widgets' events and hold requests on the
-    // channels: they go while the widgets, their layout and the channels are
-    // all still there. As children they would outlive the layout, and the
-    // hiding of the widgets during the window's own destruction would reach
-    // them.
+    // The controllers filter the widgets' events: they go while the widgets
+    // and their layout are still there. As children they would outlive the
+    // layout, and the hiding of the widgets during the window's own
+    // destruction would reach them.
     delete m_downloadsControl;
     delete m_search;
 }
@@ -313,24 +305,40 @@ void TfrmMain::SetSearchProgress(int value)
     ui->Progress->setValue(std::clamp(value, 0, ui->Progress->maximum()));
 }
 
+QString TfrmMain::ClientID() const
+{
+    return m_context.clientId();
+}
+
+void TfrmMain::SetClientID(const QString &value)
+{
+    m_context.setClientId(value);
+}
+
+QString TfrmMain::Useragent() const
+{
+    return m_context.userAgent();
+}
+
 void TfrmMain::SetUseragent(const QString &value)
 {
-    FUseragent = value;
-    imageHTTP->setUserAgent(value);
-    httpSearch->setUserAgent(value);
-    httpDownload->setUserAgent(value);
+    m_context.setUserAgent(value);
+}
+
+bool TfrmMain::ThrottleDownload() const
+{
+    return m_context.throttlesDownload();
 }
 
 void TfrmMain::SetThrottleDownload(bool value)
 {
-    FThrottle = value;
-    httpDownload->setIntercept(value ? &IdInterceptThrottler : nullptr);
+    m_context.setThrottlesDownload(value);
 }
 
 void TfrmMain::SetThrottleSpeed(int value)
 {
     FThrottleSpeed = ClampThrottleStep(value);
-    IdInterceptThrottler.setBitsPerSecond(static_cast<quint32>(ThrottleStepBits(FThrottleSpeed)));
+    m_context.throttle().setBitsPerSecond(static_cast<quint32>(ThrottleStepBits(FThrottleSpeed)));
 }
 
 void TfrmMain::SetDownloadFolder(const QString &value)
@@ -439,9 +447,9 @@ QVariant TfrmMain::currentSetting(SettingId id) const
     case SettingId::ShowImage: return ui->ShowImage1->isChecked();
     case SettingId::MinimizeToTray: return ui->MinimizetoTray1->isChecked();
     case SettingId::NotifyFinished: return ui->Notifyonfinisheddownload1->isChecked();
-    case SettingId::Useragent: return FUseragent;
+    case SettingId::Useragent: return Useragent();
     case SettingId::DownloadFolder: return FDownloadFolder;
-    case SettingId::ClientID: return FClientID;
+    case SettingId::ClientID: return ClientID();
     case SettingId::RememberWindowPos: return FWindowPos;
     case SettingId::PosLeft: return x();
     case SettingId::PosTop: return y();
@@ -449,7 +457,7 @@ QVariant TfrmMain::currentSetting(SettingId id) const
     case SettingId::Height: return height();
     case SettingId::DownloadsPanel: return ui->DownloadsPanel->height();
     case SettingId::Window: return windowStateCode();
-    case SettingId::ThrottleDownload: return FThrottle;
+    case SettingId::ThrottleDownload: return ThrottleDownload();
     case SettingId::ThrottleSpeed: return FThrottleSpeed;
     }
     return {};

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "format/ByteStringFormat.h"
-#include "service/Throttle.h"
 #include "settings/SettingsStore.h"
 
 #include <QMainWindow>
@@ -12,38 +11,40 @@ class CommandTable;
 class DownloadController;
 class DownloadListModel;
 class SearchController;
+class ServiceContext;
 class TJSONListItems;
-class HttpChannel;
 class TfrmAbout;
 class TfrmSettings;
 class TrackResultsModel;
 struct MainWindowUi;
 
-// The main window and the state of the whole program: settings, the three
-// HTTP channels and the throttle, the search counters and the flags by which
-// the download queue and its commands talk to each other.
+// The main window: the settings, the search counters and the status panels,
+// with the search and download halves of its work in two controllers. What
+// concerns the service (channels, throttle, client ID, user agent) lives in
+// the ServiceContext it is given, which its settings write through to.
 class TfrmMain final : public QMainWindow, private SettingsTarget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfrmMain)
 
 public:
-    explicit TfrmMain(QWidget *parent = nullptr);
+    // The context must outlive the window.
+    explicit TfrmMain(ServiceContext &context, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    QString ClientID() const { return FClientID; }
-    void SetClientID(const QString &value) { FClientID = value; }
+    QString ClientID() const;
+    void SetClientID(const QString &value);
     int SearchCount() const { return FSearchCount; }
     void SetSearchCount(int value);
     int SearchMax() const { return FSearchMax; }
     void SetSearchMax(int value);
     int SearchProgress() const { return FSearchProgress; }
     void SetSearchProgress(int value);
-    QString Useragent() const { return FUseragent; }
+    QString Useragent() const;
     void SetUseragent(const QString &value);
     bool RememberWindowPos() const { return FWindowPos; }
     void SetRememberWindowPos(bool value) { FWindowPos = value; }
-    bool ThrottleDownload() const { return FThrottle; }
+    bool ThrottleDownload() const;
     void SetThrottleDownload(bool value);
     int ThrottleSpeed() const { return FThrottleSpeed; }
     void SetThrottleSpeed(int value);
@@ -79,11 +80,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // The two halves of the window's work share its state, as its own
-    // handlers would.
-    friend class SearchController;
-    friend class DownloadController;
-
     void FormCreate();
     void FormCloseQuery(bool &CanClose);
     void FormClose();
@@ -108,6 +104,7 @@ private:
     QVariant currentSetting(SettingId id) const override;
     void settingsLoaded() override;
 
+    ServiceContext &m_context;
     std::unique_ptr<CommandTable> m_commands;
     std::unique_ptr<MainWindowUi> ui;
     TrackResultsModel *m_results = nullptr;
@@ -117,18 +114,10 @@ private:
     TfrmSettings *frmSettings = nullptr;
     TfrmAbout *frmAbout = nullptr;
 
-    HttpChannel *httpSearch = nullptr;
-    HttpChannel *imageHTTP = nullptr;
-    HttpChannel *httpDownload = nullptr;
-    Throttle IdInterceptThrottler;
-
-    QString FClientID;
     int FSearchCount = 0;
     int FSearchProgress = 0;
     int FSearchMax = 0;
-    QString FUseragent;
     bool FWindowPos = false;
-    bool FThrottle = false;
     int FThrottleSpeed = 0;
     QString FDownloadFolder;
 };

@@ -1,20 +1,7 @@
-#include "app/Application.h"
-#include "app/TfrmMain.h"
-#include "settings/TfrmSettings.h"
-#include "shell/TfrmAbout.h"
+#include "app/Program.h"
+#include "service/ServiceAddresses.h"
 
 int main(int argc, char *argv[])
 {
-    Application application(argc, argv);
-    // The program ends when the main window closes, not when its last window
-    // disappears: hidden in the tray, the main window is still running.
-    Application::setQuitOnLastWindowClosed(false);
-
-    TfrmMain frmMain;
-    QObject::connect(&frmMain, &TfrmMain::closed, &application, [] { Application::exit(0); });
-    TfrmSettings frmSettings(&frmMain);
-    TfrmAbout frmAbout(&frmMain);
-    frmMain.setDialogs(&frmSettings, &frmAbout);
-    frmMain.show();
-    return Application::exec();
+    return RunProgram(argc, argv, ServiceAddresses::builtIn());
 }

@@ -22,7 +22,6 @@
 #include "service/HttpError.h"
 #include "service/HttpReply.h"
 #include "service/HttpReplyPrivate.h"
-#include "service/ServiceHosts.h"
 #include "service/Throttle.h"
 
 using namespace Qt::StringLiterals;
@@ -183,7 +182,7 @@ struct HttpChannel::Private
     void resumeHeldTransfers();
     void schedulePace(Clock::time_point due);
     void resumePacedTransfers();
-    bool trustsExtraCertificates() const { return !caFiles.isEmpty() || BuiltInExtraCaFile()[0] != '\0'; }
+    bool trustsExtraCertificates() const { return !caFiles.isEmpty(); }
 
     static int onSocket(CURL *easy, curl_socket_t socket, int what, void *user, void *socketUser);
     static int onTimer(CURLM *multi, long timeoutMs, void *user);
@@ -899,8 +898,6 @@ CURLcode HttpChannel::Private::onSslContext(CURL *, void *context, void *user)
 {
     auto *p = static_cast<Private *>(user);
     X509_STORE *store = SSL_CTX_get_cert_store(static_cast<SSL_CTX *>(context));
-    if (BuiltInExtraCaFile()[0] != '\0' && X509_STORE_load_file(store, BuiltInExtraCaFile()) != 1)
-        return CURLE_SSL_CACERT_BADFILE;
     for (const QByteArray &file : std::as_const(p->caFiles)) {
         if (X509_STORE_load_file(store, file.constData()) != 1)
             return CURLE_SSL_CACERT_BADFILE;

@@ -1,5 +1,7 @@
 #include "service/ServiceRequests.h"
 
+#include "service/ServiceAddresses.h"
+
 #include <QByteArray>
 #include <QStringView>
 
@@ -56,14 +58,14 @@ QString encodeAddressPart(QStringView part, bool keepPlus)
 
 } // namespace
 
-QString WebAddressPrefixHttps()
+QString WebAddressPrefixHttps(const ServiceAddresses &hosts)
 {
-    return u"https://"_s + WebHost() + u'/';
+    return u"https://"_s + hosts.webHost + u'/';
 }
 
-QString WebAddressPrefixHttp()
+QString WebAddressPrefixHttp(const ServiceAddresses &hosts)
 {
-    return u"http://"_s + WebHost() + u'/';
+    return u"http://"_s + hosts.webHost + u'/';
 }
 
 QString EncodeQueryValue(const QString &text)
@@ -130,22 +132,23 @@ QString EncodeTrackAddress(const QString &address)
     return out;
 }
 
-QString ResolveRequestAddress(const QString &address, const QString &clientId)
+QString ResolveRequestAddress(const ServiceAddresses &hosts, const QString &address, const QString &clientId)
 {
-    return u"https://"_s + MobileApiHost() + u"/resolve?permalink_url="_s + EncodeTrackAddress(address)
+    return u"https://"_s + hosts.mobileApiHost + u"/resolve?permalink_url="_s + EncodeTrackAddress(address)
         + u"&client_id="_s + clientId + u"&format=json"_s;
 }
 
-QString SearchPageRequestAddress(const QString &query, const QString &clientId, int offset)
+QString SearchPageRequestAddress(const ServiceAddresses &hosts, const QString &query, const QString &clientId,
+                                 int offset)
 {
-    return u"https://"_s + ApiV2Host() + u"/search/tracks?q="_s + EncodeQueryValue(query) + u"&client_id="_s + clientId
-        + u"&limit=200&offset="_s + QString::number(offset);
+    return u"https://"_s + hosts.apiV2Host + u"/search/tracks?q="_s + EncodeQueryValue(query) + u"&client_id="_s
+        + clientId + u"&limit=200&offset="_s + QString::number(offset);
 }
 
-QString SuggestionRequestAddress(const QString &text, const QString &clientId)
+QString SuggestionRequestAddress(const ServiceAddresses &hosts, const QString &text, const QString &clientId)
 {
-    return u"https://"_s + ApiV2Host() + u"/search/queries?q="_s + EncodeQueryValue(text) + u"&client_id="_s + clientId
-        + u"&limit=10&offset=0"_s;
+    return u"https://"_s + hosts.apiV2Host + u"/search/queries?q="_s + EncodeQueryValue(text) + u"&client_id="_s
+        + clientId + u"&limit=10&offset=0"_s;
 }
 
 QString StreamAddressRequestAddress(const QString &transcodingAddress, const QString &clientId)

@@ -3,19 +3,16 @@
 #include <QLatin1String>
 #include <QString>
 
+struct ServiceAddresses;
+
 // Accept headers of the channels: the API and audio channels ask for JSON
 // first, the artwork channel sends what a browser sends for a page.
 inline constexpr QLatin1String JsonAccept{"application/json, text/javascript, */*; q=0.1"};
 inline constexpr QLatin1String BrowserAccept{"text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"};
 
-// The catalogue's hosts as built in, each a host name with an optional ":port".
-QString ApiV2Host();
-QString MobileApiHost();
-QString WebHost();
-
 // The beginnings by which a pasted text is recognised as a track's web address.
-QString WebAddressPrefixHttps();
-QString WebAddressPrefixHttp();
+QString WebAddressPrefixHttps(const ServiceAddresses &hosts);
+QString WebAddressPrefixHttp(const ServiceAddresses &hosts);
 
 // Free text as a q= value: UTF-8 bytes, unreserved ASCII kept, all else %XX.
 QString EncodeQueryValue(const QString &text);
@@ -23,7 +20,8 @@ QString EncodeQueryValue(const QString &text);
 QString EncodeTrackAddress(const QString &address);
 
 // The service requests. Texts are encoded here; the client ID goes in as stored.
-QString ResolveRequestAddress(const QString &address, const QString &clientId);
-QString SearchPageRequestAddress(const QString &query, const QString &clientId, int offset);
-QString SuggestionRequestAddress(const QString &text, const QString &clientId);
+QString ResolveRequestAddress(const ServiceAddresses &hosts, const QString &address, const QString &clientId);
+QString SearchPageRequestAddress(const ServiceAddresses &hosts, const QString &query, const QString &clientId,
+                                 int offset);
+QString SuggestionRequestAddress(const ServiceAddresses &hosts, const QString &text, const QString &clientId);
 QString StreamAddressRequestAddress(const QString &transcodingAddress, const QString &clientId);

@@ -5,6 +5,7 @@
 #include "downloads/DownloadQueue.h"
 #include "downloads/ProgressBarPainter.h"
 #include "service/HttpChannel.h"
+#include "service/ServiceContext.h"
 #include "service/TrackResultsModel.h"
 
 #include "CatalogueServer.h"
@@ -68,7 +69,8 @@ class DownloadsTest : public QObject
 private:
     void makeWindow()
     {
-        m_window = std::make_unique<TfrmMain>();
+        m_service = std::make_unique<ServiceContext>();
+        m_window = std::make_unique<TfrmMain>(*m_service);
         m_window->SetDownloadFolder(m_folder->path() + u'/');
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -161,7 +163,7 @@ private:
         if (!m_server) {
             m_server = std::make_unique<CatalogueServer>(CatalogueServer::Transport::Tls);
             for (const QString &name : {u"httpSearch"_s, u"httpDownload"_s})
-                m_window->findChild<HttpChannel *>(name)->addCaFile(m_server->caFile());
+                m_service->findChild<HttpChannel *>(name)->addCaFile(m_server->caFile());
         }
         return *m_server;
     }
@@ -190,6 +192,7 @@ private:
     std::unique_ptr<ThrowawayStore> m_store;
     std::unique_ptr<AnsweredDialogs> m_dialogs;
     std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<ServiceContext> m_service;
     std::unique_ptr<TfrmMain> m_window;
     std::unique_ptr<CatalogueServer> m_server;
     std::optional<QString> m_promptAnswer;
@@ -218,6 +221,7 @@ private slots:
     void cleanup()
     {
         m_window.reset();
+        m_service.reset();
         m_server.reset();
         DownloadController::setTextPrompt({});
         DownloadController::setFolderPicker({});

@@ -3,6 +3,7 @@
 #include "app/ImageButton.h"
 #include "app/TfrmMain.h"
 #include "service/HttpChannel.h"
+#include "service/ServiceContext.h"
 #include "service/Throttle.h"
 
 #include "GuiTestSupport.h"
@@ -63,15 +64,18 @@ private:
 
     std::unique_ptr<TfrmMain> makeWindow()
     {
-        auto window = std::make_unique<TfrmMain>();
+        auto window = std::make_unique<TfrmMain>(*m_service);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             qWarning("the main window was not exposed");
         return window;
     }
 
+    HttpChannel *channel(const char *name) const { return m_service->findChild<HttpChannel *>(QLatin1String(name)); }
+
     std::unique_ptr<ThrowawayStore> m_store;
     std::unique_ptr<AnsweredDialogs> m_dialogs;
+    std::unique_ptr<ServiceContext> m_service;
 
 private slots:
     void initTestCase() { QApplication::setApplicationName(u"Tessaly Wavecrate"_s); }
@@ -81,9 +85,11 @@ private slots:
     {
         m_store = std::make_unique<ThrowawayStore>();
         m_dialogs = std::make_unique<AnsweredDialogs>();
+        m_service = std::make_unique<ServiceContext>();
     }
     void cleanup()
     {
+        m_service.reset();
         m_dialogs.reset();
         m_store.reset();
     }
@@ -231,7 +237,7 @@ private slots:
         QVERIFY(!window->RememberWindowPos());
         for (const char *toggle : {"ShowImage1", "MinimizetoTray1", "Notifyonfinisheddownload1"})
             QVERIFY(window->findChild<QAction *>(QLatin1String(toggle))->isChecked());
-        const auto *download = window->findChild<HttpChannel *>(u"httpDownload"_s);
+        const auto *download = channel("httpDownload");
         QVERIFY(download->intercept() != nullptr);
         QCOMPARE(download->intercept()->bitsPerSecond(), 5242880u);
         QVERIFY(window->findChild<QSystemTrayIcon *>(u"TrayIcon"_s)->isVisible());
@@ -264,10 +270,10 @@ private slots:
                {u"MinimizeToTray"_s, 0}});
         const auto window = makeWindow();
         for (const char *name : {"httpSearch", "imageHTTP", "httpDownload"})
-            QCOMPARE(window->findChild<HttpChannel *>(QLatin1String(name))->userAgent(), u"Agent/2.0"_s);
+            QCOMPARE(channel(name)->userAgent(), u"Agent/2.0"_s);
         for (const char *name : {"httpSearch", "imageHTTP"})
-            QVERIFY(window->findChild<HttpChannel *>(QLatin1String(name))->intercept() == nullptr);
-        const auto *download = window->findChild<HttpChannel *>(u"httpDownload"_s);
+            QVERIFY(channel(name)->intercept() == nullptr);
+        const auto *download = channel("httpDownload");
         QCOMPARE(download->intercept() != nullptr, attached);
         QCOMPARE(window->ThrottleSpeed(), keptStep);
         window->SetThrottleDownload(true);
@@ -345,9 +351,9 @@ private slots:
         // And the next start puts the window back in that state; a code
         // that names no state means normal.
         store({{u"RememberWindowPos"_s, 1}, {u"Window"_s, code}});
-        QCOMPARE(int(TfrmMain().windowState()), state);
+        QCOMPARE(int(TfrmMain(*m_service).windowState()), state);
         store({{u"Window"_s, 7}});
-        QCOMPARE(int(TfrmMain().windowState()), int(Qt::WindowNoState));
+        QCOMPARE(int(TfrmMain(*m_service).windowState()), int(Qt::WindowNoState));
     }
 
     void closingWhileIdleSavesWithoutAsking()

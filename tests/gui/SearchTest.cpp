@@ -2,6 +2,8 @@
 #include "app/Dialogs.h"
 #include "app/ImageView.h"
 #include "app/TfrmMain.h"
+#include "service/ServiceAddresses.h"
+#include "service/ServiceContext.h"
 
 #include "CatalogueServer.h"
 #include "EventLoop.h"
@@ -29,9 +31,8 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-// This program is built with the catalogue's hosts at 127.0.0.1 on this port
-// and trusts the CA that the server saves at this path.
-constexpr quint16 ServerPort = SEARCH_TEST_PORT;
+// The window's service context names the server, on whatever port it got,
+// for every host and trusts the CA that the server saves at this path.
 constexpr char ServerCaFile[] = SEARCH_TEST_CA_FILE;
 const QString ClientId = u"search-test-client"_s;
 // Far beyond any healthy request to the local server: a safety net, not a
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<CatalogueServer> m_server;
     std::unique_ptr<ThrowawayStore> m_store;
     std::unique_ptr<AnsweredDialogs> m_dialogs;
+    std::unique_ptr<ServiceContext> m_service;
     std::unique_ptr<TfrmMain> m_window;
     QTemporaryDir m_folder;
 
@@ -154,8 +156,8 @@ private slots:
     void initTestCase()
     {
         QApplication::setApplicationName(u"Tessaly Wavecrate"_s);
-        m_server = std::make_unique<CatalogueServer>(CatalogueServer::Transport::Tls,
-                                                     CatalogueServer::Certificate::Trusted, ServerPort);
+        m_server =
+            std::make_unique<CatalogueServer>(CatalogueServer::Transport::Tls, CatalogueServer::Certificate::Trusted);
         QVERIFY(m_server->saveCaFile(QString::fromUtf8(ServerCaFile)));
         m_server->setClientId(ClientId);
         m_server->setWebHost(m_server->hostAndPort());
@@ -169,7 +171,9 @@ private slots:
         // exist, so nothing is ever fetched.
         m_store->set({{u"ClientID"_s, ClientId}, {u"DownloadFolder"_s, m_folder.filePath(u"absent"_s)}});
         m_dialogs = std::make_unique<AnsweredDialogs>();
-        m_window = std::make_unique<TfrmMain>();
+        m_service = std::make_unique<ServiceContext>(
+            ServiceAddresses::singleHost(m_server->hostAndPort(), QString::fromUtf8(ServerCaFile)));
+        m_window = std::make_unique<TfrmMain>(*m_service);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         m_server->clearMisbehaviour();
@@ -179,6 +183,7 @@ private slots:
     void cleanup()
     {
         m_window.reset();
+        m_service.reset();
         m_dialogs.reset();
         m_store.reset();
     }

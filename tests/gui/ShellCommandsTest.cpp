@@ -1,6 +1,7 @@
 #include "app/CommandTable.h"
 #include "app/TfrmMain.h"
 #include "service/HttpChannel.h"
+#include "service/ServiceContext.h"
 #include "service/Throttle.h"
 #include "settings/TfrmSettings.h"
 #include "shell/TfrmAbout.h"
@@ -39,7 +40,8 @@ public slots:
 private:
     struct Program
     {
-        TfrmMain main;
+        ServiceContext service;
+        TfrmMain main{service};
         TfrmSettings settings{&main};
         TfrmAbout about{&main};
         Program() { main.setDialogs(&settings, &about); }
@@ -70,7 +72,10 @@ private:
         QVERIFY(edited);
     }
 
-    HttpChannel *channel(Program &program, const QString &name) { return program.main.findChild<HttpChannel *>(name); }
+    HttpChannel *channel(Program &program, const QString &name)
+    {
+        return program.service.findChild<HttpChannel *>(name);
+    }
 
     std::unique_ptr<ThrowawayStore> m_store;
     std::unique_ptr<AnsweredDialogs> m_dialogs;
@@ -152,7 +157,8 @@ private slots:
         // An empty client ID is stored empty and stays so at the next start.
         QVERIFY(main.close());
         QCOMPARE(m_store->value(u"ClientID"_s).toString(), QString());
-        QCOMPARE(TfrmMain().ClientID(), QString());
+        ServiceContext nextStart;
+        QCOMPARE(TfrmMain(nextStart).ClientID(), QString());
     }
 
     void okWithoutChangesAndCancelAfterChangesKeepEverything()

@@ -1,5 +1,7 @@
 #include "service/ServiceRequests.h"
 
+#include "service/ServiceAddresses.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -66,17 +68,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RequestAddressTest, BuildsEachRequestFromItsTemplate)
 {
+    const ServiceAddresses hosts = ServiceAddresses::builtIn();
     const QString clientId = u"Hv8pWq2ZrT6mNc4YxLa9Ge3JbUk7Fd5S"_s;
-    EXPECT_EQ(SearchPageRequestAddress(u"night drive"_s, clientId, 400),
-              u"https://"_s + ApiV2Host() + u"/search/tracks?q=night%20drive&client_id="_s + clientId
+    EXPECT_EQ(SearchPageRequestAddress(hosts, u"night drive"_s, clientId, 400),
+              u"https://"_s + hosts.apiV2Host + u"/search/tracks?q=night%20drive&client_id="_s + clientId
                   + u"&limit=200&offset=400"_s);
-    EXPECT_EQ(SearchPageRequestAddress(u"x"_s, clientId, 0).right(9), u"&offset=0"_s);
-    EXPECT_EQ(SuggestionRequestAddress(u"rock & roll"_s, clientId),
-              u"https://"_s + ApiV2Host() + u"/search/queries?q=rock%20%26%20roll&client_id="_s + clientId
+    EXPECT_EQ(SearchPageRequestAddress(hosts, u"x"_s, clientId, 0).right(9), u"&offset=0"_s);
+    EXPECT_EQ(SuggestionRequestAddress(hosts, u"rock & roll"_s, clientId),
+              u"https://"_s + hosts.apiV2Host + u"/search/queries?q=rock%20%26%20roll&client_id="_s + clientId
                   + u"&limit=10&offset=0"_s);
-    EXPECT_EQ(ResolveRequestAddress(u"https://"_s + WebHost() + u"/artist/my track?in=a/b&x=a+b#t=1"_s, clientId),
-              u"https://"_s + MobileApiHost() + u"/resolve?permalink_url=https://"_s + WebHost()
-                  + u"/artist/my%20track?in=a/b&x=a+b&client_id="_s + clientId + u"&format=json"_s);
+    EXPECT_EQ(
+        ResolveRequestAddress(hosts, u"https://"_s + hosts.webHost + u"/artist/my track?in=a/b&x=a+b#t=1"_s, clientId),
+        u"https://"_s + hosts.mobileApiHost + u"/resolve?permalink_url=https://"_s + hosts.webHost
+            + u"/artist/my%20track?in=a/b&x=a+b&client_id="_s + clientId + u"&format=json"_s);
 }
 
 TEST(RequestAddressTest, StreamAddressRequestIsPlainConcatenation)
@@ -88,10 +92,11 @@ TEST(RequestAddressTest, StreamAddressRequestIsPlainConcatenation)
 
 TEST(RequestAddressTest, WebAddressPrefixesNameTheWebHost)
 {
-    EXPECT_EQ(WebAddressPrefixHttps(), u"https://"_s + WebHost() + u'/');
-    EXPECT_EQ(WebAddressPrefixHttp(), u"http://"_s + WebHost() + u'/');
-    EXPECT_FALSE(ApiV2Host().isEmpty());
-    EXPECT_FALSE(MobileApiHost().isEmpty());
+    const ServiceAddresses hosts = ServiceAddresses::builtIn();
+    EXPECT_EQ(WebAddressPrefixHttps(hosts), u"https://"_s + hosts.webHost + u'/');
+    EXPECT_EQ(WebAddressPrefixHttp(hosts), u"http://"_s + hosts.webHost + u'/');
+    EXPECT_FALSE(hosts.apiV2Host.isEmpty());
+    EXPECT_FALSE(hosts.mobileApiHost.isEmpty());
 }
 
 } // namespace

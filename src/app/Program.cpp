@@ -1,0 +1,24 @@
+#include "app/Program.h"
+
+#include "app/Application.h"
+#include "app/TfrmMain.h"
+#include "service/ServiceContext.h"
+#include "settings/TfrmSettings.h"
+#include "shell/TfrmAbout.h"
+
+int RunProgram(int &argc, char **argv, const ServiceAddresses &addresses)
+{
+    Application application(argc, argv);
+    // The program ends when the main window closes, not when its last window
+    // disappears: hidden in the tray, the main window is still running.
+    Application::setQuitOnLastWindowClosed(false);
+
+    ServiceContext service(addresses);
+    TfrmMain frmMain(service);
+    QObject::connect(&frmMain, &TfrmMain::closed, &application, [] { Application::exit(0); });
+    TfrmSettings frmSettings(&frmMain);
+    TfrmAbout frmAbout(&frmMain);
+    frmMain.setDialogs(&frmSettings, &frmAbout);
+    frmMain.show();
+    return Application::exec();
+}

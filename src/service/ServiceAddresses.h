@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// Where the catalogue is: each host a host name with an optional ":port",
+// and a PEM file of certificates that the channels trust besides the
+// system's roots (empty when there is none). A test or a local build aims a
+// whole window at another server by handing its own to the ServiceContext.
+struct ServiceAddresses
+{
+    QString apiV2Host;
+    QString mobileApiHost;
+    QString webHost;
+    QString extraCaFile;
+
+    // The addresses the build was configured with (WAVECRATE_API_V2_HOST and
+    // the others): the real service unless the build names another.
+    static ServiceAddresses builtIn();
+    // One server that answers for all three hosts, as the local catalogue does.
+    static ServiceAddresses singleHost(const QString &hostAndPort, const QString &extraCaFile);
+};

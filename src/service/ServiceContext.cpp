@@ -1,0 +1,47 @@
+#include "service/ServiceContext.h"
+
+#include <utility>
+
+#include "service/HttpChannel.h"
+#include "service/ServiceRequests.h"
+
+using namespace Qt::StringLiterals;
+
+ServiceContext::ServiceContext(ServiceAddresses addresses, QObject *parent)
+    : QObject(parent)
+    , m_addresses(std::move(addresses))
+{
+    m_httpSearch = new HttpChannel(JsonAccept, this);
+    m_httpSearch->setObjectName(u"httpSearch"_s);
+    m_imageHTTP = new HttpChannel(BrowserAccept, this);
+    m_imageHTTP->setObjectName(u"imageHTTP"_s);
+    m_httpDownload = new HttpChannel(JsonAccept, this);
+    m_httpDownload->setObjectName(u"httpDownload"_s);
+    if (!m_addresses.extraCaFile.isEmpty()) {
+        for (HttpChannel *channel : {m_httpSearch, m_imageHTTP, m_httpDownload})
+            channel->addCaFile(m_addresses.extraCaFile);
+    }
+}
+
+// The channels abort their requests before the throttle that one of them
+// may use goes.
+ServiceContext::~ServiceContext()
+{
+    delete m_httpDownload;
+    delete m_imageHTTP;
+    delete m_httpSearch;
+}
+
+void ServiceContext::setThrottlesDownload(bool on)
+{
+    m_throttlesDownload = on;
+    m_httpDownload->setIntercept(on ? &m_throttle : nullptr);
+}
+
+void ServiceContext::setUserAgent(const QString &userAgent)
+{
+    m_userAgent = userAgent;
+    m_imageHTTP->setUserAgent(userAgent);
+    m_httpSearch->setUserAgent(userAgent);
+    m_httpDownload->setUserAgent(userAgent);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "service/ServiceAddresses.h"
+#include "service/Throttle.h"
+
+#include <QObject>
+#include <QString>
+
+class HttpChannel;
+
+// What the window's controllers share about the service: its addresses, the
+// three channels, the download channel's throttle, the client ID and the
+// user agent. main() makes it before the window, which it outlives.
+class ServiceContext final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ServiceContext)
+
+public:
+    explicit ServiceContext(ServiceAddresses addresses = ServiceAddresses::builtIn(), QObject *parent = nullptr);
+    ~ServiceContext() override;
+
+    const ServiceAddresses &addresses() const { return m_addresses; }
+
+    // Search, suggestions, imports and stream addresses.
+    HttpChannel &httpSearch() const { return *m_httpSearch; }
+    // Artwork.
+    HttpChannel &imageHTTP() const { return *m_imageHTTP; }
+    // Audio.
+    HttpChannel &httpDownload() const { return *m_httpDownload; }
+
+    Throttle &throttle() { return m_throttle; }
+    const Throttle &throttle() const { return m_throttle; }
+    // Whether the throttle limits the download channel.
+    bool throttlesDownload() const { return m_throttlesDownload; }
+    void setThrottlesDownload(bool on);
+
+    QString clientId() const { return m_clientId; }
+    void setClientId(const QString &clientId) { m_clientId = clientId; }
+
+    QString userAgent() const { return m_userAgent; }
+    void setUserAgent(const QString &userAgent);
+
+private:
+    ServiceAddresses m_addresses;
+    Throttle m_throttle;
+    HttpChannel *m_httpSearch = nullptr;
+    HttpChannel *m_imageHTTP = nullptr;
+    HttpChannel *m_httpDownload = nullptr;
+    bool m_throttlesDownload = false;
+    QString m_clientId;
+    QString m_userAgent;
+};
