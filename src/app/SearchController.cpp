@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTreeView>
@@ -23,7 +24,9 @@
 #include "json/JSONErrors.h"
 #include "json/TJSON.h"
 #include "service/HttpChannel.h"
+#include "service/HttpError.h"
 #include "service/HttpReply.h"
+#include "service/ServiceFailure.h"
 #include "service/ServiceContext.h"
 #include "service/ServiceRequests.h"
 #include "service/StreamSelection.h"
@@ -342,7 +345,9 @@ void SearchController::requestSearchPage()
 void SearchController::searchPageArrived()
 {
     const std::unique_ptr<HttpReply> reply = std::move(m_searchReply);
+    const bool firstPage = m_run.offset == 0;
     bool ended = true;
+    QString failure;
     try {
         if (reply->error())
             throw *reply->error();
@@ -359,8 +364,14 @@ void SearchController::searchPageArrived()
         // empty one for as long as the service names one.
         ended = !members.ContainsKey(u"next_href") || collection.Count() == 0;
         for (const TJSON &item : collection) {
-            if (QLocale().toLower(item.Items()[u"kind"].AsString()) == u"track"_s)
-                AddTrackRow(item);
+            try {
+                if (QLocale().toLower(item.Items()[u"kind"].AsString()) == u"track"_s)
+                    AddTrackRow(item);
+            } catch (const std::exception &) {
+                // An item the service sent in a form this program cannot
+                // read is left out, like any item that is not a track; the
+                // rest of the search goes on.
+            }
             m_main.SetSearchProgress(m_main.SearchProgress() + 1);
             if (m_main.SearchProgress() >= m_main.SearchMax()
                 || (m_results.rowCount() >= m_run.limit && !ui.Nolimit1->isChecked())) {
@@ -368,9 +379,24 @@ void SearchController::searchPageArrived()
                 break;
             }
         }
-    } catch (const std::exception &) {
-        // The search ends quietly; the rows found so far stay listed.
-        ended = true;
+    } catch (const HttpError &error) {
+        failure = ServiceFailureText(error);
+    } catch (const std::exception &error) {
+        failure = u"The service's answer could not be read: %1"_s.arg(QString::fromUtf8(error.what()));
+    }
+    if (!failure.isEmpty()) {
+        endSearch();
+        // Without a word, a failed search would look like one that found
+        // nothing; once rows are listed, they stay, and the status bar says
+        // that more may have been missed.
+        if (firstPage) {
+            Dialogs::message(&m_main, Dialogs::Icon::Warning, u"The search failed. %1"_s.arg(failure));
+        } else {
+            const QString text = u"The search stopped early; the list may be incomplete. %1"_s.arg(failure);
+            ui.statusPanel3->setText(text);
+            ui.statusPanel3->setToolTip(text);
+        }
+        return;
     }
     if (ended) {
         endSearch();
@@ -441,8 +467,16 @@ void SearchController::importArrived()
                 m_results.append(std::move(row));
             }
         }
-    } catch (const std::exception &) {
-        warning = u"Could not get Details from SoundCloud. Please check if the URL is valid."_s;
+    } catch (const HttpError &error) {
+        // Only "not found" is the address's fault; anything else is the
+        // request's, and the user is told what it was.
+        if (error.kind() == HttpError::Kind::Status && error.status() == 404)
+            warning = u"Could not get Details from SoundCloud. Please check if the URL is valid."_s;
+        else
+            warning = u"Could not get Details from SoundCloud. %1"_s.arg(ServiceFailureText(error));
+    } catch (const std::exception &error) {
+        warning = u"Could not get Details from SoundCloud: its answer could not be read (%1)."_s.arg(
+            QString::fromUtf8(error.what()));
     }
     if (!warning.isEmpty())
         Dialogs::message(&m_main, Dialogs::Icon::Warning, warning);

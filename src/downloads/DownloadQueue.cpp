@@ -7,6 +7,7 @@
 #include "service/HttpChannel.h"
 #include "service/HttpError.h"
 #include "service/HttpReply.h"
+#include "service/ServiceFailure.h"
 #include "service/ServiceRequests.h"
 #include "service/StreamSelection.h"
 
@@ -366,7 +367,7 @@ void DownloadQueue::requestFailed(const HttpReply &reply)
         && (error.kind() == HttpError::Kind::Connection || error.kind() == HttpError::Kind::Tls
             || error.kind() == HttpError::Kind::Timeout);
     m_connectFailures = notConnected ? m_connectFailures + 1 : 0;
-    rowFailed(QString::fromUtf8(error.what()), m_connectFailures >= ConnectFailuresThatStop);
+    rowFailed(ServiceFailureText(error), m_connectFailures >= ConnectFailuresThatStop);
 }
 
 void DownloadQueue::rowFailed(const QString &reason, bool stopsQueue)

@@ -138,6 +138,16 @@ private:
             {4, "Mixed upper kind", "Track", true, 10, CatalogueTrack::Artwork::Png, "artist/upper"},
             {5, "Mixed no artwork", "track", true, 100, CatalogueTrack::Artwork::None, "artist/none"},
         };
+        // One track among good ones whose date cannot be read.
+        for (const qint64 id : {20, 21, 22}) {
+            CatalogueTrack track;
+            track.id = id;
+            track.title = u"Odd %1"_s.arg(id);
+            track.genre = u"oddgenre"_s;
+            if (id == 21)
+                track.displayDate = u"not a date"_s;
+            server.addTrack(track);
+        }
         for (const auto &m : mixed) {
             CatalogueTrack track;
             track.id = m.id;
@@ -248,7 +258,7 @@ private slots:
         QVERIFY(m_dialogs->asked.isEmpty());
     }
 
-    void aFailedPageKeepsTheRowsBeforeItSilently()
+    void aFailedLaterPageKeepsTheRowsAndSaysTheListMayBeIncomplete()
     {
         // Once the first page is listed, the server fails.
         connect(list()->model(), &QAbstractItemModel::rowsInserted, this,
@@ -259,6 +269,52 @@ private slots:
         QCOMPARE(countLabel(), u"200"_s);
         QVERIFY(m_dialogs->asked.isEmpty());
         QVERIFY(box()->isEnabled());
+        const QString said = m_window->findChild<QLabel *>(u"statusPanel3"_s)->text();
+        QVERIFY2(said.contains(u"may be incomplete"_s) && said.contains(u"HTTP status 500"_s), qPrintable(said));
+    }
+
+    // A failed search says why, once, instead of looking like one that found
+    // nothing; a refused client ID points to where it is set.
+    void aFailedFirstPageSaysWhy_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("client ID refused") << 401 << QStringList{u"HTTP status 401"_s, u"client ID"_s, u"Settings"_s};
+        QTest::newRow("forbidden") << 403 << QStringList{u"HTTP status 403"_s, u"client ID"_s};
+        QTest::newRow("too many requests") << 429 << QStringList{u"HTTP status 429"_s, u"try again"_s};
+        QTest::newRow("server error") << 500 << QStringList{u"HTTP status 500"_s, m_server->hostAndPort()};
+    }
+
+    void aFailedFirstPageSaysWhy()
+    {
+        QFETCH(int, status);
+        QFETCH(QStringList, told);
+        m_server->setStatus(u"/search/tracks"_s, status);
+        search(u"bulkgenre"_s);
+        QCOMPARE(rows(), 0);
+        QCOMPARE(m_dialogs->asked.size(), 1);
+        QCOMPARE(m_dialogs->asked[0].icon, Dialogs::Icon::Warning);
+        for (const QString &part : told)
+            QVERIFY2(m_dialogs->asked[0].text.contains(part), qPrintable(m_dialogs->asked[0].text));
+        QVERIFY(box()->isEnabled());
+    }
+
+    void anUnreadableTrackIsLeftOutAndTheSearchGoesOn()
+    {
+        search(u"oddgenre"_s);
+        QCOMPARE(column(0), (QStringList{u"20"_s, u"22"_s}));
+        QVERIFY(m_dialogs->asked.isEmpty());
+    }
+
+    void aFailedImportNamesTheRequestsFailure()
+    {
+        m_server->setStatus(u"/resolve"_s, 500);
+        search(webAddress(u"artist/jpeg"_s));
+        QCOMPARE(m_dialogs->asked.size(), 1);
+        const QString told = m_dialogs->asked[0].text;
+        QVERIFY2(told.startsWith(u"Could not get Details from SoundCloud. "_s) && told.contains(u"HTTP status 500"_s)
+                     && !told.contains(u"URL is valid"_s),
+                 qPrintable(told));
     }
 
     void theSearchCommandRoutesTheText()
