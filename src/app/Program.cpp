@@ -1,10 +1,14 @@
 #include "app/Program.h"
 
 #include "app/Application.h"
+#include "app/CommandTable.h"
 #include "app/TfrmMain.h"
 #include "service/ServiceContext.h"
 #include "settings/TfrmSettings.h"
+#include "shell/SingleInstance.h"
 #include "shell/TfrmAbout.h"
+
+#include <QAction>
 
 int RunProgram(int &argc, char **argv, const ServiceAddresses &addresses)
 {
@@ -13,8 +17,16 @@ int RunProgram(int &argc, char **argv, const ServiceAddresses &addresses)
     // disappears: hidden in the tray, the main window is still running.
     Application::setQuitOnLastWindowClosed(false);
 
+    SingleInstance instance(SingleInstance::keyForUser());
+    if (instance.activateRunning())
+        return 0;
+    instance.listen();
+
     ServiceContext service(addresses);
     TfrmMain frmMain(service);
+    // A second start brings this window back, from the tray too.
+    QObject::connect(&instance, &SingleInstance::activationRequested, &frmMain,
+                     [&frmMain] { frmMain.commands()[QStringLiteral("Restore")]->trigger(); });
     QObject::connect(&frmMain, &TfrmMain::closed, &application, [] { Application::exit(0); });
     TfrmSettings frmSettings(&frmMain);
     TfrmAbout frmAbout(&frmMain);
