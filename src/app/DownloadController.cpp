@@ -26,12 +26,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr int NoticeTime = 10000;
 
 DownloadController::TextPrompt &textPrompt()
 {
@@ -324,7 +327,18 @@ void DownloadController::notifyFinished(const QString &path)
 {
     if (!ui.Notifyonfinisheddownload1->isChecked())
         return;
-    ui.TrayIcon->showMessage(QApplication::applicationName(),
-                             u"%1 has been downloaded."_s.arg(QFileInfo(path).fileName()),
-                             QSystemTrayIcon::Information);
+    // The notice is the tray icon's: without "Minimize to Tray" the icon is
+    // shown just for as long as the notice.
+    QSystemTrayIcon *tray = ui.TrayIcon;
+    const bool shownForNotice = !tray->isVisible();
+    if (shownForNotice)
+        tray->show();
+    tray->showMessage(QApplication::applicationName(), u"%1 has been downloaded."_s.arg(QFileInfo(path).fileName()),
+                      QSystemTrayIcon::Information, NoticeTime);
+    if (shownForNotice) {
+        QTimer::singleShot(NoticeTime, tray, [this, tray] {
+            if (!ui.MinimizetoTray1->isChecked())
+                tray->hide();
+        });
+    }
 }

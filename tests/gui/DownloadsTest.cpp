@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QSystemTrayIcon>
 #include <QTreeView>
 
 #include <chrono>
@@ -482,6 +483,22 @@ private slots:
         QCOMPARE(filesInFolder(), QStringList({u"Song.mp3"_s, u"Song1.mp3"_s}));
         QCOMPARE(fileBytes(u"Song.mp3"_s), QByteArray("the user's own"));
         QCOMPARE(fileBytes(u"Song1.mp3"_s), server().audioBody(35));
+    }
+
+    // The finished-download notice comes from the tray icon, which shows for
+    // it when "Minimize to Tray" keeps it hidden.
+    void theFinishedNoticeShowsWithoutMinimizeToTray()
+    {
+        // The user turns "Minimize to Tray" off, which hides the icon.
+        QAction *toTray = m_window->findChild<QAction *>(u"MinimizetoTray1"_s);
+        toTray->setChecked(true);
+        toTray->trigger();
+        auto *tray = m_window->findChild<QSystemTrayIcon *>(u"TrayIcon"_s);
+        QVERIFY(!tray->isVisible());
+        m_window->findChild<QAction *>(u"Notifyonfinisheddownload1"_s)->setChecked(true);
+        queue({{36, u"Notice"_s}});
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList({u"Notice.mp3 Finished! 100"_s}), Deadline);
+        QVERIFY(tray->isVisible());
     }
 
     // A command on a transfer whose server has gone silent acts when given,
