@@ -115,8 +115,11 @@ void TfrmMain::bindCommands()
     commands.bind(u"Website"_s, [this] { WebsiteExecute(); });
     commands.bind(u"Facebook"_s, [this] { FacebookExecute(); });
     commands.bind(u"Restore"_s, [this] { TrayIconDblClick(); });
+    // Many desktops send the tray icon only single clicks: a click brings a
+    // window that is hidden or minimised back, as a double click does.
     connect(ui->TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick)
+        if (reason == QSystemTrayIcon::DoubleClick
+            || (reason == QSystemTrayIcon::Trigger && (isHidden() || isMinimized())))
             TrayIconDblClick();
     });
     connect(ui->ShowImage1, &QAction::triggered, this, &TfrmMain::ShowImage1Click);

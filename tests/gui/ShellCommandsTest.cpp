@@ -265,6 +265,27 @@ private slots:
         QVERIFY(main.isMinimized());
     }
 
+    // A click on the tray icon brings the window back where the desktop sends
+    // single clicks only; a double click does everywhere.
+    void theTrayIconBringsTheWindowBack_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::newRow("click") << int(QSystemTrayIcon::Trigger);
+        QTest::newRow("double click") << int(QSystemTrayIcon::DoubleClick);
+    }
+
+    void theTrayIconBringsTheWindowBack()
+    {
+        QFETCH(int, reason);
+        const auto program = start();
+        TfrmMain &main = program->main;
+        main.showMinimized();
+        QTRY_VERIFY(main.isHidden());
+        emit main.findChild<QSystemTrayIcon *>(u"TrayIcon"_s)->activated(QSystemTrayIcon::ActivationReason(reason));
+        QVERIFY(main.isVisible());
+        QCOMPARE(main.windowState(), Qt::WindowNoState);
+    }
+
     void closingFromTheTrayStoresAMinimisedWindow()
     {
         m_store->set({{u"RememberWindowPos"_s, 1}});
