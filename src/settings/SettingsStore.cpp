@@ -179,6 +179,27 @@ std::optional<int> readInteger(const QVariant &stored, bool typedStore)
     }
 }
 
+QVariant read(const QSettings &store, const SettingDefinition &setting)
+{
+    QVariant stored = store.value(setting.name.toString());
+    const auto wrongType = [&] {
+        return ERegistryException(u"Invalid data type for '%1'"_s.arg(setting.name).toStdString());
+    };
+
+    const SettingKind settingKind = kind(setting.binding);
+    if (settingKind == SettingKind::Text) {
+        if (stored.typeId() != QMetaType::QString)
+            throw wrongType();
+        return stored;
+    }
+    const std::optional<int> number = readInteger(stored, storeKeepsTypes(store));
+    if (!number)
+        throw wrongType();
+    if (settingKind == SettingKind::Flag)
+        return *number != 0;
+    return *number;
+}
+
 } // namespace
 
 SettingsStore::SettingsStore(QSettings &settings)
@@ -203,31 +224,6 @@ bool SettingsStore::open()
     }
     return m_settings.isWritable();
 }
-
-namespace {
-
-QVariant read(const QSettings &store, const SettingDefinition &setting)
-{
-    const QVariant stored = store.value(setting.name.toString());
-    const auto wrongType = [&] {
-        return ERegistryException(u"Invalid data type for '%1'"_s.arg(setting.name).toStdString());
-    };
-
-    const SettingKind settingKind = kind(setting.binding);
-    if (settingKind == SettingKind::Text) {
-        if (stored.typeId() != QMetaType::QString)
-            throw wrongType();
-        return stored;
-    }
-    const std::optional<int> number = readInteger(stored, storeKeepsTypes(store));
-    if (!number)
-        throw wrongType();
-    if (settingKind == SettingKind::Flag)
-        return *number != 0;
-    return *number;
-}
-
-} // namespace
 
 void SettingsStore::load(Settings &settings)
 {
