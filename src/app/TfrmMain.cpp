@@ -12,6 +12,8 @@
 #include "service/ServiceContext.h"
 #include "service/StreamSelection.h"
 #include "service/TrackResultsModel.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 #include "settings/TfrmSettings.h"
 #include "shell/TfrmAbout.h"
 
@@ -206,19 +208,21 @@ void TfrmMain::ExitDownloaderExecute()
 
 void TfrmMain::SettingsExecute()
 {
-    frmSettings->PC->setCurrentIndex(0);
-    frmSettings->edtClientID->setText(ClientID());
-    frmSettings->cbUseragent->setEditText(Useragent());
-    frmSettings->cbRememberWindow->setChecked(RememberWindowPos());
-    frmSettings->cbThrottle->setChecked(ThrottleDownload());
-    frmSettings->tbSpeed->setValue(ThrottleSpeed());
+    frmSettings->setValues({
+        .Useragent = Useragent(),
+        .ClientID = ClientID(),
+        .RememberWindowPos = RememberWindowPos(),
+        .ThrottleDownload = ThrottleDownload(),
+        .ThrottleSpeed = ThrottleSpeed(),
+    });
     if (frmSettings->exec() != QDialog::Accepted)
         return;
-    SetRememberWindowPos(frmSettings->cbRememberWindow->isChecked());
-    SetThrottleDownload(frmSettings->cbThrottle->isChecked());
-    SetThrottleSpeed(frmSettings->tbSpeed->value());
-    SetClientID(frmSettings->edtClientID->text());
-    SetUseragent(frmSettings->cbUseragent->currentText());
+    const DialogSettings edited = frmSettings->values();
+    SetRememberWindowPos(edited.RememberWindowPos);
+    SetThrottleDownload(edited.ThrottleDownload);
+    SetThrottleSpeed(edited.ThrottleSpeed);
+    SetClientID(edited.ClientID);
+    SetUseragent(edited.Useragent);
 }
 
 void TfrmMain::AboutExecute()
@@ -393,12 +397,21 @@ QString TfrmMain::FormatBitsString(quint64 Bytes, bool IsBYtes, TByteStringForma
 
 void TfrmMain::LoadRegSettings()
 {
-    SettingsStore(*openUserStore()).load(*this);
+    Settings settings;
+    try {
+        SettingsStore(*openUserStore()).load(settings);
+    } catch (const ERegistryException &) {
+        // A failed load still completes the values; the window takes them
+        // before the failure is reported.
+        applySettings(settings);
+        throw;
+    }
+    applySettings(settings);
 }
 
 void TfrmMain::SaveRegSettings()
 {
-    SettingsStore(*openUserStore()).save(*this);
+    SettingsStore(*openUserStore()).save(currentSettings());
 }
 
 int TfrmMain::windowStateCode() const
@@ -419,57 +432,52 @@ void TfrmMain::applyWindowStateCode(int code)
     }
 }
 
-void TfrmMain::applySetting(SettingId id, const QVariant &value)
+void TfrmMain::applySettings(const Settings &settings)
 {
-    switch (id) {
-    case SettingId::ShowImage: ui->ShowImage1->setChecked(value.toBool()); break;
-    case SettingId::MinimizeToTray: ui->MinimizetoTray1->setChecked(value.toBool()); break;
-    case SettingId::NotifyFinished: ui->Notifyonfinisheddownload1->setChecked(value.toBool()); break;
-    case SettingId::Useragent: SetUseragent(value.toString()); break;
-    case SettingId::DownloadFolder: SetDownloadFolder(value.toString()); break;
-    case SettingId::ClientID: SetClientID(value.toString()); break;
-    case SettingId::RememberWindowPos: SetRememberWindowPos(value.toBool()); break;
-    case SettingId::PosLeft: move(value.toInt(), y()); break;
-    case SettingId::PosTop: move(x(), value.toInt()); break;
-    case SettingId::Width: resize(value.toInt(), height()); break;
-    case SettingId::Height: resize(width(), value.toInt()); break;
-    case SettingId::DownloadsPanel: {
-        const int total = ui->regionSplitter->sizes().value(0) + ui->regionSplitter->sizes().value(1);
-        ui->regionSplitter->setSizes({std::max(total - value.toInt(), 0), value.toInt()});
-        break;
+    ui->ShowImage1->setChecked(settings.ShowImage);
+    ui->MinimizetoTray1->setChecked(settings.MinimizeToTray);
+    ui->Notifyonfinisheddownload1->setChecked(settings.NotifyFinished);
+    SetUseragent(settings.Useragent);
+    SetDownloadFolder(settings.DownloadFolder);
+    SetClientID(settings.ClientID);
+    SetRememberWindowPos(settings.RememberWindowPos);
+    // The store's reading order: the state comes after the geometry that it
+    // restores to.
+    if (settings.RememberWindowPos) {
+        move(settings.PosLeft.value_or(x()), settings.PosTop.value_or(y()));
+        resize(settings.Width.value_or(width()), settings.Height.value_or(height()));
+        if (settings.DownloadsPanel) {
+            const int total = ui->regionSplitter->sizes().value(0) + ui->regionSplitter->sizes().value(1);
+            ui->regionSplitter->setSizes({std::max(total - *settings.DownloadsPanel, 0), *settings.DownloadsPanel});
+        }
+        if (settings.Window)
+            applyWindowStateCode(*settings.Window);
     }
-    case SettingId::Window: applyWindowStateCode(value.toInt()); break;
-    case SettingId::ThrottleDownload: SetThrottleDownload(value.toBool()); break;
-    case SettingId::ThrottleSpeed: SetThrottleSpeed(value.toInt()); break;
-    }
+    SetThrottleDownload(settings.ThrottleDownload);
+    SetThrottleSpeed(settings.ThrottleSpeed);
+
+    ui->ImagePanel->setVisible(settings.ShowImage);
+    ui->ImageSplitter->setVisible(settings.ShowImage);
+    ui->TrayIcon->setVisible(settings.MinimizeToTray);
 }
 
-QVariant TfrmMain::currentSetting(SettingId id) const
+Settings TfrmMain::currentSettings() const
 {
-    switch (id) {
-    case SettingId::ShowImage: return ui->ShowImage1->isChecked();
-    case SettingId::MinimizeToTray: return ui->MinimizetoTray1->isChecked();
-    case SettingId::NotifyFinished: return ui->Notifyonfinisheddownload1->isChecked();
-    case SettingId::Useragent: return Useragent();
-    case SettingId::DownloadFolder: return FDownloadFolder;
-    case SettingId::ClientID: return ClientID();
-    case SettingId::RememberWindowPos: return FWindowPos;
-    case SettingId::PosLeft: return x();
-    case SettingId::PosTop: return y();
-    case SettingId::Width: return width();
-    case SettingId::Height: return height();
-    case SettingId::DownloadsPanel: return ui->DownloadsPanel->height();
-    case SettingId::Window: return windowStateCode();
-    case SettingId::ThrottleDownload: return ThrottleDownload();
-    case SettingId::ThrottleSpeed: return FThrottleSpeed;
-    }
-    return {};
-}
-
-void TfrmMain::settingsLoaded()
-{
-    const bool showImage = ui->ShowImage1->isChecked();
-    ui->ImagePanel->setVisible(showImage);
-    ui->ImageSplitter->setVisible(showImage);
-    ui->TrayIcon->setVisible(ui->MinimizetoTray1->isChecked());
+    return {
+        .ShowImage = ui->ShowImage1->isChecked(),
+        .MinimizeToTray = ui->MinimizetoTray1->isChecked(),
+        .NotifyFinished = ui->Notifyonfinisheddownload1->isChecked(),
+        .Useragent = Useragent(),
+        .DownloadFolder = FDownloadFolder,
+        .ClientID = ClientID(),
+        .RememberWindowPos = FWindowPos,
+        .PosLeft = x(),
+        .PosTop = y(),
+        .Width = width(),
+        .Height = height(),
+        .DownloadsPanel = ui->DownloadsPanel->height(),
+        .Window = windowStateCode(),
+        .ThrottleDownload = ThrottleDownload(),
+        .ThrottleSpeed = FThrottleSpeed,
+    };
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "format/ByteStringFormat.h"
-#include "settings/SettingsStore.h"
 
 #include <QMainWindow>
 
@@ -17,12 +16,13 @@ class TfrmAbout;
 class TfrmSettings;
 class TrackResultsModel;
 struct MainWindowUi;
+struct Settings;
 
 // The main window: the settings, the search counters and the status panels,
 // with the search and download halves of its work in two controllers. What
 // concerns the service (channels, throttle, client ID, user agent) lives in
 // the ServiceContext it is given, which its settings write through to.
-class TfrmMain final : public QMainWindow, private SettingsTarget
+class TfrmMain final : public QMainWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfrmMain)
@@ -100,9 +100,8 @@ private:
     int windowStateCode() const;
     void applyWindowStateCode(int code);
 
-    void applySetting(SettingId id, const QVariant &value) override;
-    QVariant currentSetting(SettingId id) const override;
-    void settingsLoaded() override;
+    void applySettings(const Settings &settings);
+    Settings currentSettings() const;
 
     ServiceContext &m_context;
     std::unique_ptr<CommandTable> m_commands;

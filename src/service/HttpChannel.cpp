@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "service/DefaultUserAgent.h"
 #include "service/HttpError.h"
 #include "service/HttpReply.h"
 #include "service/HttpReplyPrivate.h"
@@ -193,7 +194,7 @@ struct HttpChannel::Private
 
     HttpChannel *q;
     QString accept;
-    QString userAgent = u"Mozilla/5.0 (KHTML, like Gecko) Tessaly Wavecrate"_s;
+    QString userAgent = DefaultUserAgent.toString();
     QPointer<Throttle> throttle;
     QMetaObject::Connection throttleConnection;
     std::chrono::milliseconds connectTimeout = 30s;

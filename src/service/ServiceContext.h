@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/DefaultUserAgent.h"
 #include "service/ServiceAddresses.h"
 #include "service/Throttle.h"
 
@@ -49,5 +50,5 @@ private:
     HttpChannel *m_httpDownload = nullptr;
     bool m_throttlesDownload = false;
     QString m_clientId;
-    QString m_userAgent;
+    QString m_userAgent = DefaultUserAgent.toString();
 };

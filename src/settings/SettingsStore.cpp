@@ -10,76 +10,145 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <stdexcept>
+#include <variant>
+
+#include "service/DefaultUserAgent.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Fallback {
-    Value, // a fixed default
-    DownloadsFolder, // looked up when needed
-    LeaveAlone, // a window-place value: nothing is applied
+// How a table entry reaches its member, and what the member takes when the
+// store has no usable value.
+struct Flag
+{
+    bool Settings::*member;
+    bool fallback;
 };
+struct Number
+{
+    int Settings::*member;
+    int fallback;
+};
+struct Text
+{
+    QString Settings::*member;
+    QStringView fallback;
+};
+// The Downloads folder is looked up when needed: it depends on the user.
+struct Folder
+{
+    QString Settings::*member;
+};
+// A window-place value: read only while the place is remembered, and empty
+// when missing.
+struct Place
+{
+    std::optional<int> Settings::*member;
+};
+
+using Binding = std::variant<Flag, Number, Text, Folder, Place>;
 
 struct SettingDefinition
 {
-    SettingId id;
     QStringView name;
-    SettingKind kind;
-    Fallback fallback;
-    QVariant defaultValue;
+    Binding binding;
+    std::size_t savingPosition;
 };
 
-// Reading order; the saving order below names the same settings by id.
-const std::array<SettingDefinition, 15> &definitions()
+template<typename... Visitors>
+struct Overloaded : Visitors...
 {
-    static const std::array<SettingDefinition, 15> table{{
-        {SettingId::ShowImage, u"ShowImage", SettingKind::Flag, Fallback::Value, true},
-        {SettingId::MinimizeToTray, u"MinimizeToTray", SettingKind::Flag, Fallback::Value, true},
-        {SettingId::NotifyFinished, u"NotifyFinished", SettingKind::Flag, Fallback::Value, true},
-        {SettingId::Useragent, u"Useragent", SettingKind::Text, Fallback::Value,
-         u"Mozilla/5.0 (KHTML, like Gecko) Tessaly Wavecrate"_s},
-        {SettingId::DownloadFolder, u"DownloadFolder", SettingKind::Text, Fallback::DownloadsFolder, {}},
-        {SettingId::ClientID, u"ClientID", SettingKind::Text, Fallback::Value, u"Hv8pWq2ZrT6mNc4YxLa9Ge3JbUk7Fd5S"_s},
-        {SettingId::RememberWindowPos, u"RememberWindowPos", SettingKind::Flag, Fallback::Value, false},
-        {SettingId::PosLeft, u"PosLeft", SettingKind::Number, Fallback::LeaveAlone, {}},
-        {SettingId::PosTop, u"PosTop", SettingKind::Number, Fallback::LeaveAlone, {}},
-        {SettingId::Width, u"Width", SettingKind::Number, Fallback::LeaveAlone, {}},
-        {SettingId::Height, u"Height", SettingKind::Number, Fallback::LeaveAlone, {}},
-        {SettingId::DownloadsPanel, u"DownloadsPanel", SettingKind::Number, Fallback::LeaveAlone, {}},
-        {SettingId::Window, u"Window", SettingKind::Number, Fallback::LeaveAlone, {}},
-        {SettingId::ThrottleDownload, u"ThrottleDownload", SettingKind::Flag, Fallback::Value, true},
-        {SettingId::ThrottleSpeed, u"ThrottleSpeed", SettingKind::Number, Fallback::Value, 2},
-    }};
-    return table;
-}
+    using Visitors::operator()...;
+};
+// Clang before 17 deduces no template arguments for an aggregate.
+template<typename... Visitors>
+Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
-constexpr std::array savingOrder{
-    SettingId::ShowImage,
-    SettingId::MinimizeToTray,
-    SettingId::NotifyFinished,
-    SettingId::Useragent,
-    SettingId::DownloadFolder,
-    SettingId::ClientID,
-    SettingId::RememberWindowPos,
-    SettingId::PosLeft,
-    SettingId::PosTop,
-    SettingId::Window,
-    SettingId::Width,
-    SettingId::Height,
-    SettingId::DownloadsPanel,
-    SettingId::ThrottleDownload,
-    SettingId::ThrottleSpeed,
+// Reading order, on which the window-place rule relies: RememberWindowPos
+// is read before the place. savingPosition is an entry's place in the saving
+// order, which puts the window's state before its size.
+constexpr std::array definitions{
+    SettingDefinition{u"ShowImage", Flag{&Settings::ShowImage, true}, 0},
+    SettingDefinition{u"MinimizeToTray", Flag{&Settings::MinimizeToTray, true}, 1},
+    SettingDefinition{u"NotifyFinished", Flag{&Settings::NotifyFinished, true}, 2},
+    SettingDefinition{u"Useragent", Text{&Settings::Useragent, DefaultUserAgent}, 3},
+    SettingDefinition{u"DownloadFolder", Folder{&Settings::DownloadFolder}, 4},
+    SettingDefinition{u"ClientID", Text{&Settings::ClientID, u"Hv8pWq2ZrT6mNc4YxLa9Ge3JbUk7Fd5S"}, 5},
+    SettingDefinition{u"RememberWindowPos", Flag{&Settings::RememberWindowPos, false}, 6},
+    SettingDefinition{u"PosLeft", Place{&Settings::PosLeft}, 7},
+    SettingDefinition{u"PosTop", Place{&Settings::PosTop}, 8},
+    SettingDefinition{u"Width", Place{&Settings::Width}, 10},
+    SettingDefinition{u"Height", Place{&Settings::Height}, 11},
+    SettingDefinition{u"DownloadsPanel", Place{&Settings::DownloadsPanel}, 12},
+    SettingDefinition{u"Window", Place{&Settings::Window}, 9},
+    SettingDefinition{u"ThrottleDownload", Flag{&Settings::ThrottleDownload, true}, 13},
+    SettingDefinition{u"ThrottleSpeed", Number{&Settings::ThrottleSpeed, 2}, 14},
 };
 
-const SettingDefinition &definition(SettingId id)
+// Indexes into the table in saving order. A saving position given twice
+// leaves another unused, which stops the build.
+constexpr auto savingOrder = [] {
+    std::array<std::size_t, definitions.size()> order{};
+    std::array<bool, definitions.size()> taken{};
+    for (std::size_t index = 0; index < definitions.size(); ++index) {
+        order.at(definitions[index].savingPosition) = index;
+        taken.at(definitions[index].savingPosition) = true;
+    }
+    if (std::find(taken.begin(), taken.end(), false) != taken.end())
+        throw std::logic_error("a saving position is given twice");
+    return order;
+}();
+
+// What a stored value is: a flag and a number are 32-bit integers, a text a
+// plain string. A flag reads true for any non-zero number.
+enum class SettingKind { Flag, Number, Text };
+
+SettingKind kind(const Binding &binding)
 {
-    return definitions()[static_cast<std::size_t>(id)];
+    return std::visit(Overloaded{
+                          [](const Flag &) { return SettingKind::Flag; },
+                          [](const Number &) { return SettingKind::Number; },
+                          [](const Text &) { return SettingKind::Text; },
+                          [](const Folder &) { return SettingKind::Text; },
+                          [](const Place &) { return SettingKind::Number; },
+                      },
+                      binding);
 }
 
-bool isWindowPlace(SettingId id)
+// The member's value as the store keeps it; none for an empty window place.
+QVariant storedValue(const SettingDefinition &setting, const Settings &settings)
 {
-    return id >= SettingId::PosLeft && id <= SettingId::Window;
+    return std::visit(Overloaded{
+                          [&](const Flag &flag) { return QVariant(settings.*flag.member ? 1 : 0); },
+                          [&](const Number &number) { return QVariant(settings.*number.member); },
+                          [&](const Text &text) { return QVariant(settings.*text.member); },
+                          [&](const Folder &folder) { return QVariant(settings.*folder.member); },
+                          [&](const Place &place) {
+                              const std::optional<int> &value = settings.*place.member;
+                              return value ? QVariant(*value) : QVariant();
+                          },
+                      },
+                      setting.binding);
+}
+
+// Sets the member from what was read (a bool, an int or a QString), or to
+// its default when nothing was.
+void assign(const SettingDefinition &setting, const QVariant &read, Settings &settings)
+{
+    const bool found = read.isValid();
+    std::visit(
+        Overloaded{
+            [&](const Flag &flag) { settings.*flag.member = found ? read.toBool() : flag.fallback; },
+            [&](const Number &number) { settings.*number.member = found ? read.toInt() : number.fallback; },
+            [&](const Text &text) { settings.*text.member = found ? read.toString() : text.fallback.toString(); },
+            [&](const Folder &folder) { settings.*folder.member = found ? read.toString() : KnownDownloadsFolder(); },
+            [&](const Place &place) {
+                settings.*place.member = found ? std::optional<int>(read.toInt()) : std::nullopt;
+            },
+        },
+        setting.binding);
 }
 
 // The Windows registry keeps a value's type; a file-backed store keeps text
@@ -110,21 +179,32 @@ std::optional<int> readInteger(const QVariant &stored, bool typedStore)
     }
 }
 
+QVariant read(const QSettings &store, const SettingDefinition &setting)
+{
+    QVariant stored = store.value(setting.name.toString());
+    const auto wrongType = [&] {
+        return ERegistryException(u"Invalid data type for '%1'"_s.arg(setting.name).toStdString());
+    };
+
+    const SettingKind settingKind = kind(setting.binding);
+    if (settingKind == SettingKind::Text) {
+        if (stored.typeId() != QMetaType::QString)
+            throw wrongType();
+        return stored;
+    }
+    const std::optional<int> number = readInteger(stored, storeKeepsTypes(store));
+    if (!number)
+        throw wrongType();
+    if (settingKind == SettingKind::Flag)
+        return *number != 0;
+    return *number;
+}
+
 } // namespace
 
 SettingsStore::SettingsStore(QSettings &settings)
     : m_settings(settings)
 {
-}
-
-QString SettingsStore::name(SettingId id)
-{
-    return definition(id).name.toString();
-}
-
-SettingKind SettingsStore::kind(SettingId id)
-{
-    return definition(id).kind;
 }
 
 bool SettingsStore::open()
@@ -145,28 +225,7 @@ bool SettingsStore::open()
     return m_settings.isWritable();
 }
 
-QVariant SettingsStore::read(SettingId id) const
-{
-    const SettingDefinition &setting = definition(id);
-    QVariant stored = m_settings.value(setting.name.toString());
-    const auto wrongType = [&] {
-        return ERegistryException(u"Invalid data type for '%1'"_s.arg(setting.name).toStdString());
-    };
-
-    if (setting.kind == SettingKind::Text) {
-        if (stored.typeId() != QMetaType::QString)
-            throw wrongType();
-        return stored;
-    }
-    const std::optional<int> number = readInteger(stored, storeKeepsTypes(m_settings));
-    if (!number)
-        throw wrongType();
-    if (setting.kind == SettingKind::Flag)
-        return *number != 0;
-    return *number;
-}
-
-void SettingsStore::load(SettingsTarget &target)
+void SettingsStore::load(Settings &settings)
 {
     // After a failure the program still needs a client ID, a user agent and
     // a download folder that work: the value that failed and every one not
@@ -178,49 +237,45 @@ void SettingsStore::load(SettingsTarget &target)
             u"The settings could not be read from %1."_s.arg(QDir::toNativeSeparators(m_settings.fileName()))
                 .toStdString());
     }
-    bool rememberWindowPos = false;
-    for (const SettingDefinition &setting : definitions()) {
-        if (isWindowPlace(setting.id) && !rememberWindowPos)
-            continue;
+    for (const SettingDefinition &setting : definitions) {
+        // RememberWindowPos comes before the window place in reading order.
+        const bool skipped = std::holds_alternative<Place>(setting.binding) && !settings.RememberWindowPos;
         QVariant value;
-        if (!failure && m_settings.contains(setting.name.toString())) {
+        if (!failure && !skipped && m_settings.contains(setting.name.toString())) {
             try {
-                value = read(setting.id);
+                value = read(m_settings, setting);
             } catch (const ERegistryException &error) {
                 failure = error;
             }
         }
-        if (!value.isValid()) {
-            switch (setting.fallback) {
-            case Fallback::Value: value = setting.defaultValue; break;
-            case Fallback::DownloadsFolder: value = KnownDownloadsFolder(); break;
-            case Fallback::LeaveAlone: continue;
-            }
-        }
-        if (setting.id == SettingId::RememberWindowPos)
-            rememberWindowPos = value.toBool();
-        target.applySetting(setting.id, value);
+        assign(setting, value, settings);
     }
-    target.settingsLoaded();
     if (failure)
         throw *failure;
 }
 
-bool SettingsStore::save(const SettingsTarget &target)
+bool SettingsStore::save(const Settings &settings)
 {
     if (!open())
         return false;
-    for (const SettingId id : savingOrder) {
-        const SettingDefinition &setting = definition(id);
-        const QVariant current = target.currentSetting(id);
-        switch (setting.kind) {
-        case SettingKind::Flag: m_settings.setValue(setting.name.toString(), current.toBool() ? 1 : 0); break;
-        case SettingKind::Number: m_settings.setValue(setting.name.toString(), current.toInt()); break;
-        case SettingKind::Text: m_settings.setValue(setting.name.toString(), current.toString()); break;
-        }
+    for (const std::size_t index : savingOrder) {
+        const SettingDefinition &setting = definitions.at(index);
+        const QVariant value = storedValue(setting, settings);
+        if (value.isValid())
+            m_settings.setValue(setting.name.toString(), value);
     }
     m_settings.sync();
     return m_settings.status() == QSettings::NoError;
+}
+
+QStringList SettingsStore::names(const Settings &settings)
+{
+    QStringList held;
+    for (const SettingDefinition &setting : definitions) {
+        if (storedValue(setting, settings).isValid())
+            held << setting.name.toString();
+    }
+    return held;
 }
 
 QString KnownDownloadsFolder()

@@ -1,49 +1,13 @@
 #pragma once
 
+#include "settings/Settings.h"
+
 #include <QString>
-#include <QVariant>
+#include <QStringList>
 
 #include <stdexcept>
 
 class QSettings;
-
-// The fifteen persisted options, in the order in which they are read.
-enum class SettingId {
-    ShowImage,
-    MinimizeToTray,
-    NotifyFinished,
-    Useragent,
-    DownloadFolder,
-    ClientID,
-    RememberWindowPos,
-    PosLeft,
-    PosTop,
-    Width,
-    Height,
-    DownloadsPanel,
-    Window,
-    ThrottleDownload,
-    ThrottleSpeed,
-};
-
-// What a stored value is: a flag and a number are 32-bit integers, a text a
-// plain string. A flag reads true for any non-zero number.
-enum class SettingKind { Flag, Number, Text };
-
-// Whoever owns the live settings: the store pushes each loaded value into it
-// as soon as it is read and asks it for the current values when saving.
-class SettingsTarget
-{
-public:
-    virtual ~SettingsTarget() = default;
-
-    // value holds a bool (flag), an int (number) or a QString (text).
-    virtual void applySetting(SettingId id, const QVariant &value) = 0;
-    virtual QVariant currentSetting(SettingId id) const = 0;
-    // Runs after a load that was not stopped by a bad value, also when the
-    // store could not be opened.
-    virtual void settingsLoaded() = 0;
-};
 
 // A stored value whose type is not the one its setting is kept as.
 class ERegistryException final : public std::runtime_error
@@ -60,24 +24,25 @@ class SettingsStore final
 public:
     explicit SettingsStore(QSettings &settings);
 
-    // Applies every value in reading order, each as soon as it is read; the
-    // default of a missing value is applied in its place. The window-place
-    // values are read only when RememberWindowPos has just loaded as true, and
-    // a missing one is left alone. A value of the wrong type, and every value
-    // after it, takes its default, as every value does when the store cannot
-    // be opened; then ERegistryException tells what failed.
-    void load(SettingsTarget &target);
+    // Fills every member of settings; a missing value takes its default. The
+    // window-place values are read only when RememberWindowPos has loaded as
+    // true, and a missing one stays empty. A value of the wrong type, and
+    // every value after it, takes its default, as every value does when the
+    // store cannot be opened; then, with settings complete,
+    // ERegistryException tells what failed.
+    void load(Settings &settings);
 
-    // Writes all fifteen values in saving order; returns false when the store
-    // could not be opened, in which case nothing was written.
-    bool save(const SettingsTarget &target);
+    // Writes the values in saving order, leaving an empty window-place value
+    // as it is in the store; returns false when the store could not be
+    // opened, in which case nothing was written.
+    bool save(const Settings &settings);
 
-    static QString name(SettingId id);
-    static SettingKind kind(SettingId id);
+    // The store's names of the values that settings holds, in reading order:
+    // all but the empty window-place values.
+    static QStringList names(const Settings &settings);
 
 private:
     bool open();
-    QVariant read(SettingId id) const;
 
     QSettings &m_settings;
 };

@@ -2,6 +2,7 @@
 
 #include "app/pictures/Pictures.h"
 #include "format/ByteStringFormat.h"
+#include "service/DefaultUserAgent.h"
 #include "settings/SettingsStore.h"
 #include "shell/ScreenPlacement.h"
 
@@ -64,7 +65,7 @@ QWidget *page(QTabWidget *pages, const QString &name, const QString &tab, QLabel
 const QStringList &TfrmSettings::UseragentPresets()
 {
     static const QStringList presets{
-        u"Mozilla/5.0 (KHTML, like Gecko) Tessaly Wavecrate"_s,
+        DefaultUserAgent.toString(),
         u"Mozilla/5.0 (Windows; U; Windows NT 6.1; en-US) AppleWebKit/532.0 (KHTML, like Gecko) Chrome/4.0.201.1 Safari/532.0"_s,
         u"Mozilla/5.0 (Windows NT 6.1; WOW64; rv:2.0b7) Gecko/20101111 Firefox/4.0b7"_s,
         u"Mozilla/5.0 (IE 11.0; Windows NT 6.3; WOW64; Trident/7.0; Touch; rv:11.0) like Gecko"_s,
@@ -211,6 +212,27 @@ TfrmSettings::TfrmSettings(QWidget *parent)
     strip->setFixedHeight(33);
     strip->setLayout(buttons);
     column->addWidget(strip);
+}
+
+void TfrmSettings::setValues(const DialogSettings &values)
+{
+    PC->setCurrentIndex(0);
+    edtClientID->setText(values.ClientID);
+    cbUseragent->setEditText(values.Useragent);
+    cbRememberWindow->setChecked(values.RememberWindowPos);
+    cbThrottle->setChecked(values.ThrottleDownload);
+    tbSpeed->setValue(values.ThrottleSpeed);
+}
+
+DialogSettings TfrmSettings::values() const
+{
+    return {
+        .Useragent = cbUseragent->currentText(),
+        .ClientID = edtClientID->text(),
+        .RememberWindowPos = cbRememberWindow->isChecked(),
+        .ThrottleDownload = cbThrottle->isChecked(),
+        .ThrottleSpeed = tbSpeed->value(),
+    };
 }
 
 void TfrmSettings::tbSpeedChange()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 class QCheckBox;
 class QComboBox;
@@ -11,9 +12,21 @@ class QSlider;
 class QTabWidget;
 class QWidget;
 
+// The values the settings dialog edits.
+struct DialogSettings
+{
+    QString Useragent;
+    QString ClientID;
+    bool RememberWindowPos = false;
+    bool ThrottleDownload = false;
+    int ThrottleSpeed = 0;
+
+    bool operator==(const DialogSettings &) const = default;
+};
+
 // The settings dialog: made once at start-up and shown modally on demand.
-// It only edits; the main window copies values in before showing it and
-// applies them after OK.
+// It only edits; the main window hands it the values before showing it and
+// takes them back after OK.
 class TfrmSettings final : public QDialog
 {
     Q_OBJECT
@@ -21,6 +34,21 @@ class TfrmSettings final : public QDialog
 
 public:
     explicit TfrmSettings(QWidget *parent = nullptr);
+
+    // Shows values, on the first page.
+    void setValues(const DialogSettings &values);
+    DialogSettings values() const;
+
+    static const QStringList &UseragentPresets();
+
+protected:
+    // Enter presses a button only while that button has the focus, and
+    // Escape presses neither.
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void tbSpeedChange();
 
     QTabWidget *PC = nullptr;
     QWidget *tsCommon = nullptr;
@@ -34,15 +62,4 @@ public:
     QSlider *tbSpeed = nullptr;
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
-
-    static const QStringList &UseragentPresets();
-
-protected:
-    // Enter presses a button only while that button has the focus, and
-    // Escape presses neither.
-    void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
-    void tbSpeedChange();
 };

@@ -5,6 +5,7 @@
 #include "service/HttpChannel.h"
 #include "service/ServiceContext.h"
 #include "service/Throttle.h"
+#include "settings/SettingsStore.h"
 
 #include "GuiTestSupport.h"
 

@@ -30,6 +30,39 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The settings dialog's parts, found by their object names.
+struct SettingsParts
+{
+    explicit SettingsParts(TfrmSettings &dialog)
+        : window(dialog)
+    {
+    }
+
+    template<typename Part>
+    Part *find(const char *name) const
+    {
+        auto *part = window.findChild<Part *>(QLatin1String(name));
+        if (!part)
+            qFatal("the settings dialog has no %s", name);
+        return part;
+    }
+
+    TfrmSettings &window;
+    QTabWidget *PC = find<QTabWidget>("PC");
+    QComboBox *cbUseragent = find<QComboBox>("cbUseragent");
+    QCheckBox *cbRememberWindow = find<QCheckBox>("cbRememberWindow");
+    QLineEdit *edtClientID = find<QLineEdit>("edtClientID");
+    QCheckBox *cbThrottle = find<QCheckBox>("cbThrottle");
+    QLabel *lblSpeed = find<QLabel>("lblSpeed");
+    QSlider *tbSpeed = find<QSlider>("tbSpeed");
+    QPushButton *btnOK = find<QPushButton>("btnOK");
+    QPushButton *btnCancel = find<QPushButton>("btnCancel");
+};
+
+} // namespace
+
 class ShellCommandsTest : public QObject
 {
     Q_OBJECT
@@ -59,12 +92,12 @@ private:
     // Runs the Settings command; edit sees the dialog as the command has
     // filled it and leaves it with OK or Cancel. A check that fails inside
     // edit returns early, so the dialog is closed for it.
-    void runSettings(Program &program, const std::function<void(TfrmSettings &)> &edit)
+    void runSettings(Program &program, const std::function<void(const SettingsParts &)> &edit)
     {
         bool edited = false;
         QTimer::singleShot(0, &program.settings, [&] {
             edited = true;
-            edit(program.settings);
+            edit(SettingsParts(program.settings));
             if (program.settings.isVisible())
                 program.settings.reject();
         });
@@ -109,7 +142,7 @@ private slots:
                       {u"RememberWindowPos"_s, 1},
                       {u"ThrottleDownload"_s, 0}});
         const auto program = start();
-        runSettings(*program, [](TfrmSettings &dialog) {
+        runSettings(*program, [](const SettingsParts &dialog) {
             QCOMPARE(dialog.PC->currentIndex(), 0);
             QCOMPARE(dialog.edtClientID->text(), u"stored-id"_s);
             QCOMPARE(dialog.cbUseragent->currentText(), u"Mozilla/5.0 (KHTML, like Gecko) Tessaly Wavecrate"_s);
@@ -127,7 +160,7 @@ private slots:
     {
         m_store->set({{u"ThrottleSpeed"_s, 0}});
         const auto program = start();
-        runSettings(*program, [](TfrmSettings &dialog) {
+        runSettings(*program, [](const SettingsParts &dialog) {
             QCOMPARE(dialog.lblSpeed->text(), u"1,0 Mbps"_s);
             dialog.tbSpeed->setValue(6);
             QCOMPARE(dialog.lblSpeed->text(), u"60.0 Mbps"_s);
@@ -138,7 +171,7 @@ private slots:
     void okAppliesEveryValueAtOnce()
     {
         const auto program = start();
-        runSettings(*program, [](TfrmSettings &dialog) {
+        runSettings(*program, [](const SettingsParts &dialog) {
             dialog.edtClientID->clear();
             dialog.cbUseragent->setEditText(u"Typed Agent/1.0"_s);
             dialog.cbRememberWindow->setChecked(true);
@@ -174,19 +207,19 @@ private slots:
                                QString::number(channel(*program, u"httpDownload"_s)->intercept()->bitsPerSecond())};
         };
         const QStringList before = snapshot();
-        runSettings(*program, [](TfrmSettings &dialog) { dialog.btnOK->click(); });
+        runSettings(*program, [](const SettingsParts &dialog) { dialog.btnOK->click(); });
         QCOMPARE(snapshot(), before);
 
-        runSettings(*program, [](TfrmSettings &dialog) {
+        runSettings(*program, [](const SettingsParts &dialog) {
             dialog.edtClientID->setText(u"abandoned"_s);
             dialog.cbUseragent->setEditText(u"abandoned"_s);
             dialog.cbRememberWindow->setChecked(true);
             dialog.cbThrottle->setChecked(false);
             dialog.tbSpeed->setValue(6);
-            dialog.reject(); // the window's close box
+            dialog.window.reject(); // the window's close box
         });
         QCOMPARE(snapshot(), before);
-        runSettings(*program, [&](TfrmSettings &dialog) {
+        runSettings(*program, [&](const SettingsParts &dialog) {
             QCOMPARE(dialog.edtClientID->text(), main.ClientID());
             QCOMPARE(dialog.tbSpeed->value(), main.ThrottleSpeed());
             QVERIFY(dialog.cbThrottle->isChecked());
@@ -210,8 +243,9 @@ private slots:
         }
         // Enter in the client ID box presses no button either.
         program->settings.show();
-        program->settings.edtClientID->setFocus();
-        QTest::keyClick(program->settings.edtClientID, Qt::Key_Return);
+        QLineEdit *clientId = SettingsParts(program->settings).edtClientID;
+        clientId->setFocus();
+        QTest::keyClick(clientId, Qt::Key_Return);
         QVERIFY(program->settings.isVisible());
         program->settings.hide();
     }

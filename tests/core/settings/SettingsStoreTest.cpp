@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,35 +15,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct RecordingTarget final : SettingsTarget
+void fillWindowPlace(Settings &settings)
 {
-    std::vector<std::pair<SettingId, QVariant>> applied;
-    std::map<SettingId, QVariant> current;
-    bool loaded = false;
-
-    void applySetting(SettingId id, const QVariant &value) override
-    {
-        applied.emplace_back(id, value);
-        current[id] = value;
-    }
-    QVariant currentSetting(SettingId id) const override { return current.at(id); }
-    void settingsLoaded() override { loaded = true; }
-
-    std::vector<SettingId> appliedIds() const
-    {
-        std::vector<SettingId> ids;
-        for (const auto &[id, value] : applied)
-            ids.push_back(id);
-        return ids;
-    }
-    QVariant valueOf(SettingId id) const
-    {
-        for (const auto &[appliedId, value] : applied)
-            if (appliedId == id)
-                return value;
-        return {};
-    }
-};
+    for (std::optional<int> Settings::*place : {&Settings::PosLeft, &Settings::PosTop, &Settings::Width,
+                                                &Settings::Height, &Settings::DownloadsPanel, &Settings::Window})
+        if (!(settings.*place))
+            settings.*place = 0;
+}
 
 class SettingsStoreTest : public ::testing::Test
 {
@@ -60,40 +38,38 @@ protected:
         file.write("[General]\n" + lines);
     }
 
-    RecordingTarget load()
+    Settings load()
     {
         QSettings settings(path(), QSettings::IniFormat);
-        RecordingTarget target;
-        SettingsStore(settings).load(target);
-        return target;
+        Settings loaded;
+        SettingsStore(settings).load(loaded);
+        return loaded;
     }
 
     QTemporaryDir m_dir;
 };
 
-const std::vector<SettingId> withoutWindowPlace{
-    SettingId::ShowImage,         SettingId::MinimizeToTray,   SettingId::NotifyFinished,
-    SettingId::Useragent,         SettingId::DownloadFolder,   SettingId::ClientID,
-    SettingId::RememberWindowPos, SettingId::ThrottleDownload, SettingId::ThrottleSpeed,
+const QStringList withoutWindowPlace{
+    u"ShowImage"_s, u"MinimizeToTray"_s,    u"NotifyFinished"_s,   u"Useragent"_s,     u"DownloadFolder"_s,
+    u"ClientID"_s,  u"RememberWindowPos"_s, u"ThrottleDownload"_s, u"ThrottleSpeed"_s,
 };
 
 TEST_F(SettingsStoreTest, FirstRunCreatesTheKeyAndAppliesEveryDefault)
 {
     ASSERT_FALSE(QFile::exists(path()));
-    const RecordingTarget target = load();
+    const Settings loaded = load();
 
     EXPECT_TRUE(QFile::exists(path()));
-    EXPECT_EQ(target.appliedIds(), withoutWindowPlace);
-    EXPECT_EQ(target.valueOf(SettingId::ShowImage), QVariant(true));
-    EXPECT_EQ(target.valueOf(SettingId::MinimizeToTray), QVariant(true));
-    EXPECT_EQ(target.valueOf(SettingId::NotifyFinished), QVariant(true));
-    EXPECT_EQ(target.valueOf(SettingId::Useragent), QVariant(u"Mozilla/5.0 (KHTML, like Gecko) Tessaly Wavecrate"_s));
-    EXPECT_EQ(target.valueOf(SettingId::DownloadFolder), QVariant(KnownDownloadsFolder()));
-    EXPECT_EQ(target.valueOf(SettingId::ClientID), QVariant(u"Hv8pWq2ZrT6mNc4YxLa9Ge3JbUk7Fd5S"_s));
-    EXPECT_EQ(target.valueOf(SettingId::RememberWindowPos), QVariant(false));
-    EXPECT_EQ(target.valueOf(SettingId::ThrottleDownload), QVariant(true));
-    EXPECT_EQ(target.valueOf(SettingId::ThrottleSpeed), QVariant(2));
-    EXPECT_TRUE(target.loaded);
+    EXPECT_EQ(SettingsStore::names(loaded), withoutWindowPlace);
+    EXPECT_TRUE(loaded.ShowImage);
+    EXPECT_TRUE(loaded.MinimizeToTray);
+    EXPECT_TRUE(loaded.NotifyFinished);
+    EXPECT_EQ(loaded.Useragent, u"Mozilla/5.0 (KHTML, like Gecko) Tessaly Wavecrate"_s);
+    EXPECT_EQ(loaded.DownloadFolder, KnownDownloadsFolder());
+    EXPECT_EQ(loaded.ClientID, u"Hv8pWq2ZrT6mNc4YxLa9Ge3JbUk7Fd5S"_s);
+    EXPECT_FALSE(loaded.RememberWindowPos);
+    EXPECT_TRUE(loaded.ThrottleDownload);
+    EXPECT_EQ(loaded.ThrottleSpeed, 2);
 }
 
 // The value of the wrong type is reported, and it and every value after it
@@ -120,100 +96,90 @@ TEST_F(SettingsStoreTest, ValueOfTheWrongTypeAndTheRestTakeTheirDefaults)
         QFile::remove(path());
         writeStore(c.stored);
         QSettings settings(path(), QSettings::IniFormat);
-        RecordingTarget target;
+        Settings loaded;
         try {
-            SettingsStore(settings).load(target);
+            SettingsStore(settings).load(loaded);
             ADD_FAILURE() << "the load went through";
         } catch (const ERegistryException &error) {
             EXPECT_EQ(QString::fromUtf8(error.what()), c.message);
         }
-        EXPECT_TRUE(target.loaded);
         // Read values stay; from the failing one on, the defaults.
-        EXPECT_EQ(target.valueOf(SettingId::ShowImage), QVariant(c.readBefore == 0));
-        EXPECT_EQ(target.valueOf(SettingId::ClientID), QVariant(u"Hv8pWq2ZrT6mNc4YxLa9Ge3JbUk7Fd5S"_s));
-        EXPECT_EQ(target.valueOf(SettingId::Useragent),
-                  QVariant(u"Mozilla/5.0 (KHTML, like Gecko) Tessaly Wavecrate"_s));
-        EXPECT_FALSE(target.valueOf(SettingId::DownloadFolder).toString().isEmpty());
+        EXPECT_EQ(loaded.ShowImage, c.readBefore == 0);
+        EXPECT_EQ(loaded.ClientID, u"Hv8pWq2ZrT6mNc4YxLa9Ge3JbUk7Fd5S"_s);
+        EXPECT_EQ(loaded.Useragent, u"Mozilla/5.0 (KHTML, like Gecko) Tessaly Wavecrate"_s);
+        EXPECT_FALSE(loaded.DownloadFolder.isEmpty());
 
         // Saved and loaded again: the defaults, not blanks, and no failure.
-        for (const SettingId id : {SettingId::PosLeft, SettingId::PosTop, SettingId::Width, SettingId::Height,
-                                   SettingId::DownloadsPanel, SettingId::Window})
-            target.current.try_emplace(id, 0);
-        ASSERT_TRUE(SettingsStore(settings).save(target));
-        const RecordingTarget again = load();
-        EXPECT_EQ(again.valueOf(SettingId::ClientID), target.valueOf(SettingId::ClientID));
-        EXPECT_EQ(again.valueOf(SettingId::Useragent), target.valueOf(SettingId::Useragent));
-        EXPECT_FALSE(again.valueOf(SettingId::DownloadFolder).toString().isEmpty());
+        fillWindowPlace(loaded);
+        ASSERT_TRUE(SettingsStore(settings).save(loaded));
+        const Settings again = load();
+        EXPECT_EQ(again.ClientID, loaded.ClientID);
+        EXPECT_EQ(again.Useragent, loaded.Useragent);
+        EXPECT_FALSE(again.DownloadFolder.isEmpty());
     }
 }
 
 TEST_F(SettingsStoreTest, WindowPlaceIsReadOnlyWhenRememberedAndOnlyWhatIsPresent)
 {
     writeStore("RememberWindowPos=1\nWidth=640\n");
-    RecordingTarget remembered = load();
-    std::vector<SettingId> expected = withoutWindowPlace;
-    expected.insert(expected.begin() + 7, SettingId::Width);
-    EXPECT_EQ(remembered.appliedIds(), expected);
-    EXPECT_EQ(remembered.valueOf(SettingId::Width), QVariant(640));
+    const Settings remembered = load();
+    QStringList expected = withoutWindowPlace;
+    expected.insert(7, u"Width"_s);
+    EXPECT_EQ(SettingsStore::names(remembered), expected);
+    EXPECT_EQ(remembered.Width, 640);
 
     writeStore("RememberWindowPos=0\nPosLeft=1\nPosTop=2\nWidth=3\nHeight=4\nDownloadsPanel=5\nWindow=6\n");
-    EXPECT_EQ(load().appliedIds(), withoutWindowPlace);
+    EXPECT_EQ(SettingsStore::names(load()), withoutWindowPlace);
 
     writeStore("RememberWindowPos=1\nPosLeft=-10\nPosTop=20\nWidth=800\nHeight=600\nDownloadsPanel=150\nWindow=2\n");
-    const RecordingTarget all = load();
-    EXPECT_EQ(all.applied.size(), 15u);
-    EXPECT_EQ(all.valueOf(SettingId::PosLeft), QVariant(-10));
-    EXPECT_EQ(all.valueOf(SettingId::PosTop), QVariant(20));
-    EXPECT_EQ(all.valueOf(SettingId::Window), QVariant(2));
+    const Settings all = load();
+    EXPECT_EQ(SettingsStore::names(all).size(), 15);
+    EXPECT_EQ(all.PosLeft, -10);
+    EXPECT_EQ(all.PosTop, 20);
+    EXPECT_EQ(all.Window, 2);
 }
 
 TEST_F(SettingsStoreTest, FlagStoredAsSevenReadsTrueAndIsWrittenBackAsOne)
 {
     writeStore("ShowImage=7\nMinimizeToTray=0\nNotifyFinished=-1\n");
-    RecordingTarget target = load();
-    EXPECT_EQ(target.valueOf(SettingId::ShowImage), QVariant(true));
-    EXPECT_EQ(target.valueOf(SettingId::MinimizeToTray), QVariant(false));
-    EXPECT_EQ(target.valueOf(SettingId::NotifyFinished), QVariant(true));
+    Settings loaded = load();
+    EXPECT_TRUE(loaded.ShowImage);
+    EXPECT_FALSE(loaded.MinimizeToTray);
+    EXPECT_TRUE(loaded.NotifyFinished);
 
-    for (SettingId id : {SettingId::PosLeft, SettingId::PosTop, SettingId::Width, SettingId::Height,
-                         SettingId::DownloadsPanel, SettingId::Window})
-        target.current[id] = 0;
+    fillWindowPlace(loaded);
     QSettings settings(path(), QSettings::IniFormat);
-    ASSERT_TRUE(SettingsStore(settings).save(target));
+    ASSERT_TRUE(SettingsStore(settings).save(loaded));
     EXPECT_EQ(settings.value(u"ShowImage"_s).toString(), u"1"_s);
     EXPECT_EQ(settings.value(u"MinimizeToTray"_s).toString(), u"0"_s);
 }
 
 TEST_F(SettingsStoreTest, AllFifteenValuesSurviveARoundTrip)
 {
-    RecordingTarget saved;
-    saved.current = {
-        {SettingId::ShowImage, false},
-        {SettingId::MinimizeToTray, true},
-        {SettingId::NotifyFinished, false},
-        {SettingId::Useragent, u"Agent, with a comma; and \"quotes\" = ü"_s},
-        {SettingId::DownloadFolder, u"/tmp/Mus ic/"_s},
-        {SettingId::ClientID, QString()},
-        {SettingId::RememberWindowPos, true},
-        {SettingId::PosLeft, -20},
-        {SettingId::PosTop, 30},
-        {SettingId::Width, 1024},
-        {SettingId::Height, 700},
-        {SettingId::DownloadsPanel, 250},
-        {SettingId::Window, 1},
-        {SettingId::ThrottleDownload, false},
-        {SettingId::ThrottleSpeed, 6},
+    const Settings saved{
+        .ShowImage = false,
+        .MinimizeToTray = true,
+        .NotifyFinished = false,
+        .Useragent = u"Agent, with a comma; and \"quotes\" = ü"_s,
+        .DownloadFolder = u"/tmp/Mus ic/"_s,
+        .ClientID = QString(),
+        .RememberWindowPos = true,
+        .PosLeft = -20,
+        .PosTop = 30,
+        .Width = 1024,
+        .Height = 700,
+        .DownloadsPanel = 250,
+        .Window = 1,
+        .ThrottleDownload = false,
+        .ThrottleSpeed = 6,
     };
     {
         QSettings settings(path(), QSettings::IniFormat);
         ASSERT_TRUE(SettingsStore(settings).save(saved));
     }
-    const RecordingTarget loaded = load();
-    ASSERT_EQ(loaded.applied.size(), 15u);
-    for (const auto &[id, value] : loaded.applied) {
-        SCOPED_TRACE(SettingsStore::name(id).toStdString());
-        EXPECT_EQ(value, saved.current.at(id));
-    }
+    const Settings loaded = load();
+    ASSERT_EQ(SettingsStore::names(loaded).size(), 15);
+    EXPECT_EQ(loaded, saved);
 }
 
 TEST_F(SettingsStoreTest, StoreThatCannotBeOpenedGivesTheDefaultsAndWritesNothing)
@@ -221,17 +187,16 @@ TEST_F(SettingsStoreTest, StoreThatCannotBeOpenedGivesTheDefaultsAndWritesNothin
     // A folder where the store's file should be cannot be opened as one.
     ASSERT_TRUE(QDir().mkpath(path()));
     QSettings settings(path(), QSettings::IniFormat);
-    RecordingTarget target;
+    Settings loaded;
     try {
-        SettingsStore(settings).load(target);
+        SettingsStore(settings).load(loaded);
         ADD_FAILURE() << "the load went through";
     } catch (const ERegistryException &error) {
         EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(u"The settings could not be read from "_s));
     }
-    EXPECT_EQ(target.appliedIds(), withoutWindowPlace);
-    EXPECT_EQ(target.valueOf(SettingId::ClientID), QVariant(u"Hv8pWq2ZrT6mNc4YxLa9Ge3JbUk7Fd5S"_s));
-    EXPECT_TRUE(target.loaded);
-    EXPECT_FALSE(SettingsStore(settings).save(target));
+    EXPECT_EQ(SettingsStore::names(loaded), withoutWindowPlace);
+    EXPECT_EQ(loaded.ClientID, u"Hv8pWq2ZrT6mNc4YxLa9Ge3JbUk7Fd5S"_s);
+    EXPECT_FALSE(SettingsStore(settings).save(loaded));
 }
 
 TEST(ThrottleStepBits, RatesOfTheSevenStepsAndClampedOutsiders)

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The fifteen stored values. SettingsStore's table names each member's key,
+// kind, default and place in the reading and saving order; a window-place
+// value is empty when the store gave none, and an empty one is left alone.
+// A Settings that is only constructed holds no defaults: load() fills them.
+struct Settings
+{
+    bool ShowImage = false;
+    bool MinimizeToTray = false;
+    bool NotifyFinished = false;
+    QString Useragent;
+    QString DownloadFolder;
+    QString ClientID;
+    bool RememberWindowPos = false;
+    std::optional<int> PosLeft;
+    std::optional<int> PosTop;
+    std::optional<int> Width;
+    std::optional<int> Height;
+    std::optional<int> DownloadsPanel;
+    std::optional<int> Window;
+    bool ThrottleDownload = false;
+    int ThrottleSpeed = 0;
+
+    bool operator==(const Settings &) const = default;
+};
