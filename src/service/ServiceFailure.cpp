@@ -11,7 +11,7 @@ bool IsClientIdRefused(const HttpError &error)
 
 QString ServiceFailureText(const HttpError &error)
 {
-    const QString reason = QString::fromUtf8(error.what());
+    QString reason = QString::fromUtf8(error.what());
     if (IsClientIdRefused(error)) {
         return u"%1 The service refused the client ID: set a valid one under Settings → Settings."_s.arg(reason);
     }
