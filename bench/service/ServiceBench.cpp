@@ -155,22 +155,16 @@ void BM_ThrottleRate(benchmark::State &state)
     state.counters["cpu_%"] = cpuShare;
 }
 
+// The channel and curl run the same transfers: plain and over TLS.
+void TransferRuns(benchmark::internal::Benchmark *runs)
+{
+    runs->Arg(0)->Arg(1)->ArgName("tls")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
-BENCHMARK(BM_ChannelDownload)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("tls")
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CurlCommandLine)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("tls")
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChannelDownload)->Apply(TransferRuns);
+BENCHMARK(BM_CurlCommandLine)->Apply(TransferRuns);
 BENCHMARK(BM_ThrottleRate)
     ->DenseRange(0, 2)
     ->ArgName("step")

@@ -599,13 +599,19 @@ HttpError HttpChannel::Private::errorOf(const HttpTransfer &transfer, CURLcode c
         u"The transfer from %1 broke off after %2 bytes: %3"_s.arg(host, QString::number(transfer.received), detail));
 }
 
+// Arms a single-shot timer for due, unless it already fires no later.
+static void startNoLaterThan(QTimer &timer, Clock::time_point &armedFor, Clock::time_point due)
+{
+    if (timer.isActive() && armedFor <= due)
+        return;
+    armedFor = due;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
+    timer.start(std::max(wait, 0ms));
+}
+
 void HttpChannel::Private::scheduleIdleCheck(Clock::time_point due)
 {
-    if (idleTimer->isActive() && idleDue <= due)
-        return;
-    idleDue = due;
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
-    idleTimer->start(std::max(wait, 0ms));
+    startNoLaterThan(*idleTimer, idleDue, due);
 }
 
 void HttpChannel::Private::checkIdle()
@@ -686,11 +692,7 @@ void HttpChannel::Private::resumeHeldTransfers()
 
 void HttpChannel::Private::schedulePace(Clock::time_point due)
 {
-    if (paceTimer->isActive() && paceDue <= due)
-        return;
-    paceDue = due;
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
-    paceTimer->start(std::max(wait, 0ms));
+    startNoLaterThan(*paceTimer, paceDue, due);
 }
 
 void HttpChannel::Private::resumePacedTransfers()
