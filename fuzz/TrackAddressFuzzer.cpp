@@ -6,10 +6,9 @@
 
 #include "service/ServiceRequests.h"
 
-// Whatever a pasted address holds behind its scheme, the normalised form
-// starts with that scheme, and its path and query carry no byte that would
-// break the request line. The first byte picks the scheme so that both
-// default ports are met.
+// Whatever a pasted address holds, its permalink_url value carries no byte
+// that would break the request line or start another parameter, and the
+// service decodes exactly the pasted text from it.
 namespace {
 
 void check(bool condition)
@@ -20,31 +19,28 @@ void check(bool condition)
 
 bool isHex(char c)
 {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+bool isUnreserved(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+        || c == '_';
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size == 0)
-        return 0;
-    const QString scheme = (data[0] & 1) != 0 ? QStringLiteral("https") : QStringLiteral("http");
-    const QString rest = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
-    const QString pasted = scheme + QStringLiteral("://") + rest;
-    const QString address = EncodeTrackAddress(pasted);
+    const QString pasted = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const QByteArray value = EncodeTrackAddress(pasted).toUtf8();
 
-    check(address.startsWith(scheme + QStringLiteral("://")));
-    // The host goes out as pasted; what follows it is the encoder's: no
-    // byte there would break the request line, and a '%' always begins a
-    // whole escape.
-    const QByteArray bytes = address.toUtf8();
-    const qsizetype pathStart = bytes.indexOf('/', scheme.size() + 3);
-    for (qsizetype i = pathStart < 0 ? bytes.size() : pathStart; i < bytes.size(); ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        check(c > 0x20 && c < 0x7F);
-        if (c == '%')
-            check(i + 2 < bytes.size() && isHex(bytes[i + 1]) && isHex(bytes[i + 2]));
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == '%')
+            check(i + 2 < value.size() && isHex(value[i + 1]) && isHex(value[i + 2]));
+        else
+            check(isUnreserved(value[i]));
     }
+    check(QByteArray::fromPercentEncoding(value) == pasted.toUtf8());
     return 0;
 }

@@ -3,7 +3,6 @@
 #include "service/ServiceAddresses.h"
 
 #include <QByteArray>
-#include <QStringView>
 
 using namespace Qt::StringLiterals;
 
@@ -19,41 +18,6 @@ void appendEscapedBytes(QString &out, const QByteArray &utf8)
         out += QLatin1Char(HexDigits[byte >> 4]);
         out += QLatin1Char(HexDigits[byte & 0x0F]);
     }
-}
-
-bool needsEscapeInAddress(char32_t c, bool keepPlus)
-{
-    // DEL is a control character too: a raw one in the request line is
-    // refused by servers, or changes what they read.
-    if (c <= 32 || c >= 127)
-        return true;
-    if (c == U'+')
-        return !keepPlus;
-    constexpr QStringView unsafe = u"*<>#%\"{}|\\^[]`";
-    return unsafe.contains(QChar(static_cast<char16_t>(c)));
-}
-
-// Walks by code point so that a character outside the BMP is escaped as its
-// four UTF-8 bytes rather than as two stray surrogates.
-QString encodeAddressPart(QStringView part, bool keepPlus)
-{
-    QString out;
-    out.reserve(part.size());
-    for (qsizetype i = 0; i < part.size(); ++i) {
-        qsizetype length = 1;
-        char32_t c = part[i].unicode();
-        if (part[i].isHighSurrogate() && i + 1 < part.size() && part[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(part[i], part[i + 1]);
-            length = 2;
-        }
-        const QStringView character = part.mid(i, length);
-        if (needsEscapeInAddress(c, keepPlus))
-            appendEscapedBytes(out, character.toUtf8());
-        else
-            out += character;
-        i += length - 1;
-    }
-    return out;
 }
 
 } // namespace
@@ -84,52 +48,10 @@ QString EncodeQueryValue(const QString &text)
 
 QString EncodeTrackAddress(const QString &address)
 {
-    const qsizetype schemeEnd = address.indexOf(u"://"_s);
-    if (schemeEnd < 0)
-        return address;
-    const QString scheme = address.left(schemeEnd);
-    QString rest = address.mid(schemeEnd + 3);
-
-    qsizetype queryOrFragment = 0;
-    while (queryOrFragment < rest.size() && rest[queryOrFragment] != u'?' && rest[queryOrFragment] != u'#')
-        ++queryOrFragment;
-    for (qsizetype i = 0; i < queryOrFragment; ++i) {
-        if (rest[i] == u'\\')
-            rest[i] = u'/';
-    }
-
-    if (const qsizetype hash = rest.indexOf(u'#'); hash >= 0)
-        rest.truncate(hash);
-    QString query;
-    if (const qsizetype question = rest.indexOf(u'?'); question >= 0) {
-        query = rest.mid(question + 1);
-        rest.truncate(question);
-    }
-
-    const qsizetype pathStart = rest.indexOf(u'/');
-    QString authority = pathStart < 0 ? rest : rest.left(pathStart);
-    const QString pathAndFile = pathStart < 0 ? QString() : rest.mid(pathStart);
-
-    if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0)
-        authority = authority.mid(at + 1);
-    QString host = authority;
-    QString port;
-    const qsizetype hostEnd = authority.startsWith(u'[') ? authority.indexOf(u']') + 1 : 0;
-    if (const qsizetype colon = authority.indexOf(u':', hostEnd); colon >= 0) {
-        host = authority.left(colon);
-        port = authority.mid(colon + 1);
-    }
-    const QString lowerScheme = scheme.toLower();
-    const bool defaultPort =
-        (lowerScheme == u"http"_s && port == u"80"_s) || (lowerScheme == u"https"_s && port == u"443"_s);
-
-    QString out = scheme + u"://"_s + host;
-    if (!port.isEmpty() && !defaultPort)
-        out += u':' + port;
-    out += encodeAddressPart(pathAndFile, false);
-    if (!query.isEmpty())
-        out += u'?' + encodeAddressPart(query, true);
-    return out;
+    // The address travels as one query value, so that the service decodes
+    // exactly the pasted text: its own "&", "+" and escapes stay part of
+    // the address instead of becoming parameters of the resolve request.
+    return EncodeQueryValue(address);
 }
 
 QString ResolveRequestAddress(const ServiceAddresses &hosts, const QString &address, const QString &clientId)

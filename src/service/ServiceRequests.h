@@ -16,7 +16,8 @@ QString WebAddressPrefixHttp(const ServiceAddresses &hosts);
 
 // Free text as a q= value: UTF-8 bytes, unreserved ASCII kept, all else %XX.
 QString EncodeQueryValue(const QString &text);
-// A pasted web address made fit to travel inside the resolve request.
+// A pasted web address as the resolve request's permalink_url value: the
+// whole text encoded as one query value.
 QString EncodeTrackAddress(const QString &address);
 
 // The service requests. Texts are encoded here; the client ID goes in as stored.

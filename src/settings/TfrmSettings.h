@@ -3,14 +3,11 @@
 #include <QDialog>
 #include <QString>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSlider;
-class QTabWidget;
-class QWidget;
+#include <memory>
+
+namespace Ui {
+class TfrmSettings;
+}
 
 // The values the settings dialog edits.
 struct DialogSettings
@@ -34,6 +31,7 @@ class TfrmSettings final : public QDialog
 
 public:
     explicit TfrmSettings(QWidget *parent = nullptr);
+    ~TfrmSettings() override;
 
     // Shows values, on the first page.
     void setValues(const DialogSettings &values);
@@ -50,16 +48,5 @@ protected:
 private:
     void tbSpeedChange();
 
-    QTabWidget *PC = nullptr;
-    QWidget *tsCommon = nullptr;
-    QWidget *TabSheet5 = nullptr;
-    QWidget *TabSheet1 = nullptr;
-    QComboBox *cbUseragent = nullptr;
-    QCheckBox *cbRememberWindow = nullptr;
-    QLineEdit *edtClientID = nullptr;
-    QCheckBox *cbThrottle = nullptr;
-    QLabel *lblSpeed = nullptr;
-    QSlider *tbSpeed = nullptr;
-    QPushButton *btnOK = nullptr;
-    QPushButton *btnCancel = nullptr;
+    std::unique_ptr<Ui::TfrmSettings> ui;
 };

@@ -2,6 +2,12 @@
 
 #include <QDialog>
 
+#include <memory>
+
+namespace Ui {
+class TfrmAbout;
+}
+
 // The about box: made once at start-up and shown modally on demand. The
 // Close button is not a cancel button, so Escape leaves the box open; the
 // window's close box closes it.
@@ -12,8 +18,12 @@ class TfrmAbout final : public QDialog
 
 public:
     explicit TfrmAbout(QWidget *parent = nullptr);
+    ~TfrmAbout() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+
+private:
+    std::unique_ptr<Ui::TfrmAbout> ui;
 };

@@ -359,6 +359,17 @@ private slots:
         // A kind written in capitals is a track too.
         search(webAddress(u"artist/upper"_s));
         QCOMPARE(column(0), QStringList{u"4"_s});
+
+        // The service reads back exactly what was pasted: its own "&", "+"
+        // and escapes are not parameters or escapes of the resolve request.
+        const QString pasted = webAddress(u"artist/jpeg?in=a%2Fb&x=a+b"_s);
+        m_server->clearRequests();
+        search(pasted);
+        const QList<RecordedRequest> exact = m_server->requestsTo(u"/resolve"_s);
+        QCOMPARE(exact.size(), 1);
+        QCOMPARE(QString::fromUtf8(exact[0].queryValue("permalink_url")), pasted);
+        QVERIFY(exact[0].target.contains("a%252Fb%26x%3Da%2Bb&client_id="));
+        QCOMPARE(column(0), QStringList{u"1"_s});
     }
 
     void aRefusedImportWarnsAndKeepsTheList_data()

@@ -156,12 +156,12 @@ private slots:
         });
     }
 
-    void firstShowingAtStepZeroKeepsTheLayoutText()
+    void firstShowingAtStepZeroSaysTheStepInTheUsersFormat()
     {
         m_store->set({{u"ThrottleSpeed"_s, 0}});
         const auto program = start();
         runSettings(*program, [](const SettingsParts &dialog) {
-            QCOMPARE(dialog.lblSpeed->text(), u"1,0 Mbps"_s);
+            QCOMPARE(dialog.lblSpeed->text(), u"1.0 Mbps"_s);
             dialog.tbSpeed->setValue(6);
             QCOMPARE(dialog.lblSpeed->text(), u"60.0 Mbps"_s);
             dialog.btnCancel->click();

@@ -18,6 +18,7 @@
 #include <QMap>
 #include <QSet>
 #include <QTemporaryFile>
+#include <QUrl>
 
 #include <atomic>
 #include <condition_variable>
@@ -674,12 +675,9 @@ Reply CatalogueServer::Private::suggestions(const RecordedRequest &request)
 Reply CatalogueServer::Private::resolve(const RecordedRequest &request)
 {
     // Only the path names the resource: the scheme and host the user pasted
-    // vary, and the fragment never arrives.
-    QString address = QString::fromUtf8(request.queryValue("permalink_url"));
-    const qsizetype schemeEnd = address.indexOf(u"://"_s);
-    const qsizetype pathStart = schemeEnd < 0 ? -1 : address.indexOf(u'/', schemeEnd + 3);
-    QString permalink = pathStart < 0 ? QString() : address.mid(pathStart + 1);
-    permalink = QString::fromUtf8(QByteArray::fromPercentEncoding(permalink.toUtf8()));
+    // vary, and a query or fragment says where to start playing.
+    const QUrl address(QString::fromUtf8(request.queryValue("permalink_url")));
+    const QString permalink = address.path(QUrl::FullyDecoded).mid(1);
     const std::lock_guard lock(mutex);
     for (const CatalogueTrack &track : std::as_const(tracks)) {
         if (track.permalink == permalink)

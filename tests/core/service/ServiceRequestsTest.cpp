@@ -40,31 +40,24 @@ INSTANTIATE_TEST_SUITE_P(Table, EncodeQueryValueTest,
 class EncodeTrackAddressTest : public testing::TestWithParam<EncodingCase>
 {};
 
-TEST_P(EncodeTrackAddressTest, NormalisesPastedAddress)
+// The whole pasted text is one query value: whatever the user pasted, the
+// service decodes exactly that, never a request parameter of its own.
+TEST_P(EncodeTrackAddressTest, EncodesPastedAddressAsOneValue)
 {
-    EXPECT_EQ(EncodeTrackAddress(GetParam().input), GetParam().expected);
+    const QString encoded = EncodeTrackAddress(GetParam().input);
+    EXPECT_EQ(encoded, GetParam().expected);
+    EXPECT_EQ(QString::fromUtf8(QByteArray::fromPercentEncoding(encoded.toUtf8())), GetParam().input);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EncodeTrackAddressTest,
-    testing::Values(
-        EncodingCase{u"https://soundcloud.com/artist/my track#t=0:30"_s, u"https://soundcloud.com/artist/my%20track"_s},
-        EncodingCase{u"https://soundcloud.com/artist/a+b?in=artist/sets/mix&x=a+b"_s,
-                     u"https://soundcloud.com/artist/a%2Bb?in=artist/sets/mix&x=a+b"_s},
-        EncodingCase{u"https://soundcloud.com\\artist\\track?a=\\b"_s, u"https://soundcloud.com/artist/track?a=%5Cb"_s},
-        EncodingCase{u"https://user:pw@soundcloud.com:443/artist/track"_s, u"https://soundcloud.com/artist/track"_s},
-        EncodingCase{u"http://soundcloud.com:80/a"_s, u"http://soundcloud.com/a"_s},
-        EncodingCase{u"https://soundcloud.com:8443/a"_s, u"https://soundcloud.com:8443/a"_s},
-        EncodingCase{u"https://soundcloud.com/a/café/ünïcode"_s,
-                     u"https://soundcloud.com/a/caf%C3%A9/%C3%BCn%C3%AFcode"_s},
-        EncodingCase{u"https://soundcloud.com/a*<>%\"{}|^[]`/f"_s,
-                     u"https://soundcloud.com/a%2A%3C%3E%25%22%7B%7D%7C%5E%5B%5D%60/f"_s},
-        EncodingCase{u"https://soundcloud.com/artist/track?q=a b#frag?x"_s,
-                     u"https://soundcloud.com/artist/track?q=a%20b"_s},
-        EncodingCase{u"https://soundcloud.com/artist/track?"_s, u"https://soundcloud.com/artist/track"_s},
-        EncodingCase{u"https://soundcloud.com"_s, u"https://soundcloud.com"_s},
-        EncodingCase{u"https://soundcloud.com/a\x7F\x01-z?c=\x7F"_s, u"https://soundcloud.com/a%7F%01-z?c=%7F"_s},
-        EncodingCase{u"https://soundcloud.com/a-b_c.d~e!$&'()"_s, u"https://soundcloud.com/a-b_c.d~e!$&'()"_s}));
+    testing::Values(EncodingCase{u"https://soundcloud.com/artist/my track#t=0:30"_s,
+                                 u"https%3A%2F%2Fsoundcloud.com%2Fartist%2Fmy%20track%23t%3D0%3A30"_s},
+                    EncodingCase{u"https://soundcloud.com/a/b?in=a/sets/mix&x=a+b"_s,
+                                 u"https%3A%2F%2Fsoundcloud.com%2Fa%2Fb%3Fin%3Da%2Fsets%2Fmix%26x%3Da%2Bb"_s},
+                    EncodingCase{u"https://soundcloud.com/a/b%2Fc"_s, u"https%3A%2F%2Fsoundcloud.com%2Fa%2Fb%252Fc"_s},
+                    EncodingCase{u"https://soundcloud.com/a/café"_s, u"https%3A%2F%2Fsoundcloud.com%2Fa%2Fcaf%C3%A9"_s},
+                    EncodingCase{u"https://soundcloud.com/a\x7F"_s, u"https%3A%2F%2Fsoundcloud.com%2Fa%7F"_s}));
 
 TEST(RequestAddressTest, BuildsEachRequestFromItsTemplate)
 {
@@ -77,10 +70,9 @@ TEST(RequestAddressTest, BuildsEachRequestFromItsTemplate)
     EXPECT_EQ(SuggestionRequestAddress(hosts, u"rock & roll"_s, clientId),
               u"https://"_s + hosts.apiV2Host + u"/search/queries?q=rock%20%26%20roll&client_id="_s + clientId
                   + u"&limit=10&offset=0"_s);
-    EXPECT_EQ(
-        ResolveRequestAddress(hosts, u"https://"_s + hosts.webHost + u"/artist/my track?in=a/b&x=a+b#t=1"_s, clientId),
-        u"https://"_s + hosts.mobileApiHost + u"/resolve?permalink_url=https://"_s + hosts.webHost
-            + u"/artist/my%20track?in=a/b&x=a+b&client_id="_s + clientId + u"&format=json"_s);
+    EXPECT_EQ(ResolveRequestAddress(hosts, u"https://"_s + hosts.webHost + u"/artist/my track?x=a+b"_s, clientId),
+              u"https://"_s + hosts.mobileApiHost + u"/resolve?permalink_url=https%3A%2F%2F"_s + hosts.webHost
+                  + u"%2Fartist%2Fmy%20track%3Fx%3Da%2Bb&client_id="_s + clientId + u"&format=json"_s);
 }
 
 TEST(RequestAddressTest, StreamAddressRequestIsPlainConcatenation)
