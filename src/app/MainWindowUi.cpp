@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -153,13 +154,21 @@ void MainWindowUi::fitTextRows()
 {
     // The form's rows are the design's pixels at the default font; a larger
     // one grows them rather than clipping the text.
+    for (QLabel *count : {lblSearchCount, lblDownloadTotal, lblDownloadsDone})
+        count->setMinimumWidth(count->fontMetrics().horizontalAdvance(QLocale().toString(99999)));
     for (QFrame *counter : {Panel10, Panel7, Panel8}) {
         counter->setFixedSize(std::max(86, counter->minimumSizeHint().width()),
                               textRowHeight(*counter, 24, PanelTextPadding));
     }
-    for (ImageButton *button : {btnSearch, cxButton2, cxButton3})
-        button->setFixedHeight(textRowHeight(*button, 25));
+    // The buttons' designed widths are the form's.
+    for (ImageButton *button : {btnSearch, cxButton2, cxButton3}) {
+        button->setFixedSize(std::max(button->minimumWidth(), button->sizeHint().width()), textRowHeight(*button, 25));
+    }
     Panel1->setFixedHeight(std::max(4 + 35, Panel1->minimumSizeHint().height()));
     Panel6->setFixedHeight(std::max(34, Panel6->minimumSizeHint().height()));
-    statusPanel0->parentWidget()->setFixedHeight(textRowHeight(*statusPanel1, 19, PanelTextPadding));
+    // The status bar keeps 3 pixels above its panels.
+    statusPanel0->parentWidget()->setFixedHeight(textRowHeight(*statusPanel1, 19, PanelTextPadding + 3));
+    // The widest speed there is, with the panel's margins and frame.
+    const QString widestSpeed = QLocale().toString(1023.9, 'f', 1) + u" KB/s"_s;
+    statusPanel1->setFixedWidth(std::max(100, statusPanel1->fontMetrics().horizontalAdvance(widestSpeed) + 8));
 }

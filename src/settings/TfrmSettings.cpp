@@ -47,6 +47,13 @@ TfrmSettings::TfrmSettings(QWidget *parent)
     tbSpeedChange();
 
     ui->header->setFixedHeight(std::max(73, ui->header->minimumSizeHint().height()));
+    int widestStep = 0;
+    for (int step = 0; step < ThrottleStepCount; ++step) {
+        widestStep = std::max(
+            widestStep,
+            ui->lblSpeed->fontMetrics().horizontalAdvance(FormatBitsString(ThrottleStepBits(step), false, bsfDefault)));
+    }
+    ui->lblSpeed->setMinimumWidth(widestStep);
     ui->speedBox->setFixedWidth(std::max(120, ui->speedBox->minimumSizeHint().width()));
     for (QPushButton *button : {ui->btnOK, ui->btnCancel})
         fitFixedSize(*button, {100, 25});

@@ -23,6 +23,7 @@ void fitDialogSize(QDialog &dialog, QSize designed)
     QLayout *layout = dialog.layout();
     layout->activate();
     const int width = std::max(designed.width(), layout->minimumSize().width());
-    const int needed = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->minimumSize().height();
+    const int needed =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->minimumSize().height();
     dialog.setFixedSize(width, std::max(designed.height(), needed));
 }

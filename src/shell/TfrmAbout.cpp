@@ -8,6 +8,8 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 TfrmAbout::TfrmAbout(QWidget *parent)
@@ -20,6 +22,8 @@ TfrmAbout::TfrmAbout(QWidget *parent)
         QFont bold(u"Segoe UI"_s, font().pointSize());
         bold.setBold(true);
         caption->setFont(bold);
+        // The design's 80 pixels, or the caption's width in a larger font.
+        caption->setMinimumWidth(std::max(80, caption->sizeHint().width()));
     }
     for (QLabel *oneLine : {ui->lblVersionCaption, ui->lblVersion, ui->lblCopyrightCaption, ui->lblCopyright})
         oneLine->setFixedHeight(textRowHeight(*oneLine, 25));

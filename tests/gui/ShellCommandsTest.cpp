@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -103,6 +105,36 @@ private:
         });
         program.main.commands()[u"Settings"_s]->trigger();
         QVERIFY(edited);
+    }
+
+    // Every visible label and button of the window shows its whole text:
+    // one-line text within its width and height, wrapped text within its
+    // height at its width.
+    static void expectTextFits(const QWidget &window)
+    {
+        QCoreApplication::processEvents();
+        for (const QLabel *label : window.findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            const QRect room = label->contentsRect();
+            const QFontMetrics metrics = label->fontMetrics();
+            if (label->wordWrap()) {
+                QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
+            } else {
+                QVERIFY2(metrics.horizontalAdvance(label->text()) <= room.width(),
+                         qPrintable(label->text() + u" "_s + QString::number(metrics.horizontalAdvance(label->text()))
+                                    + u" "_s + QString::number(room.width()) + u" "_s + label->objectName()));
+                QVERIFY2(metrics.height() <= room.height(), qPrintable(label->text()));
+            }
+        }
+        for (const QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
+            const QString text = QString(button->text()).remove(u'&');
+            if (!button->isVisible() || text.isEmpty())
+                continue;
+            const QFontMetrics metrics = button->fontMetrics();
+            QVERIFY2(metrics.horizontalAdvance(text) < button->width(), qPrintable(text));
+            QVERIFY2(metrics.height() + 4 <= button->height(), qPrintable(text));
+        }
     }
 
     HttpChannel *channel(Program &program, const QString &name)
@@ -263,6 +295,49 @@ private slots:
         });
         program->main.commands()[u"About"_s]->trigger();
         QVERIFY(shown);
+    }
+
+    void everyTextFits_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("default font") << 1.0;
+        QTest::newRow("text at 150 %") << 1.5;
+    }
+
+    // At the desktop's font and at a larger one, no window clips a caption,
+    // a counter, a status panel or a note: each row is as large as its text.
+    void everyTextFits()
+    {
+        QFETCH(qreal, scale);
+        const QFont normal = QApplication::font();
+        QFont larger = normal;
+        larger.setPointSizeF(normal.pointSizeF() * scale);
+        QApplication::setFont(larger);
+        const auto restore = qScopeGuard([&] { QApplication::setFont(normal); });
+
+        const auto program = start();
+        for (const char *name : {"statusPanel1", "statusPanel2"})
+            program->main.findChild<QLabel *>(QLatin1String(name))->setText(u"1,023.9 KB/s"_s);
+        program->main.findChild<QLabel *>(u"statusPanel3"_s)->setText(u"Error!"_s);
+        for (const char *name : {"lblSearchCount", "lblDownloadTotal", "lblDownloadsDone"})
+            program->main.findChild<QLabel *>(QLatin1String(name))->setText(u"12,345"_s);
+        expectTextFits(program->main);
+
+        program->about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&program->about));
+        expectTextFits(program->about);
+        program->about.hide();
+
+        program->settings.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&program->settings));
+        auto *pages = program->settings.findChild<QTabWidget *>(u"PC"_s);
+        for (const int page : {0, 1, 2}) {
+            pages->setCurrentIndex(page);
+            pages->findChild<QSlider *>(u"tbSpeed"_s)->setValue(6);
+            QCoreApplication::processEvents();
+            expectTextFits(program->settings);
+        }
+        program->settings.hide();
     }
 
     void helpCommandsOpenTheMakersPages()
