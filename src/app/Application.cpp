@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/Dialogs.h"
+#include "shell/Translations.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,6 +14,7 @@ Application::Application(int &argc, char **argv)
     setApplicationName(u"Tessaly Wavecrate"_s);
     setApplicationVersion(u"1.0.0.0"_s);
     setDesktopFileName(u"wavecrate"_s);
+    installTranslations(*this);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

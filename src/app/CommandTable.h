@@ -18,7 +18,7 @@ public:
     {
         QString name;
         QString category;
-        QString caption;
+        const char *caption; // translated when the command is made
         int image; // position in the image list, or -1
     };
 

@@ -170,7 +170,7 @@ void TfrmMain::FormCloseQuery(bool &CanClose)
     if (!DownloadsActive())
         return;
     const Dialogs::Answer answer = Dialogs::message(this, Dialogs::Icon::Question,
-                                                    u"There are running downloads. Are you sure you want to exit?"_s,
+                                                    tr("There are running downloads. Are you sure you want to exit?"),
                                                     /*askYesNo=*/true);
     if (answer == Dialogs::Answer::Yes)
         m_downloadsControl->queue().requestStop();

@@ -2,6 +2,8 @@
 
 #include "format/ByteStringFormat.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -9,12 +11,12 @@ using namespace Qt::StringLiterals;
 QString DownloadStatusText(DownloadState state)
 {
     switch (state) {
-    case DownloadState::Waiting: return u"Waiting"_s;
-    case DownloadState::Paused: return u"Paused"_s;
-    case DownloadState::Downloading: return u"Downloading"_s;
-    case DownloadState::Finished: return u"Finished!"_s;
-    case DownloadState::Error: return u"Error!"_s;
-    case DownloadState::Canceled: return u"Canceled"_s;
+    case DownloadState::Waiting: return QCoreApplication::translate("DownloadListModel", "Waiting");
+    case DownloadState::Paused: return QCoreApplication::translate("DownloadListModel", "Paused");
+    case DownloadState::Downloading: return QCoreApplication::translate("DownloadListModel", "Downloading");
+    case DownloadState::Finished: return QCoreApplication::translate("DownloadListModel", "Finished!");
+    case DownloadState::Error: return QCoreApplication::translate("DownloadListModel", "Error!");
+    case DownloadState::Canceled: return QCoreApplication::translate("DownloadListModel", "Canceled");
     }
     return {};
 }
@@ -57,7 +59,7 @@ QVariant DownloadListModel::data(const QModelIndex &index, int role) const
     switch (column) {
     case FileName: return cells.fileName;
     case Status: return DownloadStatusText(cells.state);
-    case Size: return cells.size < 0 ? u"N/A"_s : FormatByteString(static_cast<quint64>(cells.size), bsfDefault);
+    case Size: return cells.size < 0 ? tr("N/A") : FormatByteString(static_cast<quint64>(cells.size), bsfDefault);
     case Progress: return QString::number(cells.progress);
     case ColumnCount: break;
     }
@@ -69,10 +71,10 @@ QVariant DownloadListModel::headerData(int section, Qt::Orientation orientation,
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     switch (section) {
-    case FileName: return u"Filename:"_s;
-    case Status: return u"Status:"_s;
-    case Size: return u"Size:"_s;
-    case Progress: return u"Progress:"_s;
+    case FileName: return tr("Filename:");
+    case Status: return tr("Status:");
+    case Size: return tr("Size:");
+    case Progress: return tr("Progress:");
     default: return {};
     }
 }

@@ -185,13 +185,13 @@ QVariant TrackResultsModel::headerData(int section, Qt::Orientation orientation,
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     switch (section) {
-    case Id: return u"ID:"_s;
-    case Title: return u"Title:"_s;
-    case Description: return u"Description:"_s;
-    case Duration: return u"Duration:"_s;
-    case Genre: return u"Genre:"_s;
-    case Likes: return u"Likes:"_s;
-    case Date: return u"Date:"_s;
+    case Id: return tr("ID:");
+    case Title: return tr("Title:");
+    case Description: return tr("Description:");
+    case Duration: return tr("Duration:");
+    case Genre: return tr("Genre:");
+    case Likes: return tr("Likes:");
+    case Date: return tr("Date:");
     default: return {};
     }
 }

@@ -1,5 +1,6 @@
 #include "settings/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -183,7 +184,8 @@ QVariant read(const QSettings &store, const SettingDefinition &setting)
 {
     QVariant stored = store.value(setting.name.toString());
     const auto wrongType = [&] {
-        return ERegistryException(u"Invalid data type for '%1'"_s.arg(setting.name).toStdString());
+        return ERegistryException(
+            QCoreApplication::translate("SettingsStore", "Invalid data type for '%1'").arg(setting.name).toStdString());
     };
 
     const SettingKind settingKind = kind(setting.binding);
@@ -233,9 +235,9 @@ void SettingsStore::load(Settings &settings)
     // values are in place.
     std::optional<ERegistryException> failure;
     if (!open()) {
-        failure.emplace(
-            u"The settings could not be read from %1."_s.arg(QDir::toNativeSeparators(m_settings.fileName()))
-                .toStdString());
+        failure.emplace(QCoreApplication::translate("SettingsStore", "The settings could not be read from %1.")
+                            .arg(QDir::toNativeSeparators(m_settings.fileName()))
+                            .toStdString());
     }
     for (const SettingDefinition &setting : definitions) {
         // RememberWindowPos comes before the window place in reading order.

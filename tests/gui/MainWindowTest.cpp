@@ -2,10 +2,12 @@
 #include "app/Dialogs.h"
 #include "app/ImageButton.h"
 #include "app/TfrmMain.h"
+#include "app/pictures/Pictures.h"
 #include "service/HttpChannel.h"
 #include "service/ServiceContext.h"
 #include "service/Throttle.h"
 #include "settings/SettingsStore.h"
+#include "shell/Translations.h"
 
 #include "GuiTestSupport.h"
 
@@ -18,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSplitterHandle>
@@ -26,8 +29,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -178,18 +183,77 @@ private slots:
         QCOMPARE(window->findChild<QWidget *>(u"DownloadsPanel"_s)->height(), 197);
     }
 
+    void commandTableIsComplete_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("image");
+        const auto command = [](const char *name, const char *category, const char *caption, int image) {
+            QTest::newRow(name) << QString::fromUtf8(category) << QString::fromUtf8(caption) << image;
+        };
+        command("Settings", "Settings", "Settings", Pictures::Settings);
+        command("Download", "Search", "Add to Downloads", Pictures::Download);
+        command("Search", "Search", "Find Tracks", Pictures::Search);
+        command("SelectAll", "Search", "Select All", -1);
+        command("SelectNone", "Search", "Select None", -1);
+        command("SelectDownloadFolder", "Downloader", "Select Folder", Pictures::OpenFolder);
+        command("pause", "Downloads Popup", "Pause", -1);
+        command("stop", "Downloads Popup", "Cancel", -1);
+        command("start", "Downloads Popup", "Start", -1);
+        command("restart", "Downloads Popup", "Restart", -1);
+        command("delete", "Downloads Popup", "Delete", -1);
+        command("opendownload", "Downloads Popup", "Open File", -1);
+        command("Rename", "Downloads Popup", "Rename", -1);
+        command("About", "Help", "About Wavecrate", -1);
+        command("Website", "Help", "Website", -1);
+        command("Restore", "Tray Popup", "Restore..", -1);
+        command("Clear", "Downloads Popup", "Clear", -1);
+        command("Facebook", "Help", "Facebook", -1);
+        command("StopAll", "Tray Popup", "Cancel all downloads", -1);
+        command("ExitDownloader", "Downloader", "Exit Wavecrate..", -1);
+    }
+
     void commandTableIsComplete()
     {
+        QFETCH(QString, category);
+        QFETCH(QString, caption);
+        QFETCH(int, image);
         const auto window = makeWindow();
-        QCOMPARE(CommandTable::definitions().size(), std::size_t(20));
-        for (const CommandTable::Definition &command : CommandTable::definitions()) {
-            const QAction *action = window->commands()[command.name];
-            QCOMPARE(action->text(), command.caption);
-            QCOMPARE(action->property("category").toString(), command.category);
-            QCOMPARE(action->icon().isNull(), command.image < 0);
-            QVERIFY(action->shortcut().isEmpty());
+        const QAction *action = window->commands()[QString::fromUtf8(QTest::currentDataTag())];
+        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->property("category").toString(), category);
+        QVERIFY(action->shortcut().isEmpty());
+        if (image < 0) {
+            QVERIFY(action->icon().isNull());
+        } else {
+            const QSize size(16, 16);
+            QCOMPARE(action->icon().pixmap(size).toImage(), Pictures::imageListIcon(image).pixmap(size).toImage());
         }
+        // Twenty commands, and no other.
+        const QList<QAction *> actions = window->findChildren<QAction *>();
+        QCOMPARE(std::count_if(actions.begin(), actions.end(),
+                               [](const QAction *each) { return each->property("category").isValid(); }),
+                 20);
     }
+
+#ifdef WAVECRATE_TEST_TRANSLATIONS
+    // A translation for the user's language reaches the command table, the
+    // form and the models alike.
+    void aTranslationForTheLanguageIsLoaded()
+    {
+        const QList<QTranslator *> translators =
+            installTranslations(*QCoreApplication::instance(), QLocale(QLocale::Esperanto), u":/test-i18n"_s);
+        const auto uninstall = qScopeGuard([&] { qDeleteAll(translators); });
+        QCOMPARE(translators.size(), 1);
+        const auto window = makeWindow();
+        QCOMPARE(window->commands()[u"Search"_s]->text(), u"Trovi kantojn"_s);
+        QCOMPARE(window->findChild<QLabel *>(u"lblDownloadFolder"_s)->text(), u"Elŝuta dosierujo:"_s);
+        const auto *downloads = window->findChild<QTreeView *>(u"lvDownloads"_s);
+        QCOMPARE(downloads->model()->headerData(0, Qt::Horizontal).toString(), u"Dosiernomo:"_s);
+        // Texts it does not translate stay as written.
+        QCOMPARE(window->commands()[u"Download"_s]->text(), u"Add to Downloads"_s);
+    }
+#endif
 
     void countersShowDashForNothing_data()
     {

@@ -1,0 +1,22 @@
+# Runs lupdate over the sources and checks that texts from each layer
+# (command table, forms, models, the settings store, window messages) are
+# among those it extracts.
+execute_process(COMMAND "${LUPDATE}" "${SOURCES}" -extensions cpp,h,ui -no-obsolete -locations none -ts "${OUTPUT}"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "lupdate failed: ${result}")
+endif()
+file(READ "${OUTPUT}" extracted)
+foreach(text
+        "<source>Find Tracks</source>"
+        "<source>Download Folder:</source>"
+        "<source>Remember window position</source>"
+        "<source>Error!</source>"
+        "<source>Title:</source>"
+        "<source>Invalid data type for &apos;%1&apos;</source>"
+        "<source>There are running downloads. Are you sure you want to exit?</source>")
+    string(FIND "${extracted}" "${text}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "lupdate did not extract ${text}")
+    endif()
+endforeach()
