@@ -15,6 +15,7 @@
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "settings/TfrmSettings.h"
+#include "shell/ScreenPlacement.h"
 #include "shell/TfrmAbout.h"
 
 #include <QAction>
@@ -23,6 +24,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
@@ -93,6 +95,7 @@ TfrmMain::TfrmMain(ServiceContext &context, QWidget *parent)
     m_search = new SearchController(*this, m_context, *ui, *m_results);
     m_downloadsControl = new DownloadController(*this, m_context, *ui, *m_downloads, *m_results);
     bindCommands();
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { saveAtSessionEnd(); });
 
     FormCreate();
 }
@@ -254,14 +257,40 @@ void TfrmMain::changeEvent(QEvent *event)
         ApplicationEventsMinimize();
 }
 
+namespace {
+
+std::function<bool()> &trayAvailability()
+{
+    static std::function<bool()> available = &QSystemTrayIcon::isSystemTrayAvailable;
+    return available;
+}
+
+} // namespace
+
+void TfrmMain::setTrayAvailability(std::function<bool()> available)
+{
+    trayAvailability() = available ? std::move(available) : &QSystemTrayIcon::isSystemTrayAvailable;
+}
+
+bool TfrmMain::trayAvailable()
+{
+    return trayAvailability()();
+}
+
+bool TfrmMain::minimisesToTray() const
+{
+    // Without a tray a hidden window could not be brought back.
+    return ui->MinimizetoTray1->isChecked() && trayAvailable();
+}
+
 void TfrmMain::ApplicationEventsMinimize()
 {
-    if (!ui->MinimizetoTray1->isChecked())
+    if (!minimisesToTray())
         return;
     // Hiding while the window system is still minimising the window confuses
     // some window managers; hide once the state change has been handled.
     QTimer::singleShot(0, this, [this] {
-        if (isMinimized() && ui->MinimizetoTray1->isChecked()) {
+        if (isMinimized() && minimisesToTray()) {
             hide();
             setWindowState(windowState() | Qt::WindowMinimized);
         }
@@ -411,6 +440,19 @@ void TfrmMain::LoadRegSettings()
 
 void TfrmMain::SaveRegSettings()
 {
+    const std::unique_ptr<QSettings> store = openUserStore();
+    if (!SettingsStore(*store).save(currentSettings())) {
+        Dialogs::message(this, Dialogs::Icon::Warning,
+                         tr("The settings could not be saved to %1.").arg(QDir::toNativeSeparators(store->fileName())));
+    }
+}
+
+void TfrmMain::saveAtSessionEnd()
+{
+    // The desktop session is ending (log out, shut down): the window may be
+    // in the tray and never get a close, so the settings are saved now. No
+    // message box can be answered at this point; a store that cannot be
+    // written loses this session's changes, as it would at a close.
     SettingsStore(*openUserStore()).save(currentSettings());
 }
 
@@ -426,7 +468,9 @@ int TfrmMain::windowStateCode() const
 void TfrmMain::applyWindowStateCode(int code)
 {
     switch (code) {
-    case 1: setWindowState(Qt::WindowMinimized); break;
+    // Minimised on a desktop without a tray, the window would start where the
+    // user cannot see it as running; it starts as a normal window there.
+    case 1: setWindowState(trayAvailable() ? Qt::WindowMinimized : Qt::WindowNoState); break;
     case 2: setWindowState(Qt::WindowMaximized); break;
     default: setWindowState(Qt::WindowNoState); break;
     }
@@ -444,8 +488,11 @@ void TfrmMain::applySettings(const Settings &settings)
     // The store's reading order: the state comes after the geometry that it
     // restores to.
     if (settings.RememberWindowPos) {
-        move(settings.PosLeft.value_or(x()), settings.PosTop.value_or(y()));
-        resize(settings.Width.value_or(width()), settings.Height.value_or(height()));
+        const QRect remembered(settings.PosLeft.value_or(x()), settings.PosTop.value_or(y()),
+                               settings.Width.value_or(width()), settings.Height.value_or(height()));
+        const QRect placed = placeOnScreens(remembered, availableScreenAreas());
+        move(placed.topLeft());
+        resize(placed.size());
         if (settings.DownloadsPanel) {
             const int total = ui->regionSplitter->sizes().value(0) + ui->regionSplitter->sizes().value(1);
             ui->regionSplitter->setSizes({std::max(total - *settings.DownloadsPanel, 0), *settings.DownloadsPanel});
@@ -463,6 +510,12 @@ void TfrmMain::applySettings(const Settings &settings)
 
 Settings TfrmMain::currentSettings() const
 {
+    // A maximised or minimised window keeps the place and size it returns
+    // to; the frame's offset turns that client area into the frame position
+    // the window is moved to at the next start.
+    const QRect client = normalGeometry().isValid() ? normalGeometry() : geometry();
+    const QPoint frameOffset = geometry().topLeft() - pos();
+    const QRect normalPlace(client.topLeft() - frameOffset, client.size());
     return {
         .ShowImage = ui->ShowImage1->isChecked(),
         .MinimizeToTray = ui->MinimizetoTray1->isChecked(),
@@ -471,10 +524,10 @@ Settings TfrmMain::currentSettings() const
         .DownloadFolder = FDownloadFolder,
         .ClientID = ClientID(),
         .RememberWindowPos = FWindowPos,
-        .PosLeft = x(),
-        .PosTop = y(),
-        .Width = width(),
-        .Height = height(),
+        .PosLeft = normalPlace.x(),
+        .PosTop = normalPlace.y(),
+        .Width = normalPlace.width(),
+        .Height = normalPlace.height(),
         .DownloadsPanel = ui->DownloadsPanel->height(),
         .Window = windowStateCode(),
         .ThrottleDownload = ThrottleDownload(),

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class CommandTable;
@@ -71,6 +72,11 @@ public:
     // and live as long as it does.
     void setDialogs(TfrmSettings *settings, TfrmAbout *about);
 
+    // Whether the desktop has a system tray to minimise into; asked at each
+    // use, as a tray may come and go. The platform's answer unless set (by
+    // tests, before a window is made).
+    static void setTrayAvailability(std::function<bool()> available);
+
 signals:
     // The close went ahead and the settings are saved: the program may end.
     void closed();
@@ -102,6 +108,9 @@ private:
 
     void applySettings(const Settings &settings);
     Settings currentSettings() const;
+    static bool trayAvailable();
+    bool minimisesToTray() const;
+    void saveAtSessionEnd();
 
     ServiceContext &m_context;
     std::unique_ptr<CommandTable> m_commands;

@@ -7,6 +7,7 @@
 #include "service/ServiceContext.h"
 #include "service/Throttle.h"
 #include "settings/SettingsStore.h"
+#include "shell/ScreenPlacement.h"
 #include "shell/Translations.h"
 
 #include "GuiTestSupport.h"
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
@@ -84,7 +86,11 @@ private:
     std::unique_ptr<ServiceContext> m_service;
 
 private slots:
-    void initTestCase() { QApplication::setApplicationName(u"Tessaly Wavecrate"_s); }
+    void initTestCase()
+    {
+        QApplication::setApplicationName(u"Tessaly Wavecrate"_s);
+        TfrmMain::setTrayAvailability([] { return true; });
+    }
 
     // Every test starts from a store of its own, never the user's.
     void init()
@@ -394,6 +400,68 @@ private slots:
         QCOMPARE(window->pos(), QPoint(40, 30));
         QCOMPARE(window->size(), QSize(1000, 700));
         QCOMPARE(window->findChild<QWidget *>(u"DownloadsPanel"_s)->height(), 260);
+    }
+
+    void placeOnScreensKeepsTheWindowReachable_data()
+    {
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<QRect>("remembered");
+        QTest::addColumn<QRect>("placed");
+        const QRect primary(0, 0, 1920, 1040);
+        const QRect second(1920, 0, 1280, 1024);
+        QTest::newRow("on the primary") << QList{primary, second} << QRect(100, 100, 925, 560)
+                                        << QRect(100, 100, 925, 560);
+        QTest::newRow("on the second") << QList{primary, second} << QRect(2000, 100, 800, 600)
+                                       << QRect(2000, 100, 800, 600);
+        QTest::newRow("second unplugged") << QList{primary} << QRect(2000, 100, 800, 600) << QRect(1120, 100, 800, 600);
+        QTest::newRow("mostly on the second")
+            << QList{primary, second} << QRect(1800, 100, 800, 600) << QRect(1920, 100, 800, 600);
+        QTest::newRow("beyond every screen")
+            << QList{primary, second} << QRect(9000, -5000, 925, 560) << QRect(995, 0, 925, 560);
+        QTest::newRow("larger than the screen")
+            << QList{primary} << QRect(-10, 20, 3000, 2000) << QRect(0, 0, 1920, 1040);
+        QTest::newRow("no screen known") << QList<QRect>{} << QRect(-500, 20, 300, 200) << QRect(-500, 20, 300, 200);
+    }
+
+    void placeOnScreensKeepsTheWindowReachable()
+    {
+        QFETCH(QList<QRect>, screens);
+        QFETCH(QRect, remembered);
+        QFETCH(QRect, placed);
+        QCOMPARE(placeOnScreens(remembered, screens), placed);
+    }
+
+    void aRememberedPlaceOffTheScreensComesBack()
+    {
+        store({{u"RememberWindowPos"_s, 1},
+               {u"PosLeft"_s, 20000},
+               {u"PosTop"_s, -9000},
+               {u"Width"_s, 1000},
+               {u"Height"_s, 600}});
+        const auto window = makeWindow();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(screen.contains(QRect(window->pos(), window->size())));
+        QCOMPARE(window->size(), QSize(1000, 600));
+    }
+
+    // Un-maximising after a restart gives the normal window back.
+    void aMaximisedWindowRemembersItsNormalPlace()
+    {
+        const auto window = makeWindow();
+        window->SetRememberWindowPos(true);
+        window->move(50, 60);
+        window->resize(1000, 640);
+        window->showMaximized();
+        QTRY_VERIFY(window->isMaximized());
+        QTRY_VERIFY(window->size() != QSize(1000, 640));
+        QVERIFY(window->close());
+        QCOMPARE(stored(u"Window"_s).toInt(), 2);
+        QCOMPARE(QSize(stored(u"Width"_s).toInt(), stored(u"Height"_s).toInt()), QSize(1000, 640));
+        QCOMPARE(QPoint(stored(u"PosLeft"_s).toInt(), stored(u"PosTop"_s).toInt()), QPoint(50, 60));
+
+        const TfrmMain restarted(*m_service);
+        QVERIFY(restarted.isMaximized());
+        QCOMPARE(restarted.normalGeometry().size(), QSize(1000, 640));
     }
 
     void windowStateIsStoredAsItsCode_data()

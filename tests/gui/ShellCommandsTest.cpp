@@ -145,6 +145,7 @@ private:
     std::unique_ptr<ThrowawayStore> m_store;
     std::unique_ptr<AnsweredDialogs> m_dialogs;
     QList<QUrl> m_opened;
+    bool m_trayAvailable = true;
 
 private slots:
     void initTestCase()
@@ -152,6 +153,7 @@ private slots:
         QApplication::setApplicationName(u"Tessaly Wavecrate"_s);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QDesktopServices::setUrlHandler(u"https"_s, this, "openUrl");
+        TfrmMain::setTrayAvailability([this] { return m_trayAvailable; });
     }
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler(u"https"_s); }
 
@@ -165,6 +167,7 @@ private slots:
         m_dialogs.reset();
         m_store.reset();
         m_opened.clear();
+        m_trayAvailable = true;
     }
 
     void settingsDialogShowsTheCurrentValues()
@@ -368,6 +371,23 @@ private slots:
 
         main.findChild<QAction *>(u"MinimizetoTray1"_s)->trigger();
         QVERIFY(!main.findChild<QSystemTrayIcon *>(u"TrayIcon"_s)->isVisible());
+        main.showMinimized();
+        QTest::qWait(50);
+        QVERIFY(main.isVisible());
+        QVERIFY(main.isMinimized());
+    }
+
+    // Where the desktop has no tray, a hidden window could not be brought
+    // back: minimising leaves it in the task bar, and a window stored as
+    // minimised starts as a normal one.
+    void withoutATrayTheWindowIsNeverHidden()
+    {
+        m_trayAvailable = false;
+        m_store->set({{u"RememberWindowPos"_s, 1}, {u"Window"_s, 1}, {u"MinimizeToTray"_s, 1}});
+        const auto program = start();
+        TfrmMain &main = program->main;
+        QCOMPARE(main.windowState(), Qt::WindowNoState);
+        QVERIFY(main.isVisible());
         main.showMinimized();
         QTest::qWait(50);
         QVERIFY(main.isVisible());
