@@ -4,6 +4,7 @@
 #include "downloads/DownloadListModel.h"
 #include "downloads/DownloadQueue.h"
 #include "downloads/ProgressBarPainter.h"
+#include "downloads/ProgressDelegate.h"
 #include "service/HttpChannel.h"
 #include "service/ServiceContext.h"
 #include "service/TrackResultsModel.h"
@@ -25,6 +26,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -725,6 +729,61 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(popup()->isVisible(), 1000);
         QCOMPARE(state(0), DownloadState::Downloading);
         popup()->hide();
+    }
+
+    // The progress cell is the style's own bar where the style has one that
+    // suits a cell, its label readable on the fill, and the flat bar with a
+    // label in the list's text colour in the classic Windows style.
+    void progressCellFollowsTheStyle_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<bool>("flat");
+        QTest::newRow("Fusion") << u"Fusion"_s << false;
+        QTest::newRow("classic Windows") << u"Windows"_s << true;
+    }
+
+    void progressCellFollowsTheStyle()
+    {
+        QFETCH(QString, style);
+        QFETCH(bool, flat);
+        std::unique_ptr<QStyle> look(QStyleFactory::create(style));
+        QVERIFY(look);
+        DownloadListModel model;
+        DownloadRow row;
+        row.fileName = u"a.mp3"_s;
+        row.state = DownloadState::Downloading;
+        row.progress = 60;
+        model.append(row);
+        QTreeView view;
+        view.setStyle(look.get());
+        view.setModel(&model);
+        ProgressDelegate delegate;
+        QCOMPARE(ProgressDelegate::drawsOwnProgressBar(*look), !flat);
+
+        QImage image(200, 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.widget = &view;
+        option.rect = image.rect();
+        option.palette.setColor(QPalette::Text, Qt::black);
+        option.palette.setColor(QPalette::Disabled, QPalette::Text, QColor(190, 190, 190));
+        {
+            QPainter painter(&image);
+            delegate.paint(&painter, option, model.index(0, DownloadListModel::Progress));
+        }
+        const bool flatFill = image.pixelColor(20, 3) == ProgressBarPainter::FillColour;
+        QCOMPARE(flatFill, flat);
+        if (flat) {
+            // The flat label is in the list's own text colour, dark on the
+            // light fill and track, not in the faint colour of disabled text.
+            int darkest = 255;
+            for (int x = 40; x < 160; ++x) {
+                for (int y = 4; y < 16; ++y)
+                    darkest = std::min(darkest, qGray(image.pixel(x, y)));
+            }
+            QVERIFY2(darkest < 110, qPrintable(QString::number(darkest)));
+        }
     }
 
     void progressBarPainting()
