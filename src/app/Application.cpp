@@ -1,6 +1,5 @@
 #include "app/Application.h"
 
-#include "app/Dialogs.h"
 #include "shell/Translations.h"
 
 using namespace Qt::StringLiterals;
@@ -15,14 +14,4 @@ Application::Application(int &argc, char **argv)
     setApplicationVersion(u"1.0.0.0"_s);
     setDesktopFileName(u"wavecrate"_s);
     installTranslations(*this);
-}
-
-bool Application::notify(QObject *receiver, QEvent *event)
-{
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception &error) {
-        Dialogs::reportError(activeWindow(), error);
-    }
-    return false;
 }

@@ -3,8 +3,9 @@
 #include <QApplication>
 
 // The application object: its title is the caption of the main window and
-// of every message box, and a failure that escapes an event handler ends up
-// in the default error report instead of ending the program.
+// of every message box, and its translations are those of the user's
+// language. Each handler deals with its own failures (shows them or says
+// why it ignores them); none is left to escape into the event loop.
 class Application final : public QApplication
 {
     Q_OBJECT
@@ -12,6 +13,4 @@ class Application final : public QApplication
 
 public:
     Application(int &argc, char **argv);
-
-    bool notify(QObject *receiver, QEvent *event) override;
 };
