@@ -11,6 +11,8 @@ set(WAVECRATE_PACKAGE_MAINTAINER "Nordvane <wavecrate@nordvane.com>" CACHE STRIN
 
 set(CPACK_PACKAGE_NAME wavecrate)
 set(CPACK_PACKAGE_VENDOR Nordvane)
+# All four parts: CPack would otherwise drop the fourth.
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${WAVECRATE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${WAVECRATE_WEBSITE_URL}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "find SoundCloud tracks and save them as MP3 files")
