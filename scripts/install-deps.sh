@@ -23,8 +23,8 @@ for group in "$@"; do
         # tells it which files are programs.
         --package) packages+=(dpkg-dev file) ;;
         # The README's picture of the window: a virtual X server, keys and
-        # clicks for it, and a screen grab.
-        --screenshot) packages+=(xvfb xauth xdotool imagemagick) ;;
+        # clicks for it, a screen grab, and a loopback of its own.
+        --screenshot) packages+=(xvfb xauth xdotool imagemagick iproute2) ;;
         *) echo "install-deps: unknown group $group" >&2; exit 2 ;;
     esac
 done
