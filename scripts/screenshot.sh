@@ -32,7 +32,7 @@ trap cleanup EXIT
 
 # Waits up to $1 seconds for the command that follows to succeed.
 wait_for() {
-    local seconds=$1
+    local seconds=$1 i
     shift
     for ((i = 0; i < seconds * 10; ++i)); do
         "$@" && return 0
