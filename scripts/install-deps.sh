@@ -16,8 +16,15 @@ for group in "$@"; do
         --bench) packages+=(libbenchmark-dev nlohmann-json3-dev curl) ;;
         --fuzz) packages+=(clang libclang-rt-14-dev) ;;
         # The checks of the test command: clang for the sanitizer and fuzz
-        # build, its formatter and its static checks.
-        --test) packages+=(clang libclang-rt-14-dev clang-format clang-tidy) ;;
+        # build, its formatter and its static checks; Qt's SVG renderer and the
+        # freedesktop validators for the tests of what a desktop installs.
+        --test) packages+=(clang libclang-rt-14-dev clang-format clang-tidy qt6-svg-dev appstream desktop-file-utils) ;;
+        # The Debian package: dpkg-shlibdeps finds its dependencies, file
+        # tells it which files are programs.
+        --package) packages+=(dpkg-dev file) ;;
+        # The README's picture of the window: a virtual X server, keys and
+        # clicks for it, a screen grab, and a loopback of its own.
+        --screenshot) packages+=(xvfb xauth xdotool imagemagick iproute2) ;;
         *) echo "install-deps: unknown group $group" >&2; exit 2 ;;
     esac
 done

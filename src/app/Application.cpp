@@ -12,6 +12,8 @@ Application::Application(int &argc, char **argv)
     // some platforms append it to every window caption.
     setApplicationName(u"Tessaly Wavecrate"_s);
     setApplicationVersion(u"1.0.0.0"_s);
-    setDesktopFileName(u"wavecrate"_s);
+    // The name of the installed desktop entry, by which Wayland desktops give
+    // the window its entry's icon and name.
+    setDesktopFileName(u"com.nordvane.Wavecrate"_s);
     installTranslations(*this);
 }

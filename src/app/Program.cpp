@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/CommandTable.h"
 #include "app/TfrmMain.h"
 #include "service/ServiceContext.h"
@@ -12,6 +13,9 @@
 
 int RunProgram(int &argc, char **argv, const ServiceAddresses &addresses)
 {
+    if (const std::optional<int> answered = answerCommandLine(argc, argv))
+        return *answered;
+
     Application application(argc, argv);
     // The program ends when the main window closes, not when its last window
     // disappears: hidden in the tray, the main window is still running.

@@ -263,7 +263,8 @@ QIcon smallIcon(Painter paint, int logicalSize)
 }
 
 // The application icon lives in a 64-unit box; resources/icons/wavecrate.svg
-// draws the same shapes and must follow any change here.
+// draws the same shapes and must follow any change here (the icon test
+// compares the two).
 constexpr std::array<qreal, 5> waveHeights{14.0, 24.0, 34.0, 20.0, 12.0};
 
 void paintApplicationIcon(QPainter &p)
@@ -286,17 +287,6 @@ void paintApplicationIcon(QPainter &p)
 
     p.setBrush(QColor(amber.fill));
     p.drawRoundedRect(QRectF(14, 48, 36, 5), 2.5, 2.5);
-}
-
-QPixmap renderApplicationIcon(int pixels)
-{
-    QImage image = transparentImage(QSize(pixels, pixels));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(pixels / 64.0, pixels / 64.0);
-    paintApplicationIcon(p);
-    p.end();
-    return QPixmap::fromImage(image);
 }
 
 // Where the sound waves of a backdrop run: they rise from a thin line at
@@ -495,11 +485,22 @@ QPixmap settingsHeaderPicture(qreal dpr)
     });
 }
 
+QImage applicationIconImage(int pixels)
+{
+    QImage image = transparentImage(QSize(pixels, pixels));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(pixels / 64.0, pixels / 64.0);
+    paintApplicationIcon(p);
+    p.end();
+    return image;
+}
+
 QIcon applicationIcon()
 {
     QIcon icon;
     for (int pixels : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(renderApplicationIcon(pixels));
+        icon.addPixmap(QPixmap::fromImage(applicationIconImage(pixels)));
     return icon;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 
@@ -44,5 +45,8 @@ QPixmap settingsHeaderPicture(qreal dpr = 1.0);
 
 // Window and tray icon, rendered from 16 to 256 pixels.
 QIcon applicationIcon();
+// The same picture at one size. Unlike the rest, it needs no
+// QGuiApplication: the build draws the desktop's icon files with it.
+QImage applicationIconImage(int pixels);
 
 } // namespace Pictures
