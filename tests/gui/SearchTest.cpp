@@ -517,6 +517,18 @@ private slots:
         QTRY_VERIFY(!searching());
         QCOMPARE(m_server->requestsTo(u"/resolve"_s).size(), 1);
         QCOMPARE(column(1), QStringList({u"Mixed jpeg"_s}));
+
+        // Escape closes the suggestions and keeps the text; Enter then
+        // searches for it.
+        box()->lineEdit()->selectAll();
+        QTest::keyClicks(box()->lineEdit(), u"mix"_s);
+        QTRY_VERIFY(box()->view()->isVisible());
+        QTest::keyClick(box()->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!box()->view()->isVisible());
+        QCOMPARE(box()->currentText(), u"mix"_s);
+        QTest::keyClick(box()->lineEdit(), Qt::Key_Return);
+        QTRY_VERIFY(!searching());
+        QCOMPARE(searchedFor(), QByteArray("mix"));
     }
 
     void selectingOneRowShowsItsArtwork()
