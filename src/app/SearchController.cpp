@@ -1,6 +1,7 @@
 #include "app/SearchController.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include <QAbstractItemView>
@@ -43,6 +44,34 @@ constexpr int SuggestionDelay = 250;
 bool isBlankText(const QString &text)
 {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= u' '; });
+}
+
+// Says which tracks of a search got no row, so that a short list is never a
+// mystery.
+QString leftOutText(const std::array<int, 5> &leftOut)
+{
+    const struct
+    {
+        TrackOffer offer;
+        const char16_t *one;
+        const char16_t *many;
+    } reasons[] = {
+        {TrackOffer::PreviewOnly, u"preview only", u"previews only"},
+        {TrackOffer::Protected, u"protected", u"protected"},
+        {TrackOffer::Blocked, u"blocked", u"blocked"},
+        {TrackOffer::NoMp3, u"without MP3", u"without MP3"},
+    };
+    QStringList parts;
+    int total = 0;
+    for (const auto &reason : reasons) {
+        const int count = leftOut[std::size_t(reason.offer)];
+        if (count > 0)
+            parts << u"%1 %2"_s.arg(count).arg(QString::fromUtf16(count == 1 ? reason.one : reason.many));
+        total += count;
+    }
+    if (total == 0)
+        return {};
+    return u"%1 %2 left out: %3"_s.arg(total).arg(total == 1 ? u"track"_s : u"tracks"_s, parts.join(u", "_s));
 }
 
 std::unique_ptr<TJSON> parseObject(const QString &reply)
@@ -327,7 +356,12 @@ void SearchController::SearchTracks(const QString &Query)
     if (ui.N501->isChecked())
         limit = 50;
 
-    m_run = SearchRun{Query, limit, 0};
+    m_run = SearchRun{Query, limit, 0, {}};
+    // The count of an earlier search must not stand beside this one's list.
+    if (ui.statusPanel3->text().contains(u" left out: "_s)) {
+        ui.statusPanel3->clear();
+        ui.statusPanel3->setToolTip({});
+    }
     m_main.SetSearchMax(0);
     m_main.SetSearchProgress(0);
     requestSearchPage();
@@ -409,6 +443,10 @@ void SearchController::searchPageArrived()
 void SearchController::endSearch()
 {
     m_searchReply.reset();
+    if (const QString text = leftOutText(m_run.leftOut); !text.isEmpty()) {
+        ui.statusPanel3->setText(text);
+        ui.statusPanel3->setToolTip(text);
+    }
     m_main.SetSearchCount(m_results.rowCount());
     m_main.SetSearchProgress(0);
     ui.lvSearchResults->setUpdatesEnabled(true);
@@ -420,6 +458,8 @@ void SearchController::AddTrackRow(const TJSON &Track)
     const QString transcoding = ExtractMP3URL(Track.Items()[u"media"].Items()[u"transcodings"].ListItems());
     if (!transcoding.isEmpty())
         AppendTrackRow(Track, transcoding);
+    else
+        ++m_run.leftOut[std::size_t(TrackOfferOf(Track))];
 }
 
 void SearchController::AppendTrackRow(const TJSON &Track, const QString &TranscodingAddress)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <array>
 #include <memory>
 
 class HttpReply;
@@ -96,6 +97,8 @@ private:
         QString query;
         int limit = 0;
         int offset = 0;
+        // Tracks without a row, by their TrackOffer.
+        std::array<int, 5> leftOut{};
     };
     SearchRun m_run;
     std::unique_ptr<HttpReply> m_searchReply;

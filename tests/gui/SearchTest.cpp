@@ -155,9 +155,42 @@ private:
             track.genre = u"mixedgenre"_s;
             track.kind = QString::fromUtf8(m.kind);
             track.progressive = m.progressive;
+            // Its one other stream is an AAC, which is no MP3.
+            track.hls = m.progressive;
+            track.aac = !m.progressive;
             track.likes = m.likes;
             track.artwork = m.artwork;
             track.permalink = QString::fromUtf8(m.permalink);
+            server.addTrack(track);
+        }
+        // What the catalogue offers today, side by side on one page.
+        using Access = CatalogueTrack::Access;
+        const struct
+        {
+            qint64 id;
+            const char *title;
+            Access access;
+            bool progressive;
+            bool hls;
+            bool encrypted;
+        } offers[] = {
+            {31, "Offer progressive", Access::Full, true, true, false},
+            {32, "Offer hls", Access::Full, false, true, false},
+            {33, "Offer preview", Access::Preview, true, true, false},
+            {34, "Offer protected", Access::Full, false, false, true},
+            {35, "Offer blocked", Access::Blocked, true, true, false},
+            {36, "Offer second preview", Access::Preview, false, true, false},
+        };
+        for (const auto &o : offers) {
+            CatalogueTrack track;
+            track.id = o.id;
+            track.title = QString::fromUtf8(o.title);
+            track.genre = u"offergenre"_s;
+            track.access = o.access;
+            track.progressive = o.progressive;
+            track.hls = o.hls;
+            track.encrypted = o.encrypted;
+            track.permalink = u"offer/%1"_s.arg(o.id);
             server.addTrack(track);
         }
     }
@@ -240,12 +273,28 @@ private slots:
         QCOMPARE(offsets(), expectedOffsets);
     }
 
-    void onlyTracksWithAProgressiveStreamAreListed()
+    void onlyTracksWithAnMp3StreamAreListed()
     {
         search(u"mixedgenre"_s);
         QCOMPARE(column(1), (QStringList{u"Mixed jpeg"_s, u"Mixed upper kind"_s, u"Mixed no artwork"_s}));
         QCOMPARE(countLabel(), u"3"_s);
         QCOMPARE(m_server->requestsTo(u"/search/tracks"_s).size(), 1);
+    }
+
+    // Every track with an MP3 in an unencrypted form gets a row; the others
+    // are counted in the status bar, so that a short list says why.
+    void aMixedPageListsExactlyTheTracksWithAnMp3()
+    {
+        QLabel *panel = m_window->findChild<QLabel *>(u"statusPanel3"_s);
+        search(u"offergenre"_s);
+        QCOMPARE(column(1), (QStringList{u"Offer progressive"_s, u"Offer hls"_s}));
+        QCOMPARE(countLabel(), u"2"_s);
+        QCOMPARE(panel->text(), u"4 tracks left out: 2 previews only, 1 protected, 1 blocked"_s);
+        QVERIFY(m_dialogs->asked.isEmpty());
+
+        // A search that leaves nothing out does not keep the earlier count.
+        search(u"bulkgenre"_s);
+        QVERIFY2(!panel->text().contains(u"left out"_s), qPrintable(panel->text()));
     }
 
     void aSearchWithoutResultsLeavesAnEmptyList()
@@ -367,8 +416,10 @@ private slots:
         QTest::addColumn<QString>("warning");
         QTest::newRow("not a track") << u"artist/playlist"_s
                                      << u"You can only import tracks, please try another one."_s;
-        QTest::newRow("no progressive stream")
-            << u"artist/hls"_s << u"There is no MP3 available for this track, please try another one."_s;
+        QTest::newRow("no MP3 stream") << u"artist/hls"_s
+                                       << u"There is no MP3 available for this track, please try another one."_s;
+        QTest::newRow("only a preview") << u"offer/33"_s
+                                        << u"There is no MP3 available for this track, please try another one."_s;
         QTest::newRow("unknown address")
             << u"artist/unknown"_s << u"Could not get Details from SoundCloud. Please check if the URL is valid."_s;
     }
