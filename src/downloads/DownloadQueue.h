@@ -106,10 +106,17 @@ private:
     void scheduleContinue();
     void endPass();
     void takeRow(quint64 rowId);
+    void requestStreamAddress();
     void streamAddressArrived();
+    bool openWorkFile(bool resumable, qint64 *resumeFrom);
     void startTransfer(const QString &streamAddress);
+    void requestPlaylist(const QString &streamAddress);
+    void playlistArrived();
+    void fetchSegment();
+    void updateEstimate();
+    void segmentFinished();
     void transferBegan(qint64 totalSize);
-    void transferProgressed(qint64 bytesSoFar);
+    void transferProgressed(qint64 segmentBytes);
     void transferFinished();
     void finishFile();
     void rowFailed(const QString &reason, bool stopsQueue);
