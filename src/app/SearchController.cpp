@@ -27,6 +27,7 @@
 #include "service/HttpChannel.h"
 #include "service/HttpError.h"
 #include "service/HttpReply.h"
+#include "service/ServiceCall.h"
 #include "service/ServiceFailure.h"
 #include "service/ServiceContext.h"
 #include "service/ServiceRequests.h"
@@ -369,16 +370,21 @@ void SearchController::SearchTracks(const QString &Query)
 
 void SearchController::requestSearchPage()
 {
-    m_searchReply = m_service.httpSearch().get(
-        SearchPageRequestAddress(m_service.addresses(), m_run.query, m_service.clientId(), m_run.offset));
-    connect(m_searchReply.get(), &HttpReply::finished, this, &SearchController::searchPageArrived);
+    m_searchReply = std::make_unique<ServiceCall>(
+        m_service.httpSearch(),
+        [this, query = m_run.query, offset = m_run.offset](const QString &clientId) {
+            return SearchPageRequestAddress(m_service.addresses(), query, clientId, offset);
+        },
+        m_service.callSupport());
+    connect(m_searchReply.get(), &ServiceCall::finished, this, &SearchController::searchPageArrived);
 }
 
 // Each page is an event of its own: the window answers and paints between
 // pages, and the rows of a page are listed in one go.
 void SearchController::searchPageArrived()
 {
-    const std::unique_ptr<HttpReply> reply = std::move(m_searchReply);
+    const std::unique_ptr<ServiceCall> call = std::move(m_searchReply);
+    const HttpReply *reply = &call->reply();
     const bool firstPage = m_run.offset == 0;
     bool ended = true;
     QString failure;
@@ -479,13 +485,17 @@ void SearchController::ParseURL(const QString &Url)
     ui.imgSearchSelection->clear();
     m_artworkReply.reset();
     setSearching(true);
-    m_importReply = m_service.httpSearch().get(ResolveRequestAddress(m_service.addresses(), Url, m_service.clientId()));
-    connect(m_importReply.get(), &HttpReply::finished, this, &SearchController::importArrived);
+    m_importReply = std::make_unique<ServiceCall>(
+        m_service.httpSearch(),
+        [this, Url](const QString &clientId) { return ResolveRequestAddress(m_service.addresses(), Url, clientId); },
+        m_service.callSupport());
+    connect(m_importReply.get(), &ServiceCall::finished, this, &SearchController::importArrived);
 }
 
 void SearchController::importArrived()
 {
-    const std::unique_ptr<HttpReply> reply = std::move(m_importReply);
+    const std::unique_ptr<ServiceCall> call = std::move(m_importReply);
+    const HttpReply *reply = &call->reply();
     setSearching(false);
     QString warning;
     try {

@@ -10,6 +10,7 @@
 class HttpReply;
 class QEvent;
 class QKeyEvent;
+class ServiceCall;
 class ServiceContext;
 class TfrmMain;
 class TJSON;
@@ -101,8 +102,10 @@ private:
         std::array<int, 5> leftOut{};
     };
     SearchRun m_run;
-    std::unique_ptr<HttpReply> m_searchReply;
-    std::unique_ptr<HttpReply> m_importReply;
+    // Search pages and imports outlast a busy service and a client ID that
+    // the web app has replaced.
+    std::unique_ptr<ServiceCall> m_searchReply;
+    std::unique_ptr<ServiceCall> m_importReply;
     // Suggestions are asked for once typing has paused.
     QTimer m_suggestionDelay;
     std::unique_ptr<HttpReply> m_suggestionReply;

@@ -8,6 +8,7 @@
 #include "service/HttpChannel.h"
 #include "service/HttpError.h"
 #include "service/HttpReply.h"
+#include "service/ServiceCall.h"
 #include "service/ServiceFailure.h"
 #include "service/ServiceRequests.h"
 #include "service/StreamSelection.h"
@@ -41,7 +42,7 @@ struct DownloadQueue::Transfer
 {
     quint64 rowId = 0;
     QString folder; // with a trailing delimiter
-    std::unique_ptr<HttpReply> streamReply;
+    std::unique_ptr<ServiceCall> streamReply;
     // The file outlives the reply that writes into it.
     QFile file;
     std::unique_ptr<HttpReply> audioReply;
@@ -54,7 +55,7 @@ struct DownloadQueue::Transfer
     // An HLS stream: its segments are appended one after another into the
     // work file.
     bool hls = false;
-    std::unique_ptr<HttpReply> playlistReply;
+    std::unique_ptr<ServiceCall> playlistReply;
     QList<HlsSegment> segments;
     int segment = 0; // the one being fetched
     qint64 doneBytes = 0; // of the whole segments in the work file
@@ -220,17 +221,24 @@ void DownloadQueue::takeRow(quint64 rowId)
 // address has expired: a stream address is good for minutes only.
 void DownloadQueue::requestStreamAddress()
 {
-    const DownloadRow &row = m_downloads.row(activePosition());
-    const QString clientId = m_host.clientId ? m_host.clientId() : QString();
-    m_active->streamReply = m_httpSearch.get(StreamAddressRequestAddress(row.transcodingAddress, clientId));
-    connect(m_active->streamReply.get(), &HttpReply::finished, this, &DownloadQueue::streamAddressArrived);
+    const QString transcoding = m_downloads.row(activePosition()).transcodingAddress;
+    ServiceCallSupport support;
+    support.clientId = m_host.clientId ? m_host.clientId : [] { return QString(); };
+    support.retry = m_host.retry;
+    support.recovery = m_host.clientIdRecovery;
+    m_active->streamReply = std::make_unique<ServiceCall>(
+        m_httpSearch,
+        [transcoding](const QString &clientId) { return StreamAddressRequestAddress(transcoding, clientId); },
+        std::move(support));
+    connect(m_active->streamReply.get(), &ServiceCall::finished, this, &DownloadQueue::streamAddressArrived);
 }
 
 void DownloadQueue::streamAddressArrived()
 {
     // Commands that leave the row no longer waiting drop its reply, so the
     // row is still there and waiting.
-    const std::unique_ptr<HttpReply> reply = std::move(m_active->streamReply);
+    const std::unique_ptr<ServiceCall> call = std::move(m_active->streamReply);
+    const HttpReply *reply = &call->reply();
     if (reply->error()) {
         // The service answers so for tracks whose audio it no longer hands
         // out unencrypted, and for tracks taken down.
@@ -239,7 +247,7 @@ void DownloadQueue::streamAddressArrived()
             rowFailed(u"not downloadable: protected or removed"_s, false);
             return;
         }
-        requestFailed(*reply);
+        requestFailed(*reply, /*carriesClientId=*/true);
         return;
     }
     m_connectFailures = 0;
@@ -313,14 +321,19 @@ void DownloadQueue::startTransfer(const QString &streamAddress)
 
 void DownloadQueue::requestPlaylist(const QString &streamAddress)
 {
-    m_active->playlistReply = m_httpDownload.get(streamAddress);
-    connect(m_active->playlistReply.get(), &HttpReply::finished, this, &DownloadQueue::playlistArrived);
+    // The playlist's address is signed: it carries no client ID.
+    ServiceCallSupport support;
+    support.retry = m_host.retry;
+    m_active->playlistReply = std::make_unique<ServiceCall>(
+        m_httpDownload, [streamAddress](const QString &) { return streamAddress; }, std::move(support));
+    connect(m_active->playlistReply.get(), &ServiceCall::finished, this, &DownloadQueue::playlistArrived);
 }
 
 void DownloadQueue::playlistArrived()
 {
     Transfer &t = *m_active;
-    const std::unique_ptr<HttpReply> reply = std::move(t.playlistReply);
+    const std::unique_ptr<ServiceCall> call = std::move(t.playlistReply);
+    const HttpReply *reply = &call->reply();
     if (reply->error()) {
         requestFailed(*reply);
         return;
@@ -469,10 +482,12 @@ void DownloadQueue::transferProgressed(qint64 segmentBytes)
         emit speedChanged(FormatBitsString(static_cast<quint64>(t.speedBytesPerSecond), true, bsfDefault));
 
     if (static_cast<quint32>(now - t.startTime2) > RemainingTimeInterval) {
-        if (t.downloadMax > bytesSoFar && t.speedBytesPerSecond > 0) {
+        if (t.downloadMax > 0 && t.speedBytesPerSecond > 0) {
             // Halves go to the even neighbour under the default rounding mode.
-            const auto remaining = static_cast<qint64>(std::nearbyint(static_cast<double>(t.downloadMax - bytesSoFar)
-                                                                      / static_cast<double>(t.speedBytesPerSecond)));
+            // An HLS stream's estimate may fall short of what arrives.
+            const auto remaining =
+                static_cast<qint64>(std::nearbyint(static_cast<double>(std::max<qint64>(t.downloadMax - bytesSoFar, 0))
+                                                   / static_cast<double>(t.speedBytesPerSecond)));
             emit remainingTimeChanged(FormatDurationString(remaining) + u" Remaining"_s);
         }
         t.startTime2 = now;
@@ -535,14 +550,20 @@ void DownloadQueue::finishFile()
     scheduleContinue();
 }
 
-void DownloadQueue::requestFailed(const HttpReply &reply)
+void DownloadQueue::requestFailed(const HttpReply &reply, bool carriesClientId)
 {
     const HttpError &error = *reply.error();
     const bool notConnected = reply.status() == 0
         && (error.kind() == HttpError::Kind::Connection || error.kind() == HttpError::Kind::Tls
             || error.kind() == HttpError::Kind::Timeout);
     m_connectFailures = notConnected ? m_connectFailures + 1 : 0;
-    rowFailed(ServiceFailureText(error), m_connectFailures >= ConnectFailuresThatStop);
+    const QString reason = ServiceFailureText(error);
+    // Only the service's own requests carry the client ID: a refused audio
+    // or segment is the CDN's answer.
+    const bool refusedClientId = carriesClientId && IsClientIdRefused(error);
+    rowFailed(reason, m_connectFailures >= ConnectFailuresThatStop);
+    if (refusedClientId)
+        emit clientIdRefused(reason);
 }
 
 void DownloadQueue::rowFailed(const QString &reason, bool stopsQueue)

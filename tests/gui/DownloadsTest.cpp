@@ -59,6 +59,7 @@ struct Track
     qint64 id;
     QString title;
     qint64 size = 8 * 1024;
+    bool hlsOnly = false; // its MP3 comes in HLS segments only
 };
 
 } // namespace
@@ -180,8 +181,11 @@ private:
             track.id = t.id;
             track.title = t.title;
             track.audioSize = t.size;
+            track.progressive = !t.hlsOnly;
             server().addTrack(track);
-            addResult(QString::number(t.id), t.title, server().transcodingAddress(t.id));
+            addResult(QString::number(t.id), t.title,
+                      t.hlsOnly ? server().url(u"/media/%1/stream/hls"_s.arg(t.id))
+                                : server().transcodingAddress(t.id));
         }
         resultsView()->clearSelection();
         for (int i = first; i < results().rowCount(); ++i)
@@ -463,7 +467,7 @@ private slots:
                                   Deadline);
         QTRY_VERIFY(!downloadTimer()->isActive());
         QVERIFY(m_dialogs->asked.isEmpty());
-        QVERIFY2(tooltip(1).contains(u"404"_s), qPrintable(tooltip(1)));
+        QCOMPARE(tooltip(1), u"not downloadable: protected or removed"_s);
         QVERIFY2(tooltip(2).contains(u"403"_s), qPrintable(tooltip(2)));
         QCOMPARE(label(u"statusPanel3"_s), u"Refused.mp3: "_s + tooltip(2));
         QCOMPARE(shown(0, DownloadListModel::Size), u"200.0 KB"_s);
@@ -472,6 +476,20 @@ private slots:
         QCOMPARE(fileBytes(u"Good one.mp3"_s), server().audioBody(31));
         QCOMPARE(fileBytes(u"Good two.mp3"_s), server().audioBody(34));
         QVERIFY(!m_window->DownloadsActive());
+    }
+
+    // A track whose MP3 comes only in HLS segments is saved whole, also when
+    // a segment's signed address expires on the way.
+    void anHlsOnlyTrackDownloadsWhole()
+    {
+        server().setStatus(CatalogueServer::hlsSegmentPath(38, 1), 403, 1);
+        queue({{38, u"Segments"_s, 300 * 1024, true}, {39, u"After"_s}});
+        QTRY_COMPARE_WITH_TIMEOUT(
+            statuses(), QStringList({u"Segments.mp3 Finished! 100"_s, u"After.mp3 Finished! 100"_s}), Deadline);
+        QCOMPARE(fileBytes(u"Segments.mp3"_s), server().audioBody(38));
+        QCOMPARE(shown(0, DownloadListModel::Size), u"300.0 KB"_s);
+        QCOMPARE(server().requestsTo(u"/hls/38/playlist.m3u8"_s).size(), 2);
+        QVERIFY(m_dialogs->asked.isEmpty());
     }
 
     void aFileInTheFolderStaysAsItWas()

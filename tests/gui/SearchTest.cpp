@@ -3,6 +3,7 @@
 #include "app/ImageView.h"
 #include "app/TfrmMain.h"
 #include "service/ServiceAddresses.h"
+#include "service/RetryPolicy.h"
 #include "service/ServiceContext.h"
 
 #include "CatalogueServer.h"
@@ -216,6 +217,12 @@ private slots:
         m_dialogs = std::make_unique<AnsweredDialogs>();
         m_service = std::make_unique<ServiceContext>(
             ServiceAddresses::singleHost(m_server->hostAndPort(), QString::fromUtf8(ServerCaFile)));
+        // The waits after a 429, a thousandth of the program's.
+        RetryPolicy quick;
+        quick.scale = 0.001;
+        m_service->setRetryPolicy(quick);
+        m_server->setClientId(ClientId);
+        m_server->setWebAppClientId({});
         m_window = std::make_unique<TfrmMain>(*m_service);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -346,6 +353,33 @@ private slots:
         for (const QString &part : told)
             QVERIFY2(m_dialogs->asked[0].text.contains(part), qPrintable(m_dialogs->asked[0].text));
         QVERIFY(box()->isEnabled());
+    }
+
+    // The service's passing refusals never stop a search or an import: a
+    // burst of 429 answers is waited out, and a client ID that the web app
+    // has replaced is read from it, stored at once and used from then on.
+    void busyServiceAndRotatedClientIdAreWeathered()
+    {
+        m_server->setStatus(u"/search/tracks"_s, 429, 2);
+        search(u"bulkgenre"_s);
+        QCOMPARE(rows(), 350);
+        QCOMPARE(offsets(), (QStringList{u"0"_s, u"0"_s, u"0"_s, u"200"_s}));
+
+        const QString rotated = u"RotatedClientIdOfTheWebApp000042"_s;
+        m_server->setClientId(rotated);
+        m_server->setWebAppClientId(rotated);
+        m_server->clearRequests();
+        search(webAddress(u"artist/jpeg"_s));
+        QCOMPARE(column(0), QStringList{u"1"_s});
+        QVERIFY(m_dialogs->asked.isEmpty());
+        QCOMPARE(m_window->ClientID(), rotated);
+        QCOMPARE(m_store->value(u"ClientID"_s).toString(), rotated);
+        const QList<RecordedRequest> resolved = m_server->requestsTo(u"/resolve"_s);
+        QCOMPARE(resolved.size(), 2);
+        QCOMPARE(resolved[1].queryValue("client_id"), rotated.toUtf8());
+        search(u"mixedgenre"_s);
+        QCOMPARE(rows(), 3);
+        QCOMPARE(m_server->requestsTo(u"/"_s).size(), 1);
     }
 
     void anUnreadableTrackIsLeftOutAndTheSearchGoesOn()

@@ -3,6 +3,7 @@
 #include "CatalogueServer.h"
 #include "EventLoop.h"
 #include "downloads/DownloadListModel.h"
+#include "service/ClientIdRecovery.h"
 #include "service/HttpChannel.h"
 #include "service/ServiceRequests.h"
 
@@ -78,8 +79,10 @@ public:
         httpDownload.addCaFile(server.caFile());
         DownloadQueue::Host host;
         host.downloadFolder = [this] { return folder; };
-        host.clientId = [] { return u"client"_s; };
+        host.clientId = [this] { return clientId; };
+        host.clientIdRecovery = &recovery;
         host.tickCount = [this] { return clock += 250; };
+        host.retry.scale = 0.001;
         queue = std::make_unique<DownloadQueue>(downloads, httpSearch, httpDownload, std::move(host));
         QObject::connect(queue.get(), &DownloadQueue::speedChanged, [this](const QString &text) { speed = text; });
         QObject::connect(queue.get(), &DownloadQueue::remainingTimeChanged, [this](const QString &text) {
@@ -97,6 +100,8 @@ public:
         });
         QObject::connect(queue.get(), &DownloadQueue::fileFinished,
                          [this](const QString &path) { finishedFiles << path; });
+        QObject::connect(queue.get(), &DownloadQueue::clientIdRefused,
+                         [this](const QString &text) { clientIdRefusals << text; });
     }
 
     quint64 addRow(qint64 trackId, DownloadState state = DownloadState::Waiting, qint64 size = AudioSize)
@@ -193,6 +198,10 @@ public:
     QString done;
     int passesEnded = 0;
     QStringList finishedFiles;
+    QStringList clientIdRefusals;
+    QString clientId = u"client"_s;
+    ClientIdRecovery recovery{httpSearch, ServiceAddresses::singleHost(server.hostAndPort(), {}),
+                              [this](const QString &id) { clientId = id; }};
     std::unique_ptr<DownloadQueue> queue;
 };
 
@@ -529,6 +538,41 @@ TEST_F(DownloadQueueTest, FailedRowEndsInErrorAndTheQueueGoesOn)
         EXPECT_EQ(filesInFolder(), QStringList{u"2.mp3"_s});
         QFile::remove(path(u"2.mp3"_s));
     }
+}
+
+// A busy service is waited out on the stream address and the playlist; a
+// refused client ID fails the row with that reason and is told once.
+TEST_F(DownloadQueueTest, TooManyRequestsAreWaitedOutAndARefusedClientIdIsTold)
+{
+    const quint64 progressive = addRow(1);
+    const quint64 hls = addHlsRow(2, 3, false);
+    server.setStatus(streamPath(1), 429, 2);
+    server.setReply(u"/hls/2/playlist.m3u8"_s, CannedReply{429, "application/json", "{}", {{"Retry-After", "1"}}}, 1);
+    runPass();
+    EXPECT_EQ(state(progressive), DownloadState::Finished);
+    EXPECT_EQ(state(hls), DownloadState::Finished);
+    EXPECT_EQ(server.requestsTo(streamPath(1)).size(), 3);
+    EXPECT_EQ(server.requestsTo(u"/hls/2/playlist.m3u8"_s).size(), 2);
+    EXPECT_EQ(file(u"2.mp3"_s), server.audioBody(2));
+    EXPECT_TRUE(clientIdRefusals.isEmpty());
+
+    // The web app names the client ID that the service wants now.
+    const QString rotated = u"RotatedClientIdOfTheWebApp000042"_s;
+    server.setClientId(rotated);
+    server.setWebAppClientId(rotated);
+    const quint64 recovered = addRow(3);
+    runPass();
+    EXPECT_EQ(state(recovered), DownloadState::Finished);
+    EXPECT_EQ(clientId, rotated);
+    EXPECT_EQ(server.requestsTo(streamPath(3)).size(), 2);
+
+    // Replaced again within the minute: the refusal stands.
+    server.setClientId(u"another"_s);
+    const quint64 refused = addRow(4);
+    runPass();
+    EXPECT_EQ(state(refused), DownloadState::Error);
+    EXPECT_TRUE(row(refused).failure.contains(u"client ID"_s)) << row(refused).failure.toStdString();
+    EXPECT_EQ(clientIdRefusals, QStringList{row(refused).failure});
 }
 
 TEST_F(DownloadQueueTest, FailuresThatHitEveryRowPauseTheRest)
