@@ -96,14 +96,17 @@ DownloadController::DownloadController(TfrmMain &main, ServiceContext &service, 
     });
     connect(m_queue, &DownloadQueue::finishedCountChanged, ui.lblDownloadsDone, &QLabel::setText);
     connect(m_queue, &DownloadQueue::fileFinished, this, &DownloadController::notifyFinished);
-    connect(m_queue, &DownloadQueue::clientIdRefused, this, [this](const QString &text) {
-        // Every row fails alike until the user sets a client ID: one word
-        // a minute is enough.
-        if (m_clientIdToldAt.isValid() && m_clientIdToldAt.elapsed() < ClientIdNoticeInterval)
-            return;
-        m_clientIdToldAt.start();
-        Dialogs::message(&m_main, Dialogs::Icon::Warning, u"A download failed. %1"_s.arg(text));
-    });
+    // Every row fails alike until the user sets a client ID: one word a
+    // minute is enough. The box waits for the queue's handler to return.
+    connect(
+        m_queue, &DownloadQueue::clientIdRefused, this,
+        [this](const QString &text) {
+            if (m_clientIdToldAt.isValid() && m_clientIdToldAt.elapsed() < ClientIdNoticeInterval)
+                return;
+            m_clientIdToldAt.start();
+            Dialogs::message(&m_main, Dialogs::Icon::Warning, u"A download failed. %1"_s.arg(text));
+        },
+        Qt::QueuedConnection);
 
     ui.lvDownloads->setItemDelegateForColumn(DownloadListModel::Progress, new ProgressDelegate(ui.lvDownloads));
     ui.lvDownloads->installEventFilter(this);

@@ -5,6 +5,7 @@
 #include "downloads/DownloadQueue.h"
 #include "downloads/ProgressBarPainter.h"
 #include "service/HttpChannel.h"
+#include "service/ServiceAddresses.h"
 #include "service/ServiceContext.h"
 #include "service/TrackResultsModel.h"
 
@@ -69,9 +70,9 @@ class DownloadsTest : public QObject
     Q_OBJECT
 
 private:
-    void makeWindow()
+    void makeWindow(const ServiceAddresses &addresses = ServiceAddresses::builtIn())
     {
-        m_service = std::make_unique<ServiceContext>();
+        m_service = std::make_unique<ServiceContext>(addresses);
         m_window = std::make_unique<TfrmMain>(*m_service);
         m_window->SetDownloadFolder(m_folder->path() + u'/');
         m_window->show();
@@ -490,6 +491,29 @@ private slots:
         QCOMPARE(shown(0, DownloadListModel::Size), u"300.0 KB"_s);
         QCOMPARE(server().requestsTo(u"/hls/38/playlist.m3u8"_s).size(), 2);
         QVERIFY(m_dialogs->asked.isEmpty());
+    }
+
+    // A client ID that the service refuses, and that its web app does not
+    // replace, fails every row with that reason; the user is told once.
+    void aRefusedClientIdFailsTheRowsAndIsToldOnce()
+    {
+        // A window aimed at the local catalogue alone: the client ID is read
+        // from the web host that the window's addresses name.
+        m_window.reset();
+        m_server = std::make_unique<CatalogueServer>(CatalogueServer::Transport::Tls);
+        makeWindow(ServiceAddresses::singleHost(m_server->hostAndPort(), m_server->caFile()));
+        m_server->setClientId(u"NotTheOneTheProgramHas0000000001"_s);
+        queue({{41, u"First"_s}, {42, u"Second"_s}});
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList({u"First.mp3 Error! 0"_s, u"Second.mp3 Error! 0"_s}),
+                                  Deadline);
+        QVERIFY2(tooltip(0).contains(u"client ID"_s), qPrintable(tooltip(0)));
+        QTRY_COMPARE(m_dialogs->asked.size(), 1);
+        runEventLoop(200ms);
+        QCOMPARE(m_dialogs->asked.size(), 1);
+        QCOMPARE(m_dialogs->asked[0].text, u"A download failed. "_s + tooltip(0));
+        QCOMPARE(m_server->requestsTo(u"/"_s).size(), 1);
+        QCOMPARE(m_server->requestsTo(streamPath(41)).size(), 1);
+        QVERIFY(filesInFolder().isEmpty());
     }
 
     void aFileInTheFolderStaysAsItWas()
