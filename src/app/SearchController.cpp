@@ -104,6 +104,9 @@ SearchController::SearchController(TfrmMain &main, ServiceContext &service, Main
     connect(ui.cbSearchTrack->lineEdit(), &QLineEdit::textEdited, this, [this] { cbSearchTrackChange(); });
     connect(ui.cbSearchTrack, &QComboBox::activated, this, &SearchController::cbSearchTrackSelect);
     ui.cbSearchTrack->lineEdit()->installEventFilter(this);
+    // The box holds the focus and hands typed keys to its line edit by a
+    // direct call, which that line edit's filter never sees.
+    ui.cbSearchTrack->installEventFilter(this);
     // The drop-down opens while the user types; what they type goes on into
     // the box rather than into the list's keyboard search.
     ui.cbSearchTrack->view()->installEventFilter(this);
@@ -143,6 +146,10 @@ bool SearchController::eventFilter(QObject *watched, QEvent *event)
             if (!key->text().isEmpty())
                 cbSearchTrackKeyPress(key->text().front());
             return false;
+        }
+        if (watched == ui.cbSearchTrack && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            cbSearchTrackKeyPress(QChar(13));
+            return true;
         }
         if (watched == ui.cbSearchTrack->view())
             return suggestionListKeyPress(key);

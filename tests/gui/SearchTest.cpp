@@ -544,11 +544,19 @@ private slots:
         QTRY_COMPARE(suggestionsAskedFor(), QByteArrayList({"mixed hls onlyx"}));
     }
 
+    // Keys typed into the box reach the combo box, which hands them to its
+    // line edit itself; a test that sends them to the line edit reaches it
+    // directly. Enter runs the search both ways.
     void enterInTheBoxRunsTheSearch()
     {
-        box()->setEditText(u"mixedgenre"_s);
-        QTest::keyClick(box()->lineEdit(), Qt::Key_Return);
-        QTRY_COMPARE(rows(), 3);
+        for (QWidget *target : {static_cast<QWidget *>(box()->lineEdit()), static_cast<QWidget *>(box())}) {
+            search(u"bulk 001"_s);
+            QCOMPARE(rows(), 1);
+            box()->setEditText(u"mixedgenre"_s);
+            QTest::keyClick(target, Qt::Key_Return);
+            QTRY_COMPARE(rows(), 3);
+        }
+        QCOMPARE(m_server->requestsTo(u"/search/tracks"_s).size(), 4);
     }
 
     // The open suggestions hold the keyboard focus. Enter searches for the
