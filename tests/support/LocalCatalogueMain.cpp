@@ -30,6 +30,7 @@ enum class Trouble {
     Crawl, // a good file in 64 KB pieces two seconds apart
     HlsOnly, // a good file in HLS segments, no progressive MP3
     HlsExpires, // HLS only, and a segment's address has expired once
+    HlsCrawl, // HLS only, each segment in 64 KB pieces a second apart
     Busy, // the stream address is answered 429 twice, then given
     PreviewOnly, // only 30 s previews for subscribers: never listed
     Protected, // DRM: its unencrypted streams answer 404
@@ -55,6 +56,7 @@ constexpr Kind Kinds[] = {
     {Trouble::Crawl, "crawl", true},
     {Trouble::HlsOnly, "hls only", true},
     {Trouble::HlsExpires, "hls expires", true},
+    {Trouble::HlsCrawl, "hls crawl", true},
     {Trouble::Busy, "busy", true},
     {Trouble::PreviewOnly, "preview only", false},
     {Trouble::Protected, "protected", false},
@@ -86,7 +88,8 @@ CatalogueTrack trackOf(int index)
     track.audioSize = (200 + 37 * (index % 11)) * 1024;
     switch (kindOf(index).trouble) {
     case Trouble::HlsOnly:
-    case Trouble::HlsExpires: track.progressive = false; break;
+    case Trouble::HlsExpires:
+    case Trouble::HlsCrawl: track.progressive = false; break;
     case Trouble::PreviewOnly: track.access = CatalogueTrack::Access::Preview; break;
     case Trouble::Protected: track.encrypted = true; break;
     case Trouble::EncryptedOnly:
@@ -124,6 +127,10 @@ void serve(CatalogueServer &server, int count)
         case Trouble::Stall: server.setFault(audio, Fault::Stall); break;
         case Trouble::Crawl: server.setPieces(audio, 64 * 1024, 2000); break;
         case Trouble::HlsExpires: server.setStatus(CatalogueServer::hlsSegmentPath(track.id, 2), 403, 1); break;
+        case Trouble::HlsCrawl:
+            for (int segment = 0; segment < track.hlsSegments; ++segment)
+                server.setPieces(CatalogueServer::hlsSegmentPath(track.id, segment), 64 * 1024, 1000);
+            break;
         case Trouble::Busy: server.setStatus(u"/media/%1/stream/progressive"_s.arg(track.id), 429, 2); break;
         default: break;
         }
