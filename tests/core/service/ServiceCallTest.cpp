@@ -124,6 +124,8 @@ TEST_F(ServiceCallTest, TooManyRequestsIsSentAgainUpToThreeTimes)
         server.setReply(u"/search/tracks"_s, CannedReply{429, "application/json", "{}", c.headers}, c.refusals);
         const std::unique_ptr<ServiceCall> made = call();
         EXPECT_EQ(made->reply().status(), c.status);
+        // The wait the server asked for is read from the answer.
+        EXPECT_EQ(made->reply().retryAfter(), c.status == 429 ? QByteArray("0") : QByteArray());
         EXPECT_EQ(server.requestsTo(u"/search/tracks"_s).size(), std::min(c.refusals, 3) + 1);
         server.clearMisbehaviour();
     }
@@ -153,6 +155,36 @@ TEST_F(ServiceCallTest, ARefusedClientIdIsReadFromTheWebAppOnceAMinute)
     EXPECT_EQ(sentClientIds().size(), 1);
     EXPECT_TRUE(server.requestsTo(u"/"_s).isEmpty());
     EXPECT_EQ(adopted.size(), 1);
+}
+
+// Requests refused together wait for one reading of the web app, and a
+// request refused after it was read is sent again with the ID found.
+TEST_F(ServiceCallTest, RequestsRefusedTogetherShareOneReading)
+{
+    const QString current = u"CurrentClientIdFromTheWebApp0001"_s;
+    server.setClientId(current);
+    server.setWebAppClientId(current);
+    server.setReplyDelay(u"/assets/3.js"_s, 300);
+    std::vector<std::unique_ptr<ServiceCall>> calls;
+    int finished = 0;
+    for (int i = 0; i < 2; ++i) {
+        calls.push_back(std::make_unique<ServiceCall>(
+            channel, [this](const QString &id) { return SearchPageRequestAddress(hosts, u"x"_s, id, 0); }, support));
+        QObject::connect(calls.back().get(), &ServiceCall::finished, [&] { ++finished; });
+    }
+    // Sent with the stale ID, answered after the reading has ended.
+    server.setReplyDelay(u"/search/queries"_s, 600);
+    auto late = std::make_unique<ServiceCall>(
+        channel, [this](const QString &id) { return server.url(u"/search/queries?q=x&client_id="_s) + id; }, support);
+    QObject::connect(late.get(), &ServiceCall::finished, [&] { ++finished; });
+    ASSERT_TRUE(WaitUntil([&] { return finished == 3; }, 30s));
+
+    for (const auto &call : calls)
+        EXPECT_EQ(call->reply().status(), 200);
+    EXPECT_EQ(late->reply().status(), 200);
+    EXPECT_EQ(server.requestsTo(u"/"_s).size(), 1);
+    EXPECT_EQ(adopted, QStringList{current});
+    EXPECT_EQ(server.requestsTo(u"/search/queries"_s).size(), 2);
 }
 
 TEST_F(ServiceCallTest, AClientIdTheWebAppDoesNotNameLeavesTheRefusal)
