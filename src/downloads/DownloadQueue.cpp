@@ -557,9 +557,9 @@ void DownloadQueue::requestFailed(const HttpReply &reply, bool carriesClientId)
         && (error.kind() == HttpError::Kind::Connection || error.kind() == HttpError::Kind::Tls
             || error.kind() == HttpError::Kind::Timeout);
     m_connectFailures = notConnected ? m_connectFailures + 1 : 0;
-    const QString reason = ServiceFailureText(error);
-    // Only the service's own requests carry the client ID: a refused audio
-    // or segment is the CDN's answer.
+    // Only the service's own requests carry the client ID: a refused audio,
+    // playlist or segment is the CDN's answer, about nothing in Settings.
+    const QString reason = carriesClientId ? ServiceFailureText(error) : QString::fromUtf8(error.what());
     const bool refusedClientId = carriesClientId && IsClientIdRefused(error);
     rowFailed(reason, m_connectFailures >= ConnectFailuresThatStop);
     if (refusedClientId)

@@ -491,6 +491,7 @@ TEST_F(DownloadQueueTest, FailedRowEndsInErrorAndTheQueueGoesOn)
         {"body cut short", [](DownloadQueueTest &t) { t.server.setFault(t.audioPath(1), Fault::ShortBody); },
          "broke off"},
         {"audio refused", [](DownloadQueueTest &t) { t.server.setStatus(t.audioPath(1), 404); }, "status 404"},
+        {"audio forbidden", [](DownloadQueueTest &t) { t.server.setStatus(t.audioPath(1), 403); }, "status 403"},
         {"stream address refused", [](DownloadQueueTest &t) { t.server.setStatus(t.streamPath(1), 500); },
          "status 500"},
         {"stream address not found", [](DownloadQueueTest &t) { t.server.setStatus(t.streamPath(1), 404); },
@@ -530,6 +531,9 @@ TEST_F(DownloadQueueTest, FailedRowEndsInErrorAndTheQueueGoesOn)
 
         EXPECT_EQ(state(failing), DownloadState::Error);
         EXPECT_TRUE(row(failing).failure.contains(QString::fromUtf8(c.reason))) << row(failing).failure.toStdString();
+        // Only the service's own requests carry the client ID.
+        EXPECT_FALSE(row(failing).failure.contains(u"client ID"_s)) << row(failing).failure.toStdString();
+        EXPECT_TRUE(clientIdRefusals.isEmpty());
         EXPECT_EQ(downloads.data(downloads.index(0, DownloadListModel::Status), Qt::ToolTipRole).toString(),
                   row(failing).failure);
         ASSERT_EQ(failures.size(), 1);
