@@ -35,6 +35,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int NoticeTime = 10000;
+constexpr qint64 ClientIdNoticeInterval = 60000;
 
 DownloadController::TextPrompt &textPrompt()
 {
@@ -82,6 +83,8 @@ DownloadController::DownloadController(TfrmMain &main, ServiceContext &service, 
     DownloadQueue::Host host;
     host.downloadFolder = [this] { return m_main.DownloadFolder(); };
     host.clientId = [&service] { return service.clientId(); };
+    host.retry = service.retryPolicy();
+    host.clientIdRecovery = &service.clientIdRecovery();
     m_queue = new DownloadQueue(m_downloads, service.httpSearch(), service.httpDownload(), std::move(host), this);
     connect(m_queue, &DownloadQueue::speedChanged, this,
             [this](const QString &text) { m_main.SetDownloadSpeed(text); });
@@ -93,6 +96,17 @@ DownloadController::DownloadController(TfrmMain &main, ServiceContext &service, 
     });
     connect(m_queue, &DownloadQueue::finishedCountChanged, ui.lblDownloadsDone, &QLabel::setText);
     connect(m_queue, &DownloadQueue::fileFinished, this, &DownloadController::notifyFinished);
+    // Every row fails alike until the user sets a client ID: one word a
+    // minute is enough. The box waits for the queue's handler to return.
+    connect(
+        m_queue, &DownloadQueue::clientIdRefused, this,
+        [this](const QString &text) {
+            if (m_clientIdToldAt.isValid() && m_clientIdToldAt.elapsed() < ClientIdNoticeInterval)
+                return;
+            m_clientIdToldAt.start();
+            Dialogs::message(&m_main, Dialogs::Icon::Warning, u"A download failed. %1"_s.arg(text));
+        },
+        Qt::QueuedConnection);
 
     ui.lvDownloads->setItemDelegateForColumn(DownloadListModel::Progress, new ProgressDelegate(ui.lvDownloads));
     ui.lvDownloads->installEventFilter(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -72,4 +73,6 @@ private:
     DownloadListModel &m_downloads;
     const TrackResultsModel &m_results;
     DownloadQueue *m_queue = nullptr;
+    // When the user was last told that the service refused the client ID.
+    QElapsedTimer m_clientIdToldAt;
 };

@@ -1,6 +1,7 @@
 #include "app/SearchController.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include <QAbstractItemView>
@@ -26,6 +27,7 @@
 #include "service/HttpChannel.h"
 #include "service/HttpError.h"
 #include "service/HttpReply.h"
+#include "service/ServiceCall.h"
 #include "service/ServiceFailure.h"
 #include "service/ServiceContext.h"
 #include "service/ServiceRequests.h"
@@ -43,6 +45,34 @@ constexpr int SuggestionDelay = 250;
 bool isBlankText(const QString &text)
 {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= u' '; });
+}
+
+// Says which tracks of a search got no row, so that a short list is never a
+// mystery.
+QString leftOutText(const std::array<int, 5> &leftOut)
+{
+    const struct
+    {
+        TrackOffer offer;
+        const char16_t *one;
+        const char16_t *many;
+    } reasons[] = {
+        {TrackOffer::PreviewOnly, u"preview only", u"previews only"},
+        {TrackOffer::Protected, u"protected", u"protected"},
+        {TrackOffer::Blocked, u"blocked", u"blocked"},
+        {TrackOffer::NoMp3, u"without MP3", u"without MP3"},
+    };
+    QStringList parts;
+    int total = 0;
+    for (const auto &reason : reasons) {
+        const int count = leftOut[std::size_t(reason.offer)];
+        if (count > 0)
+            parts << u"%1 %2"_s.arg(count).arg(QString::fromUtf16(count == 1 ? reason.one : reason.many));
+        total += count;
+    }
+    if (total == 0)
+        return {};
+    return u"%1 %2 left out: %3"_s.arg(total).arg(total == 1 ? u"track"_s : u"tracks"_s, parts.join(u", "_s));
 }
 
 std::unique_ptr<TJSON> parseObject(const QString &reply)
@@ -74,6 +104,9 @@ SearchController::SearchController(TfrmMain &main, ServiceContext &service, Main
     connect(ui.cbSearchTrack->lineEdit(), &QLineEdit::textEdited, this, [this] { cbSearchTrackChange(); });
     connect(ui.cbSearchTrack, &QComboBox::activated, this, &SearchController::cbSearchTrackSelect);
     ui.cbSearchTrack->lineEdit()->installEventFilter(this);
+    // The box holds the focus and hands typed keys to its line edit by a
+    // direct call, which that line edit's filter never sees.
+    ui.cbSearchTrack->installEventFilter(this);
     // The drop-down opens while the user types; what they type goes on into
     // the box rather than into the list's keyboard search.
     ui.cbSearchTrack->view()->installEventFilter(this);
@@ -113,6 +146,10 @@ bool SearchController::eventFilter(QObject *watched, QEvent *event)
             if (!key->text().isEmpty())
                 cbSearchTrackKeyPress(key->text().front());
             return false;
+        }
+        if (watched == ui.cbSearchTrack && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            cbSearchTrackKeyPress(QChar(13));
+            return true;
         }
         if (watched == ui.cbSearchTrack->view())
             return suggestionListKeyPress(key);
@@ -327,7 +364,12 @@ void SearchController::SearchTracks(const QString &Query)
     if (ui.N501->isChecked())
         limit = 50;
 
-    m_run = SearchRun{Query, limit, 0};
+    m_run = SearchRun{Query, limit, 0, {}};
+    // The count of an earlier search must not stand beside this one's list.
+    if (ui.statusPanel3->text().contains(u" left out: "_s)) {
+        ui.statusPanel3->clear();
+        ui.statusPanel3->setToolTip({});
+    }
     m_main.SetSearchMax(0);
     m_main.SetSearchProgress(0);
     requestSearchPage();
@@ -335,16 +377,21 @@ void SearchController::SearchTracks(const QString &Query)
 
 void SearchController::requestSearchPage()
 {
-    m_searchReply = m_service.httpSearch().get(
-        SearchPageRequestAddress(m_service.addresses(), m_run.query, m_service.clientId(), m_run.offset));
-    connect(m_searchReply.get(), &HttpReply::finished, this, &SearchController::searchPageArrived);
+    m_searchReply = std::make_unique<ServiceCall>(
+        m_service.httpSearch(),
+        [this, query = m_run.query, offset = m_run.offset](const QString &clientId) {
+            return SearchPageRequestAddress(m_service.addresses(), query, clientId, offset);
+        },
+        m_service.callSupport());
+    connect(m_searchReply.get(), &ServiceCall::finished, this, &SearchController::searchPageArrived);
 }
 
 // Each page is an event of its own: the window answers and paints between
 // pages, and the rows of a page are listed in one go.
 void SearchController::searchPageArrived()
 {
-    const std::unique_ptr<HttpReply> reply = std::move(m_searchReply);
+    const std::unique_ptr<ServiceCall> call = std::move(m_searchReply);
+    const HttpReply *reply = &call->reply();
     const bool firstPage = m_run.offset == 0;
     bool ended = true;
     QString failure;
@@ -409,6 +456,10 @@ void SearchController::searchPageArrived()
 void SearchController::endSearch()
 {
     m_searchReply.reset();
+    if (const QString text = leftOutText(m_run.leftOut); !text.isEmpty()) {
+        ui.statusPanel3->setText(text);
+        ui.statusPanel3->setToolTip(text);
+    }
     m_main.SetSearchCount(m_results.rowCount());
     m_main.SetSearchProgress(0);
     ui.lvSearchResults->setUpdatesEnabled(true);
@@ -420,6 +471,8 @@ void SearchController::AddTrackRow(const TJSON &Track)
     const QString transcoding = ExtractMP3URL(Track.Items()[u"media"].Items()[u"transcodings"].ListItems());
     if (!transcoding.isEmpty())
         AppendTrackRow(Track, transcoding);
+    else
+        ++m_run.leftOut[std::size_t(TrackOfferOf(Track))];
 }
 
 void SearchController::AppendTrackRow(const TJSON &Track, const QString &TranscodingAddress)
@@ -439,13 +492,17 @@ void SearchController::ParseURL(const QString &Url)
     ui.imgSearchSelection->clear();
     m_artworkReply.reset();
     setSearching(true);
-    m_importReply = m_service.httpSearch().get(ResolveRequestAddress(m_service.addresses(), Url, m_service.clientId()));
-    connect(m_importReply.get(), &HttpReply::finished, this, &SearchController::importArrived);
+    m_importReply = std::make_unique<ServiceCall>(
+        m_service.httpSearch(),
+        [this, Url](const QString &clientId) { return ResolveRequestAddress(m_service.addresses(), Url, clientId); },
+        m_service.callSupport());
+    connect(m_importReply.get(), &ServiceCall::finished, this, &SearchController::importArrived);
 }
 
 void SearchController::importArrived()
 {
-    const std::unique_ptr<HttpReply> reply = std::move(m_importReply);
+    const std::unique_ptr<ServiceCall> call = std::move(m_importReply);
+    const HttpReply *reply = &call->reply();
     setSearching(false);
     QString warning;
     try {

@@ -4,11 +4,13 @@
 #include <QString>
 #include <QTimer>
 
+#include <array>
 #include <memory>
 
 class HttpReply;
 class QEvent;
 class QKeyEvent;
+class ServiceCall;
 class ServiceContext;
 class TfrmMain;
 class TJSON;
@@ -96,10 +98,14 @@ private:
         QString query;
         int limit = 0;
         int offset = 0;
+        // Tracks without a row, by their TrackOffer.
+        std::array<int, 5> leftOut{};
     };
     SearchRun m_run;
-    std::unique_ptr<HttpReply> m_searchReply;
-    std::unique_ptr<HttpReply> m_importReply;
+    // Search pages and imports outlast a busy service and a client ID that
+    // the web app has replaced.
+    std::unique_ptr<ServiceCall> m_searchReply;
+    std::unique_ptr<ServiceCall> m_importReply;
     // Suggestions are asked for once typing has paused.
     QTimer m_suggestionDelay;
     std::unique_ptr<HttpReply> m_suggestionReply;

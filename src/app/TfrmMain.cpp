@@ -92,6 +92,13 @@ TfrmMain::TfrmMain(ServiceContext &context, QWidget *parent)
     setColumnWidths(ui->lvDownloads, {300, 100, 100, 350});
     ui->regionSplitter->setSizes({ui->regionSplitter->height(), DownloadsPanelHeight});
 
+    // A client ID read from the web app replaces the refused one in the
+    // store at once: a crash must not bring the refused one back.
+    connect(&m_context, &ServiceContext::clientIdRecovered, this, [](const QString &clientId) {
+        Settings recovered;
+        recovered.ClientID = clientId;
+        SettingsStore(*openUserStore()).saveText(recovered, &Settings::ClientID);
+    });
     m_search = new SearchController(*this, m_context, *ui, *m_results);
     m_downloadsControl = new DownloadController(*this, m_context, *ui, *m_downloads, *m_results);
     bindCommands();

@@ -177,10 +177,12 @@ void DownloadListModel::setFailure(int index, const QString &failure)
     changed(index, FileName, Progress);
 }
 
-void DownloadListModel::setWorkFile(int index, const QString &path)
+void DownloadListModel::setWorkFile(int index, const QString &path, int segmentsDone)
 {
-    if (DownloadRow *cells = cellsAt(index))
+    if (DownloadRow *cells = cellsAt(index)) {
         cells->workFile = path;
+        cells->segmentsDone = path.isEmpty() ? 0 : segmentsDone;
+    }
 }
 
 void DownloadListModel::setFinishedFile(int index, const QString &path)

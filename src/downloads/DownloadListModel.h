@@ -27,6 +27,8 @@ struct DownloadRow
     // The work file holding the bytes of an unfinished transfer, kept while
     // the row is paused so that starting it again resumes.
     QString workFile;
+    // For an HLS stream: how many of its segments the work file holds whole.
+    int segmentsDone = 0;
     // The file that the row's last finished transfer produced.
     QString finishedFile;
 };
@@ -69,7 +71,8 @@ public:
     void setSize(int index, qint64 size);
     void setProgress(int index, int percent);
     void setFailure(int index, const QString &failure);
-    void setWorkFile(int index, const QString &path);
+    // A work file of an HLS stream holds this many whole segments.
+    void setWorkFile(int index, const QString &path, int segmentsDone = 0);
     void setFinishedFile(int index, const QString &path);
 
 private:

@@ -4,9 +4,11 @@
 #include "downloads/DownloadNames.h"
 #include "downloads/DownloadFiles.h"
 #include "format/ByteStringFormat.h"
+#include "service/HlsPlaylist.h"
 #include "service/HttpChannel.h"
 #include "service/HttpError.h"
 #include "service/HttpReply.h"
+#include "service/ServiceCall.h"
 #include "service/ServiceFailure.h"
 #include "service/ServiceRequests.h"
 #include "service/StreamSelection.h"
@@ -26,6 +28,8 @@ constexpr int TimerInterval = 500;
 constexpr quint32 RemainingTimeInterval = 500;
 // Rows that cannot reach the service one after another mean that none will.
 constexpr int ConnectFailuresThatStop = 3;
+// An HLS stream's size before its segments name theirs: 128 kbit/s.
+constexpr qint64 EstimatedBytesPerSecond = 128 * 1000 / 8;
 
 QString nativePath(const QString &path)
 {
@@ -38,7 +42,7 @@ struct DownloadQueue::Transfer
 {
     quint64 rowId = 0;
     QString folder; // with a trailing delimiter
-    std::unique_ptr<HttpReply> streamReply;
+    std::unique_ptr<ServiceCall> streamReply;
     // The file outlives the reply that writes into it.
     QFile file;
     std::unique_ptr<HttpReply> audioReply;
@@ -47,6 +51,19 @@ struct DownloadQueue::Transfer
     quint32 startTime = 0;
     quint32 startTime2 = 0;
     qint64 speedBytesPerSecond = 0;
+
+    // An HLS stream: its segments are appended one after another into the
+    // work file.
+    bool hls = false;
+    std::unique_ptr<ServiceCall> playlistReply;
+    QList<HlsSegment> segments;
+    int segment = 0; // the one being fetched
+    qint64 doneBytes = 0; // of the whole segments in the work file
+    qint64 doneDurationMs = 0;
+    qint64 segmentSize = -1; // of the one being fetched, once known
+    // The segment that made the transfer ask for a new stream address: a
+    // second refusal of the same segment fails the row.
+    int renewedAt = -1;
 };
 
 DownloadQueue::DownloadQueue(DownloadListModel &downloads, HttpChannel &httpSearch, HttpChannel &httpDownload,
@@ -196,18 +213,41 @@ void DownloadQueue::takeRow(quint64 rowId)
     m_active = std::make_unique<Transfer>();
     m_active->rowId = rowId;
     m_active->folder = WithTrailingDelimiter(folder);
-    const QString clientId = m_host.clientId ? m_host.clientId() : QString();
-    m_active->streamReply = m_httpSearch.get(StreamAddressRequestAddress(row.transcodingAddress, clientId));
-    connect(m_active->streamReply.get(), &HttpReply::finished, this, &DownloadQueue::streamAddressArrived);
+    m_active->hls = IsHlsTranscodingAddress(row.transcodingAddress);
+    requestStreamAddress();
+}
+
+// Asked right before each transfer, and again when an HLS segment's signed
+// address has expired: a stream address is good for minutes only.
+void DownloadQueue::requestStreamAddress()
+{
+    const QString transcoding = m_downloads.row(activePosition()).transcodingAddress;
+    ServiceCallSupport support;
+    support.clientId = m_host.clientId ? m_host.clientId : [] { return QString(); };
+    support.retry = m_host.retry;
+    support.recovery = m_host.clientIdRecovery;
+    m_active->streamReply = std::make_unique<ServiceCall>(
+        m_httpSearch,
+        [transcoding](const QString &clientId) { return StreamAddressRequestAddress(transcoding, clientId); },
+        std::move(support));
+    connect(m_active->streamReply.get(), &ServiceCall::finished, this, &DownloadQueue::streamAddressArrived);
 }
 
 void DownloadQueue::streamAddressArrived()
 {
     // Commands that leave the row no longer waiting drop its reply, so the
     // row is still there and waiting.
-    const std::unique_ptr<HttpReply> reply = std::move(m_active->streamReply);
+    const std::unique_ptr<ServiceCall> call = std::move(m_active->streamReply);
+    const HttpReply *reply = &call->reply();
     if (reply->error()) {
-        requestFailed(*reply);
+        // The service answers so for tracks whose audio it no longer hands
+        // out unencrypted, and for tracks taken down.
+        if (reply->error()->kind() == HttpError::Kind::Status && reply->error()->status() == 404) {
+            m_connectFailures = 0;
+            rowFailed(u"not downloadable: protected or removed"_s, false);
+            return;
+        }
+        requestFailed(*reply, /*carriesClientId=*/true);
         return;
     }
     m_connectFailures = 0;
@@ -223,20 +263,26 @@ void DownloadQueue::streamAddressArrived()
         rowFailed(u"The service gave no stream address."_s, false);
         return;
     }
-    startTransfer(streamAddress);
+    if (m_active->hls)
+        requestPlaylist(streamAddress);
+    else
+        startTransfer(streamAddress);
 }
 
-void DownloadQueue::startTransfer(const QString &streamAddress)
+// Opens the row's work file: the one a paused transfer left, to go on with,
+// or a new one. False when the row failed.
+bool DownloadQueue::openWorkFile(bool resumable, qint64 *resumeFrom)
 {
     const int position = activePosition();
     const DownloadRow &row = m_downloads.row(position);
     QString workPath;
-    qint64 resumeFrom = 0;
+    *resumeFrom = 0;
     if (!row.workFile.isEmpty() && QFileInfo(row.workFile).isFile()) {
         // A paused transfer goes on where it stopped, in the folder that
         // holds its bytes.
         workPath = row.workFile;
-        resumeFrom = QFileInfo(workPath).size();
+        if (resumable)
+            *resumeFrom = QFileInfo(workPath).size();
         m_active->folder = WithTrailingDelimiter(QFileInfo(workPath).absolutePath());
     } else {
         // Another's work file under the row's name is not ours to overwrite.
@@ -250,13 +296,22 @@ void DownloadQueue::startTransfer(const QString &streamAddress)
     m_downloadsActive = true;
     m_active->file.setFileName(workPath);
     QString problem;
-    if (!OpenWorkFile(m_active->file, resumeFrom > 0, &problem)) {
+    if (!OpenWorkFile(m_active->file, *resumeFrom > 0, &problem)) {
         rowFailed(u"The file %1 could not be created: %2"_s.arg(nativePath(workPath), problem), true);
-        return;
+        return false;
     }
-    m_downloads.setWorkFile(position, workPath);
+    m_active->startOffset = *resumeFrom;
     m_active->downloadMax = 0;
     m_active->startTime = m_active->startTime2 = tickCount();
+    return true;
+}
+
+void DownloadQueue::startTransfer(const QString &streamAddress)
+{
+    qint64 resumeFrom = 0;
+    if (!openWorkFile(/*resumable=*/true, &resumeFrom))
+        return;
+    m_downloads.setWorkFile(activePosition(), m_active->file.fileName());
     m_active->audioReply = m_httpDownload.get(streamAddress, m_active->file, resumeFrom);
     HttpReply *reply = m_active->audioReply.get();
     connect(reply, &HttpReply::workBegin, this, &DownloadQueue::transferBegan);
@@ -264,8 +319,137 @@ void DownloadQueue::startTransfer(const QString &streamAddress)
     connect(reply, &HttpReply::finished, this, &DownloadQueue::transferFinished);
 }
 
+void DownloadQueue::requestPlaylist(const QString &streamAddress)
+{
+    // The playlist's address is signed: it carries no client ID.
+    ServiceCallSupport support;
+    support.retry = m_host.retry;
+    m_active->playlistReply = std::make_unique<ServiceCall>(
+        m_httpDownload, [streamAddress](const QString &) { return streamAddress; }, std::move(support));
+    connect(m_active->playlistReply.get(), &ServiceCall::finished, this, &DownloadQueue::playlistArrived);
+}
+
+void DownloadQueue::playlistArrived()
+{
+    Transfer &t = *m_active;
+    const std::unique_ptr<ServiceCall> call = std::move(t.playlistReply);
+    const HttpReply *reply = &call->reply();
+    if (reply->error()) {
+        requestFailed(*reply);
+        return;
+    }
+    QList<HlsSegment> segments;
+    try {
+        segments = ParseHlsPlaylist(reply->text(), reply->address());
+    } catch (const EHlsPlaylistError &error) {
+        rowFailed(QString::fromUtf8(error.what()), false);
+        return;
+    }
+    if (t.file.isOpen()) {
+        // Read again for fresh segment addresses: the transfer goes on at
+        // the segment it had come to.
+        if (segments.size() != t.segments.size()) {
+            rowFailed(u"The HLS stream changed while it was fetched."_s, false);
+            return;
+        }
+        t.segments = std::move(segments);
+        fetchSegment();
+        return;
+    }
+    const int position = activePosition();
+    const int segmentsDone = m_downloads.row(position).segmentsDone;
+    // A paused stream goes on at its first segment not yet whole; a work
+    // file without whole segments starts over.
+    qint64 resumeFrom = 0;
+    if (!openWorkFile(/*resumable=*/segmentsDone > 0 && segmentsDone < segments.size(), &resumeFrom))
+        return;
+    t.segments = std::move(segments);
+    t.segment = resumeFrom > 0 ? segmentsDone : 0;
+    t.doneBytes = resumeFrom;
+    t.doneDurationMs = 0;
+    for (int i = 0; i < t.segment; ++i)
+        t.doneDurationMs += t.segments[i].durationMs;
+    m_downloads.setWorkFile(position, t.file.fileName(), t.segment);
+    fetchSegment();
+}
+
+void DownloadQueue::fetchSegment()
+{
+    Transfer &t = *m_active;
+    t.segmentSize = t.segments[t.segment].length;
+    updateEstimate();
+    t.audioReply = m_httpDownload.get(t.segments[t.segment].address, t.file);
+    HttpReply *reply = t.audioReply.get();
+    connect(reply, &HttpReply::workBegin, this, &DownloadQueue::transferBegan);
+    connect(reply, &HttpReply::work, this, &DownloadQueue::transferProgressed);
+    connect(reply, &HttpReply::finished, this, &DownloadQueue::segmentFinished);
+}
+
+// The stream's size: what the segments name, else what is whole so far and,
+// for the rest, their durations at the rate the whole ones came at (128
+// kbit/s before any is whole).
+void DownloadQueue::updateEstimate()
+{
+    Transfer &t = *m_active;
+    const double bytesPerMs = t.doneDurationMs > 0 && t.doneBytes > 0
+        ? static_cast<double>(t.doneBytes) / static_cast<double>(t.doneDurationMs)
+        : static_cast<double>(EstimatedBytesPerSecond) / 1000.0;
+    qint64 total = t.doneBytes;
+    for (qsizetype i = t.segment; i < t.segments.size(); ++i) {
+        if (i == t.segment && t.segmentSize >= 0)
+            total += t.segmentSize;
+        else if (t.segments[i].length >= 0)
+            total += t.segments[i].length;
+        else
+            total += std::llround(static_cast<double>(t.segments[i].durationMs) * bytesPerMs);
+    }
+    t.downloadMax = std::max<qint64>(total, 1);
+    m_downloads.setSize(activePosition(), t.downloadMax);
+}
+
+void DownloadQueue::segmentFinished()
+{
+    Transfer &t = *m_active;
+    const std::unique_ptr<HttpReply> reply = std::move(t.audioReply);
+    if (const std::optional<HttpError> &error = reply->error()) {
+        if (error->kind() == HttpError::Kind::Destination) {
+            rowFailed(
+                u"The file %1 could not be written: %2"_s.arg(nativePath(t.file.fileName()), t.file.errorString()),
+                true);
+            return;
+        }
+        // Signed segment addresses expire like the stream address: a new
+        // one signs the segments anew.
+        if (error->kind() == HttpError::Kind::Status && (error->status() == 403 || error->status() == 404)
+            && t.renewedAt != t.segment) {
+            t.renewedAt = t.segment;
+            t.file.resize(t.doneBytes);
+            requestStreamAddress();
+            return;
+        }
+        requestFailed(*reply);
+        return;
+    }
+    t.doneBytes += reply->received();
+    t.doneDurationMs += t.segments[t.segment].durationMs;
+    ++t.segment;
+    m_downloads.setWorkFile(activePosition(), t.file.fileName(), t.segment);
+    if (t.segment == t.segments.size()) {
+        finishFile();
+        return;
+    }
+    fetchSegment();
+}
+
 void DownloadQueue::transferBegan(qint64 totalSize)
 {
+    if (m_active->hls) {
+        if (totalSize > 0 && m_active->segmentSize < 0) {
+            m_active->segmentSize = totalSize;
+            updateEstimate();
+        }
+        return;
+    }
     const int position = activePosition();
     m_active->startOffset = m_active->audioReply->startOffset();
     m_active->downloadMax = totalSize;
@@ -274,9 +458,10 @@ void DownloadQueue::transferBegan(qint64 totalSize)
     m_active->startTime = m_active->startTime2 = tickCount();
 }
 
-void DownloadQueue::transferProgressed(qint64 bytesSoFar)
+void DownloadQueue::transferProgressed(qint64 segmentBytes)
 {
     Transfer &t = *m_active;
+    const qint64 bytesSoFar = t.hls ? t.doneBytes + segmentBytes : segmentBytes;
     const int position = activePosition();
     const quint32 now = tickCount();
     const quint32 elapsed = now - t.startTime;
@@ -286,8 +471,11 @@ void DownloadQueue::transferProgressed(qint64 bytesSoFar)
         t.speedBytesPerSecond = static_cast<qint64>(static_cast<double>(bytesSoFar - t.startOffset)
                                                     / (static_cast<double>(elapsed) / 1000.0));
     }
+    // An HLS stream is whole only once its last segment is: its size may be
+    // an estimate.
     if (t.downloadMax > 0)
-        m_downloads.setProgress(position, static_cast<int>(std::min<qint64>(bytesSoFar * 100 / t.downloadMax, 100)));
+        m_downloads.setProgress(position,
+                                static_cast<int>(std::min<qint64>(bytesSoFar * 100 / t.downloadMax, t.hls ? 99 : 100)));
     else
         m_downloads.setSize(position, bytesSoFar);
     if (elapsed > 0)
@@ -296,8 +484,10 @@ void DownloadQueue::transferProgressed(qint64 bytesSoFar)
     if (static_cast<quint32>(now - t.startTime2) > RemainingTimeInterval) {
         if (t.downloadMax > 0 && t.speedBytesPerSecond > 0) {
             // Halves go to the even neighbour under the default rounding mode.
-            const auto remaining = static_cast<qint64>(std::nearbyint(static_cast<double>(t.downloadMax - bytesSoFar)
-                                                                      / static_cast<double>(t.speedBytesPerSecond)));
+            // An HLS stream's estimate may fall short of what arrives.
+            const auto remaining =
+                static_cast<qint64>(std::nearbyint(static_cast<double>(std::max<qint64>(t.downloadMax - bytesSoFar, 0))
+                                                   / static_cast<double>(t.speedBytesPerSecond)));
             emit remainingTimeChanged(FormatDurationString(remaining) + u" Remaining"_s);
         }
         t.startTime2 = now;
@@ -360,14 +550,20 @@ void DownloadQueue::finishFile()
     scheduleContinue();
 }
 
-void DownloadQueue::requestFailed(const HttpReply &reply)
+void DownloadQueue::requestFailed(const HttpReply &reply, bool carriesClientId)
 {
     const HttpError &error = *reply.error();
     const bool notConnected = reply.status() == 0
         && (error.kind() == HttpError::Kind::Connection || error.kind() == HttpError::Kind::Tls
             || error.kind() == HttpError::Kind::Timeout);
     m_connectFailures = notConnected ? m_connectFailures + 1 : 0;
-    rowFailed(ServiceFailureText(error), m_connectFailures >= ConnectFailuresThatStop);
+    // Only the service's own requests carry the client ID: a refused audio,
+    // playlist or segment is the CDN's answer, about nothing in Settings.
+    const QString reason = carriesClientId ? ServiceFailureText(error) : QString::fromUtf8(error.what());
+    const bool refusedClientId = carriesClientId && IsClientIdRefused(error);
+    rowFailed(reason, m_connectFailures >= ConnectFailuresThatStop);
+    if (refusedClientId)
+        emit clientIdRefused(reason);
 }
 
 void DownloadQueue::rowFailed(const QString &reason, bool stopsQueue)
@@ -399,7 +595,12 @@ void DownloadQueue::dropActive(bool keepWorkFile)
     const std::unique_ptr<Transfer> active = std::move(m_active);
     // The replies go first: they write into the file.
     active->streamReply.reset();
+    active->playlistReply.reset();
     active->audioReply.reset();
+    // A paused HLS stream keeps its whole segments only: it goes on at the
+    // first one not yet whole.
+    if (keepWorkFile && active->hls && active->file.isOpen())
+        active->file.resize(active->doneBytes);
     active->file.close();
     // The work file is named once the transfer begins; it may be closed
     // already, when the failure came as it was finished.

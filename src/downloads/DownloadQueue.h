@@ -9,6 +9,9 @@
 #include <functional>
 #include <memory>
 
+#include "service/RetryPolicy.h"
+
+class ClientIdRecovery;
 class DownloadListModel;
 class HttpChannel;
 class HttpReply;
@@ -39,6 +42,12 @@ public:
     {
         std::function<QString()> downloadFolder;
         std::function<QString()> clientId;
+        // When stream address and playlist requests refused with 429 are
+        // sent again.
+        RetryPolicy retry;
+        // Reads a current client ID when the service refuses the one sent;
+        // none: the refusal fails the row.
+        ClientIdRecovery *clientIdRecovery = nullptr;
         // A millisecond tick count; the queue only takes differences of it.
         // Empty: the queue's own monotonic clock.
         std::function<quint32()> tickCount;
@@ -98,6 +107,9 @@ signals:
     void failureChanged(const QString &text);
     void finishedCountChanged(const QString &text);
     void fileFinished(const QString &path);
+    // A row failed because the service refused the client ID, also after
+    // reading a current one: every later row will fail alike.
+    void clientIdRefused(const QString &text);
 
 private:
     struct Transfer;
@@ -106,14 +118,21 @@ private:
     void scheduleContinue();
     void endPass();
     void takeRow(quint64 rowId);
+    void requestStreamAddress();
     void streamAddressArrived();
+    bool openWorkFile(bool resumable, qint64 *resumeFrom);
     void startTransfer(const QString &streamAddress);
+    void requestPlaylist(const QString &streamAddress);
+    void playlistArrived();
+    void fetchSegment();
+    void updateEstimate();
+    void segmentFinished();
     void transferBegan(qint64 totalSize);
-    void transferProgressed(qint64 bytesSoFar);
+    void transferProgressed(qint64 segmentBytes);
     void transferFinished();
     void finishFile();
     void rowFailed(const QString &reason, bool stopsQueue);
-    void requestFailed(const HttpReply &reply);
+    void requestFailed(const HttpReply &reply, bool carriesClientId = false);
     void pauseWaitingRows(const QString &reason);
     // Ends what the queue does for the active row: the reply goes, the work
     // file is closed and, unless kept, removed.

@@ -808,6 +808,8 @@ size_t HttpChannel::Private::onHeader(char *buffer, size_t size, size_t count, v
         transfer->rangeStart = -1;
         return length;
     }
+    if (line.size() > 12 && qstrnicmp(line.constData(), "Retry-After:", 12) == 0)
+        reply->d->retryAfter = line.mid(12).trimmed();
     // Trailers of a chunked body end with a blank line too; the body has
     // begun only once.
     if (!line.trimmed().isEmpty() || transfer->bodyBegun) {

@@ -54,6 +54,11 @@ qint64 HttpReply::startOffset() const
     return d->startOffset;
 }
 
+QByteArray HttpReply::retryAfter() const
+{
+    return d->retryAfter;
+}
+
 qint64 HttpReply::received() const
 {
     return d->received;

@@ -47,6 +47,9 @@ public:
     // destination was then emptied first).
     qint64 startOffset() const;
 
+    // The server's Retry-After header, as sent; empty when there was none.
+    QByteArray retryAfter() const;
+
     // Bytes of the body received so far by this request.
     qint64 received() const;
 

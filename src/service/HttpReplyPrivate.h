@@ -31,4 +31,5 @@ struct HttpReply::Private
     QByteArray charset;
     qint64 startOffset = 0;
     qint64 received = 0;
+    QByteArray retryAfter;
 };

@@ -12,10 +12,14 @@ struct ServiceAddresses
     QString mobileApiHost;
     QString webHost;
     QString extraCaFile;
+    // Where the web app's script bundles are, read when the service refuses
+    // the client ID.
+    QString assetHost;
 
-    // The addresses the build was configured with (WAVECRATE_API_V2_HOST and
-    // the others): the real service unless the build names another.
+    // The addresses the build was configured with (WAVECRATE_API_V2_HOST,
+    // WAVECRATE_ASSET_HOST and the others): the real service unless the
+    // build names another.
     static ServiceAddresses builtIn();
-    // One server that answers for all three hosts, as the local catalogue does.
+    // One server that answers for every host, as the local catalogue does.
     static ServiceAddresses singleHost(const QString &hostAndPort, const QString &extraCaFile);
 };

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "service/ClientIdRecovery.h"
 #include "service/HttpChannel.h"
 #include "service/ServiceRequests.h"
 
@@ -21,12 +22,32 @@ ServiceContext::ServiceContext(ServiceAddresses addresses, QObject *parent)
         for (HttpChannel *channel : {m_httpSearch, m_imageHTTP, m_httpDownload})
             channel->addCaFile(m_addresses.extraCaFile);
     }
+    // The web app's page and scripts are what a browser asks for.
+    m_clientIdRecovery = new ClientIdRecovery(
+        *m_imageHTTP, m_addresses,
+        [this](const QString &clientId) {
+            m_clientId = clientId;
+            emit clientIdRecovered(clientId);
+        },
+        this);
+}
+
+ServiceCallSupport ServiceContext::callSupport(bool carriesClientId) const
+{
+    ServiceCallSupport support;
+    support.retry = m_retryPolicy;
+    if (carriesClientId) {
+        support.clientId = [this] { return m_clientId; };
+        support.recovery = m_clientIdRecovery;
+    }
+    return support;
 }
 
 // The channels abort their requests before the throttle that one of them
 // may use goes.
 ServiceContext::~ServiceContext()
 {
+    delete m_clientIdRecovery;
     delete m_httpDownload;
     delete m_imageHTTP;
     delete m_httpSearch;

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "service/DefaultUserAgent.h"
+#include "service/RetryPolicy.h"
 #include "service/ServiceAddresses.h"
+#include "service/ServiceCall.h"
 #include "service/Throttle.h"
 
 #include <QObject>
 #include <QString>
 
+class ClientIdRecovery;
 class HttpChannel;
 
 // What the window's controllers share about the service: its addresses, the
@@ -42,6 +45,19 @@ public:
     QString userAgent() const { return m_userAgent; }
     void setUserAgent(const QString &userAgent);
 
+    // When requests refused with 429 are sent again; tests shorten the waits.
+    const RetryPolicy &retryPolicy() const { return m_retryPolicy; }
+    void setRetryPolicy(const RetryPolicy &policy) { m_retryPolicy = policy; }
+    ClientIdRecovery &clientIdRecovery() const { return *m_clientIdRecovery; }
+    // What a service request that carries the client ID (or, with
+    // carriesClientId false, one that does not) needs to be retried.
+    ServiceCallSupport callSupport(bool carriesClientId = true) const;
+
+signals:
+    // The web app named a new client ID, which is in use from now on: the
+    // old one was refused, so it is stored at once.
+    void clientIdRecovered(const QString &clientId);
+
 private:
     ServiceAddresses m_addresses;
     Throttle m_throttle;
@@ -51,4 +67,6 @@ private:
     bool m_throttlesDownload = false;
     QString m_clientId;
     QString m_userAgent = DefaultUserAgent.toString();
+    RetryPolicy m_retryPolicy;
+    ClientIdRecovery *m_clientIdRecovery = nullptr;
 };

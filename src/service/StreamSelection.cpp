@@ -2,19 +2,110 @@
 
 #include "json/TJSON.h"
 
+#include <QUrl>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+QString member(const TJSON &object, QStringView name)
+{
+    const TJSON *value = object.Items().TryGetValue(name);
+    return value ? value->AsString() : QString();
+}
+
+// The path of an address without its query, whole when it is no URL.
+QString pathOf(const QString &address)
+{
+    const QUrl url(address);
+    return url.isValid() && !url.path().isEmpty() ? url.path() : address.section(u'?', 0, 0);
+}
+
+bool isSnipped(const TJSON &transcoding, const QString &url)
+{
+    if (const TJSON *snipped = transcoding.Items().TryGetValue(u"snipped"); snipped && !snipped->Value().IsNull()) {
+        try {
+            if (snipped->AsBoolean())
+                return true;
+        } catch (const std::exception &) {
+            // A flag this program cannot read says nothing either way; the
+            // address below still does.
+        }
+    }
+    return pathOf(url).split(u'/').contains(u"preview"_s, Qt::CaseInsensitive);
+}
+
+const TJSON *formatOf(const TJSON &transcoding)
+{
+    const TJSON *format = transcoding.Items().TryGetValue(u"format");
+    return format && format->IsObject() ? format : nullptr;
+}
+
+bool isEncrypted(const TJSON &transcoding)
+{
+    const TJSON *format = formatOf(transcoding);
+    // "ctr-encrypted-hls", "cbc-encrypted-hls", "encrypted-hls" and whatever
+    // scheme comes next: none of them can be saved as an MP3.
+    return format && member(*format, u"protocol").contains(u"encrypted"_s, Qt::CaseInsensitive);
+}
+
+bool isMp3Hls(const TJSON &transcoding)
+{
+    const TJSON *format = formatOf(transcoding);
+    if (!format)
+        return false;
+    return member(*format, u"protocol").compare(u"hls"_s, Qt::CaseInsensitive) == 0
+        && member(*format, u"mime_type").startsWith(u"audio/mpeg"_s, Qt::CaseInsensitive);
+}
+
+bool isProgressive(const QString &url)
+{
+    // Locale-independent lower-casing: under a Turkish locale the I of
+    // "PROGRESSIVE" would otherwise become a dotless i and never match.
+    return url.mid(url.lastIndexOf(u'/') + 1).toLower() == u"progressive"_s;
+}
+
+} // namespace
 
 QString ExtractMP3URL(const TJSONListItems &Transcodings)
 {
+    QString hls;
     for (int i = 0; i < Transcodings.Count(); ++i) {
-        QString url = Transcodings[i].Items()[u"url"].AsString();
-        // Locale-independent lower-casing: under a Turkish locale the I of
-        // "PROGRESSIVE" would otherwise become a dotless i and never match.
-        const QString tail = url.mid(url.lastIndexOf(u'/') + 1).toLower();
-        if (tail == u"progressive"_s)
+        const TJSON &transcoding = Transcodings[i];
+        QString url = transcoding.Items()[u"url"].AsString();
+        if (isSnipped(transcoding, url) || isEncrypted(transcoding))
+            continue;
+        if (isProgressive(url))
             return url;
+        if (hls.isEmpty() && isMp3Hls(transcoding))
+            hls = url;
     }
-    return {};
+    return hls;
+}
+
+bool IsHlsTranscodingAddress(const QString &address)
+{
+    return !address.isEmpty() && !isProgressive(address);
+}
+
+TrackOffer TrackOfferOf(const TJSON &Track)
+{
+    const TJSONListItems &transcodings = Track.Items()[u"media"].Items()[u"transcodings"].ListItems();
+    if (!ExtractMP3URL(transcodings).isEmpty())
+        return TrackOffer::Usable;
+    if (member(Track, u"policy").compare(u"BLOCK"_s, Qt::CaseInsensitive) == 0)
+        return TrackOffer::Blocked;
+    bool snipped = false;
+    bool encrypted = false;
+    for (const TJSON &transcoding : transcodings) {
+        snipped = snipped || isSnipped(transcoding, member(transcoding, u"url"));
+        encrypted = encrypted || isEncrypted(transcoding);
+    }
+    if (snipped)
+        return TrackOffer::PreviewOnly;
+    if (encrypted)
+        return TrackOffer::Protected;
+    return TrackOffer::NoMp3;
 }
 
 QString StreamURLFromReply(const QString &text)

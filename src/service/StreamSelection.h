@@ -2,12 +2,34 @@
 
 #include <QString>
 
+class TJSON;
 class TJSONListItems;
 
-// The address of the first transcoding in a track's list whose last path
-// segment is "progressive", or empty text when none is. Fails like the JSON
-// lookup when an element is not an object with a "url".
+// The address of the MP3 transcoding to download from a track's list, or
+// empty text when none is usable. A progressive MP3 (last path segment
+// "progressive") comes first; failing that, an MP3 on unencrypted HLS.
+// Previews (a "snipped" transcoding, or one with a "preview" path segment)
+// and encrypted transcodings are never chosen: a preview saved as the track
+// would look like a success. Fails like the JSON lookup when an element is
+// not an object with a "url".
 QString ExtractMP3URL(const TJSONListItems &Transcodings);
+
+// Whether a transcoding address chosen by ExtractMP3URL names an HLS stream
+// (a playlist of segments) rather than one progressive body.
+bool IsHlsTranscodingAddress(const QString &address);
+
+// Why a track gets no row, for the count of what a search left out.
+enum class TrackOffer {
+    Usable, // ExtractMP3URL finds a transcoding
+    PreviewOnly, // only snipped transcodings, for subscribers
+    Protected, // only encrypted transcodings
+    Blocked, // the service blocks it here ("policy" BLOCK)
+    NoMp3, // nothing else that this program can save
+};
+
+// What a track object offers. Fails like ExtractMP3URL when the track has no
+// "media" with "transcodings".
+TrackOffer TrackOfferOf(const TJSON &Track);
 
 // The stream address that a reply to the stream address request names, or
 // empty text when it names none. Raises EJSONParseError when the reply is

@@ -270,6 +270,18 @@ bool SettingsStore::save(const Settings &settings)
     return m_settings.status() == QSettings::NoError;
 }
 
+bool SettingsStore::saveText(const Settings &settings, QString Settings::*member)
+{
+    if (!open())
+        return false;
+    for (const SettingDefinition &setting : definitions) {
+        if (const Text *text = std::get_if<Text>(&setting.binding); text && text->member == member)
+            m_settings.setValue(setting.name.toString(), storedValue(setting, settings));
+    }
+    m_settings.sync();
+    return m_settings.status() == QSettings::NoError;
+}
+
 QStringList SettingsStore::names(const Settings &settings)
 {
     QStringList held;

@@ -37,6 +37,10 @@ public:
     // opened, in which case nothing was written.
     bool save(const Settings &settings);
 
+    // Writes the one text value that member names, now rather than when the
+    // window closes; false when the store could not be opened or written.
+    bool saveText(const Settings &settings, QString Settings::*member);
+
     // The store's names of the values that settings holds, in reading order:
     // all but the empty window-place values.
     static QStringList names(const Settings &settings);

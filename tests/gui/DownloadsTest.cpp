@@ -6,6 +6,7 @@
 #include "downloads/ProgressBarPainter.h"
 #include "downloads/ProgressDelegate.h"
 #include "service/HttpChannel.h"
+#include "service/ServiceAddresses.h"
 #include "service/ServiceContext.h"
 #include "service/TrackResultsModel.h"
 
@@ -63,6 +64,7 @@ struct Track
     qint64 id;
     QString title;
     qint64 size = 8 * 1024;
+    bool hlsOnly = false; // its MP3 comes in HLS segments only
 };
 
 } // namespace
@@ -72,9 +74,9 @@ class DownloadsTest : public QObject
     Q_OBJECT
 
 private:
-    void makeWindow()
+    void makeWindow(const ServiceAddresses &addresses = ServiceAddresses::builtIn())
     {
-        m_service = std::make_unique<ServiceContext>();
+        m_service = std::make_unique<ServiceContext>(addresses);
         m_window = std::make_unique<TfrmMain>(*m_service);
         m_window->SetDownloadFolder(m_folder->path() + u'/');
         m_window->show();
@@ -184,8 +186,11 @@ private:
             track.id = t.id;
             track.title = t.title;
             track.audioSize = t.size;
+            track.progressive = !t.hlsOnly;
             server().addTrack(track);
-            addResult(QString::number(t.id), t.title, server().transcodingAddress(t.id));
+            addResult(QString::number(t.id), t.title,
+                      t.hlsOnly ? server().url(u"/media/%1/stream/hls"_s.arg(t.id))
+                                : server().transcodingAddress(t.id));
         }
         resultsView()->clearSelection();
         for (int i = first; i < results().rowCount(); ++i)
@@ -467,7 +472,7 @@ private slots:
                                   Deadline);
         QTRY_VERIFY(!downloadTimer()->isActive());
         QVERIFY(m_dialogs->asked.isEmpty());
-        QVERIFY2(tooltip(1).contains(u"404"_s), qPrintable(tooltip(1)));
+        QCOMPARE(tooltip(1), u"not downloadable: protected or removed"_s);
         QVERIFY2(tooltip(2).contains(u"403"_s), qPrintable(tooltip(2)));
         QCOMPARE(label(u"statusPanel3"_s), u"Refused.mp3: "_s + tooltip(2));
         QCOMPARE(shown(0, DownloadListModel::Size), u"200.0 KB"_s);
@@ -476,6 +481,43 @@ private slots:
         QCOMPARE(fileBytes(u"Good one.mp3"_s), server().audioBody(31));
         QCOMPARE(fileBytes(u"Good two.mp3"_s), server().audioBody(34));
         QVERIFY(!m_window->DownloadsActive());
+    }
+
+    // A track whose MP3 comes only in HLS segments is saved whole, also when
+    // a segment's signed address expires on the way.
+    void anHlsOnlyTrackDownloadsWhole()
+    {
+        server().setStatus(CatalogueServer::hlsSegmentPath(38, 1), 403, 1);
+        queue({{38, u"Segments"_s, 300 * 1024, true}, {39, u"After"_s}});
+        QTRY_COMPARE_WITH_TIMEOUT(
+            statuses(), QStringList({u"Segments.mp3 Finished! 100"_s, u"After.mp3 Finished! 100"_s}), Deadline);
+        QCOMPARE(fileBytes(u"Segments.mp3"_s), server().audioBody(38));
+        QCOMPARE(shown(0, DownloadListModel::Size), u"300.0 KB"_s);
+        QCOMPARE(server().requestsTo(u"/hls/38/playlist.m3u8"_s).size(), 2);
+        QVERIFY(m_dialogs->asked.isEmpty());
+    }
+
+    // A client ID that the service refuses, and that its web app does not
+    // replace, fails every row with that reason; the user is told once.
+    void aRefusedClientIdFailsTheRowsAndIsToldOnce()
+    {
+        // A window aimed at the local catalogue alone: the client ID is read
+        // from the web host that the window's addresses name.
+        m_window.reset();
+        m_server = std::make_unique<CatalogueServer>(CatalogueServer::Transport::Tls);
+        makeWindow(ServiceAddresses::singleHost(m_server->hostAndPort(), m_server->caFile()));
+        m_server->setClientId(u"NotTheOneTheProgramHas0000000001"_s);
+        queue({{41, u"First"_s}, {42, u"Second"_s}});
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList({u"First.mp3 Error! 0"_s, u"Second.mp3 Error! 0"_s}),
+                                  Deadline);
+        QVERIFY2(tooltip(0).contains(u"client ID"_s), qPrintable(tooltip(0)));
+        QTRY_COMPARE(m_dialogs->asked.size(), 1);
+        runEventLoop(200ms);
+        QCOMPARE(m_dialogs->asked.size(), 1);
+        QCOMPARE(m_dialogs->asked[0].text, u"A download failed. "_s + tooltip(0));
+        QCOMPARE(m_server->requestsTo(u"/"_s).size(), 1);
+        QCOMPARE(m_server->requestsTo(streamPath(41)).size(), 1);
+        QVERIFY(filesInFolder().isEmpty());
     }
 
     void aFileInTheFolderStaysAsItWas()

@@ -3,6 +3,7 @@
 #include "app/ImageView.h"
 #include "app/TfrmMain.h"
 #include "service/ServiceAddresses.h"
+#include "service/RetryPolicy.h"
 #include "service/ServiceContext.h"
 
 #include "CatalogueServer.h"
@@ -155,9 +156,42 @@ private:
             track.genre = u"mixedgenre"_s;
             track.kind = QString::fromUtf8(m.kind);
             track.progressive = m.progressive;
+            // Its one other stream is an AAC, which is no MP3.
+            track.hls = m.progressive;
+            track.aac = !m.progressive;
             track.likes = m.likes;
             track.artwork = m.artwork;
             track.permalink = QString::fromUtf8(m.permalink);
+            server.addTrack(track);
+        }
+        // What the catalogue offers today, side by side on one page.
+        using Access = CatalogueTrack::Access;
+        const struct
+        {
+            qint64 id;
+            const char *title;
+            Access access;
+            bool progressive;
+            bool hls;
+            bool encrypted;
+        } offers[] = {
+            {31, "Offer progressive", Access::Full, true, true, false},
+            {32, "Offer hls", Access::Full, false, true, false},
+            {33, "Offer preview", Access::Preview, true, true, false},
+            {34, "Offer protected", Access::Full, false, false, true},
+            {35, "Offer blocked", Access::Blocked, true, true, false},
+            {36, "Offer second preview", Access::Preview, false, true, false},
+        };
+        for (const auto &o : offers) {
+            CatalogueTrack track;
+            track.id = o.id;
+            track.title = QString::fromUtf8(o.title);
+            track.genre = u"offergenre"_s;
+            track.access = o.access;
+            track.progressive = o.progressive;
+            track.hls = o.hls;
+            track.encrypted = o.encrypted;
+            track.permalink = u"offer/%1"_s.arg(o.id);
             server.addTrack(track);
         }
     }
@@ -183,6 +217,12 @@ private slots:
         m_dialogs = std::make_unique<AnsweredDialogs>();
         m_service = std::make_unique<ServiceContext>(
             ServiceAddresses::singleHost(m_server->hostAndPort(), QString::fromUtf8(ServerCaFile)));
+        // The waits after a 429, a thousandth of the program's.
+        RetryPolicy quick;
+        quick.scale = 0.001;
+        m_service->setRetryPolicy(quick);
+        m_server->setClientId(ClientId);
+        m_server->setWebAppClientId({});
         m_window = std::make_unique<TfrmMain>(*m_service);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -240,12 +280,28 @@ private slots:
         QCOMPARE(offsets(), expectedOffsets);
     }
 
-    void onlyTracksWithAProgressiveStreamAreListed()
+    void onlyTracksWithAnMp3StreamAreListed()
     {
         search(u"mixedgenre"_s);
         QCOMPARE(column(1), (QStringList{u"Mixed jpeg"_s, u"Mixed upper kind"_s, u"Mixed no artwork"_s}));
         QCOMPARE(countLabel(), u"3"_s);
         QCOMPARE(m_server->requestsTo(u"/search/tracks"_s).size(), 1);
+    }
+
+    // Every track with an MP3 in an unencrypted form gets a row; the others
+    // are counted in the status bar, so that a short list says why.
+    void aMixedPageListsExactlyTheTracksWithAnMp3()
+    {
+        QLabel *panel = m_window->findChild<QLabel *>(u"statusPanel3"_s);
+        search(u"offergenre"_s);
+        QCOMPARE(column(1), (QStringList{u"Offer progressive"_s, u"Offer hls"_s}));
+        QCOMPARE(countLabel(), u"2"_s);
+        QCOMPARE(panel->text(), u"4 tracks left out: 2 previews only, 1 protected, 1 blocked"_s);
+        QVERIFY(m_dialogs->asked.isEmpty());
+
+        // A search that leaves nothing out does not keep the earlier count.
+        search(u"bulkgenre"_s);
+        QVERIFY2(!panel->text().contains(u"left out"_s), qPrintable(panel->text()));
     }
 
     void aSearchWithoutResultsLeavesAnEmptyList()
@@ -297,6 +353,33 @@ private slots:
         for (const QString &part : told)
             QVERIFY2(m_dialogs->asked[0].text.contains(part), qPrintable(m_dialogs->asked[0].text));
         QVERIFY(box()->isEnabled());
+    }
+
+    // The service's passing refusals never stop a search or an import: a
+    // burst of 429 answers is waited out, and a client ID that the web app
+    // has replaced is read from it, stored at once and used from then on.
+    void busyServiceAndRotatedClientIdAreWeathered()
+    {
+        m_server->setStatus(u"/search/tracks"_s, 429, 2);
+        search(u"bulkgenre"_s);
+        QCOMPARE(rows(), 350);
+        QCOMPARE(offsets(), (QStringList{u"0"_s, u"0"_s, u"0"_s, u"200"_s}));
+
+        const QString rotated = u"RotatedClientIdOfTheWebApp000042"_s;
+        m_server->setClientId(rotated);
+        m_server->setWebAppClientId(rotated);
+        m_server->clearRequests();
+        search(webAddress(u"artist/jpeg"_s));
+        QCOMPARE(column(0), QStringList{u"1"_s});
+        QVERIFY(m_dialogs->asked.isEmpty());
+        QCOMPARE(m_window->ClientID(), rotated);
+        QCOMPARE(m_store->value(u"ClientID"_s).toString(), rotated);
+        const QList<RecordedRequest> resolved = m_server->requestsTo(u"/resolve"_s);
+        QCOMPARE(resolved.size(), 2);
+        QCOMPARE(resolved[1].queryValue("client_id"), rotated.toUtf8());
+        search(u"mixedgenre"_s);
+        QCOMPARE(rows(), 3);
+        QCOMPARE(m_server->requestsTo(u"/"_s).size(), 1);
     }
 
     void anUnreadableTrackIsLeftOutAndTheSearchGoesOn()
@@ -378,8 +461,10 @@ private slots:
         QTest::addColumn<QString>("warning");
         QTest::newRow("not a track") << u"artist/playlist"_s
                                      << u"You can only import tracks, please try another one."_s;
-        QTest::newRow("no progressive stream")
-            << u"artist/hls"_s << u"There is no MP3 available for this track, please try another one."_s;
+        QTest::newRow("no MP3 stream") << u"artist/hls"_s
+                                       << u"There is no MP3 available for this track, please try another one."_s;
+        QTest::newRow("only a preview") << u"offer/33"_s
+                                        << u"There is no MP3 available for this track, please try another one."_s;
         QTest::newRow("unknown address")
             << u"artist/unknown"_s << u"Could not get Details from SoundCloud. Please check if the URL is valid."_s;
     }
@@ -470,11 +555,19 @@ private slots:
         QTRY_COMPARE(suggestionsAskedFor(), QByteArrayList({"mixed hls onlyx"}));
     }
 
+    // Keys typed into the box reach the combo box, which hands them to its
+    // line edit itself; a test that sends them to the line edit reaches it
+    // directly. Enter runs the search both ways.
     void enterInTheBoxRunsTheSearch()
     {
-        box()->setEditText(u"mixedgenre"_s);
-        QTest::keyClick(box()->lineEdit(), Qt::Key_Return);
-        QTRY_COMPARE(rows(), 3);
+        for (QWidget *target : {static_cast<QWidget *>(box()->lineEdit()), static_cast<QWidget *>(box())}) {
+            search(u"bulk 001"_s);
+            QCOMPARE(rows(), 1);
+            box()->setEditText(u"mixedgenre"_s);
+            QTest::keyClick(target, Qt::Key_Return);
+            QTRY_COMPARE(rows(), 3);
+        }
+        QCOMPARE(m_server->requestsTo(u"/search/tracks"_s).size(), 4);
     }
 
     // The open suggestions hold the keyboard focus. Enter searches for the

@@ -81,6 +81,7 @@ QByteArray reasonPhrase(int status)
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 416: return "Range Not Satisfiable";
+    case 429: return "Too Many Requests";
     case 500: return "Internal Server Error";
     case 503: return "Service Unavailable";
     default: return "Status";
@@ -268,6 +269,10 @@ struct CatalogueServer::Private
     Reply search(const RecordedRequest &request);
     Reply suggestions(const RecordedRequest &request);
     Reply resolve(const RecordedRequest &request);
+    Reply media(const QByteArray &path);
+    Reply hls(const RecordedRequest &request);
+    Reply webApp(const QByteArray &path);
+    std::optional<CatalogueTrack> track(qint64 id) const;
     QJsonObject trackJson(const CatalogueTrack &track) const;
     struct Pacing
     {
@@ -302,7 +307,12 @@ struct CatalogueServer::Private
     QList<CatalogueTrack> tracks;
     QString clientId;
     QString webHost = u"soundcloud.com"_s;
+    QString webAppClientId;
+    // Each stream address of an HLS stream signs its playlist and segment
+    // addresses anew, as a signed CDN address does.
+    int signatures = 0;
     QHash<QByteArray, Reply> replies;
+    QHash<QByteArray, int> repliesLeft; // for canned replies that run out
     QHash<QByteArray, Fault> faults;
     QHash<QByteArray, qint64> paces;
     QHash<QByteArray, Pacing> pieces;
@@ -435,8 +445,13 @@ void CatalogueServer::Private::handle(SocketHandle socket)
             pacing = pieces.value(path);
             pacing.bytesPerSecond = paces.value(path, 0);
             delayMs = delays.value(path, 0);
-            if (const auto found = replies.constFind(path); found != replies.cend())
+            if (const auto found = replies.constFind(path); found != replies.cend()) {
                 canned = *found;
+                if (const auto left = repliesLeft.find(path); left != repliesLeft.end() && --*left <= 0) {
+                    repliesLeft.erase(left);
+                    replies.remove(path);
+                }
+            }
         }
         if (delayMs > 0)
             waitForStop(std::chrono::milliseconds(delayMs));
@@ -541,14 +556,12 @@ Reply CatalogueServer::Private::route(const RecordedRequest &request)
         return suggestions(request);
     if (path == "/resolve")
         return resolve(request);
-    if (path.startsWith("/media/")) {
-        const QList<QByteArray> parts = path.split('/');
-        if (parts.size() != 5 || parts[3] != "stream")
-            return notFound();
-        const qint64 id = parts[2].toLongLong();
-        const QString extension = parts[4] == "progressive" ? u"mp3"_s : u"m3u8"_s;
-        return jsonReply(QJsonObject{{u"url"_s, origin + u"/audio/%1.%2"_s.arg(id).arg(extension)}});
-    }
+    if (path.startsWith("/media/"))
+        return media(path);
+    if (path.startsWith("/hls/"))
+        return hls(request);
+    if (path == "/" || path.startsWith("/assets/"))
+        return webApp(path);
     if (path.startsWith("/audio/") && path.endsWith(".mp3")) {
         const qint64 id = path.mid(7, path.size() - 11).toLongLong();
         std::unique_lock lock(mutex);
@@ -595,31 +608,159 @@ Reply CatalogueServer::Private::route(const RecordedRequest &request)
     return notFound();
 }
 
+std::optional<CatalogueTrack> CatalogueServer::Private::track(qint64 id) const
+{
+    const std::lock_guard lock(mutex);
+    for (const CatalogueTrack &track : tracks) {
+        if (track.id == id)
+            return track;
+    }
+    return std::nullopt;
+}
+
+// /media/<id>/<stream|preview>/<progressive|hls>: the stream address of a
+// transcoding the track lists.
+Reply CatalogueServer::Private::media(const QByteArray &path)
+{
+    const QList<QByteArray> parts = path.split('/');
+    if (parts.size() != 5 || (parts[3] != "stream" && parts[3] != "preview"))
+        return notFound();
+    const std::optional<CatalogueTrack> found = track(parts[2].toLongLong());
+    const bool preview = parts[3] == "preview";
+    if (!found || found->access == CatalogueTrack::Access::Blocked
+        || preview != (found->access == CatalogueTrack::Access::Preview) || found->encrypted)
+        return notFound();
+    if (parts[4] == "progressive")
+        return jsonReply(QJsonObject{{u"url"_s, origin + u"/audio/%1.mp3"_s.arg(found->id)}});
+    if (parts[4] == "hls") {
+        const int signature = [this] {
+            const std::lock_guard lock(mutex);
+            return ++signatures;
+        }();
+        return jsonReply(
+            QJsonObject{{u"url"_s, origin + u"/hls/%1/playlist.m3u8?sig=%2"_s.arg(found->id).arg(signature)}});
+    }
+    return notFound();
+}
+
+namespace {
+
+// Segment n of a body of this size cut into count pieces: its first byte and
+// its length.
+QPair<qint64, qint64> segmentRange(qint64 size, int count, int n)
+{
+    const qint64 from = size * n / count;
+    return {from, size * (n + 1) / count - from};
+}
+
+} // namespace
+
+Reply CatalogueServer::Private::hls(const RecordedRequest &request)
+{
+    const QByteArray path = request.path();
+    const QList<QByteArray> parts = path.split('/');
+    const std::optional<CatalogueTrack> found = parts.size() == 4 ? track(parts[2].toLongLong()) : std::nullopt;
+    if (!found || found->hlsSegments < 1)
+        return notFound();
+    const QByteArray signature = request.queryValue("sig");
+    const int count = found->hlsSegments;
+    if (parts[3] == "playlist.m3u8") {
+        QByteArray text = "#EXTM3U\n#EXT-X-VERSION:6\n#EXT-X-PLAYLIST-TYPE:VOD\n#EXT-X-MEDIA-SEQUENCE:0\n";
+        const double seconds = double(found->durationMs) / 1000.0 / count;
+        text += "#EXT-X-TARGETDURATION:" + QByteArray::number(qint64(seconds) + 1) + '\n';
+        for (int n = 0; n < count; ++n) {
+            text += "#EXTINF:" + QByteArray::number(seconds, 'f', 3) + ",\n";
+            if (found->hlsLengths)
+                text +=
+                    "#EXT-X-BYTERANGE:" + QByteArray::number(segmentRange(found->audioSize, count, n).second) + "@0\n";
+            text += (origin + hlsSegmentPath(found->id, n)).toUtf8() + "?sig=" + signature + '\n';
+        }
+        text += "#EXT-X-ENDLIST\n";
+        Reply reply;
+        reply.contentType = "application/vnd.apple.mpegurl";
+        reply.body.fixed = text;
+        return reply;
+    }
+    const int n = parts[3].endsWith(".mp3") ? parts[3].chopped(4).toInt() : -1;
+    if (n < 0 || n >= count)
+        return notFound();
+    const auto [from, length] = segmentRange(found->audioSize, count, n);
+    Reply reply;
+    reply.contentType = "audio/mpeg";
+    reply.body.generatedSize = length;
+    reply.body.seed = found->id * 977 + from;
+    return reply;
+}
+
+// The web app's page links its script bundles on the asset host (this
+// server); the last one names the client ID.
+Reply CatalogueServer::Private::webApp(const QByteArray &path)
+{
+    const QString clientId = [this] {
+        const std::lock_guard lock(mutex);
+        return webAppClientId;
+    }();
+    Reply reply;
+    if (path == "/") {
+        reply.contentType = "text/html; charset=utf-8";
+        QByteArray page = "<!DOCTYPE html><html><head><title>Local catalogue</title></head><body>\n";
+        for (int n = 1; n <= 3; ++n)
+            page += "<script crossorigin src=\"" + origin.toUtf8() + "/assets/" + QByteArray::number(n)
+                + ".js\"></script>\n";
+        reply.body.fixed = page + "</body></html>\n";
+        return reply;
+    }
+    reply.contentType = "application/javascript";
+    if (path == "/assets/3.js" && !clientId.isEmpty())
+        reply.body.fixed = "(self.webpackChunk=self.webpackChunk||[]).push([[3],{9:function(e,t,n){n.d(t,{a:function(){"
+                           "return r}});var r={env:\"production\",client_id:\""
+            + clientId.toUtf8() + "\",api:\"/\"}}}]);\n";
+    else if (path == "/assets/1.js" || path == "/assets/2.js" || path == "/assets/3.js")
+        reply.body.fixed =
+            "(self.webpackChunk=self.webpackChunk||[]).push([[1],{1:function(){var a=\"client_id\";}}]);\n";
+    else
+        return notFound();
+    return reply;
+}
+
 QJsonObject CatalogueServer::Private::trackJson(const CatalogueTrack &track) const
 {
+    using Access = CatalogueTrack::Access;
     QJsonArray transcodings;
-    const QString media = origin + u"/media/%1/stream/"_s.arg(track.id);
-    transcodings.append(
-        QJsonObject{{u"url"_s, media + u"hls"_s},
-                    {u"preset"_s, u"mp3_1_0"_s},
-                    {u"format"_s, QJsonObject{{u"protocol"_s, u"hls"_s}, {u"mime_type"_s, u"audio/mpeg"_s}}}});
-    if (track.progressive) {
-        transcodings.append(QJsonObject{
-            {u"url"_s, media + u"progressive"_s},
-            {u"preset"_s, u"mp3_1_0"_s},
-            {u"format"_s, QJsonObject{{u"protocol"_s, u"progressive"_s}, {u"mime_type"_s, u"audio/mpeg"_s}}}});
+    const bool preview = track.access == Access::Preview;
+    const QString media = origin + u"/media/%1/%2/"_s.arg(track.id).arg(preview ? u"preview"_s : u"stream"_s);
+    const auto transcoding = [&](const QString &tail, const QString &protocol, const QString &mime) {
+        transcodings.append(QJsonObject{{u"url"_s, media + tail},
+                                        {u"preset"_s, mime == u"audio/mpeg"_s ? u"mp3_1_0"_s : u"aac_160k"_s},
+                                        {u"snipped"_s, preview},
+                                        {u"format"_s, QJsonObject{{u"protocol"_s, protocol}, {u"mime_type"_s, mime}}}});
+    };
+    if (track.access != Access::Blocked) {
+        if (track.encrypted) {
+            transcoding(u"ctr-encrypted-hls"_s, u"ctr-encrypted-hls"_s, u"audio/mp4; codecs=\"mp4a.40.2\""_s);
+            transcoding(u"cbc-encrypted-hls"_s, u"cbc-encrypted-hls"_s, u"audio/mp4; codecs=\"mp4a.40.2\""_s);
+        }
+        if (track.hls)
+            transcoding(u"hls"_s, u"hls"_s, u"audio/mpeg"_s);
+        if (track.aac)
+            transcoding(u"hls"_s, u"hls"_s, u"audio/mp4; codecs=\"mp4a.40.2\""_s);
+        if (track.progressive)
+            transcoding(u"progressive"_s, u"progressive"_s, u"audio/mpeg"_s);
     }
     QJsonValue artwork = QJsonValue::Null;
     if (track.artwork == CatalogueTrack::Artwork::Jpeg)
         artwork = origin + u"/artworks/%1-large.jpg"_s.arg(track.id);
     else if (track.artwork == CatalogueTrack::Artwork::Png)
         artwork = origin + u"/artworks/%1-large.png"_s.arg(track.id);
+    const QString policy = preview ? u"SNIP"_s : track.access == Access::Blocked ? u"BLOCK"_s : u"ALLOW"_s;
     return QJsonObject{
         {u"kind"_s, track.kind},
         {u"id"_s, track.id},
         {u"title"_s, track.title},
         {u"description"_s, track.description},
-        {u"duration"_s, track.durationMs},
+        {u"duration"_s, preview ? 30000 : track.durationMs},
+        {u"full_duration"_s, track.durationMs},
+        {u"policy"_s, policy},
         {u"genre"_s, track.genre},
         {u"likes_count"_s, track.likes},
         {u"display_date"_s, track.displayDate},
@@ -737,6 +878,17 @@ void CatalogueServer::setWebHost(const QString &host)
     d->webHost = host;
 }
 
+void CatalogueServer::setWebAppClientId(const QString &clientId)
+{
+    const std::lock_guard lock(d->mutex);
+    d->webAppClientId = clientId;
+}
+
+QString CatalogueServer::hlsSegmentPath(qint64 trackId, int segment)
+{
+    return u"/hls/%1/%2.mp3"_s.arg(trackId).arg(segment);
+}
+
 QString CatalogueServer::transcodingAddress(qint64 trackId) const
 {
     return d->origin + u"/media/%1/stream/progressive"_s.arg(trackId);
@@ -786,7 +938,7 @@ QByteArray CatalogueServer::fillerBytes(qint64 size)
     return bytes;
 }
 
-void CatalogueServer::setReply(const QString &path, const CannedReply &canned)
+void CatalogueServer::setReply(const QString &path, const CannedReply &canned, int times)
 {
     Reply reply;
     reply.status = canned.status;
@@ -795,16 +947,20 @@ void CatalogueServer::setReply(const QString &path, const CannedReply &canned)
     reply.body.fixed = canned.body;
     const std::lock_guard lock(d->mutex);
     d->replies.insert(path.toUtf8(), reply);
+    if (times > 0)
+        d->repliesLeft.insert(path.toUtf8(), times);
+    else
+        d->repliesLeft.remove(path.toUtf8());
 }
 
-void CatalogueServer::setStatus(const QString &path, int status)
+void CatalogueServer::setStatus(const QString &path, int status, int times)
 {
     CannedReply reply;
     reply.status = status;
     reply.body = "{\"error\":\"" + reasonPhrase(status) + "\"}";
     if (status >= 300 && status < 400)
         reply.headers.append({"Location", url(u"/bytes/16"_s).toUtf8()});
-    setReply(path, reply);
+    setReply(path, reply, times);
 }
 
 void CatalogueServer::setFault(const QString &path, Fault fault)
@@ -846,6 +1002,7 @@ void CatalogueServer::clearMisbehaviour()
 {
     const std::lock_guard lock(d->mutex);
     d->replies.clear();
+    d->repliesLeft.clear();
     d->faults.clear();
     d->paces.clear();
     d->pieces.clear();

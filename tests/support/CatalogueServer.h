@@ -23,8 +23,22 @@ struct CatalogueTrack
     QString kind = QStringLiteral("track");
     QString permalink; // path below the web host, "artist/title"
     Artwork artwork = Artwork::Jpeg;
-    bool progressive = true; // offers a progressive MP3 besides HLS
+    // What the track offers, as the service lists it today. Full: the
+    // transcodings below. Preview: each of them only as a 30 s snippet for
+    // subscribers ("policy" SNIP). Blocked: none at all ("policy" BLOCK).
+    enum class Access { Full, Preview, Blocked };
+    Access access = Access::Full;
+    bool progressive = true; // a progressive MP3
+    bool hls = true; // an MP3 on unencrypted HLS
+    bool aac = false; // an AAC on unencrypted HLS
+    // DRM: encrypted HLS transcodings are listed, and the stream address
+    // requests of the unencrypted ones are answered 404.
+    bool encrypted = false;
     qint64 audioSize = 64 * 1024; // bytes of its MP3 body
+    // The HLS playlist cuts the same bytes into this many segments, and
+    // names each one's length (EXT-X-BYTERANGE) when asked to.
+    int hlsSegments = 4;
+    bool hlsLengths = false;
 };
 
 // A request as the server received it.
@@ -69,6 +83,13 @@ enum class Fault {
 //   /resolve?permalink_url=&client_id=&format=json the track at a web address
 //   /media/<id>/stream/progressive (and /hls)     {"url": the stream address}
 //   /audio/<id>.mp3                               the track's MP3 bytes
+//   /media/<id>/stream/hls                        {"url": the playlist's address}
+//   /hls/<id>/playlist.m3u8?sig=                  the track's HLS media playlist
+//   /hls/<id>/<n>.mp3?sig=                        its segment n: the MP3 bytes cut
+//                                                 into hlsSegments pieces
+//   /                                             the web app's page, linking
+//   /assets/<n>.js                                its script bundles; the last one
+//                                                 names the web app's client ID
 //   /artworks/<id>-<size>.jpg or .png             artwork images
 //   /bytes/<n>                                    n bytes of filler
 // The audio and filler routes honour "Range: bytes=N-" with 206 and a
@@ -102,16 +123,22 @@ public:
     void setClientId(const QString &clientId);
     // The host that the tracks' "permalink_url" names.
     void setWebHost(const QString &host);
+    // The client ID that the web app's script bundle names; empty serves no
+    // such bundle.
+    void setWebAppClientId(const QString &clientId);
 
     QString transcodingAddress(qint64 trackId) const;
     QString streamAddress(qint64 trackId) const;
+    static QString hlsSegmentPath(qint64 trackId, int segment);
     QString artworkAddress(qint64 trackId) const; // as the track's "artwork_url" gives it
     QByteArray audioBody(qint64 trackId) const;
     static QByteArray fillerBytes(qint64 size);
 
-    // Misbehaviour on demand, per path (the target without its query).
-    void setReply(const QString &path, const CannedReply &reply);
-    void setStatus(const QString &path, int status);
+    // Misbehaviour on demand, per path (the target without its query). A
+    // count above 0 answers only that many requests so, and the route's own
+    // answer comes back after them.
+    void setReply(const QString &path, const CannedReply &reply, int times = 0);
+    void setStatus(const QString &path, int status, int times = 0);
     void setFault(const QString &path, Fault fault);
     // Sends that path's body at about this many bytes per second.
     void setPace(const QString &path, qint64 bytesPerSecond);

@@ -28,6 +28,14 @@ enum class Trouble {
     NoContentLength, // a whole body, ended by closing: a good file
     Stall, // half the body, then silence until the idle time-out
     Crawl, // a good file in 64 KB pieces two seconds apart
+    HlsOnly, // a good file in HLS segments, no progressive MP3
+    HlsExpires, // HLS only, and a segment's address has expired once
+    HlsCrawl, // HLS only, each segment in 64 KB pieces a second apart
+    Busy, // the stream address is answered 429 twice, then given
+    PreviewOnly, // only 30 s previews for subscribers: never listed
+    Protected, // DRM: its unencrypted streams answer 404
+    EncryptedOnly, // only encrypted streams: never listed
+    Blocked, // no streams here: never listed
 };
 
 struct Kind
@@ -46,6 +54,14 @@ constexpr Kind Kinds[] = {
     {Trouble::NoContentLength, "no length", true},
     {Trouble::Stall, "stall", false},
     {Trouble::Crawl, "crawl", true},
+    {Trouble::HlsOnly, "hls only", true},
+    {Trouble::HlsExpires, "hls expires", true},
+    {Trouble::HlsCrawl, "hls crawl", true},
+    {Trouble::Busy, "busy", true},
+    {Trouble::PreviewOnly, "preview only", false},
+    {Trouble::Protected, "protected", false},
+    {Trouble::EncryptedOnly, "encrypted only", false},
+    {Trouble::Blocked, "blocked", false},
 };
 
 const Kind &kindOf(int index)
@@ -70,12 +86,33 @@ CatalogueTrack trackOf(int index)
     track.permalink = u"local/track-%1"_s.arg(index);
     track.artwork = index % 3 == 2 ? CatalogueTrack::Artwork::Png : CatalogueTrack::Artwork::Jpeg;
     track.audioSize = (200 + 37 * (index % 11)) * 1024;
+    switch (kindOf(index).trouble) {
+    case Trouble::HlsOnly:
+    case Trouble::HlsExpires:
+    case Trouble::HlsCrawl: track.progressive = false; break;
+    case Trouble::PreviewOnly: track.access = CatalogueTrack::Access::Preview; break;
+    case Trouble::Protected: track.encrypted = true; break;
+    case Trouble::EncryptedOnly:
+        track.encrypted = true;
+        track.progressive = false;
+        track.hls = false;
+        break;
+    case Trouble::Blocked: track.access = CatalogueTrack::Access::Blocked; break;
+    default: break;
+    }
     return track;
 }
+
+// The client ID the catalogue accepts. The program starts with another one,
+// as after the web app has replaced it, and reads this one from the
+// catalogue's web app page.
+const QString LocalClientId = u"LocalCatalogueCurrentClientId001"_s;
 
 void serve(CatalogueServer &server, int count)
 {
     server.setWebHost(server.hostAndPort());
+    server.setClientId(LocalClientId);
+    server.setWebAppClientId(LocalClientId);
     for (int i = 0; i < count; ++i) {
         const CatalogueTrack track = trackOf(i);
         server.addTrack(track);
@@ -89,6 +126,13 @@ void serve(CatalogueServer &server, int count)
         case Trouble::NoContentLength: server.setFault(audio, Fault::NoContentLength); break;
         case Trouble::Stall: server.setFault(audio, Fault::Stall); break;
         case Trouble::Crawl: server.setPieces(audio, 64 * 1024, 2000); break;
+        case Trouble::HlsExpires: server.setStatus(CatalogueServer::hlsSegmentPath(track.id, 2), 403, 1); break;
+        case Trouble::HlsCrawl:
+            for (int segment = 0; segment < track.hlsSegments; ++segment)
+                server.setPieces(CatalogueServer::hlsSegmentPath(track.id, segment), 64 * 1024, 1000);
+            break;
+        case Trouble::Busy: server.setStatus(u"/media/%1/stream/progressive"_s.arg(track.id), 429, 2); break;
+        default: break;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "CatalogueServer.h"
 #include "EventLoop.h"
 #include "downloads/DownloadListModel.h"
+#include "service/ClientIdRecovery.h"
 #include "service/HttpChannel.h"
 #include "service/ServiceRequests.h"
 
@@ -78,8 +79,10 @@ public:
         httpDownload.addCaFile(server.caFile());
         DownloadQueue::Host host;
         host.downloadFolder = [this] { return folder; };
-        host.clientId = [] { return u"client"_s; };
+        host.clientId = [this] { return clientId; };
+        host.clientIdRecovery = &recovery;
         host.tickCount = [this] { return clock += 250; };
+        host.retry.scale = 0.001;
         queue = std::make_unique<DownloadQueue>(downloads, httpSearch, httpDownload, std::move(host));
         QObject::connect(queue.get(), &DownloadQueue::speedChanged, [this](const QString &text) { speed = text; });
         QObject::connect(queue.get(), &DownloadQueue::remainingTimeChanged, [this](const QString &text) {
@@ -97,6 +100,8 @@ public:
         });
         QObject::connect(queue.get(), &DownloadQueue::fileFinished,
                          [this](const QString &path) { finishedFiles << path; });
+        QObject::connect(queue.get(), &DownloadQueue::clientIdRefused,
+                         [this](const QString &text) { clientIdRefusals << text; });
     }
 
     quint64 addRow(qint64 trackId, DownloadState state = DownloadState::Waiting, qint64 size = AudioSize)
@@ -113,6 +118,26 @@ public:
         row.transcodingAddress = server.transcodingAddress(trackId);
         return downloads.append(row);
     }
+
+    // A row whose track offers its MP3 on HLS only, in segments.
+    quint64 addHlsRow(qint64 trackId, int segments, bool lengths, qint64 size = 4 * AudioSize)
+    {
+        CatalogueTrack track;
+        track.id = trackId;
+        track.title = u"Track %1"_s.arg(trackId);
+        track.durationMs = 16000;
+        track.audioSize = size;
+        track.progressive = false;
+        track.hlsSegments = segments;
+        track.hlsLengths = lengths;
+        server.addTrack(track);
+        DownloadRow row;
+        row.fileName = u"%1.mp3"_s.arg(trackId);
+        row.trackId = QString::number(trackId);
+        row.transcodingAddress = server.url(u"/media/%1/stream/hls"_s.arg(trackId));
+        return downloads.append(row);
+    }
+    QString segmentPath(qint64 trackId, int segment) const { return CatalogueServer::hlsSegmentPath(trackId, segment); }
 
     // A row whose stream address request meets a port that refuses every
     // connection.
@@ -173,6 +198,10 @@ public:
     QString done;
     int passesEnded = 0;
     QStringList finishedFiles;
+    QStringList clientIdRefusals;
+    QString clientId = u"client"_s;
+    ClientIdRecovery recovery{httpSearch, ServiceAddresses::singleHost(server.hostAndPort(), {}),
+                              [this](const QString &id) { clientId = id; }};
     std::unique_ptr<DownloadQueue> queue;
 };
 
@@ -365,6 +394,87 @@ TEST_F(DownloadQueueTest, PausedRowResumesWithARangeRequestOrStartsOver)
     }
 }
 
+// An HLS stream's segments are appended in order into the one file; a segment
+// whose signed address has expired makes the row ask for a new stream
+// address and go on at that segment. The size is the playlist's when it
+// names the lengths, else an estimate that ends exact; the row is finished
+// only once the last segment is whole.
+TEST_F(DownloadQueueTest, HlsStreamIsFetchedSegmentBySegmentIntoOneFile)
+{
+    for (const bool lengths : {false, true}) {
+        for (const bool expires : {false, true}) {
+            SCOPED_TRACE(std::string(lengths ? "lengths" : "no lengths") + (expires ? ", expires" : ""));
+            downloads.clear();
+            server.clearMisbehaviour();
+            server.clearRequests();
+            const qint64 trackId = 30 + (lengths ? 2 : 0) + (expires ? 1 : 0);
+            const quint64 id = addHlsRow(trackId, 5, lengths);
+            if (expires)
+                server.setStatus(segmentPath(trackId, 2), 403, 1);
+            QList<qint64> sizes;
+            int progressWhileDownloading = 0;
+            QObject::connect(&downloads, &QAbstractItemModel::dataChanged, [&](const QModelIndex &from) {
+                // Until the last segment is whole.
+                if (downloads.positionOf(id) != from.row() || row(id).state != DownloadState::Downloading
+                    || row(id).workFile.isEmpty() || row(id).segmentsDone == 5)
+                    return;
+                if (row(id).size >= 0 && (sizes.isEmpty() || sizes.last() != row(id).size))
+                    sizes << row(id).size;
+                progressWhileDownloading = std::max(progressWhileDownloading, row(id).progress);
+            });
+
+            runPass();
+
+            EXPECT_EQ(state(id), DownloadState::Finished);
+            EXPECT_EQ(row(id).progress, 100);
+            EXPECT_EQ(row(id).size, 4 * AudioSize);
+            EXPECT_LT(progressWhileDownloading, 100);
+            EXPECT_GT(progressWhileDownloading, 50);
+            ASSERT_FALSE(sizes.isEmpty());
+            if (lengths)
+                EXPECT_EQ(sizes, QList<qint64>{4 * AudioSize});
+            else
+                EXPECT_EQ(sizes.first(), 16 * 128000 / 8); // 16 s at 128 kbit/s
+            EXPECT_EQ(file(u"%1.mp3"_s.arg(trackId)), server.audioBody(trackId));
+            EXPECT_EQ(filesInFolder(), QStringList{u"%1.mp3"_s.arg(trackId)});
+            const int streamAddresses = expires ? 2 : 1;
+            EXPECT_EQ(server.requestsTo(u"/media/%1/stream/hls"_s.arg(trackId)).size(), streamAddresses);
+            EXPECT_EQ(server.requestsTo(u"/hls/%1/playlist.m3u8"_s.arg(trackId)).size(), streamAddresses);
+            for (int n = 0; n < 5; ++n)
+                EXPECT_EQ(server.requestsTo(segmentPath(trackId, n)).size(), expires && n == 2 ? 2 : 1) << n;
+            EXPECT_TRUE(failures.isEmpty());
+            QFile::remove(path(u"%1.mp3"_s.arg(trackId)));
+        }
+    }
+}
+
+// A paused HLS stream keeps its whole segments and goes on at the first one
+// not yet whole, from a new stream address.
+TEST_F(DownloadQueueTest, PausedHlsStreamGoesOnAtItsFirstSegmentNotWhole)
+{
+    const quint64 id = addHlsRow(40, 4, false);
+    server.setPace(segmentPath(40, 2), AudioSize / 2);
+    passUntilTransferring(id);
+    ASSERT_TRUE(
+        WaitUntil([&] { return !server.requestsTo(segmentPath(40, 2)).isEmpty() && row(id).progress > 55; }, 30s));
+    queue->pause(id);
+    finishPass();
+    EXPECT_EQ(QFileInfo(path(u"40.mp3.part"_s)).size(), 2 * AudioSize);
+    EXPECT_EQ(row(id).segmentsDone, 2);
+
+    server.clearMisbehaviour();
+    queue->start(id);
+    runPass();
+
+    EXPECT_EQ(state(id), DownloadState::Finished);
+    EXPECT_EQ(file(u"40.mp3"_s), server.audioBody(40));
+    EXPECT_EQ(filesInFolder(), QStringList{u"40.mp3"_s});
+    EXPECT_EQ(server.requestsTo(u"/hls/40/playlist.m3u8"_s).size(), 2);
+    const QList<int> fetches{1, 1, 2, 1};
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(server.requestsTo(segmentPath(40, n)).size(), fetches[n]) << n;
+}
+
 // Whatever goes wrong with one row, it ends "Error!" with the reason on it,
 // leaves no file behind, and the queue goes on with the next row by itself.
 TEST_F(DownloadQueueTest, FailedRowEndsInErrorAndTheQueueGoesOn)
@@ -374,14 +484,29 @@ TEST_F(DownloadQueueTest, FailedRowEndsInErrorAndTheQueueGoesOn)
         const char *name;
         std::function<void(DownloadQueueTest &)> arrange;
         const char *reason;
+        qint64 hlsTrack = 0; // the failing row's track offers HLS only
     } cases[] = {
         {"body reset", [](DownloadQueueTest &t) { t.server.setFault(t.audioPath(1), Fault::ResetMidBody); },
          "broke off"},
         {"body cut short", [](DownloadQueueTest &t) { t.server.setFault(t.audioPath(1), Fault::ShortBody); },
          "broke off"},
         {"audio refused", [](DownloadQueueTest &t) { t.server.setStatus(t.audioPath(1), 404); }, "status 404"},
+        {"audio forbidden", [](DownloadQueueTest &t) { t.server.setStatus(t.audioPath(1), 403); }, "status 403"},
         {"stream address refused", [](DownloadQueueTest &t) { t.server.setStatus(t.streamPath(1), 500); },
          "status 500"},
+        {"stream address not found", [](DownloadQueueTest &t) { t.server.setStatus(t.streamPath(1), 404); },
+         "not downloadable: protected or removed"},
+        {"HLS segment refused after a new stream address",
+         [](DownloadQueueTest &t) { t.server.setStatus(t.segmentPath(21, 1), 403); }, "status 403", 21},
+        {"HLS stream encrypted",
+         [](DownloadQueueTest &t) {
+             t.server.setReply(u"/hls/22/playlist.m3u8"_s,
+                               CannedReply{200,
+                                           "application/vnd.apple.mpegurl",
+                                           "#EXTM3U\n#EXT-X-KEY:METHOD=AES-128,URI=\"k\"\n#EXTINF:2,\n0.mp3\n",
+                                           {}});
+         },
+         "encrypted", 22},
         {"no stream address",
          [](DownloadQueueTest &t) {
              t.server.setReply(t.streamPath(1), CannedReply{200, "application/json", "{}", {}});
@@ -399,21 +524,59 @@ TEST_F(DownloadQueueTest, FailedRowEndsInErrorAndTheQueueGoesOn)
         server.clearMisbehaviour();
         failures.clear();
         c.arrange(*this);
-        const quint64 failing = addRow(1);
+        const quint64 failing = c.hlsTrack ? addHlsRow(c.hlsTrack, 3, false) : addRow(1);
         const quint64 next = addRow(2);
 
         runPass();
 
         EXPECT_EQ(state(failing), DownloadState::Error);
         EXPECT_TRUE(row(failing).failure.contains(QString::fromUtf8(c.reason))) << row(failing).failure.toStdString();
+        // Only the service's own requests carry the client ID.
+        EXPECT_FALSE(row(failing).failure.contains(u"client ID"_s)) << row(failing).failure.toStdString();
+        EXPECT_TRUE(clientIdRefusals.isEmpty());
         EXPECT_EQ(downloads.data(downloads.index(0, DownloadListModel::Status), Qt::ToolTipRole).toString(),
                   row(failing).failure);
         ASSERT_EQ(failures.size(), 1);
-        EXPECT_TRUE(failures[0].startsWith(u"1.mp3: "_s));
+        EXPECT_TRUE(failures[0].startsWith(row(failing).fileName + u": "_s));
         EXPECT_EQ(state(next), DownloadState::Finished);
         EXPECT_EQ(filesInFolder(), QStringList{u"2.mp3"_s});
         QFile::remove(path(u"2.mp3"_s));
     }
+}
+
+// A busy service is waited out on the stream address and the playlist; a
+// refused client ID fails the row with that reason and is told once.
+TEST_F(DownloadQueueTest, TooManyRequestsAreWaitedOutAndARefusedClientIdIsTold)
+{
+    const quint64 progressive = addRow(1);
+    const quint64 hls = addHlsRow(2, 3, false);
+    server.setStatus(streamPath(1), 429, 2);
+    server.setReply(u"/hls/2/playlist.m3u8"_s, CannedReply{429, "application/json", "{}", {{"Retry-After", "1"}}}, 1);
+    runPass();
+    EXPECT_EQ(state(progressive), DownloadState::Finished);
+    EXPECT_EQ(state(hls), DownloadState::Finished);
+    EXPECT_EQ(server.requestsTo(streamPath(1)).size(), 3);
+    EXPECT_EQ(server.requestsTo(u"/hls/2/playlist.m3u8"_s).size(), 2);
+    EXPECT_EQ(file(u"2.mp3"_s), server.audioBody(2));
+    EXPECT_TRUE(clientIdRefusals.isEmpty());
+
+    // The web app names the client ID that the service wants now.
+    const QString rotated = u"RotatedClientIdOfTheWebApp000042"_s;
+    server.setClientId(rotated);
+    server.setWebAppClientId(rotated);
+    const quint64 recovered = addRow(3);
+    runPass();
+    EXPECT_EQ(state(recovered), DownloadState::Finished);
+    EXPECT_EQ(clientId, rotated);
+    EXPECT_EQ(server.requestsTo(streamPath(3)).size(), 2);
+
+    // Replaced again within the minute: the refusal stands.
+    server.setClientId(u"another"_s);
+    const quint64 refused = addRow(4);
+    runPass();
+    EXPECT_EQ(state(refused), DownloadState::Error);
+    EXPECT_TRUE(row(refused).failure.contains(u"client ID"_s)) << row(refused).failure.toStdString();
+    EXPECT_EQ(clientIdRefusals, QStringList{row(refused).failure});
 }
 
 TEST_F(DownloadQueueTest, FailuresThatHitEveryRowPauseTheRest)

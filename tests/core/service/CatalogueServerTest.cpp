@@ -2,6 +2,7 @@
 #include "EventLoop.h"
 
 #include "json/TJSON.h"
+#include "service/HlsPlaylist.h"
 #include "service/HttpChannel.h"
 #include "service/HttpError.h"
 #include "service/ServiceRequests.h"
@@ -70,7 +71,8 @@ TEST_F(CatalogueServerTest, SuggestionsResolveAndStreams)
     const QString pasted = EncodeTrackAddress(u"https://soundcloud.com/artist/track-3#t=1"_s);
     const auto resolved = getJson(u"/resolve?permalink_url="_s + pasted + u"&client_id=c&format=json"_s);
     EXPECT_EQ((*resolved)[u"id"_s].AsInteger(), 3);
-    EXPECT_EQ(ExtractMP3URL((*resolved)[u"media"_s][u"transcodings"_s].ListItems()), QString());
+    EXPECT_EQ(ExtractMP3URL((*resolved)[u"media"_s][u"transcodings"_s].ListItems()),
+              server.url(u"/media/3/stream/hls"_s));
     EXPECT_THROW(
         BlockingGet(httpSearch, server.url(u"/resolve?permalink_url=https://soundcloud.com/none&client_id=c"_s)),
         HttpError);
@@ -84,6 +86,37 @@ TEST_F(CatalogueServerTest, SuggestionsResolveAndStreams)
     BlockingGet(httpSearch, server.streamAddress(5), file);
     EXPECT_EQ(audio, server.audioBody(5));
     EXPECT_EQ(audio.size(), 64 * 1024);
+}
+
+// Whatever the cut, the segments in playlist order are the track's bytes, and
+// each stream address signs its own segment addresses.
+TEST_F(CatalogueServerTest, HlsSegmentsJoinIntoTheTracksBytes)
+{
+    for (const bool lengths : {false, true}) {
+        CatalogueTrack track;
+        track.id = lengths ? 301 : 302;
+        track.durationMs = 9000;
+        track.audioSize = 10000;
+        track.hlsSegments = 3;
+        track.hlsLengths = lengths;
+        server.addTrack(track);
+        const QString transcoding = server.url(u"/media/%1/stream/hls"_s.arg(track.id));
+        const QString playlist = StreamURLFromReply(BlockingGet(httpSearch, transcoding));
+        EXPECT_NE(StreamURLFromReply(BlockingGet(httpSearch, transcoding)), playlist);
+        const QList<HlsSegment> segments = ParseHlsPlaylist(BlockingGet(httpSearch, playlist), playlist);
+        ASSERT_EQ(segments.size(), 3);
+        QByteArray joined;
+        for (const HlsSegment &segment : segments) {
+            EXPECT_EQ(segment.durationMs, 3000);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            BlockingGet(httpSearch, segment.address, buffer);
+            EXPECT_EQ(segment.length, lengths ? bytes.size() : -1);
+            joined += bytes;
+        }
+        EXPECT_EQ(joined, server.audioBody(track.id));
+    }
 }
 
 TEST_F(CatalogueServerTest, ArtworkDecodesAsPngAndJpeg)

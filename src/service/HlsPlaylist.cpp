@@ -1,0 +1,72 @@
+#include "service/HlsPlaylist.h"
+
+#include <QStringList>
+#include <QUrl>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+[[noreturn]] void refuse(const QString &why)
+{
+    throw EHlsPlaylistError(why.toStdString());
+}
+
+// The value of one attribute of a tag's attribute list, unquoted.
+QString attribute(QStringView list, QStringView name)
+{
+    for (QStringView part : list.split(u',')) {
+        const qsizetype equals = part.indexOf(u'=');
+        if (equals > 0 && part.left(equals).trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+            QStringView value = part.mid(equals + 1).trimmed();
+            if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+                value = value.mid(1, value.size() - 2);
+            return value.toString();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+QList<HlsSegment> ParseHlsPlaylist(const QString &text, const QString &playlistAddress)
+{
+    const QStringList lines = text.split(u'\n');
+    if (lines.isEmpty() || !lines.first().trimmed().startsWith(u"#EXTM3U"_s))
+        refuse(u"The stream is not an HLS playlist."_s);
+    const QUrl base(playlistAddress);
+    QList<HlsSegment> segments;
+    HlsSegment next;
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(u"#EXTINF:"_s)) {
+            bool ok = false;
+            const double seconds = QStringView(line).mid(8).split(u',').first().trimmed().toDouble(&ok);
+            next.durationMs = ok && seconds > 0 ? std::llround(seconds * 1000.0) : 0;
+        } else if (line.startsWith(u"#EXT-X-BYTERANGE:"_s)) {
+            const QStringList parts = line.mid(17).split(u'@');
+            bool ok = false;
+            next.length = parts.first().trimmed().toLongLong(&ok);
+            // A range that starts elsewhere is a piece of a larger file, which
+            // the segment's address alone does not fetch.
+            if (!ok || next.length < 0 || (parts.size() > 1 && parts[1].trimmed().toLongLong() != 0)
+                || (parts.size() == 1 && !segments.isEmpty()))
+                refuse(u"The HLS stream is cut into byte ranges, which this program cannot fetch."_s);
+        } else if (line.startsWith(u"#EXT-X-KEY:"_s)) {
+            if (attribute(QStringView(line).mid(11), u"METHOD").compare(u"NONE"_s, Qt::CaseInsensitive) != 0)
+                refuse(u"The HLS stream is encrypted."_s);
+        } else if (line.startsWith(u"#EXT-X-STREAM-INF"_s) || line.startsWith(u"#EXT-X-MAP"_s)) {
+            refuse(u"The HLS stream is not a plain playlist of MP3 segments."_s);
+        } else if (!line.startsWith(u'#')) {
+            next.address = base.resolved(QUrl(line)).toString(QUrl::FullyEncoded);
+            segments.append(std::exchange(next, HlsSegment{}));
+        }
+    }
+    if (segments.isEmpty())
+        refuse(u"The HLS playlist names no segments."_s);
+    return segments;
+}
