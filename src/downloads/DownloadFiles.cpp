@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -39,7 +40,7 @@ bool OpenWorkFile(QFile &file, bool append, QString *problem)
     if (descriptor < 0) {
         CloseHandle(handle);
         if (problem)
-            *problem = u"no file descriptor is left"_s;
+            *problem = QCoreApplication::translate("DownloadFiles", "no file descriptor is left");
         return false;
     }
     QIODevice::OpenMode mode = QIODevice::WriteOnly;
@@ -71,7 +72,9 @@ bool MoveIntoPlace(const QString &from, const QString &to, bool replace, QString
         if (file.rename(to))
             return true;
         if (problem)
-            *problem = QFileInfo::exists(to) ? u"a file of that name exists"_s : file.errorString();
+            *problem = QFileInfo::exists(to)
+                ? QCoreApplication::translate("DownloadFiles", "a file of that name exists")
+                : file.errorString();
         return false;
     }
     std::error_code error;

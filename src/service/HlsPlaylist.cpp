@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QUrl>
+#include <QCoreApplication>
 
 #include <cmath>
 
@@ -35,7 +36,7 @@ QList<HlsSegment> ParseHlsPlaylist(const QString &text, const QString &playlistA
 {
     const QStringList lines = text.split(u'\n');
     if (lines.isEmpty() || !lines.first().trimmed().startsWith(u"#EXTM3U"_s))
-        refuse(u"The stream is not an HLS playlist."_s);
+        refuse(QCoreApplication::translate("HlsPlaylist", "The stream is not an HLS playlist."));
     const QUrl base(playlistAddress);
     QList<HlsSegment> segments;
     HlsSegment next;
@@ -55,18 +56,20 @@ QList<HlsSegment> ParseHlsPlaylist(const QString &text, const QString &playlistA
             // the segment's address alone does not fetch.
             if (!ok || next.length < 0 || (parts.size() > 1 && parts[1].trimmed().toLongLong() != 0)
                 || (parts.size() == 1 && !segments.isEmpty()))
-                refuse(u"The HLS stream is cut into byte ranges, which this program cannot fetch."_s);
+                refuse(QCoreApplication::translate(
+                    "HlsPlaylist", "The HLS stream is cut into byte ranges, which this program cannot fetch."));
         } else if (line.startsWith(u"#EXT-X-KEY:"_s)) {
             if (attribute(QStringView(line).mid(11), u"METHOD").compare(u"NONE"_s, Qt::CaseInsensitive) != 0)
-                refuse(u"The HLS stream is encrypted."_s);
+                refuse(QCoreApplication::translate("HlsPlaylist", "The HLS stream is encrypted."));
         } else if (line.startsWith(u"#EXT-X-STREAM-INF"_s) || line.startsWith(u"#EXT-X-MAP"_s)) {
-            refuse(u"The HLS stream is not a plain playlist of MP3 segments."_s);
+            refuse(
+                QCoreApplication::translate("HlsPlaylist", "The HLS stream is not a plain playlist of MP3 segments."));
         } else if (!line.startsWith(u'#')) {
             next.address = base.resolved(QUrl(line)).toString(QUrl::FullyEncoded);
             segments.append(std::exchange(next, HlsSegment{}));
         }
     }
     if (segments.isEmpty())
-        refuse(u"The HLS playlist names no segments."_s);
+        refuse(QCoreApplication::translate("HlsPlaylist", "The HLS playlist names no segments."));
     return segments;
 }

@@ -18,6 +18,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
+#include <QCoreApplication>
 
 #include "service/DefaultUserAgent.h"
 #include "service/HttpError.h"
@@ -300,8 +301,10 @@ std::unique_ptr<HttpReply> HttpChannel::Private::start(const QString &address, Q
     replyData->address = address;
     std::unique_ptr<HttpReply> reply(new HttpReply(std::move(replyData)));
     if (!openMulti()) {
-        return failedAtOnce(std::move(reply),
-                            HttpError(HttpError::Kind::Connection, u"The network library could not be started."_s));
+        return failedAtOnce(
+            std::move(reply),
+            HttpError(HttpError::Kind::Connection,
+                      QCoreApplication::translate("HttpChannel", "The network library could not be started.")));
     }
     auto transfer = std::make_unique<HttpTransfer>();
     transfer->channel = this;
@@ -311,18 +314,21 @@ std::unique_ptr<HttpReply> HttpChannel::Private::start(const QString &address, Q
     transfer->resumeFrom = resumeFrom;
     transfer->handle.reset(curl_easy_init());
     if (!transfer->handle) {
-        return failedAtOnce(
-            std::move(reply),
-            HttpError(HttpError::Kind::Connection, u"The network library could not open a connection handle."_s));
+        return failedAtOnce(std::move(reply),
+                            HttpError(HttpError::Kind::Connection,
+                                      QCoreApplication::translate(
+                                          "HttpChannel", "The network library could not open a connection handle.")));
     }
     // Only a libcurl on OpenSSL can add the extra trusted certificates.
     const bool sslContextHook =
         curl_easy_setopt(transfer->handle.get(), CURLOPT_SSL_CTX_FUNCTION, &Private::onSslContext) == CURLE_OK;
     if (!sslContextHook && trustsExtraCertificates()) {
-        return failedAtOnce(std::move(reply),
-                            HttpError(HttpError::Kind::Tls,
-                                      u"The network library cannot add trusted certificates: "
-                                      u"it needs to be built on OpenSSL."_s));
+        return failedAtOnce(
+            std::move(reply),
+            HttpError(HttpError::Kind::Tls,
+                      QCoreApplication::translate("HttpChannel",
+                                                  "The network library cannot add trusted certificates: "
+                                                  "it needs to be built on OpenSSL.")));
     }
     configure(*transfer);
     reply->d->transfer = transfer.get();
@@ -404,9 +410,10 @@ void HttpChannel::Private::add(HttpTransfer &transfer)
         transfer.added = false;
         if (HttpReply *reply = std::exchange(transfer.reply, nullptr)) {
             reply->d->transfer = nullptr;
-            reply->d->error = HttpError(HttpError::Kind::Connection,
-                                        u"The network library could not start the request: %1"_s.arg(
-                                            QString::fromUtf8(curl_multi_strerror(code))));
+            reply->d->error = HttpError(
+                HttpError::Kind::Connection,
+                QCoreApplication::translate("HttpChannel", "The network library could not start the request: %1")
+                    .arg(QString::fromUtf8(curl_multi_strerror(code))));
             deliver({reply});
         }
         if (inCurl == 0)
@@ -569,34 +576,47 @@ HttpError HttpChannel::Private::errorOf(const HttpTransfer &transfer, CURLcode c
     if (transfer.refusedStatus != 0) {
         const QList<QByteArray> parts = transfer.statusLine.split(' ');
         const QString reason = parts.size() > 2 ? QString::fromUtf8(parts.mid(2).join(' ')) : QString();
-        return HttpError(Kind::Status,
-                         u"%1 answered with HTTP status %2%3."_s.arg(host, QString::number(transfer.refusedStatus),
-                                                                     reason.isEmpty() ? QString() : u" "_s + reason),
-                         transfer.refusedStatus);
+        return HttpError(
+            Kind::Status,
+            QCoreApplication::translate("HttpChannel", "%1 answered with HTTP status %2%3.")
+                .arg(host, QString::number(transfer.refusedStatus), reason.isEmpty() ? QString() : u" "_s + reason),
+            transfer.refusedStatus);
     }
     if (transfer.destinationFailed) {
         return HttpError(
             Kind::Destination,
-            u"The data received from %1 could not be written: %2"_s.arg(host, transfer.destination->errorString()));
+            QCoreApplication::translate("HttpChannel", "The data received from %1 could not be written: %2")
+                .arg(host, transfer.destination->errorString()));
     }
     if (transfer.timedOut)
-        return HttpError(Kind::Timeout, u"%1 sent nothing for %2 seconds."_s.arg(host, seconds(idleTimeout)));
+        return HttpError(Kind::Timeout,
+                         QCoreApplication::translate("HttpChannel", "%1 sent nothing for %2 seconds.")
+                             .arg(host, seconds(idleTimeout)));
     if (transfer.wrongRange) {
-        return HttpError(Kind::Transfer,
-                         u"The transfer from %1 broke off after 0 bytes: it resumed at byte %2 instead of %3."_s.arg(
-                             host, QString::number(transfer.rangeStart), QString::number(transfer.resumeFrom)));
+        return HttpError(
+            Kind::Transfer,
+            QCoreApplication::translate(
+                "HttpChannel", "The transfer from %1 broke off after 0 bytes: it resumed at byte %2 instead of %3.")
+                .arg(host, QString::number(transfer.rangeStart), QString::number(transfer.resumeFrom)));
     }
     if (code == CURLE_OPERATION_TIMEDOUT)
-        return HttpError(Kind::Timeout, u"No connection to %1 within %2 seconds."_s.arg(host, seconds(connectTimeout)));
+        return HttpError(Kind::Timeout,
+                         QCoreApplication::translate("HttpChannel", "No connection to %1 within %2 seconds.")
+                             .arg(host, seconds(connectTimeout)));
     if (code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL)
-        return HttpError(Kind::Address, u"The address %1 cannot be requested: %2"_s.arg(address, detail));
+        return HttpError(
+            Kind::Address,
+            QCoreApplication::translate("HttpChannel", "The address %1 cannot be requested: %2").arg(address, detail));
     if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_PROXY)
-        return HttpError(Kind::Connection, u"Could not connect to %1: %2"_s.arg(host, detail));
+        return HttpError(Kind::Connection,
+                         QCoreApplication::translate("HttpChannel", "Could not connect to %1: %2").arg(host, detail));
     if (isTlsFailure(code))
-        return HttpError(Kind::Tls, u"The secure connection to %1 failed: %2"_s.arg(host, detail));
-    return HttpError(
-        Kind::Transfer,
-        u"The transfer from %1 broke off after %2 bytes: %3"_s.arg(host, QString::number(transfer.received), detail));
+        return HttpError(
+            Kind::Tls,
+            QCoreApplication::translate("HttpChannel", "The secure connection to %1 failed: %2").arg(host, detail));
+    return HttpError(Kind::Transfer,
+                     QCoreApplication::translate("HttpChannel", "The transfer from %1 broke off after %2 bytes: %3")
+                         .arg(host, QString::number(transfer.received), detail));
 }
 
 // Arms a single-shot timer for due, unless it already fires no later.

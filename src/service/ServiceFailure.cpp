@@ -1,6 +1,7 @@
 #include "service/ServiceFailure.h"
 
 #include "service/HttpError.h"
+#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -13,9 +14,13 @@ QString ServiceFailureText(const HttpError &error)
 {
     QString reason = QString::fromUtf8(error.what());
     if (IsClientIdRefused(error)) {
-        return u"%1 The service refused the client ID: set a valid one under Settings → Settings."_s.arg(reason);
+        return QCoreApplication::translate(
+                   "ServiceFailure", "%1 The service refused the client ID: set a valid one under Settings → Settings.")
+            .arg(reason);
     }
     if (error.kind() == HttpError::Kind::Status && error.status() == 429)
-        return u"%1 The service asks for fewer requests: try again in a minute."_s.arg(reason);
+        return QCoreApplication::translate("ServiceFailure",
+                                           "%1 The service asks for fewer requests: try again in a minute.")
+            .arg(reason);
     return reason;
 }
