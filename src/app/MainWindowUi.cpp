@@ -2,6 +2,7 @@
 
 #include "app/CommandTable.h"
 #include "app/pictures/Pictures.h"
+#include "shell/ElidedLabel.h"
 #include "shell/TextFit.h"
 
 #include <QHBoxLayout>
@@ -28,10 +29,12 @@ T *named(T *object, const QString &name)
     return object;
 }
 
-// A panel of that width, or at least that width when it stretches.
+// A panel of that width, or at least that width when it stretches. A
+// stretching panel shortens a text longer than its width and shows the
+// whole text as its tooltip.
 QLabel *statusPanel(QStatusBar *bar, const QString &name, int width, int stretch = 0)
 {
-    auto *panel = named(new QLabel(bar), name);
+    auto *panel = named(stretch > 0 ? new ElidedLabel(bar) : new QLabel(bar), name);
     if (stretch > 0)
         panel->setMinimumWidth(width);
     else

@@ -7,6 +7,7 @@
 #include "service/ServiceContext.h"
 #include "service/Throttle.h"
 #include "settings/SettingsStore.h"
+#include "shell/ElidedLabel.h"
 #include "shell/ScreenPlacement.h"
 #include "shell/Translations.h"
 
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTranslator>
 #include <QTreeView>
 
@@ -260,6 +263,23 @@ private slots:
         QCOMPARE(window->commands()[u"Download"_s]->text(), u"Add to Downloads"_s);
     }
 #endif
+
+    // A long failure or count in the last status panel never widens the
+    // window; it is shortened, and its tooltip holds the whole text.
+    void aLongStatusIsShortenedWithTheWholeTextAsTooltip()
+    {
+        const auto window = makeWindow();
+        const int width = window->width();
+        auto *panel = window->findChild<ElidedLabel *>(u"statusPanel3"_s);
+        QVERIFY(panel);
+        panel->setText(u"4 tracks left out: 2 previews only, 1 protected, 1 blocked. "_s.repeated(4));
+        QCoreApplication::processEvents();
+        QCOMPARE(window->width(), width);
+        QVERIFY(panel->isElided());
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), panel->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(panel, &help);
+        QTRY_COMPARE(QToolTip::text(), panel->text());
+    }
 
     void countersShowDashForNothing_data()
     {
