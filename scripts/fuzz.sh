@@ -16,7 +16,7 @@ build=${2:-build/asan}
 findings=build/fuzz-findings
 mkdir -p "$findings"
 
-for target in json_parse file_name query_value track_address; do
+for target in json_parse file_name query_value track_address hls_playlist; do
     binary="$build/fuzz/${target}_fuzzer"
     if [[ ! -x "$binary" ]]; then
         echo "fuzz: $binary is missing" >&2

@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -47,7 +48,9 @@ QList<HlsSegment> ParseHlsPlaylist(const QString &text, const QString &playlistA
         if (line.startsWith(u"#EXTINF:"_s)) {
             bool ok = false;
             const double seconds = QStringView(line).mid(8).split(u',').first().trimmed().toDouble(&ok);
-            next.durationMs = ok && seconds > 0 ? std::llround(seconds * 1000.0) : 0;
+            // A day per segment is already far beyond any real one.
+            next.durationMs =
+                ok && std::isfinite(seconds) && seconds > 0 ? std::llround(std::min(seconds, 86400.0) * 1000.0) : 0;
         } else if (line.startsWith(u"#EXT-X-BYTERANGE:"_s)) {
             const QStringList parts = line.mid(17).split(u'@');
             bool ok = false;
@@ -65,7 +68,10 @@ QList<HlsSegment> ParseHlsPlaylist(const QString &text, const QString &playlistA
             refuse(
                 QCoreApplication::translate("HlsPlaylist", "The HLS stream is not a plain playlist of MP3 segments."));
         } else if (!line.startsWith(u'#')) {
-            next.address = base.resolved(QUrl(line)).toString(QUrl::FullyEncoded);
+            const QUrl address = base.resolved(QUrl(line));
+            if (!address.isValid() || (address.scheme() != u"https"_s && address.scheme() != u"http"_s))
+                refuse(u"The HLS playlist names a segment that is no web address."_s);
+            next.address = address.toString(QUrl::FullyEncoded);
             segments.append(std::exchange(next, HlsSegment{}));
         }
     }

@@ -25,6 +25,18 @@ TEST(HlsPlaylistTest, SegmentsInOrderWithDurationsLengthsAndFullAddresses)
     EXPECT_EQ(segments[1].length, 4096);
 }
 
+// A duration the service cannot mean counts as none, never as a negative
+// one that would upset the size estimate.
+TEST(HlsPlaylistTest, DurationsBeyondReasonAreNone)
+{
+    const QList<HlsSegment> segments = ParseHlsPlaylist(
+        u"#EXTM3U\n#EXTINF:inf,\n0.mp3\n#EXTINF:-3,\n1.mp3\n#EXTINF:1e300,\n2.mp3\n"_s, PlaylistAddress);
+    ASSERT_EQ(segments.size(), 3);
+    EXPECT_EQ(segments[0].durationMs, 0);
+    EXPECT_EQ(segments[1].durationMs, 0);
+    EXPECT_EQ(segments[2].durationMs, 86400000);
+}
+
 // What cannot become one MP3 by appending segment bodies is refused rather
 // than saved as a broken file.
 TEST(HlsPlaylistTest, WhatCannotBeAppendedIsRefused)
@@ -36,6 +48,8 @@ TEST(HlsPlaylistTest, WhatCannotBeAppendedIsRefused)
              u"#EXTM3U\n#EXT-X-KEY:METHOD=SAMPLE-AES,URI=\"skd://k\"\n#EXTINF:2,\n0.mp3\n"_s,
              u"#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=128000\nvariant.m3u8\n"_s,
              u"#EXTM3U\n#EXT-X-MAP:URI=\"init.mp4\"\n#EXTINF:2,\n0.m4s\n"_s,
+             u"#EXTM3U\n#EXTINF:2,\nftp://cdn.example/0.mp3\n"_s,
+             u"#EXTM3U\n#EXTINF:2,\nhttps://[cdn.example/0.mp3\n"_s,
              u"#EXTM3U\n#EXTINF:2,\n#EXT-X-BYTERANGE:100@0\nall.mp3\n#EXTINF:2,\n#EXT-X-BYTERANGE:100@100\nall.mp3\n"_s,
          })
         EXPECT_THROW(ParseHlsPlaylist(text, PlaylistAddress), EHlsPlaylistError) << text.toStdString();
