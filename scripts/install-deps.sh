@@ -7,6 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev
     libcurl4-openssl-dev libssl-dev openssl ca-certificates
+    libtag1-dev
     libgtest-dev libcpp-httplib-dev
     fonts-dejavu-core
 )

@@ -132,6 +132,21 @@
     </message>
 </context>
 <context>
+    <name>DownloadQueue</name>
+    <message>
+        <source>%1 is no JPEG or PNG picture.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file has no cover: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The tags of %1 could not be written: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Tracks found</source>
@@ -246,6 +261,10 @@
         <source>There are running downloads. Are you sure you want to exit?</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The settings could not be saved to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TfrmSettings</name>
@@ -309,6 +328,10 @@
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Write tags to downloaded files</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TrackResultsModel</name>
@@ -338,6 +361,17 @@
     </message>
     <message>
         <source>Date:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrackTagWriter</name>
+    <message>
+        <source>The file cannot be opened for writing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The tags could not be saved into the file.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -85,6 +85,8 @@ DownloadController::DownloadController(TfrmMain &main, ServiceContext &service, 
     host.clientId = [&service] { return service.clientId(); };
     host.retry = service.retryPolicy();
     host.clientIdRecovery = &service.clientIdRecovery();
+    host.writeTags = [this] { return m_main.WriteTags(); };
+    host.artwork = &service.imageHTTP();
     m_queue = new DownloadQueue(m_downloads, service.httpSearch(), service.httpDownload(), std::move(host), this);
     connect(m_queue, &DownloadQueue::speedChanged, this,
             [this](const QString &text) { m_main.SetDownloadSpeed(text); });
@@ -186,6 +188,7 @@ void DownloadController::DownloadExecute()
         row.state = problem.isEmpty() ? DownloadState::Waiting : DownloadState::Paused;
         row.trackId = track.id;
         row.transcodingAddress = track.transcodingAddress;
+        row.tags = track.tags;
         row.failure = problem;
         m_downloads.append(std::move(row));
         if (!problem.isEmpty())

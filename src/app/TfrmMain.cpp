@@ -224,6 +224,7 @@ void TfrmMain::SettingsExecute()
         .RememberWindowPos = RememberWindowPos(),
         .ThrottleDownload = ThrottleDownload(),
         .ThrottleSpeed = ThrottleSpeed(),
+        .WriteTags = WriteTags(),
     });
     if (frmSettings->exec() != QDialog::Accepted)
         return;
@@ -231,6 +232,7 @@ void TfrmMain::SettingsExecute()
     SetRememberWindowPos(edited.RememberWindowPos);
     SetThrottleDownload(edited.ThrottleDownload);
     SetThrottleSpeed(edited.ThrottleSpeed);
+    SetWriteTags(edited.WriteTags);
     SetClientID(edited.ClientID);
     SetUseragent(edited.Useragent);
 }
@@ -509,6 +511,7 @@ void TfrmMain::applySettings(const Settings &settings)
     }
     SetThrottleDownload(settings.ThrottleDownload);
     SetThrottleSpeed(settings.ThrottleSpeed);
+    SetWriteTags(settings.WriteTags);
 
     ui->ImagePanel->setVisible(settings.ShowImage);
     ui->ImageSplitter->setVisible(settings.ShowImage);
@@ -539,5 +542,6 @@ Settings TfrmMain::currentSettings() const
         .Window = windowStateCode(),
         .ThrottleDownload = ThrottleDownload(),
         .ThrottleSpeed = FThrottleSpeed,
+        .WriteTags = FWriteTags,
     };
 }

@@ -49,6 +49,9 @@ public:
     void SetThrottleDownload(bool value);
     int ThrottleSpeed() const { return FThrottleSpeed; }
     void SetThrottleSpeed(int value);
+    // Finished downloads get their tracks' ID3 tags and covers.
+    bool WriteTags() const { return FWriteTags; }
+    void SetWriteTags(bool value) { FWriteTags = value; }
     QString DownloadFolder() const { return FDownloadFolder; }
     void SetDownloadFolder(const QString &value);
     // A transfer has been started in the download queue's running pass.
@@ -127,5 +130,6 @@ private:
     int FSearchMax = 0;
     bool FWindowPos = false;
     int FThrottleSpeed = 0;
+    bool FWriteTags = false;
     QString FDownloadFolder;
 };

@@ -5,13 +5,15 @@
 
 #include <vector>
 
+#include "service/TrackTags.h"
+
 // The state of a download; its number is the state code of the row.
 enum class DownloadState { Waiting = 0, Paused = 1, Downloading = 2, Finished = 3, Error = 4, Canceled = 5 };
 
 QString DownloadStatusText(DownloadState state);
 
 // One download. The first four members are shown in the list's columns;
-// the rest is what the queue keeps about the row's files.
+// the rest is what the queue keeps about the row's track and files.
 struct DownloadRow
 {
     QString fileName;
@@ -22,7 +24,11 @@ struct DownloadRow
     int progress = 0;
     QString trackId;
     QString transcodingAddress;
-    // Why the row stopped, for its tooltip; empty when it did not fail.
+    // What the finished file's tags say, as the track was listed when the
+    // row was added.
+    TrackTags tags;
+    // Why the row stopped, for its tooltip; empty when it did not fail. A
+    // finished row keeps here what went wrong with its tags.
     QString failure;
     // The work file holding the bytes of an unfinished transfer, kept while
     // the row is paused so that starting it again resumes.

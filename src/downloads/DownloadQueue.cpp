@@ -3,6 +3,7 @@
 #include "downloads/DownloadListModel.h"
 #include "downloads/DownloadNames.h"
 #include "downloads/DownloadFiles.h"
+#include "downloads/TrackTagWriter.h"
 #include "format/ByteStringFormat.h"
 #include "service/HlsPlaylist.h"
 #include "service/HttpChannel.h"
@@ -64,6 +65,11 @@ struct DownloadQueue::Transfer
     // The segment that made the transfer ask for a new stream address: a
     // second refusal of the same segment fails the row.
     int renewedAt = -1;
+
+    // The body is whole and the work file closed: its tags are being made.
+    bool tagging = false;
+    std::unique_ptr<HttpReply> coverReply;
+    QString coverAddress;
 };
 
 DownloadQueue::DownloadQueue(DownloadListModel &downloads, HttpChannel &httpSearch, HttpChannel &httpDownload,
@@ -512,7 +518,6 @@ void DownloadQueue::transferFinished()
 void DownloadQueue::finishFile()
 {
     Transfer &t = *m_active;
-    const int position = activePosition();
     // QFile holds back the last pieces of the body; a disk that refuses them
     // leaves a short file, which must not count as finished.
     t.file.close();
@@ -521,6 +526,69 @@ void DownloadQueue::finishFile()
                   true);
         return;
     }
+    if (!m_host.writeTags || !m_host.writeTags()) {
+        placeFile({});
+        return;
+    }
+    t.tagging = true;
+    const TrackTags &tags = m_downloads.row(activePosition()).tags;
+    const QString cover = tags.artworkAddress.isEmpty() ? tags.listedArtworkAddress : tags.artworkAddress;
+    if (cover.isEmpty() || !m_host.artwork) {
+        tagFile({}, {});
+        return;
+    }
+    requestCover(cover);
+}
+
+void DownloadQueue::requestCover(const QString &address)
+{
+    Transfer &t = *m_active;
+    t.coverAddress = address;
+    t.coverReply = m_host.artwork->get(address);
+    connect(t.coverReply.get(), &HttpReply::finished, this, &DownloadQueue::coverArrived);
+}
+
+void DownloadQueue::coverArrived()
+{
+    Transfer &t = *m_active;
+    const std::unique_ptr<HttpReply> reply = std::move(t.coverReply);
+    CoverPicture cover;
+    QString problem;
+    if (reply->error()) {
+        problem = QString::fromUtf8(reply->error()->what());
+    } else {
+        cover.bytes = reply->body();
+        cover.mimeType = PictureMimeType(cover.bytes);
+        if (cover.mimeType.isEmpty()) {
+            cover.bytes.clear();
+            problem = tr("%1 is no JPEG or PNG picture.").arg(t.coverAddress);
+        }
+    }
+    if (!problem.isEmpty()) {
+        // Not every track's artwork comes in the larger size.
+        const TrackTags &tags = m_downloads.row(activePosition()).tags;
+        if (t.coverAddress != tags.listedArtworkAddress && !tags.listedArtworkAddress.isEmpty()) {
+            requestCover(tags.listedArtworkAddress);
+            return;
+        }
+        problem = tr("The file has no cover: %1").arg(problem);
+    }
+    tagFile(cover, problem);
+}
+
+void DownloadQueue::tagFile(const CoverPicture &cover, QString problem)
+{
+    Transfer &t = *m_active;
+    QString failure;
+    if (!WriteTrackTags(t.file.fileName(), m_downloads.row(activePosition()).tags, cover, &failure))
+        problem = tr("The tags of %1 could not be written: %2").arg(nativePath(t.file.fileName()), failure);
+    placeFile(problem);
+}
+
+void DownloadQueue::placeFile(const QString &tagProblem)
+{
+    Transfer &t = *m_active;
+    const int position = activePosition();
     const DownloadRow &row = m_downloads.row(position);
     const QString previous = row.finishedFile;
     QString target = t.folder + row.fileName;
@@ -545,6 +613,7 @@ void DownloadQueue::finishFile()
     m_downloads.setWorkFile(position, {});
     m_downloads.setFinishedFile(position, target);
     m_downloads.setProgress(position, 100);
+    m_downloads.setFailure(position, tagProblem);
     m_downloads.setState(position, DownloadState::Finished);
     emit fileFinished(target);
     scheduleContinue();
@@ -597,6 +666,11 @@ void DownloadQueue::dropActive(bool keepWorkFile)
     active->streamReply.reset();
     active->playlistReply.reset();
     active->audioReply.reset();
+    active->coverReply.reset();
+    // A whole body waits only for its tags: a paused row fetches it anew
+    // rather than resuming past its end.
+    if (active->tagging)
+        keepWorkFile = false;
     // A paused HLS stream keeps its whole segments only: it goes on at the
     // first one not yet whole.
     if (keepWorkFile && active->hls && active->file.isOpen())

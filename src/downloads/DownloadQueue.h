@@ -12,6 +12,7 @@
 #include "service/RetryPolicy.h"
 
 class ClientIdRecovery;
+struct CoverPicture;
 class DownloadListModel;
 class HttpChannel;
 class HttpReply;
@@ -31,6 +32,10 @@ enum class DownloadState;
 // and gives it the row's file name only once the whole body is on disk, never
 // over a file the row does not own. A paused row keeps its work file and
 // resumes it; Cancel, Restart, Delete, Clear and shutDown remove them.
+//
+// Tags: once the body is whole, the row's cover is fetched and the work file
+// gets its ID3 tag before it takes its name. Nothing about the tags fails a
+// row; what went wrong with them is in the finished row's tooltip.
 class DownloadQueue final : public QObject
 {
     Q_OBJECT
@@ -51,6 +56,10 @@ public:
         // A millisecond tick count; the queue only takes differences of it.
         // Empty: the queue's own monotonic clock.
         std::function<quint32()> tickCount;
+        // Whether a finished file gets its row's tags; none: it gets none.
+        std::function<bool()> writeTags;
+        // Fetches the cover for the tags; none: files are tagged without.
+        HttpChannel *artwork = nullptr;
     };
 
     DownloadQueue(DownloadListModel &downloads, HttpChannel &httpSearch, HttpChannel &httpDownload, Host host,
@@ -131,6 +140,10 @@ private:
     void transferProgressed(qint64 segmentBytes);
     void transferFinished();
     void finishFile();
+    void requestCover(const QString &address);
+    void coverArrived();
+    void tagFile(const CoverPicture &cover, QString problem);
+    void placeFile(const QString &tagProblem);
     void rowFailed(const QString &reason, bool stopsQueue);
     void requestFailed(const HttpReply &reply, bool carriesClientId = false);
     void pauseWaitingRows(const QString &reason);

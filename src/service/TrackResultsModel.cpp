@@ -111,6 +111,7 @@ TrackResultRow MakeTrackResultRow(const TJSON &Track, const QString &Transcoding
     row.date = TrackDateText(items[u"display_date"].AsString(), separators);
     row.artworkAddress = TrackArtworkAddress(items[u"artwork_url"].AsString());
     row.transcodingAddress = TranscodingAddress;
+    row.tags = MakeTrackTags(Track);
     return row;
 }
 

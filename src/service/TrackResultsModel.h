@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "service/TrackTags.h"
+
 class QLocale;
 class TJSON;
 
@@ -23,6 +25,8 @@ struct TrackResultRow
     QString date; // "dd/mm/yyyy hh:mm", local time
     QString artworkAddress;
     QString transcodingAddress;
+    // What a download of the track writes into its file's tags.
+    TrackTags tags;
 };
 
 // The characters that the user's locale puts between the parts of a date and

@@ -86,6 +86,7 @@ constexpr std::array definitions{
     SettingDefinition{u"Window", Place{&Settings::Window}, 9},
     SettingDefinition{u"ThrottleDownload", Flag{&Settings::ThrottleDownload, true}, 13},
     SettingDefinition{u"ThrottleSpeed", Number{&Settings::ThrottleSpeed, 2}, 14},
+    SettingDefinition{u"WriteTags", Flag{&Settings::WriteTags, true}, 15},
 };
 
 // Indexes into the table in saving order. A saving position given twice

@@ -71,6 +71,7 @@ void TfrmSettings::setValues(const DialogSettings &values)
     ui->cbRememberWindow->setChecked(values.RememberWindowPos);
     ui->cbThrottle->setChecked(values.ThrottleDownload);
     ui->tbSpeed->setValue(values.ThrottleSpeed);
+    ui->cbWriteTags->setChecked(values.WriteTags);
 }
 
 DialogSettings TfrmSettings::values() const
@@ -81,6 +82,7 @@ DialogSettings TfrmSettings::values() const
         .RememberWindowPos = ui->cbRememberWindow->isChecked(),
         .ThrottleDownload = ui->cbThrottle->isChecked(),
         .ThrottleSpeed = ui->tbSpeed->value(),
+        .WriteTags = ui->cbWriteTags->isChecked(),
     };
 }
 

@@ -17,6 +17,7 @@ struct DialogSettings
     bool RememberWindowPos = false;
     bool ThrottleDownload = false;
     int ThrottleSpeed = 0;
+    bool WriteTags = false;
 
     bool operator==(const DialogSettings &) const = default;
 };

@@ -12,6 +12,7 @@
 
 #include "CatalogueServer.h"
 #include "EventLoop.h"
+#include "FileTags.h"
 #include "GuiTestSupport.h"
 
 #include <QAction>
@@ -148,6 +149,8 @@ private:
         QFile file(m_folder->filePath(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // The audio of a downloaded file: what follows its tag, if it has one.
+    QByteArray audioIn(const QString &name) const { return ReadFileTags(m_folder->filePath(name)).audio; }
     void writeFile(const QString &name, const QByteArray &bytes) const
     {
         QFile file(m_folder->filePath(name));
@@ -155,12 +158,13 @@ private:
         file.write(bytes);
     }
 
-    void addResult(const QString &id, const QString &title, const QString &transcoding = {})
+    void addResult(const QString &id, const QString &title, const QString &transcoding = {}, TrackTags tags = {})
     {
         TrackResultRow row;
         row.id = id;
         row.title = title;
         row.transcodingAddress = transcoding;
+        row.tags = std::move(tags);
         results().append(row);
     }
 
@@ -169,7 +173,7 @@ private:
     {
         if (!m_server) {
             m_server = std::make_unique<CatalogueServer>(CatalogueServer::Transport::Tls);
-            for (const QString &name : {u"httpSearch"_s, u"httpDownload"_s})
+            for (const QString &name : {u"httpSearch"_s, u"httpDownload"_s, u"imageHTTP"_s})
                 m_service->findChild<HttpChannel *>(name)->addCaFile(m_server->caFile());
         }
         return *m_server;
@@ -188,9 +192,17 @@ private:
             track.audioSize = t.size;
             track.progressive = !t.hlsOnly;
             server().addTrack(track);
+            // As a search lists the track.
+            TrackTags tags;
+            tags.title = t.title;
+            tags.artist = track.userName;
+            tags.date = track.displayDate.left(10);
+            tags.webAddress = u"https://soundcloud.com/"_s + track.permalink;
+            tags.listedArtworkAddress = server().artworkAddress(t.id);
+            tags.artworkAddress = TrackArtworkAddress(tags.listedArtworkAddress);
             addResult(QString::number(t.id), t.title,
-                      t.hlsOnly ? server().url(u"/media/%1/stream/hls"_s.arg(t.id))
-                                : server().transcodingAddress(t.id));
+                      t.hlsOnly ? server().url(u"/media/%1/stream/hls"_s.arg(t.id)) : server().transcodingAddress(t.id),
+                      tags);
         }
         resultsView()->clearSelection();
         for (int i = first; i < results().rowCount(); ++i)
@@ -400,7 +412,7 @@ private slots:
             }
         }
         QCOMPARE(filesInFolder(), QStringList({u"Done  again.mp3"_s, u"OnDisk.mp3"_s}));
-        QCOMPARE(fileBytes(u"Done  again.mp3"_s), server().audioBody(71));
+        QCOMPARE(audioIn(u"Done  again.mp3"_s), server().audioBody(71));
         QCOMPARE(fileBytes(u"OnDisk.mp3"_s), QByteArray("not ours"));
         selectRows(downloadsView(), {0});
         choose(u"Open File"_s);
@@ -478,8 +490,8 @@ private slots:
         QCOMPARE(shown(0, DownloadListModel::Size), u"200.0 KB"_s);
         QCOMPARE(label(u"lblDownloadsDone"_s), u"2"_s);
         QCOMPARE(filesInFolder(), QStringList({u"Good one.mp3"_s, u"Good two.mp3"_s}));
-        QCOMPARE(fileBytes(u"Good one.mp3"_s), server().audioBody(31));
-        QCOMPARE(fileBytes(u"Good two.mp3"_s), server().audioBody(34));
+        QCOMPARE(audioIn(u"Good one.mp3"_s), server().audioBody(31));
+        QCOMPARE(audioIn(u"Good two.mp3"_s), server().audioBody(34));
         QVERIFY(!m_window->DownloadsActive());
     }
 
@@ -491,10 +503,47 @@ private slots:
         queue({{38, u"Segments"_s, 300 * 1024, true}, {39, u"After"_s}});
         QTRY_COMPARE_WITH_TIMEOUT(
             statuses(), QStringList({u"Segments.mp3 Finished! 100"_s, u"After.mp3 Finished! 100"_s}), Deadline);
-        QCOMPARE(fileBytes(u"Segments.mp3"_s), server().audioBody(38));
+        QCOMPARE(audioIn(u"Segments.mp3"_s), server().audioBody(38));
         QCOMPARE(shown(0, DownloadListModel::Size), u"300.0 KB"_s);
         QCOMPARE(server().requestsTo(u"/hls/38/playlist.m3u8"_s).size(), 2);
         QVERIFY(m_dialogs->asked.isEmpty());
+    }
+
+    // A row keeps the tags of its track as the results listed it when it was
+    // added; a cover that cannot be had leaves the file without one and says
+    // so in the row's tooltip. With the setting off the file is the body.
+    void finishedFilesCarryTheTagsTheirRowsWereAddedWith()
+    {
+        server().setStatus(u"/artworks/82-t500x500.jpg"_s, 404);
+        server().setStatus(u"/artworks/82-large.jpg"_s, 404);
+        queue({{81, u"Ночной эфир"_s}, {82, u"No cover"_s}});
+        results().clear();
+        addResult(u"81"_s, u"Listed anew"_s, server().transcodingAddress(81));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            statuses(), QStringList({u"Ночной эфир.mp3 Finished! 100"_s, u"No cover.mp3 Finished! 100"_s}), Deadline);
+
+        const FileTags first = ReadFileTags(downloads().row(0).finishedFile);
+        QCOMPARE(first.version, 4U);
+        QCOMPARE(first.frames.value(u"TIT2"_s), u"Ночной эфир"_s);
+        QCOMPARE(first.frames.value(u"TPE1"_s), u"uploader"_s);
+        QCOMPARE(first.frames.value(u"TDRC"_s), u"2024-03-01"_s);
+        QCOMPARE(first.picture, CatalogueServer::artworkBody(81, CatalogueTrack::Artwork::Jpeg));
+        QCOMPARE(first.pictureMimeType, u"image/jpeg"_s);
+        QCOMPARE(first.audio, server().audioBody(81));
+        QCOMPARE(downloads().row(0).failure, QString());
+
+        const FileTags second = ReadFileTags(downloads().row(1).finishedFile);
+        QCOMPARE(second.frames.value(u"TIT2"_s), u"No cover"_s);
+        QCOMPARE(second.pictures, 0);
+        QCOMPARE(second.audio, server().audioBody(82));
+        QVERIFY2(tooltip(1).contains(u"404"_s), qPrintable(tooltip(1)));
+        QCOMPARE(label(u"statusPanel3"_s), QString());
+
+        m_window->SetWriteTags(false);
+        queue({{83, u"Plain"_s}});
+        QTRY_COMPARE_WITH_TIMEOUT(statuses().value(2), u"Plain.mp3 Finished! 100"_s, Deadline);
+        QCOMPARE(fileBytes(u"Plain.mp3"_s), server().audioBody(83));
+        QVERIFY(server().requestsTo(u"/artworks/83-t500x500.jpg"_s).isEmpty());
     }
 
     // A client ID that the service refuses, and that its web app does not
@@ -528,7 +577,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList({u"Song1.mp3 Finished! 100"_s}), Deadline);
         QCOMPARE(filesInFolder(), QStringList({u"Song.mp3"_s, u"Song1.mp3"_s}));
         QCOMPARE(fileBytes(u"Song.mp3"_s), QByteArray("the user's own"));
-        QCOMPARE(fileBytes(u"Song1.mp3"_s), server().audioBody(35));
+        QCOMPARE(audioIn(u"Song1.mp3"_s), server().audioBody(35));
     }
 
     // The finished-download notice comes from the tray icon, which shows for
@@ -583,7 +632,7 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(statuses().at(1), u"Next.mp3 Finished! 100"_s, Deadline);
         QCOMPARE(int(state(0)), expected);
-        QCOMPARE(fileBytes(u"Next.mp3"_s), server().audioBody(42));
+        QCOMPARE(audioIn(u"Next.mp3"_s), server().audioBody(42));
         QCOMPARE(filesInFolder().contains(u"Stalled.mp3.part"_s), workFileKept);
         QVERIFY(!filesInFolder().contains(u"Stalled.mp3"_s));
         QCOMPARE(server().requestsTo(audioPath(41)).size(), 1);
@@ -642,7 +691,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList({u"After.mp3 Finished! 100"_s, u"Quick.mp3 Finished! 100"_s}),
                                   Deadline);
         QCOMPARE(filesInFolder(), QStringList({u"After.mp3"_s, u"Quick.mp3"_s}));
-        QCOMPARE(fileBytes(u"After.mp3"_s), server().audioBody(61));
+        QCOMPARE(audioIn(u"After.mp3"_s), server().audioBody(61));
         QVERIFY(m_dialogs->asked.isEmpty());
     }
 
@@ -747,8 +796,8 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(
             statuses(), QStringList({u"Crawling.mp3 Finished! 100"_s, u"Added later.mp3 Finished! 100"_s}), Deadline);
-        QCOMPARE(fileBytes(u"Crawling.mp3"_s), server().audioBody(93));
-        QCOMPARE(fileBytes(u"Added later.mp3"_s), server().audioBody(94));
+        QCOMPARE(audioIn(u"Crawling.mp3"_s), server().audioBody(93));
+        QCOMPARE(audioIn(u"Added later.mp3"_s), server().audioBody(94));
         QCOMPARE(filesInFolder(),
                  QStringList({u"Above one.mp3"_s, u"Above two.mp3"_s, u"Added later.mp3"_s, u"Crawling.mp3"_s}));
         QCOMPARE(server().requestsTo(audioPath(93)).size(), 1);

@@ -57,6 +57,7 @@ struct SettingsParts
     QCheckBox *cbRememberWindow = find<QCheckBox>("cbRememberWindow");
     QLineEdit *edtClientID = find<QLineEdit>("edtClientID");
     QCheckBox *cbThrottle = find<QCheckBox>("cbThrottle");
+    QCheckBox *cbWriteTags = find<QCheckBox>("cbWriteTags");
     QLabel *lblSpeed = find<QLabel>("lblSpeed");
     QSlider *tbSpeed = find<QSlider>("tbSpeed");
     QPushButton *btnOK = find<QPushButton>("btnOK");
@@ -175,7 +176,8 @@ private slots:
         m_store->set({{u"ThrottleSpeed"_s, 2},
                       {u"ClientID"_s, u"stored-id"_s},
                       {u"RememberWindowPos"_s, 1},
-                      {u"ThrottleDownload"_s, 0}});
+                      {u"ThrottleDownload"_s, 0},
+                      {u"WriteTags"_s, 0}});
         const auto program = start();
         runSettings(*program, [](const SettingsParts &dialog) {
             QCOMPARE(dialog.PC->currentIndex(), 0);
@@ -184,6 +186,8 @@ private slots:
             QCOMPARE(dialog.cbUseragent->count(), 5);
             QVERIFY(dialog.cbRememberWindow->isChecked());
             QVERIFY(!dialog.cbThrottle->isChecked());
+            QVERIFY(!dialog.cbWriteTags->isChecked());
+            QCOMPARE(dialog.cbWriteTags->text(), u"Write tags to downloaded files"_s);
             QCOMPARE(dialog.tbSpeed->value(), 2);
             QCOMPARE(dialog.lblSpeed->text(), u"5.0 Mbps"_s);
             dialog.PC->setCurrentIndex(2);
@@ -211,6 +215,8 @@ private slots:
             dialog.cbUseragent->setEditText(u"Typed Agent/1.0"_s);
             dialog.cbRememberWindow->setChecked(true);
             dialog.cbThrottle->setChecked(false);
+            QVERIFY(dialog.cbWriteTags->isChecked());
+            dialog.cbWriteTags->setChecked(false);
             dialog.tbSpeed->setValue(4);
             dialog.btnOK->click();
         });
@@ -218,6 +224,7 @@ private slots:
         QCOMPARE(main.ClientID(), QString());
         QVERIFY(main.RememberWindowPos());
         QCOMPARE(main.ThrottleSpeed(), 4);
+        QVERIFY(!main.WriteTags());
         QVERIFY(channel(*program, u"httpDownload"_s)->intercept() == nullptr);
         for (const QString &name : {u"httpSearch"_s, u"imageHTTP"_s, u"httpDownload"_s})
             QCOMPARE(channel(*program, name)->userAgent(), u"Typed Agent/1.0"_s);
@@ -225,6 +232,7 @@ private slots:
         // An empty client ID is stored empty and stays so at the next start.
         QVERIFY(main.close());
         QCOMPARE(m_store->value(u"ClientID"_s).toString(), QString());
+        QCOMPARE(m_store->value(u"WriteTags"_s).toInt(), 0);
         ServiceContext nextStart;
         QCOMPARE(TfrmMain(nextStart).ClientID(), QString());
     }
@@ -239,6 +247,7 @@ private slots:
                                QString::number(main.RememberWindowPos()),
                                QString::number(main.ThrottleDownload()),
                                QString::number(main.ThrottleSpeed()),
+                               QString::number(main.WriteTags()),
                                QString::number(channel(*program, u"httpDownload"_s)->intercept()->bitsPerSecond())};
         };
         const QStringList before = snapshot();
@@ -250,6 +259,7 @@ private slots:
             dialog.cbUseragent->setEditText(u"abandoned"_s);
             dialog.cbRememberWindow->setChecked(true);
             dialog.cbThrottle->setChecked(false);
+            dialog.cbWriteTags->setChecked(false);
             dialog.tbSpeed->setValue(6);
             dialog.window.reject(); // the window's close box
         });

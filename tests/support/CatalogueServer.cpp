@@ -752,6 +752,9 @@ QJsonObject CatalogueServer::Private::trackJson(const CatalogueTrack &track) con
         artwork = origin + u"/artworks/%1-large.jpg"_s.arg(track.id);
     else if (track.artwork == CatalogueTrack::Artwork::Png)
         artwork = origin + u"/artworks/%1-large.png"_s.arg(track.id);
+    QJsonValue publisher = QJsonValue::Null;
+    if (!track.publisherArtist.isEmpty() || !track.albumTitle.isEmpty())
+        publisher = QJsonObject{{u"artist"_s, track.publisherArtist}, {u"album_title"_s, track.albumTitle}};
     const QString policy = preview ? u"SNIP"_s : track.access == Access::Blocked ? u"BLOCK"_s : u"ALLOW"_s;
     return QJsonObject{
         {u"kind"_s, track.kind},
@@ -764,6 +767,9 @@ QJsonObject CatalogueServer::Private::trackJson(const CatalogueTrack &track) con
         {u"genre"_s, track.genre},
         {u"likes_count"_s, track.likes},
         {u"display_date"_s, track.displayDate},
+        {u"release_date"_s, track.releaseDate.isEmpty() ? QJsonValue() : QJsonValue(track.releaseDate)},
+        {u"user"_s, QJsonObject{{u"username"_s, track.userName}}},
+        {u"publisher_metadata"_s, publisher},
         {u"artwork_url"_s, artwork},
         {u"permalink_url"_s, u"https://"_s + webHost + u'/' + track.permalink},
         {u"media"_s, QJsonObject{{u"transcodings"_s, transcodings}}},
@@ -908,6 +914,16 @@ QString CatalogueServer::artworkAddress(qint64 trackId) const
                 + u"/artworks/%1-large.%2"_s.arg(trackId).arg(track.artwork == CatalogueTrack::Artwork::Png ? u"png"_s
                                                                                                             : u"jpg"_s);
         }
+    }
+    return {};
+}
+
+QByteArray CatalogueServer::artworkBody(qint64 trackId, CatalogueTrack::Artwork artwork)
+{
+    switch (artwork) {
+    case CatalogueTrack::Artwork::Jpeg: return imageBytes(trackId, "JPEG");
+    case CatalogueTrack::Artwork::Png: return imageBytes(trackId, "PNG");
+    case CatalogueTrack::Artwork::None: break;
     }
     return {};
 }

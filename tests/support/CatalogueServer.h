@@ -22,6 +22,11 @@ struct CatalogueTrack
     QString displayDate = QStringLiteral("2024-03-01T18:30:00Z");
     QString kind = QStringLiteral("track");
     QString permalink; // path below the web host, "artist/title"
+    QString userName = QStringLiteral("uploader");
+    // "publisher_metadata" is null unless the track names an artist or album.
+    QString publisherArtist;
+    QString albumTitle;
+    QString releaseDate; // null when empty
     Artwork artwork = Artwork::Jpeg;
     // What the track offers, as the service lists it today. Full: the
     // transcodings below. Preview: each of them only as a 30 s snippet for
@@ -131,6 +136,8 @@ public:
     QString streamAddress(qint64 trackId) const;
     static QString hlsSegmentPath(qint64 trackId, int segment);
     QString artworkAddress(qint64 trackId) const; // as the track's "artwork_url" gives it
+    // The picture that every size of a track's artwork serves.
+    static QByteArray artworkBody(qint64 trackId, CatalogueTrack::Artwork artwork);
     QByteArray audioBody(qint64 trackId) const;
     static QByteArray fillerBytes(qint64 size);
 

@@ -85,6 +85,14 @@ CatalogueTrack trackOf(int index)
     track.durationMs = 60000 + 1000 * index;
     track.permalink = u"local/track-%1"_s.arg(index);
     track.artwork = index % 3 == 2 ? CatalogueTrack::Artwork::Png : CatalogueTrack::Artwork::Jpeg;
+    track.userName = u"local uploader"_s;
+    // Every other track as a label publishes it, so that the files' tags show
+    // both kinds of artist.
+    if (index % 2 == 0) {
+        track.publisherArtist = u"Local Artist %1"_s.arg(index);
+        track.albumTitle = u"Local Album"_s;
+        track.releaseDate = u"2019-05-03T00:00:00Z"_s;
+    }
     track.audioSize = (200 + 37 * (index % 11)) * 1024;
     switch (kindOf(index).trouble) {
     case Trouble::HlsOnly:
@@ -137,8 +145,21 @@ void serve(CatalogueServer &server, int count)
     }
 }
 
+// What follows a file's ID3v2 tag: the audio that arrived.
+QByteArray audioAfterTag(const QByteArray &file)
+{
+    if (file.size() < 10 || !file.startsWith("ID3"))
+        return file;
+    qsizetype size = 10;
+    for (int i = 6; i < 10; ++i)
+        size += static_cast<qsizetype>(static_cast<uchar>(file[i]) & 0x7F) << (7 * (9 - i));
+    if (static_cast<uchar>(file[5]) & 0x10)
+        size += 10; // a footer
+    return file.mid(size);
+}
+
 // Compares the folder with the catalogue: every good track's file must hold
-// its exact bytes, no failing track may have a file under a final name, and
+// its exact bytes after its tag, no failing track may have a file under a final name, and
 // no work file may be left. A track's file may carry a number after its title
 // when the folder held that name already; a good track's name holding other
 // bytes is the user's own file and is only listed.
@@ -160,7 +181,7 @@ int check(const QString &folder, int count)
             if (!ownName.match(name).hasMatch())
                 continue;
             QFile file(dir.filePath(name));
-            const bool exact = file.open(QIODevice::ReadOnly) && file.readAll() == expected;
+            const bool exact = file.open(QIODevice::ReadOnly) && audioAfterTag(file.readAll()) == expected;
             if (!kindOf(i).good) {
                 out << "FAILING TRACK'S FILE PRESENT  " << name << '\n';
                 ++problems;

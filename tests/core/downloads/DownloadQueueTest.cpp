@@ -2,10 +2,12 @@
 
 #include "CatalogueServer.h"
 #include "EventLoop.h"
+#include "FileTags.h"
 #include "downloads/DownloadListModel.h"
 #include "service/ClientIdRecovery.h"
 #include "service/HttpChannel.h"
 #include "service/ServiceRequests.h"
+#include "service/TrackResultsModel.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -77,12 +80,15 @@ public:
     {
         httpSearch.addCaFile(server.caFile());
         httpDownload.addCaFile(server.caFile());
+        httpArtwork.addCaFile(server.caFile());
         DownloadQueue::Host host;
         host.downloadFolder = [this] { return folder; };
         host.clientId = [this] { return clientId; };
         host.clientIdRecovery = &recovery;
         host.tickCount = [this] { return clock += 250; };
         host.retry.scale = 0.001;
+        host.writeTags = [this] { return writeTags; };
+        host.artwork = &httpArtwork;
         queue = std::make_unique<DownloadQueue>(downloads, httpSearch, httpDownload, std::move(host));
         QObject::connect(queue.get(), &DownloadQueue::speedChanged, [this](const QString &text) { speed = text; });
         QObject::connect(queue.get(), &DownloadQueue::remainingTimeChanged, [this](const QString &text) {
@@ -190,6 +196,8 @@ public:
     DownloadListModel downloads;
     HttpChannel httpSearch{JsonAccept};
     HttpChannel httpDownload{JsonAccept};
+    HttpChannel httpArtwork{u"image/*"_s};
+    bool writeTags = false;
     quint32 clock = 0;
     QString speed = u"-"_s;
     QString remaining = u"-"_s;
@@ -760,3 +768,167 @@ TEST_F(DownloadQueueTest, ShutDownEndsTheTransferAndRemovesUnfinishedWorkFiles)
 }
 
 } // namespace
+
+// The tags that the list would have given a row of the track.
+TrackTags tagsOf(const CatalogueServer &server, const CatalogueTrack &track)
+{
+    TrackTags tags;
+    tags.title = track.title;
+    tags.artist = track.publisherArtist.isEmpty() ? track.userName : track.publisherArtist;
+    tags.album = track.albumTitle;
+    tags.genre = track.genre;
+    tags.date = (track.releaseDate.isEmpty() ? track.displayDate : track.releaseDate).left(10);
+    tags.webAddress = u"https://soundcloud.com/"_s + track.permalink;
+    tags.listedArtworkAddress = server.artworkAddress(track.id);
+    tags.artworkAddress = TrackArtworkAddress(tags.listedArtworkAddress);
+    return tags;
+}
+
+// The finished file carries the row's tags in front of the body as it
+// arrived; the cover is the larger picture, else the listed one, else none,
+// and only a missing cover that the track has is worth a word.
+TEST_F(DownloadQueueTest, FinishedFileCarriesTheRowsTagsInFrontOfTheBody)
+{
+    using Artwork = CatalogueTrack::Artwork;
+    struct Case
+    {
+        const char *name;
+        QString title;
+        QString publisherArtist;
+        QString albumTitle;
+        QString releaseDate;
+        Artwork artwork;
+        bool hls;
+        int refusedSizes; // 1: the 500 x 500 picture, 2: the listed one too
+        bool writeTags;
+    };
+    const QList<Case> cases{
+        {"label's artist and album, release date", u"Mix Part 0 2 live"_s, u"The Artist"_s, u"First Album"_s,
+         u"2019-05-03T00:00:00Z"_s, Artwork::Jpeg, false, 0, true},
+        {"non-Latin title, uploader, display date, HLS",
+         u"Ночной эфир — 夜の音 ☕"_s,
+         {},
+         {},
+         {},
+         Artwork::Png,
+         true,
+         0,
+         true},
+        {"no artwork", u"Bare"_s, {}, {}, {}, Artwork::None, false, 0, true},
+        {"no larger picture", u"Small"_s, {}, {}, {}, Artwork::Jpeg, false, 1, true},
+        {"no picture at all", u"Refused"_s, {}, {}, {}, Artwork::Jpeg, false, 2, true},
+        {"tags turned off", u"Plain"_s, u"The Artist"_s, {}, {}, Artwork::Jpeg, false, 0, false},
+    };
+    qint64 trackId = 100;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++trackId;
+        server.clearRequests();
+        CatalogueTrack track;
+        track.id = trackId;
+        track.title = c.title;
+        track.genre = u"Deep House"_s;
+        track.userName = u"dj ünïcode"_s;
+        track.publisherArtist = c.publisherArtist;
+        track.albumTitle = c.albumTitle;
+        track.releaseDate = c.releaseDate;
+        track.permalink = u"someone/track-%1"_s.arg(trackId);
+        track.artwork = c.artwork;
+        track.progressive = !c.hls;
+        track.durationMs = 16000;
+        server.addTrack(track);
+        const TrackTags tags = tagsOf(server, track);
+        if (c.refusedSizes >= 1)
+            server.setStatus(QUrl(tags.artworkAddress).path(), 404);
+        if (c.refusedSizes >= 2)
+            server.setStatus(QUrl(tags.listedArtworkAddress).path(), 404);
+        DownloadRow added;
+        added.fileName = u"%1.mp3"_s.arg(trackId);
+        added.trackId = QString::number(trackId);
+        added.transcodingAddress =
+            c.hls ? server.url(u"/media/%1/stream/hls"_s.arg(trackId)) : server.transcodingAddress(trackId);
+        added.tags = tags;
+        const quint64 id = downloads.append(added);
+        writeTags = c.writeTags;
+
+        runPass();
+
+        ASSERT_EQ(state(id), DownloadState::Finished) << row(id).failure.toStdString();
+        EXPECT_EQ(filesInFolder().filter(QString::number(trackId)), QStringList{added.fileName});
+        const FileTags read = ReadFileTags(path(added.fileName));
+        EXPECT_EQ(read.audio, server.audioBody(trackId));
+        if (!c.writeTags) {
+            EXPECT_FALSE(read.hasTag);
+            EXPECT_TRUE(server.requestsTo(QUrl(tags.artworkAddress).path()).isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(read.hasTag);
+        EXPECT_EQ(read.version, 4U);
+        QMap<QString, QString> frames{
+            {u"TIT2"_s, c.title},
+            {u"TPE1"_s, c.publisherArtist.isEmpty() ? u"dj ünïcode"_s : c.publisherArtist},
+            {u"TCON"_s, u"Deep House"_s},
+            {u"TDRC"_s, c.releaseDate.isEmpty() ? u"2024-03-01"_s : u"2019-05-03"_s},
+            {u"WOAS"_s, u"https://soundcloud.com/someone/track-%1"_s.arg(trackId)},
+        };
+        if (!c.albumTitle.isEmpty())
+            frames.insert(u"TALB"_s, c.albumTitle);
+        EXPECT_EQ(read.frames, frames);
+        const bool pictured = c.artwork != Artwork::None && c.refusedSizes < 2;
+        EXPECT_EQ(read.pictures, pictured ? 1 : 0);
+        if (pictured) {
+            EXPECT_EQ(read.picture, CatalogueServer::artworkBody(trackId, c.artwork));
+            EXPECT_EQ(read.pictureMimeType, c.artwork == Artwork::Png ? u"image/png"_s : u"image/jpeg"_s);
+            EXPECT_TRUE(read.frontCover);
+        }
+        if (c.artwork == Artwork::Jpeg) {
+            EXPECT_TRUE(tags.artworkAddress.endsWith(u"-t500x500.jpg"_s));
+            EXPECT_EQ(server.requestsTo(QUrl(tags.artworkAddress).path()).size(), 1);
+            EXPECT_EQ(server.requestsTo(QUrl(tags.listedArtworkAddress).path()).size(), c.refusedSizes >= 1 ? 1 : 0);
+        }
+        if (c.refusedSizes >= 2) {
+            EXPECT_TRUE(row(id).failure.contains(u"404"_s)) << row(id).failure.toStdString();
+            EXPECT_TRUE(failures.isEmpty());
+        } else {
+            EXPECT_TRUE(row(id).failure.isEmpty()) << row(id).failure.toStdString();
+        }
+    }
+}
+
+// While its cover is on the way a row's body is whole: a pause drops the
+// work file rather than keeping one that a later start would resume past
+// its end, and the next start fetches and tags it anew.
+TEST_F(DownloadQueueTest, PauseWhileTheCoverIsOnTheWayStartsTheRowOver)
+{
+    writeTags = true;
+    CatalogueTrack track;
+    track.id = 1;
+    track.title = u"Track 1"_s;
+    server.addTrack(track);
+    DownloadRow added;
+    added.fileName = u"1.mp3"_s;
+    added.trackId = u"1"_s;
+    added.transcodingAddress = server.transcodingAddress(1);
+    added.tags = tagsOf(server, track);
+    const quint64 paused = downloads.append(added);
+    const QString cover = QUrl(added.tags.artworkAddress).path();
+    server.setReplyDelay(cover, 5000);
+
+    queue->DownloadTimerTimer();
+    ASSERT_TRUE(WaitUntil([&] { return !server.requestsTo(cover).isEmpty(); }, 30s));
+    EXPECT_EQ(state(paused), DownloadState::Downloading);
+    queue->pause(paused);
+    finishPass();
+    EXPECT_EQ(state(paused), DownloadState::Paused);
+    EXPECT_TRUE(row(paused).workFile.isEmpty());
+    EXPECT_TRUE(filesInFolder().isEmpty());
+
+    server.clearMisbehaviour();
+    queue->start(paused);
+    runPass();
+    EXPECT_EQ(state(paused), DownloadState::Finished);
+    const FileTags read = ReadFileTags(path(u"1.mp3"_s));
+    EXPECT_EQ(read.frames.value(u"TIT2"_s), u"Track 1"_s);
+    EXPECT_EQ(read.pictures, 1);
+    EXPECT_EQ(read.audio, server.audioBody(1));
+}

@@ -139,6 +139,50 @@ TEST(TrackResultRowTest, MadeFromTheTrackObject)
     EXPECT_EQ(bare.date, QString());
 }
 
+// The label's artist and album win over the uploader; the release day wins
+// over the day shown; what is missing or null leaves its tag empty.
+TEST(TrackTagsTest, MadeFromTheTrackObject)
+{
+    struct Case
+    {
+        const char *name;
+        QString members;
+        TrackTags expected;
+    };
+    const QString base = uR"("title":"Nachtflug – 夜","genre":"Techno","display_date":"2020-01-27T23:39:07Z",
+        "permalink_url":"https://soundcloud.com/a/b","artwork_url":"https://i1/1-large.jpg","user":{"username":"dj a"})"_s;
+    const auto expect = [](QString artist, QString album, QString date) {
+        return TrackTags{u"Nachtflug – 夜"_s,
+                         std::move(artist),
+                         std::move(album),
+                         u"Techno"_s,
+                         std::move(date),
+                         u"https://soundcloud.com/a/b"_s,
+                         u"https://i1/1-t500x500.jpg"_s,
+                         u"https://i1/1-large.jpg"_s};
+    };
+    const QList<Case> cases{
+        {"publisher's artist and album, release date",
+         uR"("publisher_metadata":{"artist":"The Artist","album_title":"LP"},"release_date":"2019-05-03T00:00:00Z")"_s,
+         expect(u"The Artist"_s, u"LP"_s, u"2019-05-03"_s)},
+        {"publisher without artist", uR"("publisher_metadata":{"album_title":"LP","artist":""})"_s,
+         expect(u"dj a"_s, u"LP"_s, u"2020-01-27"_s)},
+        {"null publisher and release date", uR"("publisher_metadata":null,"release_date":null)"_s,
+         expect(u"dj a"_s, {}, u"2020-01-27"_s)},
+        {"unreadable release date", uR"("release_date":"soon")"_s, expect(u"dj a"_s, {}, u"2020-01-27"_s)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto track = parse(u"{"_s + base + u","_s + c.members + u"}"_s);
+        EXPECT_EQ(MakeTrackTags(*track), c.expected);
+    }
+
+    const auto bare = parse(uR"({"id":1,"title":"t","artwork_url":null,"user":null,"display_date":null})"_s);
+    TrackTags titleOnly;
+    titleOnly.title = u"t"_s;
+    EXPECT_EQ(MakeTrackTags(*bare), titleOnly);
+}
+
 TEST(TrackResultRowTest, AMissingOrUnreadableMemberMakesNoRow)
 {
     const QString complete = uR"("id":1,"title":"t","description":"d","genre":"g","likes_count":0,

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class TJSON;
+
+// What a downloaded file's tags say about its track, taken from the track
+// object when the track is listed: a download keeps it from the moment it
+// is added, whatever becomes of the list it came from.
+struct TrackTags
+{
+    QString title;
+    // The label's artist when the track names one, else the uploader.
+    QString artist;
+    QString album;
+    QString genre;
+    // "yyyy-MM-dd" of the release date, else of the date the service shows;
+    // empty when neither reads as a date.
+    QString date;
+    QString webAddress;
+    // The 500 x 500 picture, and the address the track lists, which serves
+    // when the larger one cannot be had. Both empty without artwork.
+    QString artworkAddress;
+    QString listedArtworkAddress;
+
+    bool operator==(const TrackTags &) const = default;
+};
+
+// The tags of a track object of the service. Members that are missing or
+// null leave their tag empty.
+TrackTags MakeTrackTags(const TJSON &Track);
