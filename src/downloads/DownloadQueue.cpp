@@ -20,6 +20,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace Qt::StringLiterals;
 
@@ -70,6 +72,9 @@ struct DownloadQueue::Transfer
     bool tagging = false;
     std::unique_ptr<HttpReply> coverReply;
     QString coverAddress;
+    // TagLib moves the whole body to make room for the tag: a worker thread
+    // does it, so that a long mix never stops the window.
+    std::unique_ptr<QFutureWatcher<QString>> tagWriter;
 };
 
 DownloadQueue::DownloadQueue(DownloadListModel &downloads, HttpChannel &httpSearch, HttpChannel &httpDownload,
@@ -579,10 +584,21 @@ void DownloadQueue::coverArrived()
 void DownloadQueue::tagFile(const CoverPicture &cover, QString problem)
 {
     Transfer &t = *m_active;
-    QString failure;
-    if (!WriteTrackTags(t.file.fileName(), m_downloads.row(activePosition()).tags, cover, &failure))
-        problem = tr("The tags of %1 could not be written: %2").arg(nativePath(t.file.fileName()), failure);
-    placeFile(problem);
+    t.tagWriter = std::make_unique<QFutureWatcher<QString>>();
+    connect(t.tagWriter.get(), &QFutureWatcherBase::finished, this, [this, problem]() mutable {
+        Transfer &active = *m_active;
+        const QString failure = active.tagWriter->result();
+        active.tagWriter.reset();
+        if (!failure.isEmpty())
+            problem = tr("The tags of %1 could not be written: %2").arg(nativePath(active.file.fileName()), failure);
+        placeFile(problem);
+    });
+    // The worker has its own copies: the row may change or go meanwhile.
+    t.tagWriter->setFuture(
+        QtConcurrent::run([path = t.file.fileName(), tags = m_downloads.row(activePosition()).tags, cover] {
+            QString failure;
+            return WriteTrackTags(path, tags, cover, &failure) ? QString() : failure;
+        }));
 }
 
 void DownloadQueue::placeFile(const QString &tagProblem)
@@ -667,6 +683,13 @@ void DownloadQueue::dropActive(bool keepWorkFile)
     active->playlistReply.reset();
     active->audioReply.reset();
     active->coverReply.reset();
+    // A tag being written is let finish, as the work file is removed next
+    // and a new transfer of the row may open it again: a short wait, and
+    // only for a command given in that moment.
+    if (active->tagWriter) {
+        active->tagWriter->disconnect(this);
+        active->tagWriter->waitForFinished();
+    }
     // A whole body waits only for its tags: a paused row fetches it anew
     // rather than resuming past its end.
     if (active->tagging)
