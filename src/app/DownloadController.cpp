@@ -106,7 +106,7 @@ DownloadController::DownloadController(TfrmMain &main, ServiceContext &service, 
             if (m_clientIdToldAt.isValid() && m_clientIdToldAt.elapsed() < ClientIdNoticeInterval)
                 return;
             m_clientIdToldAt.start();
-            Dialogs::message(&m_main, Dialogs::Icon::Warning, u"A download failed. %1"_s.arg(text));
+            Dialogs::message(&m_main, Dialogs::Icon::Warning, tr("A download failed. %1").arg(text));
         },
         Qt::QueuedConnection);
 
@@ -273,10 +273,10 @@ void DownloadController::RenameExecute()
     const QString offered = RemoveMp3Extension(row.fileName);
     std::optional<QString> answer;
     if (textPrompt()) {
-        answer = textPrompt()(u"Filename"_s, offered);
+        answer = textPrompt()(tr("Filename"), offered);
     } else {
         bool ok = false;
-        const QString text = QInputDialog::getText(&m_main, QApplication::applicationName(), u"Filename"_s,
+        const QString text = QInputDialog::getText(&m_main, QApplication::applicationName(), tr("Filename"),
                                                    QLineEdit::Normal, offered, &ok);
         if (ok)
             answer = text;
@@ -290,10 +290,10 @@ void DownloadController::RenameExecute()
     case DownloadQueue::RenameResult::Renamed: break;
     case DownloadQueue::RenameResult::NameTaken:
         Dialogs::message(&m_main, Dialogs::Icon::Warning,
-                         u"This filename is already used, please choose another filename."_s);
+                         tr("This filename is already used, please choose another filename."));
         break;
     case DownloadQueue::RenameResult::FileNotRenamed:
-        Dialogs::message(&m_main, Dialogs::Icon::Warning, u"The file could not be renamed: %1"_s.arg(failure));
+        Dialogs::message(&m_main, Dialogs::Icon::Warning, tr("The file could not be renamed: %1").arg(failure));
         break;
     }
 }
@@ -308,7 +308,7 @@ void DownloadController::opendownloadExecute()
         return;
     const QString path = WithTrailingDelimiter(m_main.DownloadFolder()) + row.fileName;
     if (!QFileInfo(path).isFile()) {
-        Dialogs::message(&m_main, Dialogs::Icon::Warning, u"File not found!"_s);
+        Dialogs::message(&m_main, Dialogs::Icon::Warning, tr("File not found!"));
         return;
     }
     if (fileOpener())
@@ -350,7 +350,7 @@ void DownloadController::notifyFinished(const QString &path)
     const bool shownForNotice = !tray->isVisible();
     if (shownForNotice)
         tray->show();
-    tray->showMessage(QApplication::applicationName(), u"%1 has been downloaded."_s.arg(QFileInfo(path).fileName()),
+    tray->showMessage(QApplication::applicationName(), tr("%1 has been downloaded.").arg(QFileInfo(path).fileName()),
                       QSystemTrayIcon::Information, NoticeTime);
     if (shownForNotice) {
         QTimer::singleShot(NoticeTime, tray, [this, tray] {

@@ -112,12 +112,12 @@ int DownloadQueue::activePosition() const
 QString DownloadQueue::folderProblem(const QString &folder)
 {
     if (folder.isEmpty())
-        return u"No download folder is set."_s;
+        return tr("No download folder is set.");
     const QFileInfo info(folder);
     if (!info.isDir())
-        return u"The download folder %1 does not exist."_s.arg(nativePath(folder));
+        return tr("The download folder %1 does not exist.").arg(nativePath(folder));
     if (!info.isWritable())
-        return u"The download folder %1 cannot be written to."_s.arg(nativePath(folder));
+        return tr("The download folder %1 cannot be written to.").arg(nativePath(folder));
     return {};
 }
 
@@ -255,7 +255,7 @@ void DownloadQueue::streamAddressArrived()
         // out unencrypted, and for tracks taken down.
         if (reply->error()->kind() == HttpError::Kind::Status && reply->error()->status() == 404) {
             m_connectFailures = 0;
-            rowFailed(u"not downloadable: protected or removed"_s, false);
+            rowFailed(tr("not downloadable: protected or removed"), false);
             return;
         }
         requestFailed(*reply, /*carriesClientId=*/true);
@@ -266,12 +266,12 @@ void DownloadQueue::streamAddressArrived()
     try {
         streamAddress = StreamURLFromReply(reply->text());
     } catch (const std::exception &error) {
-        rowFailed(u"The service's answer for the stream could not be read: %1"_s.arg(QString::fromUtf8(error.what())),
+        rowFailed(tr("The service's answer for the stream could not be read: %1").arg(QString::fromUtf8(error.what())),
                   false);
         return;
     }
     if (streamAddress.isEmpty()) {
-        rowFailed(u"The service gave no stream address."_s, false);
+        rowFailed(tr("The service gave no stream address."), false);
         return;
     }
     if (m_active->hls)
@@ -308,7 +308,7 @@ bool DownloadQueue::openWorkFile(bool resumable, qint64 *resumeFrom)
     m_active->file.setFileName(workPath);
     QString problem;
     if (!OpenWorkFile(m_active->file, *resumeFrom > 0, &problem)) {
-        rowFailed(u"The file %1 could not be created: %2"_s.arg(nativePath(workPath), problem), true);
+        rowFailed(tr("The file %1 could not be created: %2").arg(nativePath(workPath), problem), true);
         return false;
     }
     m_active->startOffset = *resumeFrom;
@@ -360,7 +360,7 @@ void DownloadQueue::playlistArrived()
         // Read again for fresh segment addresses: the transfer goes on at
         // the segment it had come to.
         if (segments.size() != t.segments.size()) {
-            rowFailed(u"The HLS stream changed while it was fetched."_s, false);
+            rowFailed(tr("The HLS stream changed while it was fetched."), false);
             return;
         }
         t.segments = std::move(segments);
@@ -425,7 +425,7 @@ void DownloadQueue::segmentFinished()
     if (const std::optional<HttpError> &error = reply->error()) {
         if (error->kind() == HttpError::Kind::Destination) {
             rowFailed(
-                u"The file %1 could not be written: %2"_s.arg(nativePath(t.file.fileName()), t.file.errorString()),
+                tr("The file %1 could not be written: %2").arg(nativePath(t.file.fileName()), t.file.errorString()),
                 true);
             return;
         }
@@ -499,7 +499,7 @@ void DownloadQueue::transferProgressed(qint64 segmentBytes)
             const auto remaining =
                 static_cast<qint64>(std::nearbyint(static_cast<double>(std::max<qint64>(t.downloadMax - bytesSoFar, 0))
                                                    / static_cast<double>(t.speedBytesPerSecond)));
-            emit remainingTimeChanged(FormatDurationString(remaining) + u" Remaining"_s);
+            emit remainingTimeChanged(tr("%1 Remaining").arg(FormatDurationString(remaining)));
         }
         t.startTime2 = now;
     }
@@ -514,7 +514,8 @@ void DownloadQueue::transferFinished()
     }
     if (reply.error()->kind() == HttpError::Kind::Destination) {
         const QFile &file = m_active->file;
-        rowFailed(u"The file %1 could not be written: %2"_s.arg(nativePath(file.fileName()), file.errorString()), true);
+        rowFailed(tr("The file %1 could not be written: %2").arg(nativePath(file.fileName()), file.errorString()),
+                  true);
         return;
     }
     requestFailed(reply);
@@ -527,7 +528,7 @@ void DownloadQueue::finishFile()
     // leaves a short file, which must not count as finished.
     t.file.close();
     if (t.file.error() != QFileDevice::NoError) {
-        rowFailed(u"The file %1 could not be written: %2"_s.arg(nativePath(t.file.fileName()), t.file.errorString()),
+        rowFailed(tr("The file %1 could not be written: %2").arg(nativePath(t.file.fileName()), t.file.errorString()),
                   true);
         return;
     }
@@ -617,7 +618,7 @@ void DownloadQueue::placeFile(const QString &tagProblem)
     QString problem;
     if (!MoveIntoPlace(t.file.fileName(), target, /*replace=*/target == previous, &problem)) {
         rowFailed(
-            u"The file %1 could not be named %2: %3"_s.arg(nativePath(t.file.fileName()), nativePath(target), problem),
+            tr("The file %1 could not be named %2: %3").arg(nativePath(t.file.fileName()), nativePath(target), problem),
             false);
         return;
     }
