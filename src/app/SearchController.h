@@ -22,8 +22,9 @@ struct MainWindowUi;
 struct TrackResultRow;
 
 // The search side of the main window: the search box with its suggestions,
-// the paged search, the import of a pasted track address, and the results
-// list with its artwork, sorting and keys.
+// the paged search, the import of a pasted track address and the listing of
+// a pasted playlist or profile, and the results list with its artwork,
+// sorting and keys.
 class SearchController final : public QObject
 {
     Q_OBJECT
