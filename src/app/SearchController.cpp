@@ -619,7 +619,7 @@ void SearchController::requestUserPage()
             const ServiceAddresses &hosts = m_service.addresses();
             // The service's next page is named by a cursor of its own; an
             // offset is the way on only where it names none to follow.
-            if (const QString followed = NextPageRequestAddress(hosts, next, clientId); !followed.isEmpty())
+            if (QString followed = NextPageRequestAddress(hosts, next, clientId); !followed.isEmpty())
                 return followed;
             return UserTracksRequestAddress(hosts, id, clientId, offset);
         },

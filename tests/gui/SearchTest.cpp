@@ -765,6 +765,26 @@ private slots:
         QVERIFY(m_dialogs->asked.isEmpty());
     }
 
+    // Escape while an address is being resolved drops the answer: the list
+    // stays as it was, and nothing is said or asked for afterwards.
+    void escapeDropsAResolveUnderWay()
+    {
+        search(u"mixedgenre"_s);
+        // About two seconds for the answer.
+        m_server->setReplyDelay(u"/resolve"_s, 2000);
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        startSearch(webAddress(u"profileartist"_s));
+        QTRY_COMPARE(m_server->requestsTo(u"/resolve"_s).size(), 1);
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QVERIFY(!searching());
+        QCOMPARE(countLabel(), u"3"_s);
+        // Past the time the answer needs.
+        runEventLoop(3s);
+        QCOMPARE(rows(), 3);
+        QVERIFY(m_server->requestsTo(u"/users/80001/tracks"_s).isEmpty());
+        QVERIFY(m_dialogs->asked.isEmpty());
+    }
+
     void typingAsksForSuggestionsAndAddressesDoNot()
     {
         QLineEdit *edit = box()->lineEdit();
