@@ -214,6 +214,97 @@
     </message>
 </context>
 <context>
+    <name>SearchController</name>
+    <message>
+        <source>preview only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>previews only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>protected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>blocked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>without MP3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unavailable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 track left out: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 tracks left out: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter an artist, band or tracks.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find Tracks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer could not be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The search failed. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The listing failed. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The search stopped early; the list may be incomplete. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The listing stopped early; the list may be incomplete. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can only import playlists, profiles and tracks, please try another one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can only import tracks, please try another one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no MP3 available for this track, please try another one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not get Details from SoundCloud. Please check if the URL is valid.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not get Details from SoundCloud. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not get Details from SoundCloud: its answer could not be read (%1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SettingsStore</name>
     <message>
         <source>Invalid data type for &apos;%1&apos;</source>

@@ -9,12 +9,15 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QItemSelectionModel>
+#include <QHash>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QShortcut>
 #include <QTreeView>
 
 #include "app/CommandTable.h"
@@ -47,32 +50,41 @@ bool isBlankText(const QString &text)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= u' '; });
 }
 
-// Says which tracks of a search got no row, so that a short list is never a
-// mystery.
-QString leftOutText(const std::array<int, 5> &leftOut)
+// Says which tracks of a search or a listing got no row, so that a short list
+// is never a mystery.
+QString leftOutText(const std::array<int, 5> &leftOut, int unavailable)
 {
     const struct
     {
-        TrackOffer offer;
-        const char16_t *one;
-        const char16_t *many;
+        int count;
+        const char *one;
+        const char *many;
     } reasons[] = {
-        {TrackOffer::PreviewOnly, u"preview only", u"previews only"},
-        {TrackOffer::Protected, u"protected", u"protected"},
-        {TrackOffer::Blocked, u"blocked", u"blocked"},
-        {TrackOffer::NoMp3, u"without MP3", u"without MP3"},
+        {leftOut[std::size_t(TrackOffer::PreviewOnly)], QT_TRANSLATE_NOOP("SearchController", "preview only"),
+         QT_TRANSLATE_NOOP("SearchController", "previews only")},
+        {leftOut[std::size_t(TrackOffer::Protected)], QT_TRANSLATE_NOOP("SearchController", "protected"),
+         QT_TRANSLATE_NOOP("SearchController", "protected")},
+        {leftOut[std::size_t(TrackOffer::Blocked)], QT_TRANSLATE_NOOP("SearchController", "blocked"),
+         QT_TRANSLATE_NOOP("SearchController", "blocked")},
+        {leftOut[std::size_t(TrackOffer::NoMp3)], QT_TRANSLATE_NOOP("SearchController", "without MP3"),
+         QT_TRANSLATE_NOOP("SearchController", "without MP3")},
+        {unavailable, QT_TRANSLATE_NOOP("SearchController", "unavailable"),
+         QT_TRANSLATE_NOOP("SearchController", "unavailable")},
     };
     QStringList parts;
     int total = 0;
     for (const auto &reason : reasons) {
-        const int count = leftOut[std::size_t(reason.offer)];
-        if (count > 0)
-            parts << u"%1 %2"_s.arg(count).arg(QString::fromUtf16(count == 1 ? reason.one : reason.many));
-        total += count;
+        if (reason.count > 0)
+            parts << u"%1 %2"_s.arg(reason.count)
+                         .arg(QCoreApplication::translate("SearchController",
+                                                          reason.count == 1 ? reason.one : reason.many));
+        total += reason.count;
     }
     if (total == 0)
         return {};
-    return u"%1 %2 left out: %3"_s.arg(total).arg(total == 1 ? u"track"_s : u"tracks"_s, parts.join(u", "_s));
+    return (total == 1 ? SearchController::tr("%1 track left out: %2") : SearchController::tr("%1 tracks left out: %2"))
+        .arg(total)
+        .arg(parts.join(u", "_s));
 }
 
 std::unique_ptr<TJSON> parseObject(const QString &reply)
@@ -81,6 +93,26 @@ std::unique_ptr<TJSON> parseObject(const QString &reply)
     if (!root || !root->IsObject())
         throw EJSONParseError(u"The reply is not a JSON object."_s);
     return root;
+}
+
+std::unique_ptr<TJSON> parseList(const QString &reply)
+{
+    std::unique_ptr<TJSON> root = TJSON::Parse(reply);
+    if (!root || !root->IsList())
+        throw EJSONParseError(u"The reply is not a JSON list."_s);
+    return root;
+}
+
+// A playlist's resolve reply gives its first tracks whole and the others as
+// bare ids, to be asked for by id.
+bool isWholeTrack(const TJSON &entry)
+{
+    return entry.Items().ContainsKey(u"media");
+}
+
+QString idOf(const TJSON &entry)
+{
+    return entry.Items().ContainsKey(u"id") ? entry.Items()[u"id"].AsString() : QString();
 }
 
 } // namespace
@@ -120,6 +152,12 @@ SearchController::SearchController(TfrmMain &main, ServiceContext &service, Main
     });
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
+
+    // Wherever the focus is in the window: the search box itself is disabled
+    // while a search runs.
+    m_stopShortcut =
+        new QShortcut(QKeySequence(Qt::Key_Escape), &m_main, this, &SearchController::stopSearch, Qt::WindowShortcut);
+    m_stopShortcut->setEnabled(false);
 }
 
 SearchController::~SearchController() = default;
@@ -214,6 +252,8 @@ void SearchController::shutDown()
         m_searchReply.reset();
         ui.lvSearchResults->setUpdatesEnabled(true);
     }
+    m_run.entries.clear();
+    m_run.playlist.reset();
     setSearching(false);
 }
 
@@ -236,7 +276,7 @@ void SearchController::SearchExecute()
         return;
     const QString text = ui.cbSearchTrack->currentText();
     if (text.isEmpty()) {
-        Dialogs::message(&m_main, Dialogs::Icon::Information, u"Please enter an artist, band or tracks."_s);
+        Dialogs::message(&m_main, Dialogs::Icon::Information, tr("Please enter an artist, band or tracks."));
         return;
     }
     if (isTrackWebAddress(text))
@@ -265,7 +305,7 @@ void SearchController::cbSearchTrackChange()
             ui.cbSearchTrack->setEditText(text);
             ui.cbSearchTrack->lineEdit()->setCursorPosition(caret);
         }
-        setSearchCaption(u"Convert URL"_s);
+        setSearchCaption(tr("Convert URL"));
         return;
     }
     if (SkipNextSuggestion) {
@@ -277,7 +317,7 @@ void SearchController::cbSearchTrackChange()
         // the user pauses, and each new keystroke puts it off again.
         m_suggestionDelay.start();
     }
-    setSearchCaption(u"Find Tracks"_s);
+    setSearchCaption(tr("Find Tracks"));
 }
 
 void SearchController::FetchSuggestions(const QString &Text)
@@ -341,9 +381,17 @@ void SearchController::setSearching(bool searching)
 {
     ui.cbSearchTrack->setEnabled(!searching);
     m_main.commands()[u"Search"_s]->setEnabled(!searching);
+    m_stopShortcut->setEnabled(searching);
 }
 
-void SearchController::SearchTracks(const QString &Query)
+void SearchController::showStatus(const QString &text)
+{
+    m_statusText = text;
+    ui.statusPanel3->setText(text);
+    ui.statusPanel3->setToolTip(text);
+}
+
+void SearchController::beginRun(Listing listing)
 {
     m_main.SetSearchCount(0);
     ui.imgSearchSelection->clear();
@@ -353,6 +401,14 @@ void SearchController::SearchTracks(const QString &Query)
     setSearching(true);
     ui.lvSearchResults->setUpdatesEnabled(false);
     m_results.clear();
+    if (listing != Listing::Search) {
+        // A playlist's order and a profile's newest-first order are worth
+        // seeing as they are: an earlier header click no longer applies.
+        FSortedColumn = 0;
+        FDescending = false;
+        m_sorted = false;
+        ui.lvSearchResults->header()->setSortIndicatorShown(false);
+    }
 
     int limit = 0;
     if (ui.N5001->isChecked())
@@ -364,14 +420,24 @@ void SearchController::SearchTracks(const QString &Query)
     if (ui.N501->isChecked())
         limit = 50;
 
-    m_run = SearchRun{Query, limit, 0, {}};
-    // The count of an earlier search must not stand beside this one's list.
-    if (ui.statusPanel3->text().contains(u" left out: "_s)) {
+    m_run = SearchRun{};
+    m_run.listing = listing;
+    m_run.limit = limit;
+    // What an earlier run said must not stand beside this one's list; what
+    // the downloads said meanwhile stays.
+    if (!m_statusText.isEmpty() && ui.statusPanel3->text() == m_statusText) {
         ui.statusPanel3->clear();
         ui.statusPanel3->setToolTip({});
     }
+    m_statusText.clear();
     m_main.SetSearchMax(0);
     m_main.SetSearchProgress(0);
+}
+
+void SearchController::SearchTracks(const QString &Query)
+{
+    beginRun(Listing::Search);
+    m_run.query = Query;
     requestSearchPage();
 }
 
@@ -386,6 +452,27 @@ void SearchController::requestSearchPage()
     connect(m_searchReply.get(), &ServiceCall::finished, this, &SearchController::searchPageArrived);
 }
 
+bool SearchController::limitReached() const
+{
+    return m_results.rowCount() >= m_run.limit && !ui.Nolimit1->isChecked();
+}
+
+bool SearchController::listItem(const TJSON &item)
+{
+    try {
+        if (QLocale().toLower(item.Items()[u"kind"].AsString()) == u"track"_s)
+            AddTrackRow(item);
+    } catch (const std::exception &) {
+        // An item the service sent in a form this program cannot read is
+        // left out, like any item that is not a track; the rest goes on.
+    }
+    m_main.SetSearchProgress(m_main.SearchProgress() + 1);
+    // A profile's count of tracks may fall behind what it lists.
+    if (m_run.listing != Listing::Search && m_main.SearchProgress() > m_main.SearchMax())
+        m_main.SetSearchMax(m_main.SearchProgress());
+    return limitReached();
+}
+
 // Each page is an event of its own: the window answers and paints between
 // pages, and the rows of a page are listed in one go.
 void SearchController::searchPageArrived()
@@ -394,7 +481,6 @@ void SearchController::searchPageArrived()
     const HttpReply *reply = &call->reply();
     const bool firstPage = m_run.offset == 0;
     bool ended = true;
-    QString failure;
     try {
         if (reply->error())
             throw *reply->error();
@@ -411,38 +497,17 @@ void SearchController::searchPageArrived()
         // empty one for as long as the service names one.
         ended = !members.ContainsKey(u"next_href") || collection.Count() == 0;
         for (const TJSON &item : collection) {
-            try {
-                if (QLocale().toLower(item.Items()[u"kind"].AsString()) == u"track"_s)
-                    AddTrackRow(item);
-            } catch (const std::exception &) {
-                // An item the service sent in a form this program cannot
-                // read is left out, like any item that is not a track; the
-                // rest of the search goes on.
-            }
-            m_main.SetSearchProgress(m_main.SearchProgress() + 1);
-            if (m_main.SearchProgress() >= m_main.SearchMax()
-                || (m_results.rowCount() >= m_run.limit && !ui.Nolimit1->isChecked())) {
+            if (listItem(item) || m_main.SearchProgress() >= m_main.SearchMax()) {
                 ended = true;
                 break;
             }
         }
     } catch (const HttpError &error) {
-        failure = ServiceFailureText(error);
+        endWithFailure(ServiceFailureText(error), firstPage);
+        return;
     } catch (const std::exception &error) {
-        failure = u"The service's answer could not be read: %1"_s.arg(QString::fromUtf8(error.what()));
-    }
-    if (!failure.isEmpty()) {
-        endSearch();
-        // Without a word, a failed search would look like one that found
-        // nothing; once rows are listed, they stay, and the status bar says
-        // that more may have been missed.
-        if (firstPage) {
-            Dialogs::message(&m_main, Dialogs::Icon::Warning, u"The search failed. %1"_s.arg(failure));
-        } else {
-            const QString text = u"The search stopped early; the list may be incomplete. %1"_s.arg(failure);
-            ui.statusPanel3->setText(text);
-            ui.statusPanel3->setToolTip(text);
-        }
+        endWithFailure(tr("The service's answer could not be read: %1").arg(QString::fromUtf8(error.what())),
+                       firstPage);
         return;
     }
     if (ended) {
@@ -453,17 +518,196 @@ void SearchController::searchPageArrived()
     requestSearchPage();
 }
 
+void SearchController::listPlaylist(std::unique_ptr<TJSON> playlist)
+{
+    std::vector<const TJSON *> entries;
+    for (const TJSON &entry : playlist->Items()[u"tracks"].ListItems())
+        entries.push_back(&entry);
+    beginRun(Listing::Playlist);
+    m_run.playlist = std::move(playlist);
+    m_run.entries = std::move(entries);
+    m_main.SetSearchMax(static_cast<int>(m_run.entries.size()));
+    continuePlaylist();
+}
+
+// Lists the playlist's whole tracks up to the next bare id, then asks for
+// the run of bare ids from there; their answer lists them and comes back
+// here, so that rows keep the playlist's order.
+void SearchController::continuePlaylist()
+{
+    const std::vector<const TJSON *> &entries = m_run.entries;
+    while (m_run.next < entries.size() && isWholeTrack(*entries[m_run.next])) {
+        if (listItem(*entries[m_run.next++])) {
+            endSearch();
+            return;
+        }
+    }
+    if (m_run.next >= entries.size()) {
+        endSearch();
+        return;
+    }
+    m_run.batch.clear();
+    QStringList ids;
+    for (std::size_t i = m_run.next;
+         i < entries.size() && m_run.batch.size() < PlaylistBatchSize && !isWholeTrack(*entries[i]); ++i) {
+        m_run.batch << idOf(*entries[i]);
+        if (!m_run.batch.last().isEmpty())
+            ids << m_run.batch.last();
+    }
+    m_searchReply = std::make_unique<ServiceCall>(
+        m_service.httpSearch(),
+        [this, ids](const QString &clientId) { return TracksByIdRequestAddress(m_service.addresses(), ids, clientId); },
+        m_service.callSupport());
+    connect(m_searchReply.get(), &ServiceCall::finished, this, &SearchController::playlistBatchArrived);
+}
+
+void SearchController::playlistBatchArrived()
+{
+    const std::unique_ptr<ServiceCall> call = std::move(m_searchReply);
+    const HttpReply *reply = &call->reply();
+    QString failure;
+    try {
+        if (reply->error())
+            throw *reply->error();
+        const std::unique_ptr<TJSON> tracks = parseList(reply->text());
+        // The service answers in an order of its own and leaves out the
+        // tracks it no longer gives.
+        QHash<QString, const TJSON *> byId;
+        for (const TJSON &track : *tracks) {
+            if (const QString id = idOf(track); !id.isEmpty())
+                byId.insert(id, &track);
+        }
+        for (const QString &id : std::as_const(m_run.batch)) {
+            ++m_run.next;
+            const TJSON *track = byId.value(id);
+            if (!track || id.isEmpty()) {
+                ++m_run.unavailable;
+                m_main.SetSearchProgress(m_main.SearchProgress() + 1);
+            } else if (listItem(*track)) {
+                endSearch();
+                return;
+            }
+        }
+    } catch (const HttpError &error) {
+        failure = ServiceFailureText(error);
+    } catch (const std::exception &error) {
+        failure = tr("The service's answer could not be read: %1").arg(QString::fromUtf8(error.what()));
+    }
+    if (!failure.isEmpty()) {
+        endWithFailure(failure, m_results.rowCount() == 0);
+        return;
+    }
+    continuePlaylist();
+}
+
+void SearchController::listUserTracks(const TJSON &user)
+{
+    const QString id = user.Items()[u"id"].AsString();
+    const TJSONItems &members = user.Items();
+    const int count = members.ContainsKey(u"track_count") ? members[u"track_count"].AsInteger() : 0;
+    beginRun(Listing::User);
+    m_run.userId = id;
+    m_main.SetSearchMax(count);
+    requestUserPage();
+}
+
+void SearchController::requestUserPage()
+{
+    m_searchReply = std::make_unique<ServiceCall>(
+        m_service.httpSearch(),
+        [this, id = m_run.userId, next = m_run.nextHref, offset = m_run.offset](const QString &clientId) {
+            const ServiceAddresses &hosts = m_service.addresses();
+            // The service's next page is named by a cursor of its own; an
+            // offset is the way on only where it names none to follow.
+            if (QString followed = NextPageRequestAddress(hosts, next, clientId); !followed.isEmpty())
+                return followed;
+            return UserTracksRequestAddress(hosts, id, clientId, offset);
+        },
+        m_service.callSupport());
+    connect(m_searchReply.get(), &ServiceCall::finished, this, &SearchController::userPageArrived);
+}
+
+void SearchController::userPageArrived()
+{
+    const std::unique_ptr<ServiceCall> call = std::move(m_searchReply);
+    const HttpReply *reply = &call->reply();
+    const bool firstPage = m_run.offset == 0 && m_run.nextHref.isEmpty();
+    bool ended = true;
+    QString failure;
+    try {
+        if (reply->error())
+            throw *reply->error();
+        const std::unique_ptr<TJSON> page = parseObject(reply->text());
+        const TJSONItems &members = page->Items();
+        const TJSONListItems &collection = members[u"collection"].ListItems();
+        // The last page names its next one as null.
+        m_run.nextHref = members.ContainsKey(u"next_href") ? members[u"next_href"].AsString() : QString();
+        m_run.offset += collection.Count();
+        ended = m_run.nextHref.isEmpty() || collection.Count() == 0;
+        for (const TJSON &item : collection) {
+            if (listItem(item)) {
+                ended = true;
+                break;
+            }
+        }
+    } catch (const HttpError &error) {
+        failure = ServiceFailureText(error);
+    } catch (const std::exception &error) {
+        failure = tr("The service's answer could not be read: %1").arg(QString::fromUtf8(error.what()));
+    }
+    if (!failure.isEmpty()) {
+        endWithFailure(failure, firstPage);
+        return;
+    }
+    if (ended) {
+        endSearch();
+        return;
+    }
+    requestUserPage();
+}
+
+void SearchController::endWithFailure(const QString &failure, bool firstAnswer)
+{
+    endSearch();
+    // Without a word, a failed run would look like one that found nothing;
+    // once rows are listed, they stay, and the status bar says that more
+    // may have been missed.
+    const bool search = m_run.listing == Listing::Search;
+    if (firstAnswer && m_results.rowCount() == 0) {
+        Dialogs::message(&m_main, Dialogs::Icon::Warning,
+                         (search ? tr("The search failed. %1") : tr("The listing failed. %1")).arg(failure));
+    } else {
+        showStatus((search ? tr("The search stopped early; the list may be incomplete. %1")
+                           : tr("The listing stopped early; the list may be incomplete. %1"))
+                       .arg(failure));
+    }
+}
+
 void SearchController::endSearch()
 {
     m_searchReply.reset();
-    if (const QString text = leftOutText(m_run.leftOut); !text.isEmpty()) {
-        ui.statusPanel3->setText(text);
-        ui.statusPanel3->setToolTip(text);
-    }
+    m_run.entries.clear();
+    m_run.playlist.reset();
+    if (const QString text = leftOutText(m_run.leftOut, m_run.unavailable); !text.isEmpty())
+        showStatus(text);
     m_main.SetSearchCount(m_results.rowCount());
     m_main.SetSearchProgress(0);
     ui.lvSearchResults->setUpdatesEnabled(true);
     setSearching(false);
+}
+
+// Stopping keeps what is listed, as the end of a search does; a resolve
+// under way is dropped, and the list stays as it was.
+void SearchController::stopSearch()
+{
+    if (m_importReply) {
+        m_importReply.reset();
+        setSearching(false);
+        m_main.SetSearchCount(m_results.rowCount());
+        return;
+    }
+    if (m_searchReply)
+        endSearch();
 }
 
 void SearchController::AddTrackRow(const TJSON &Track)
@@ -488,13 +732,20 @@ void SearchController::AppendTrackRow(const TJSON &Track, const QString &Transco
 
 void SearchController::ParseURL(const QString &Url)
 {
+    const PastedWebAddress pasted = ClassifyWebAddress(m_service.addresses(), Url);
     m_main.SetSearchCount(0);
     ui.imgSearchSelection->clear();
     m_artworkReply.reset();
+    if (pasted.kind == PastedWebAddress::Kind::ProfileList) {
+        finishImport(tr("You can only import playlists, profiles and tracks, please try another one."));
+        return;
+    }
     setSearching(true);
     m_importReply = std::make_unique<ServiceCall>(
         m_service.httpSearch(),
-        [this, Url](const QString &clientId) { return ResolveRequestAddress(m_service.addresses(), Url, clientId); },
+        [this, address = pasted.resolve](const QString &clientId) {
+            return ResolveRequestAddress(m_service.addresses(), address, clientId);
+        },
         m_service.callSupport());
     connect(m_importReply.get(), &ServiceCall::finished, this, &SearchController::importArrived);
 }
@@ -508,18 +759,27 @@ void SearchController::importArrived()
     try {
         if (reply->error())
             throw *reply->error();
-        const std::unique_ptr<TJSON> track = parseObject(reply->text());
-        const TJSONItems &members = track->Items();
-        if (QLocale().toLower(members[u"kind"].AsString()) != u"track"_s) {
-            warning = u"You can only import tracks, please try another one."_s;
+        std::unique_ptr<TJSON> resource = parseObject(reply->text());
+        const TJSONItems &members = resource->Items();
+        const QString kind = QLocale().toLower(members[u"kind"].AsString());
+        if (kind == u"playlist"_s) {
+            listPlaylist(std::move(resource));
+            return;
+        }
+        if (kind == u"user"_s) {
+            listUserTracks(*resource);
+            return;
+        }
+        if (kind != u"track"_s) {
+            warning = tr("You can only import tracks, please try another one.");
         } else {
             const QString transcoding = ExtractMP3URL(members[u"media"].Items()[u"transcodings"].ListItems());
             if (transcoding.isEmpty()) {
-                warning = u"There is no MP3 available for this track, please try another one."_s;
+                warning = tr("There is no MP3 available for this track, please try another one.");
             } else {
                 // The row is made before the earlier results go, so that a
                 // track that cannot be listed leaves them in place.
-                TrackResultRow row = MakeTrackResultRow(*track, transcoding, UserDateTimeSeparators(QLocale()));
+                TrackResultRow row = MakeTrackResultRow(*resource, transcoding, UserDateTimeSeparators(QLocale()));
                 m_results.clear();
                 m_results.append(std::move(row));
             }
@@ -528,13 +788,18 @@ void SearchController::importArrived()
         // Only "not found" is the address's fault; anything else is the
         // request's, and the user is told what it was.
         if (error.kind() == HttpError::Kind::Status && error.status() == 404)
-            warning = u"Could not get Details from SoundCloud. Please check if the URL is valid."_s;
+            warning = tr("Could not get Details from SoundCloud. Please check if the URL is valid.");
         else
-            warning = u"Could not get Details from SoundCloud. %1"_s.arg(ServiceFailureText(error));
+            warning = tr("Could not get Details from SoundCloud. %1").arg(ServiceFailureText(error));
     } catch (const std::exception &error) {
-        warning = u"Could not get Details from SoundCloud: its answer could not be read (%1)."_s.arg(
-            QString::fromUtf8(error.what()));
+        warning = tr("Could not get Details from SoundCloud: its answer could not be read (%1).")
+                      .arg(QString::fromUtf8(error.what()));
     }
+    finishImport(warning);
+}
+
+void SearchController::finishImport(const QString &warning)
+{
     if (!warning.isEmpty())
         Dialogs::message(&m_main, Dialogs::Icon::Warning, warning);
 

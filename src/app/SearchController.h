@@ -2,14 +2,17 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class HttpReply;
 class QEvent;
 class QKeyEvent;
+class QShortcut;
 class ServiceCall;
 class ServiceContext;
 class TfrmMain;
@@ -19,8 +22,9 @@ struct MainWindowUi;
 struct TrackResultRow;
 
 // The search side of the main window: the search box with its suggestions,
-// the paged search, the import of a pasted track address, and the results
-// list with its artwork, sorting and keys.
+// the paged search, the import of a pasted track address and the listing of
+// a pasted playlist or profile, and the results list with its artwork,
+// sorting and keys.
 class SearchController final : public QObject
 {
     Q_OBJECT
@@ -38,6 +42,8 @@ public:
     void shutDown();
 
     void SearchTracks(const QString &Query);
+    // Imports the track at a web address, or lists the tracks of the
+    // playlist or the user there.
     void ParseURL(const QString &Url);
 
     void SearchExecute();
@@ -57,11 +63,31 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What a run of requests lists: a search's pages, a playlist's tracks
+    // (whole in the resolve reply, then by id in batches), or a user's
+    // tracks page by page.
+    enum class Listing { Search, Playlist, User };
+
     void setSearching(bool searching);
+    void beginRun(Listing listing);
     void requestSearchPage();
     void searchPageArrived();
+    void listPlaylist(std::unique_ptr<TJSON> playlist);
+    void continuePlaylist();
+    void playlistBatchArrived();
+    void listUserTracks(const TJSON &user);
+    void requestUserPage();
+    void userPageArrived();
+    // Lists one item of a page and counts it; true when the results limit
+    // is reached.
+    bool listItem(const TJSON &item);
+    bool limitReached() const;
+    void endWithFailure(const QString &failure, bool firstAnswer);
     void endSearch();
+    void stopSearch();
     void importArrived();
+    void finishImport(const QString &warning);
+    void showStatus(const QString &text);
     void AddTrackRow(const TJSON &Track);
     void AppendTrackRow(const TJSON &Track, const QString &TranscodingAddress);
     void FetchSuggestions(const QString &Text);
@@ -92,14 +118,28 @@ private:
     // that the artwork is not fetched again for it.
     bool m_selecting = false;
 
-    // The paged search under way.
+    // The search or listing under way.
     struct SearchRun
     {
+        Listing listing = Listing::Search;
         QString query;
         int limit = 0;
+        // Search: the next page's offset. User: the tracks examined, for a
+        // next page that the service does not name in a form to follow.
         int offset = 0;
         // Tracks without a row, by their TrackOffer.
         std::array<int, 5> leftOut{};
+        // Tracks of a playlist that the service no longer gives.
+        int unavailable = 0;
+        // The playlist's resolve reply, which holds its first tracks whole;
+        // entries point into it, in playlist order.
+        std::unique_ptr<TJSON> playlist;
+        std::vector<const TJSON *> entries;
+        std::size_t next = 0;
+        // The ids of the batch asked for, one per entry (empty: it has none).
+        QStringList batch;
+        QString userId;
+        QString nextHref;
     };
     SearchRun m_run;
     // Search pages and imports outlast a busy service and a client ID that
@@ -111,4 +151,9 @@ private:
     std::unique_ptr<HttpReply> m_suggestionReply;
     QString m_suggestionsFor;
     std::unique_ptr<HttpReply> m_artworkReply;
+    // Escape stops a search or a listing; it is on only while one runs.
+    QShortcut *m_stopShortcut = nullptr;
+    // What this controller last put into the status bar's message panel,
+    // taken away when the next run starts.
+    QString m_statusText;
 };

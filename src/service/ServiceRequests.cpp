@@ -3,6 +3,9 @@
 #include "service/ServiceAddresses.h"
 
 #include <QByteArray>
+#include <QStringView>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -76,4 +79,62 @@ QString SuggestionRequestAddress(const ServiceAddresses &hosts, const QString &t
 QString StreamAddressRequestAddress(const QString &transcodingAddress, const QString &clientId)
 {
     return transcodingAddress + u"?client_id="_s + clientId;
+}
+
+QString TracksByIdRequestAddress(const ServiceAddresses &hosts, const QStringList &ids, const QString &clientId)
+{
+    return u"https://"_s + hosts.apiV2Host + u"/tracks?ids="_s + EncodeQueryValue(ids.join(u',')) + u"&client_id="_s
+        + clientId;
+}
+
+QString UserTracksRequestAddress(const ServiceAddresses &hosts, const QString &userId, const QString &clientId,
+                                 int offset)
+{
+    return u"https://"_s + hosts.apiV2Host + u"/users/"_s + EncodeQueryValue(userId) + u"/tracks?client_id="_s
+        + clientId + u"&limit=200&offset="_s + QString::number(offset);
+}
+
+QString NextPageRequestAddress(const ServiceAddresses &hosts, const QString &nextHref, const QString &clientId)
+{
+    if (!nextHref.startsWith(u"https://"_s + hosts.apiV2Host + u'/'))
+        return {};
+    // The service leaves its client ID out of the addresses it hands on, or
+    // names the one it was sent, which may have been replaced since.
+    const qsizetype query = nextHref.indexOf(u'?');
+    QStringList parameters;
+    if (query >= 0) {
+        for (const QString &parameter : nextHref.mid(query + 1).split(u'&', Qt::SkipEmptyParts)) {
+            if (!parameter.startsWith(u"client_id="_s) && parameter != u"client_id"_s)
+                parameters << parameter;
+        }
+    }
+    parameters << u"client_id="_s + clientId;
+    return (query >= 0 ? nextHref.left(query) : nextHref) + u'?' + parameters.join(u'&');
+}
+
+PastedWebAddress ClassifyWebAddress(const ServiceAddresses &hosts, const QString &address)
+{
+    QString prefix;
+    for (const QString &candidate : {WebAddressPrefixHttps(hosts), WebAddressPrefixHttp(hosts)}) {
+        if (address.startsWith(candidate))
+            prefix = candidate;
+    }
+    if (prefix.isEmpty())
+        return {PastedWebAddress::Kind::Resource, address};
+    QStringView path = QStringView(address).mid(prefix.size());
+    path = path.left(std::find_if(path.begin(), path.end(), [](QChar c) { return c == u'?' || c == u'#'; })
+                     - path.begin());
+    const QStringList segments = path.toString().split(u'/', Qt::SkipEmptyParts);
+    if (segments.size() != 2)
+        return {PastedWebAddress::Kind::Resource, address};
+    // The web host keeps these names for a profile's own pages, so no track
+    // is ever called so.
+    const QString page = segments[1].toLower();
+    if (page == u"tracks"_s)
+        return {PastedWebAddress::Kind::Resource, prefix + segments[0]};
+    static const QStringList profileLists = {u"likes"_s,     u"reposts"_s,   u"sets"_s,     u"albums"_s,
+                                             u"followers"_s, u"following"_s, u"comments"_s, u"popular-tracks"_s};
+    if (profileLists.contains(page))
+        return {PastedWebAddress::Kind::ProfileList, address};
+    return {PastedWebAddress::Kind::Resource, address};
 }

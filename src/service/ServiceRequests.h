@@ -2,6 +2,7 @@
 
 #include <QLatin1String>
 #include <QString>
+#include <QStringList>
 
 struct ServiceAddresses;
 
@@ -26,3 +27,26 @@ QString SearchPageRequestAddress(const ServiceAddresses &hosts, const QString &q
                                  int offset);
 QString SuggestionRequestAddress(const ServiceAddresses &hosts, const QString &text, const QString &clientId);
 QString StreamAddressRequestAddress(const QString &transcodingAddress, const QString &clientId);
+// Full track objects for the bare ids of a playlist; the service takes at
+// most PlaylistBatchSize ids a request.
+inline constexpr int PlaylistBatchSize = 50;
+QString TracksByIdRequestAddress(const ServiceAddresses &hosts, const QStringList &ids, const QString &clientId);
+// A page of a user's tracks, newest first.
+QString UserTracksRequestAddress(const ServiceAddresses &hosts, const QString &userId, const QString &clientId,
+                                 int offset);
+// The address of a "next_href" to ask for with this client ID, or empty text
+// when it does not lead to the API host: the client ID goes nowhere else.
+QString NextPageRequestAddress(const ServiceAddresses &hosts, const QString &nextHref, const QString &clientId);
+
+// What a pasted address of the web host asks for.
+struct PastedWebAddress
+{
+    enum class Kind {
+        Resource, // a track, a playlist or a profile: resolved as it is
+        ProfileList, // a profile's likes, reposts, playlists and the like
+    };
+    Kind kind = Kind::Resource;
+    // The address to resolve: a profile's track list is the profile itself.
+    QString resolve;
+};
+PastedWebAddress ClassifyWebAddress(const ServiceAddresses &hosts, const QString &address);

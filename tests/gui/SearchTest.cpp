@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -111,6 +113,14 @@ private:
             sent << QString::fromUtf8(request.queryValue("offset"));
         return sent;
     }
+    QLabel *messagePanel() const { return m_window->findChild<QLabel *>(u"statusPanel3"_s); }
+    void paste(const QString &text)
+    {
+        QApplication::clipboard()->setText(text);
+        box()->lineEdit()->selectAll();
+        box()->lineEdit()->paste();
+    }
+
     void setLimit(const char *item) { m_window->findChild<QAction *>(QString::fromLatin1(item))->setChecked(true); }
 
     static void addTracks(CatalogueServer &server)
@@ -134,7 +144,7 @@ private:
             const char *permalink;
         } mixed[] = {
             {1, "Mixed jpeg", "track", true, 9, CatalogueTrack::Artwork::Jpeg, "artist/jpeg"},
-            {2, "Mixed playlist", "playlist", true, 5, CatalogueTrack::Artwork::Jpeg, "artist/playlist"},
+            {2, "Mixed playlist", "system-playlist", true, 5, CatalogueTrack::Artwork::Jpeg, "artist/playlist"},
             {3, "Mixed hls only", "track", false, 7, CatalogueTrack::Artwork::Jpeg, "artist/hls"},
             {4, "Mixed upper kind", "Track", true, 10, CatalogueTrack::Artwork::Png, "artist/upper"},
             {5, "Mixed no artwork", "track", true, 100, CatalogueTrack::Artwork::None, "artist/none"},
@@ -194,6 +204,76 @@ private:
             track.permalink = u"offer/%1"_s.arg(o.id);
             server.addTrack(track);
         }
+        addPlaylistAndProfile(server);
+    }
+
+    // The long playlist's tracks, in playlist order, as the list shows them:
+    // the first five whole in the resolve reply, then 120 bare ids, among
+    // them two previews, an HLS-only track and one the service no longer has.
+    static QList<qint64> playlistOrder()
+    {
+        QList<qint64> ids;
+        for (qint64 id = 200124; id >= 200001; --id)
+            ids << id;
+        ids.insert(60, 299999);
+        return ids;
+    }
+    static bool isPlaylistPreview(qint64 id) { return id == 200010 || id == 200100; }
+    static QStringList playlistTitles()
+    {
+        QStringList titles;
+        for (const qint64 id : playlistOrder()) {
+            if (id != 299999 && !isPlaylistPreview(id))
+                titles << u"Chain %1"_s.arg(id - 200000, 3, 10, QLatin1Char('0'));
+        }
+        return titles;
+    }
+    static QStringList profileTitles(int count)
+    {
+        QStringList titles;
+        for (int i = 250; i > 250 - count; --i)
+            titles << u"Upload %1"_s.arg(i, 3, 10, QLatin1Char('0'));
+        return titles;
+    }
+
+    static void addPlaylistAndProfile(CatalogueServer &server)
+    {
+        CataloguePlaylist playlist;
+        playlist.id = 70001;
+        playlist.title = u"Long chain"_s;
+        playlist.permalink = u"chainartist/sets/long-chain"_s;
+        playlist.trackIds = playlistOrder();
+        for (qint64 id = 200001; id <= 200124; ++id) {
+            CatalogueTrack track;
+            track.id = id;
+            track.title = u"Chain %1"_s.arg(id - 200000, 3, 10, QLatin1Char('0'));
+            track.genre = u"chaingenre"_s;
+            track.durationMs = 60000;
+            if (isPlaylistPreview(id))
+                track.access = CatalogueTrack::Access::Preview;
+            // One among the whole tracks and one among the bare ids.
+            track.progressive = id != 200123 && id != 200050;
+            server.addTrack(track);
+        }
+        server.addPlaylist(playlist);
+
+        // Uploaded a day apart, listed by the service newest first.
+        CatalogueUser user;
+        user.id = 80001;
+        user.username = u"Profile artist"_s;
+        user.permalink = u"profileartist"_s;
+        for (int i = 1; i <= 250; ++i) {
+            CatalogueTrack track;
+            track.id = 300000 + i;
+            track.title = u"Upload %1"_s.arg(i, 3, 10, QLatin1Char('0'));
+            track.genre = u"uploadgenre"_s;
+            track.durationMs = 1000;
+            track.displayDate =
+                QDateTime(QDate(2020, 1, 1), QTime(9, 0), QTimeZone::utc()).addDays(i).toString(Qt::ISODate);
+            user.trackIds << track.id;
+            server.addTrack(track);
+        }
+        server.addUser(user);
     }
 
 private slots:
@@ -467,6 +547,12 @@ private slots:
                                         << u"There is no MP3 available for this track, please try another one."_s;
         QTest::newRow("unknown address")
             << u"artist/unknown"_s << u"Could not get Details from SoundCloud. Please check if the URL is valid."_s;
+        QTest::newRow("a profile's likes")
+            << u"profileartist/likes"_s
+            << u"You can only import playlists, profiles and tracks, please try another one."_s;
+        QTest::newRow("a profile's playlists")
+            << u"profileartist/sets/"_s
+            << u"You can only import playlists, profiles and tracks, please try another one."_s;
     }
 
     void aRefusedImportWarnsAndKeepsTheList()
@@ -479,11 +565,224 @@ private slots:
         QCOMPARE(m_dialogs->asked.size(), 1);
         QCOMPARE(m_dialogs->asked[0].icon, Dialogs::Icon::Warning);
         QCOMPARE(m_dialogs->asked[0].text, warning);
+        // A profile's other pages are refused without asking the service.
+        if (permalink.startsWith(u"profileartist/"_s))
+            QVERIFY(m_server->requestsTo(u"/resolve"_s).isEmpty());
         QCOMPARE(rows(), 3);
         QCOMPARE(countLabel(), u"3"_s);
         // The first row joins the selection that was there.
         QCOMPARE(selectedRows(), 2);
         QVERIFY(list()->selectionModel()->isRowSelected(0));
+    }
+
+    // A playlist keeps its own order: its whole tracks come from the resolve
+    // reply, the rest are asked for by id, at most 50 a request, and every
+    // track with an MP3 gets a row. Added to the downloads, the rows queue
+    // in that order.
+    void aPlaylistListsItsTracksInOrder()
+    {
+        // An earlier sort gives way to the playlist's order.
+        search(u"mixedgenre"_s);
+        emit list()->header()->sectionClicked(1);
+        m_server->clearRequests();
+
+        paste(webAddress(u"chainartist/sets/long-chain"_s));
+        QCOMPARE(command(u"Search"_s)->text(), u"Convert URL"_s);
+        QTest::keyClick(box()->lineEdit(), Qt::Key_Return);
+        QVERIFY(searching());
+        QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
+
+        QCOMPARE(column(1), playlistTitles());
+        QCOMPARE(countLabel(), u"122"_s);
+        QCOMPARE(m_window->SearchMax(), 125);
+        QCOMPARE(m_window->SearchProgress(), 0);
+        QCOMPARE(messagePanel()->text(), u"3 tracks left out: 2 previews only, 1 unavailable"_s);
+        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY(!list()->header()->isSortIndicatorShown());
+        QStringList asked;
+        for (const RecordedRequest &batch : m_server->requestsTo(u"/tracks"_s)) {
+            const QList<QByteArray> ids = batch.queryValue("ids").split(',');
+            QVERIFY(ids.size() <= 50);
+            QCOMPARE(batch.queryValue("client_id"), ClientId.toUtf8());
+            for (const QByteArray &id : ids)
+                asked << QString::fromUtf8(id);
+        }
+        QStringList bare;
+        for (const qint64 id : playlistOrder().mid(5))
+            bare << QString::number(id);
+        QCOMPARE(asked, bare);
+        QCOMPARE(m_server->requestsTo(u"/tracks"_s).size(), 3);
+
+        list()->setFocus();
+        QTest::keyClick(list(), Qt::Key_A, Qt::ControlModifier);
+        command(u"Download"_s)->trigger();
+        const QAbstractItemModel *downloads = m_window->findChild<QTreeView *>(u"lvDownloads"_s)->model();
+        QStringList queued;
+        for (int row = 0; row < downloads->rowCount(); ++row)
+            queued << downloads->index(row, 0).data().toString().chopped(4);
+        QCOMPARE(queued, playlistTitles());
+
+        // A sort chosen afterwards works as for a search.
+        emit list()->header()->sectionClicked(1);
+        QCOMPARE(cell(0, 1), u"Chain 001"_s);
+        QCOMPARE(rows(), 122);
+    }
+
+    // A profile lists its tracks newest first, following the service's next
+    // page until it names none; its track list is the profile itself.
+    void aProfileListsItsTracksNewestFirst_data()
+    {
+        QTest::addColumn<QString>("permalink");
+        QTest::newRow("profile") << u"profileartist"_s;
+        QTest::newRow("its tracks") << u"profileartist/tracks"_s;
+    }
+    void aProfileListsItsTracksNewestFirst()
+    {
+        QFETCH(QString, permalink);
+        paste(webAddress(permalink));
+        QCOMPARE(command(u"Search"_s)->text(), u"Convert URL"_s);
+        command(u"Search"_s)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
+
+        const QList<RecordedRequest> resolved = m_server->requestsTo(u"/resolve"_s);
+        QCOMPARE(resolved.size(), 1);
+        QCOMPARE(QString::fromUtf8(resolved[0].queryValue("permalink_url")), webAddress(u"profileartist"_s));
+        QCOMPARE(column(1), profileTitles(250));
+        QCOMPARE(countLabel(), u"250"_s);
+        const QList<RecordedRequest> pages = m_server->requestsTo(u"/users/80001/tracks"_s);
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages[0].queryValue("offset"), QByteArray("0"));
+        QCOMPARE(pages[0].queryValue("limit"), QByteArray("200"));
+        // The second page is the one the service named, cursor and all.
+        QVERIFY2(pages[1].queryValue("offset").contains(",tracks,"), pages[1].target.constData());
+        for (const RecordedRequest &page : pages)
+            QCOMPARE(page.queryValue("client_id"), ClientId.toUtf8());
+        QVERIFY(m_dialogs->asked.isEmpty());
+    }
+
+    void aListingEndsAtTheResultsLimit_data()
+    {
+        QTest::addColumn<QString>("permalink");
+        QTest::addColumn<QString>("pagePath");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("playlist") << u"chainartist/sets/long-chain"_s << u"/tracks"_s << playlistTitles().mid(0, 50);
+        QTest::newRow("profile") << u"profileartist"_s << u"/users/80001/tracks"_s << profileTitles(50);
+    }
+    void aListingEndsAtTheResultsLimit()
+    {
+        QFETCH(QString, permalink);
+        QFETCH(QString, pagePath);
+        QFETCH(QStringList, expected);
+        setLimit("N501");
+        search(webAddress(permalink));
+        QCOMPARE(column(1), expected);
+        QCOMPARE(m_server->requestsTo(pagePath).size(), 1);
+    }
+
+    // A failed batch or page ends the listing with the rows found so far
+    // and says so; with nothing listed, the failure is told in a message.
+    void aFailedBatchOrPageEndsTheListing_data()
+    {
+        QTest::addColumn<QString>("permalink");
+        QTest::addColumn<QString>("failingPath");
+        QTest::addColumn<bool>("fromTheStart"); // else once rows are listed
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("playlist's first batch")
+            << u"chainartist/sets/long-chain"_s << u"/tracks"_s << true << playlistTitles().mid(0, 5);
+        QTest::newRow("profile's second page")
+            << u"profileartist"_s << u"/users/80001/tracks"_s << false << profileTitles(200);
+        QTest::newRow("profile's first page")
+            << u"profileartist"_s << u"/users/80001/tracks"_s << true << QStringList();
+    }
+    void aFailedBatchOrPageEndsTheListing()
+    {
+        QFETCH(QString, permalink);
+        QFETCH(QString, failingPath);
+        QFETCH(bool, fromTheStart);
+        QFETCH(QStringList, expected);
+        if (fromTheStart)
+            m_server->setStatus(failingPath, 500);
+        else
+            connect(list()->model(), &QAbstractItemModel::rowsInserted, this,
+                    [this, failingPath] { m_server->setStatus(failingPath, 500); });
+        search(webAddress(permalink));
+        QCOMPARE(column(1), expected);
+        QCOMPARE(countLabel(), expected.isEmpty() ? u"-"_s : QString::number(expected.size()));
+        QVERIFY(box()->isEnabled());
+        if (expected.isEmpty()) {
+            QCOMPARE(m_dialogs->asked.size(), 1);
+            const QString told = m_dialogs->asked[0].text;
+            QVERIFY2(told.startsWith(u"The listing failed. "_s) && told.contains(u"HTTP status 500"_s),
+                     qPrintable(told));
+        } else {
+            QVERIFY(m_dialogs->asked.isEmpty());
+            const QString said = messagePanel()->text();
+            QVERIFY2(said.contains(u"may be incomplete"_s) && said.contains(u"HTTP status 500"_s), qPrintable(said));
+        }
+    }
+
+    // Escape, wherever the focus is in the window, stops a search or a
+    // listing: the rows found so far stay, and nothing more is asked for.
+    void escapeStopsARunAndKeepsItsRows_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pagePath");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<int>("asked"); // the crawling request among them
+        QTest::addColumn<bool>("inTheList");
+        QTest::newRow("search, in the list") << u"bulkgenre"_s << u"/search/tracks"_s << 200 << 2 << true;
+        QTest::newRow("profile, in the window")
+            << webAddress(u"profileartist"_s) << u"/users/80001/tracks"_s << 200 << 2 << false;
+        QTest::newRow("playlist, in the list")
+            << webAddress(u"chainartist/sets/long-chain"_s) << u"/tracks"_s << 5 << 1 << true;
+    }
+    void escapeStopsARunAndKeepsItsRows()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pagePath);
+        QFETCH(int, kept);
+        QFETCH(int, asked);
+        QFETCH(bool, inTheList);
+        // Once rows are listed, the next answer crawls.
+        connect(list()->model(), &QAbstractItemModel::rowsInserted, this,
+                [this, pagePath] { m_server->setPieces(pagePath, 1024, 500); });
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        startSearch(text);
+        QTRY_VERIFY_WITH_TIMEOUT(rows() == kept && m_server->requestsTo(pagePath).size() == asked, Deadline);
+        QVERIFY(searching());
+
+        QWidget *target = inTheList ? static_cast<QWidget *>(list()) : m_window.get();
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(!searching());
+        QCOMPARE(rows(), kept);
+        QCOMPARE(countLabel(), QString::number(kept));
+        QCOMPARE(m_window->SearchProgress(), 0);
+        m_server->clearRequests();
+        runEventLoop(1s);
+        QVERIFY(m_server->requests().isEmpty());
+        QCOMPARE(rows(), kept);
+        QVERIFY(m_dialogs->asked.isEmpty());
+    }
+
+    // Escape while an address is being resolved drops the answer: the list
+    // stays as it was, and nothing is said or asked for afterwards.
+    void escapeDropsAResolveUnderWay()
+    {
+        search(u"mixedgenre"_s);
+        // About two seconds for the answer.
+        m_server->setReplyDelay(u"/resolve"_s, 2000);
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        startSearch(webAddress(u"profileartist"_s));
+        QTRY_COMPARE(m_server->requestsTo(u"/resolve"_s).size(), 1);
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QVERIFY(!searching());
+        QCOMPARE(countLabel(), u"3"_s);
+        // Past the time the answer needs.
+        runEventLoop(3s);
+        QCOMPARE(rows(), 3);
+        QVERIFY(m_server->requestsTo(u"/users/80001/tracks"_s).isEmpty());
+        QVERIFY(m_dialogs->asked.isEmpty());
     }
 
     void typingAsksForSuggestionsAndAddressesDoNot()

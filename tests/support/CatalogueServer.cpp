@@ -20,6 +20,7 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
@@ -269,6 +270,8 @@ struct CatalogueServer::Private
     Reply search(const RecordedRequest &request);
     Reply suggestions(const RecordedRequest &request);
     Reply resolve(const RecordedRequest &request);
+    Reply tracksById(const RecordedRequest &request);
+    Reply userTracks(const RecordedRequest &request);
     Reply media(const QByteArray &path);
     Reply hls(const RecordedRequest &request);
     Reply webApp(const QByteArray &path);
@@ -305,6 +308,8 @@ struct CatalogueServer::Private
     std::condition_variable stopped;
     std::set<SocketHandle> openSockets;
     QList<CatalogueTrack> tracks;
+    QList<CataloguePlaylist> playlists;
+    QList<CatalogueUser> users;
     QString clientId;
     QString webHost = u"soundcloud.com"_s;
     QString webAppClientId;
@@ -546,7 +551,9 @@ void CatalogueServer::Private::send(Connection &connection, const Reply &reply, 
 Reply CatalogueServer::Private::route(const RecordedRequest &request)
 {
     const QByteArray path = request.path();
-    if (!clientId.isEmpty() && (path.startsWith("/search/") || path == "/resolve" || path.startsWith("/media/"))
+    if (!clientId.isEmpty()
+        && (path.startsWith("/search/") || path == "/resolve" || path.startsWith("/media/") || path == "/tracks"
+            || path.startsWith("/users/"))
         && QString::fromUtf8(request.queryValue("client_id")) != clientId)
         return jsonReply(QJsonObject{{u"error"_s, u"unauthorized"_s}}, 401);
 
@@ -556,6 +563,10 @@ Reply CatalogueServer::Private::route(const RecordedRequest &request)
         return suggestions(request);
     if (path == "/resolve")
         return resolve(request);
+    if (path == "/tracks")
+        return tracksById(request);
+    if (path.startsWith("/users/") && path.endsWith("/tracks"))
+        return userTracks(request);
     if (path.startsWith("/media/"))
         return media(path);
     if (path.startsWith("/hls/"))
@@ -830,7 +841,107 @@ Reply CatalogueServer::Private::resolve(const RecordedRequest &request)
         if (track.permalink == permalink)
             return jsonReply(trackJson(track));
     }
+    const auto trackById = [this](qint64 id) {
+        for (const CatalogueTrack &track : std::as_const(tracks)) {
+            if (track.id == id)
+                return std::optional(track);
+        }
+        return std::optional<CatalogueTrack>();
+    };
+    for (const CataloguePlaylist &playlist : std::as_const(playlists)) {
+        if (playlist.permalink != permalink)
+            continue;
+        QJsonArray items;
+        for (const qint64 id : playlist.trackIds) {
+            const std::optional<CatalogueTrack> track = trackById(id);
+            if (track && items.size() < playlist.fullTracks)
+                items.append(trackJson(*track));
+            else
+                items.append(QJsonObject{{u"id"_s, id},
+                                         {u"kind"_s, u"track"_s},
+                                         {u"monetization_model"_s, u"NOT_APPLICABLE"_s},
+                                         {u"policy"_s, u"ALLOW"_s}});
+        }
+        return jsonReply(QJsonObject{{u"kind"_s, u"playlist"_s},
+                                     {u"id"_s, playlist.id},
+                                     {u"title"_s, playlist.title},
+                                     {u"track_count"_s, playlist.trackIds.size()},
+                                     {u"permalink_url"_s, u"https://"_s + webHost + u'/' + playlist.permalink},
+                                     {u"tracks"_s, items}});
+    }
+    for (const CatalogueUser &user : std::as_const(users)) {
+        if (user.permalink == permalink)
+            return jsonReply(QJsonObject{{u"kind"_s, u"user"_s},
+                                         {u"id"_s, user.id},
+                                         {u"username"_s, user.username},
+                                         {u"track_count"_s, user.trackIds.size()},
+                                         {u"permalink_url"_s, u"https://"_s + webHost + u'/' + user.permalink}});
+    }
     return notFound();
+}
+
+// Like the service, it refuses more than 50 ids and leaves out the ones it
+// does not know; the order is its own, not the one asked for.
+Reply CatalogueServer::Private::tracksById(const RecordedRequest &request)
+{
+    const QList<QByteArray> asked = request.queryValue("ids").split(',');
+    if (asked.size() > 50)
+        return jsonReply(QJsonObject{{u"error"_s, u"too many ids"_s}}, 400);
+    QSet<qint64> ids;
+    for (const QByteArray &id : asked)
+        ids.insert(id.toLongLong());
+    QList<CatalogueTrack> found;
+    {
+        const std::lock_guard lock(mutex);
+        for (const CatalogueTrack &track : std::as_const(tracks)) {
+            if (ids.contains(track.id))
+                found.append(track);
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.id < b.id; });
+    QJsonArray list;
+    for (const CatalogueTrack &track : std::as_const(found))
+        list.append(trackJson(track));
+    Reply reply;
+    reply.body.fixed = QJsonDocument(list).toJson(QJsonDocument::Compact);
+    return reply;
+}
+
+// The next page's offset is a cursor of the service's own making, which a
+// client can only follow, never compute.
+Reply CatalogueServer::Private::userTracks(const RecordedRequest &request)
+{
+    const qint64 userId = request.path().split('/').value(2).toLongLong();
+    const qint64 limit = std::clamp<qint64>(request.queryValue("limit").toLongLong(), 1, 200);
+    const QByteArray cursor = request.queryValue("offset");
+    const qint64 offset = std::max<qint64>(0, cursor.mid(cursor.lastIndexOf(',') + 1).toLongLong());
+    QList<CatalogueTrack> listed;
+    {
+        const std::lock_guard lock(mutex);
+        const auto user = std::find_if(users.cbegin(), users.cend(), [&](const auto &u) { return u.id == userId; });
+        if (user == users.cend())
+            return notFound();
+        for (const CatalogueTrack &track : std::as_const(tracks)) {
+            if (user->trackIds.contains(track.id))
+                listed.append(track);
+        }
+    }
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const auto &a, const auto &b) { return a.displayDate > b.displayDate; });
+    QJsonArray collection;
+    for (qint64 i = offset; i < std::min<qint64>(listed.size(), offset + limit); ++i)
+        collection.append(trackJson(listed[i]));
+    QJsonObject page{{u"collection"_s, collection}};
+    if (offset + limit < listed.size()) {
+        const QString next = listed[offset + limit - 1].displayDate + u",tracks,"_s
+            + u"%1"_s.arg(offset + limit, 8, 10, QLatin1Char('0'));
+        page[u"next_href"_s] = origin
+            + u"/users/%1/tracks?offset=%2&limit=%3"_s.arg(userId).arg(
+                QString::fromLatin1(QUrl::toPercentEncoding(next)), QString::number(limit));
+    } else {
+        page[u"next_href"_s] = QJsonValue::Null;
+    }
+    return jsonReply(page);
 }
 
 quint16 CatalogueServer::port() const
@@ -870,6 +981,18 @@ void CatalogueServer::addTrack(const CatalogueTrack &track)
 {
     const std::lock_guard lock(d->mutex);
     d->tracks.append(track);
+}
+
+void CatalogueServer::addPlaylist(const CataloguePlaylist &playlist)
+{
+    const std::lock_guard lock(d->mutex);
+    d->playlists.append(playlist);
+}
+
+void CatalogueServer::addUser(const CatalogueUser &user)
+{
+    const std::lock_guard lock(d->mutex);
+    d->users.append(user);
 }
 
 void CatalogueServer::setClientId(const QString &clientId)

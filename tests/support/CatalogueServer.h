@@ -46,6 +46,28 @@ struct CatalogueTrack
     bool hlsLengths = false;
 };
 
+// A playlist (or album) of the local catalogue. Its resolve reply carries
+// the first fullTracks tracks whole and the rest as bare ids, as the service
+// does for a long playlist.
+struct CataloguePlaylist
+{
+    qint64 id = 0;
+    QString title;
+    QString permalink; // "artist/sets/name"
+    QList<qint64> trackIds; // in playlist order
+    int fullTracks = 5;
+};
+
+// A profile of the local catalogue: its track list comes newest first (by
+// display date), a page at a time.
+struct CatalogueUser
+{
+    qint64 id = 0;
+    QString username;
+    QString permalink; // "artist"
+    QList<qint64> trackIds;
+};
+
 // A request as the server received it.
 struct RecordedRequest
 {
@@ -85,7 +107,12 @@ enum class Fault {
 // until it is destroyed. Its routes speak the service's shapes:
 //   /search/tracks?q=&client_id=&limit=&offset=   a page of matching tracks
 //   /search/queries?q=&client_id=&limit=&offset=  suggestions
-//   /resolve?permalink_url=&client_id=&format=json the track at a web address
+//   /resolve?permalink_url=&client_id=&format=json the track, playlist or user at
+//                                                 a web address
+//   /tracks?ids=&client_id=                       the known tracks among at most 50
+//                                                 ids, in the order of their ids
+//   /users/<id>/tracks?client_id=&limit=&offset=  a page of a user's tracks, newest
+//                                                 first; next_href names the next
 //   /media/<id>/stream/progressive (and /hls)     {"url": the stream address}
 //   /audio/<id>.mp3                               the track's MP3 bytes
 //   /media/<id>/stream/hls                        {"url": the playlist's address}
@@ -124,6 +151,8 @@ public:
     bool saveCaFile(const QString &path) const;
 
     void addTrack(const CatalogueTrack &track);
+    void addPlaylist(const CataloguePlaylist &playlist);
+    void addUser(const CatalogueUser &user);
     // Requests carrying another client_id are answered 401. Empty accepts any.
     void setClientId(const QString &clientId);
     // The host that the tracks' "permalink_url" names.

@@ -5,7 +5,9 @@
 #include "CatalogueServer.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QTimeZone>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -84,6 +86,9 @@ CatalogueTrack trackOf(int index)
     track.genre = u"localgenre"_s;
     track.durationMs = 60000 + 1000 * index;
     track.permalink = u"local/track-%1"_s.arg(index);
+    // A day apart, the last the newest: the profile lists it first.
+    track.displayDate =
+        QDateTime(QDate(2024, 1, 1), QTime(12, 0), QTimeZone::utc()).addDays(index).toString(Qt::ISODate);
     track.artwork = index % 3 == 2 ? CatalogueTrack::Artwork::Png : CatalogueTrack::Artwork::Jpeg;
     track.userName = u"local uploader"_s;
     // Every other track as a label publishes it, so that the files' tags show
@@ -143,6 +148,22 @@ void serve(CatalogueServer &server, int count)
         default: break;
         }
     }
+    // Every track as one playlist, the first five whole in its resolve
+    // reply, newest first; and as one profile's uploads.
+    CataloguePlaylist playlist;
+    playlist.id = 7001;
+    playlist.title = u"Local all"_s;
+    playlist.permalink = u"local/sets/all"_s;
+    CatalogueUser user;
+    user.id = 8001;
+    user.username = u"local"_s;
+    user.permalink = u"local"_s;
+    for (int i = count - 1; i >= 0; --i) {
+        playlist.trackIds << FirstId + i;
+        user.trackIds << FirstId + i;
+    }
+    server.addPlaylist(playlist);
+    server.addUser(user);
 }
 
 // What follows a file's ID3v2 tag: the audio that arrived.
@@ -239,7 +260,8 @@ int main(int argc, char *argv[])
     serve(server, count);
     QTextStream out(stdout);
     out << "Serving " << count << " tracks (search for \"local\") at " << server.origin() << ", CA in " << caFile
-        << '\n';
+        << "; all of them as the playlist " << server.origin() << "/local/sets/all and the profile " << server.origin()
+        << "/local\n";
     for (int i = 0; i < count; ++i)
         out << "  " << FirstId + i << "  " << titleOf(i) << (kindOf(i).good ? "" : "  (fails)") << '\n';
     out.flush();

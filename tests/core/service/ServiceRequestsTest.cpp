@@ -75,6 +75,68 @@ TEST(RequestAddressTest, BuildsEachRequestFromItsTemplate)
                   + u"%2Fartist%2Fmy%20track%3Fx%3Da%2Bb&client_id="_s + clientId + u"&format=json"_s);
 }
 
+TEST(RequestAddressTest, PlaylistAndUserTrackRequests)
+{
+    const ServiceAddresses hosts = ServiceAddresses::builtIn();
+    const QString api = u"https://"_s + hosts.apiV2Host;
+    EXPECT_EQ(TracksByIdRequestAddress(hosts, {u"11"_s, u"7"_s, u"300"_s}, u"c"_s),
+              api + u"/tracks?ids=11%2C7%2C300&client_id=c"_s);
+    EXPECT_EQ(UserTracksRequestAddress(hosts, u"42"_s, u"c"_s, 0),
+              api + u"/users/42/tracks?client_id=c&limit=200&offset=0"_s);
+
+    // The service's next page, cursor untouched, with the current client ID
+    // in place of any it names; never a host other than the API's.
+    const struct
+    {
+        QString nextHref;
+        QString expected;
+    } next[] = {
+        {api + u"/users/42/tracks?offset=2020-01-01T00%3A00%3A00.000Z%2Ctracks%2C00000200&limit=200"_s,
+         api + u"/users/42/tracks?offset=2020-01-01T00%3A00%3A00.000Z%2Ctracks%2C00000200&limit=200&client_id=c"_s},
+        {api + u"/users/42/tracks?client_id=old&offset=x"_s, api + u"/users/42/tracks?offset=x&client_id=c"_s},
+        {api + u"/users/42/tracks"_s, api + u"/users/42/tracks?client_id=c"_s},
+        {u"https://elsewhere.example/users/42/tracks?offset=x"_s, QString()},
+        {u"http://"_s + hosts.apiV2Host + u"/users/42/tracks"_s, QString()},
+        {api + u".evil.example/users/42/tracks"_s, QString()},
+        {QString(), QString()},
+    };
+    for (const auto &c : next)
+        EXPECT_EQ(NextPageRequestAddress(hosts, c.nextHref, u"c"_s), c.expected) << c.nextHref.toStdString();
+}
+
+TEST(RequestAddressTest, PastedAddressesOfTheWebHost)
+{
+    const ServiceAddresses hosts = ServiceAddresses::builtIn();
+    const QString web = u"https://"_s + hosts.webHost + u'/';
+    using Kind = PastedWebAddress::Kind;
+    const struct
+    {
+        QString pasted;
+        Kind kind;
+        QString resolve;
+    } cases[] = {
+        {web + u"artist"_s, Kind::Resource, web + u"artist"_s},
+        {web + u"artist/"_s, Kind::Resource, web + u"artist/"_s},
+        {web + u"artist/my-track?in=a/sets/b"_s, Kind::Resource, web + u"artist/my-track?in=a/sets/b"_s},
+        {web + u"artist/sets/mix"_s, Kind::Resource, web + u"artist/sets/mix"_s},
+        {web + u"artist/tracks"_s, Kind::Resource, web + u"artist"_s},
+        {web + u"artist/tracks/?x=1#top"_s, Kind::Resource, web + u"artist"_s},
+        {u"http://"_s + hosts.webHost + u"/artist/tracks"_s, Kind::Resource,
+         u"http://"_s + hosts.webHost + u"/artist"_s},
+        {web + u"artist/likes"_s, Kind::ProfileList, web + u"artist/likes"_s},
+        {web + u"artist/reposts"_s, Kind::ProfileList, web + u"artist/reposts"_s},
+        {web + u"artist/albums"_s, Kind::ProfileList, web + u"artist/albums"_s},
+        {web + u"artist/sets"_s, Kind::ProfileList, web + u"artist/sets"_s},
+        {web + u"artist/popular-tracks?x=1"_s, Kind::ProfileList, web + u"artist/popular-tracks?x=1"_s},
+        {web + u"artist/tracks-of-mine"_s, Kind::Resource, web + u"artist/tracks-of-mine"_s},
+    };
+    for (const auto &c : cases) {
+        const PastedWebAddress pasted = ClassifyWebAddress(hosts, c.pasted);
+        EXPECT_EQ(pasted.kind, c.kind) << c.pasted.toStdString();
+        EXPECT_EQ(pasted.resolve, c.resolve) << c.pasted.toStdString();
+    }
+}
+
 TEST(RequestAddressTest, StreamAddressRequestIsPlainConcatenation)
 {
     EXPECT_EQ(StreamAddressRequestAddress(u"https://api-v2.example/media/1/stream/progressive"_s, u"a%b"_s),
