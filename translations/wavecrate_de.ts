@@ -85,6 +85,44 @@
     </message>
 </context>
 <context>
+    <name>DownloadController</name>
+    <message>
+        <source>A download failed. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This filename is already used, please choose another filename.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file could not be renamed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File not found!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 has been downloaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DownloadFiles</name>
+    <message>
+        <source>no file descriptor is left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a file of that name exists</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DownloadListModel</name>
     <message>
         <source>Waiting</source>
@@ -143,6 +181,132 @@
     </message>
     <message>
         <source>The tags of %1 could not be written: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No download folder is set.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The download folder %1 does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The download folder %1 cannot be written to.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not downloadable: protected or removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer for the stream could not be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The service gave no stream address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file %1 could not be created: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The HLS stream changed while it was fetched.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Remaining</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file %1 could not be named %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HlsPlaylist</name>
+    <message>
+        <source>The stream is not an HLS playlist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The HLS stream is cut into byte ranges, which this program cannot fetch.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The HLS stream is encrypted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The HLS stream is not a plain playlist of MP3 segments.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The HLS playlist names a segment that is no web address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The HLS playlist names no segments.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HttpChannel</name>
+    <message>
+        <source>The network library could not be started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The network library could not open a connection handle.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The network library cannot add trusted certificates: it needs to be built on OpenSSL.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The network library could not start the request: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 answered with HTTP status %2%3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data received from %1 could not be written: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 sent nothing for %2 seconds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The transfer from %1 broke off after 0 bytes: it resumed at byte %2 instead of %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No connection to %1 within %2 seconds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The address %1 cannot be requested: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not connect to %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The secure connection to %1 failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The transfer from %1 broke off after %2 bytes: %3</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -301,6 +465,17 @@
     </message>
     <message>
         <source>Could not get Details from SoundCloud: its answer could not be read (%1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ServiceFailure</name>
+    <message>
+        <source>%1 The service refused the client ID: set a valid one under Settings → Settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 The service asks for fewer requests: try again in a minute.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -70,7 +70,8 @@ QList<HlsSegment> ParseHlsPlaylist(const QString &text, const QString &playlistA
         } else if (!line.startsWith(u'#')) {
             const QUrl address = base.resolved(QUrl(line));
             if (!address.isValid() || (address.scheme() != u"https"_s && address.scheme() != u"http"_s))
-                refuse(u"The HLS playlist names a segment that is no web address."_s);
+                refuse(QCoreApplication::translate("HlsPlaylist",
+                                                   "The HLS playlist names a segment that is no web address."));
             next.address = address.toString(QUrl::FullyEncoded);
             segments.append(std::exchange(next, HlsSegment{}));
         }
