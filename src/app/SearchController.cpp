@@ -117,6 +117,15 @@ QString idOf(const TJSON &entry)
 
 } // namespace
 
+QString SearchController::answerFailureText(const std::exception &error)
+{
+    // A refused or failed request says what the service or the network
+    // said; anything else is an answer in a form this program cannot read.
+    if (const auto *request = dynamic_cast<const HttpError *>(&error))
+        return ServiceFailureText(*request);
+    return tr("The service's answer could not be read: %1").arg(QString::fromUtf8(error.what()));
+}
+
 SearchController::SearchController(TfrmMain &main, ServiceContext &service, MainWindowUi &windowUi,
                                    TrackResultsModel &results)
     : QObject(&main)
@@ -502,12 +511,8 @@ void SearchController::searchPageArrived()
                 break;
             }
         }
-    } catch (const HttpError &error) {
-        endWithFailure(ServiceFailureText(error), firstPage);
-        return;
     } catch (const std::exception &error) {
-        endWithFailure(tr("The service's answer could not be read: %1").arg(QString::fromUtf8(error.what())),
-                       firstPage);
+        endWithFailure(answerFailureText(error), firstPage);
         return;
     }
     if (ended) {
@@ -588,10 +593,8 @@ void SearchController::playlistBatchArrived()
                 return;
             }
         }
-    } catch (const HttpError &error) {
-        failure = ServiceFailureText(error);
     } catch (const std::exception &error) {
-        failure = tr("The service's answer could not be read: %1").arg(QString::fromUtf8(error.what()));
+        failure = answerFailureText(error);
     }
     if (!failure.isEmpty()) {
         endWithFailure(failure, m_results.rowCount() == 0);
@@ -650,10 +653,8 @@ void SearchController::userPageArrived()
                 break;
             }
         }
-    } catch (const HttpError &error) {
-        failure = ServiceFailureText(error);
     } catch (const std::exception &error) {
-        failure = tr("The service's answer could not be read: %1").arg(QString::fromUtf8(error.what()));
+        failure = answerFailureText(error);
     }
     if (!failure.isEmpty()) {
         endWithFailure(failure, firstPage);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -63,6 +65,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static QString answerFailureText(const std::exception &error);
     // What a run of requests lists: a search's pages, a playlist's tracks
     // (whole in the resolve reply, then by id in batches), or a user's
     // tracks page by page.
