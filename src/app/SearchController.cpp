@@ -20,11 +20,7 @@
 #include <QShortcut>
 #include <QTreeView>
 
-#include "app/CommandTable.h"
-#include "app/Dialogs.h"
 #include "app/ImageView.h"
-#include "app/MainWindowUi.h"
-#include "app/TfrmMain.h"
 #include "json/JSONErrors.h"
 #include "json/TJSON.h"
 #include "service/HttpChannel.h"
@@ -36,6 +32,8 @@
 #include "service/ServiceRequests.h"
 #include "service/StreamSelection.h"
 #include "service/TrackResultsModel.h"
+#include "settings/Preferences.h"
+#include "shell/Prompts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -126,15 +124,17 @@ QString SearchController::answerFailureText(const std::exception &error)
     return tr("The service's answer could not be read: %1").arg(QString::fromUtf8(error.what()));
 }
 
-SearchController::SearchController(TfrmMain &main, ServiceContext &service, MainWindowUi &windowUi,
-                                   TrackResultsModel &results)
-    : QObject(&main)
-    , m_main(main)
+SearchController::SearchController(ServiceContext &service, const Preferences &preferences, Prompts &prompts,
+                                   TrackResultsModel &results, const Widgets &widgets, QObject *parent)
+    : QObject(parent)
     , m_service(service)
-    , ui(windowUi)
+    , m_preferences(preferences)
+    , m_prompts(prompts)
     , m_results(results)
+    , ui(widgets)
 {
-    m_main.commands().bind(u"Search"_s, [this] { SearchExecute(); });
+    connect(ui.search, &QAction::triggered, this, &SearchController::SearchExecute);
+    ui.search->setEnabled(true);
 
     m_suggestionDelay.setSingleShot(true);
     m_suggestionDelay.setInterval(SuggestionDelay);
@@ -165,11 +165,29 @@ SearchController::SearchController(TfrmMain &main, ServiceContext &service, Main
     // Wherever the focus is in the window: the search box itself is disabled
     // while a search runs.
     m_stopShortcut =
-        new QShortcut(QKeySequence(Qt::Key_Escape), &m_main, this, &SearchController::stopSearch, Qt::WindowShortcut);
+        new QShortcut(QKeySequence(Qt::Key_Escape), ui.window, this, &SearchController::stopSearch, Qt::WindowShortcut);
     m_stopShortcut->setEnabled(false);
 }
 
 SearchController::~SearchController() = default;
+
+void SearchController::SetSearchCount(int value)
+{
+    FSearchCount = value;
+    ui.lblSearchCount->setText(value > 0 ? QString::number(value) : u"-"_s);
+}
+
+void SearchController::SetSearchMax(int value)
+{
+    FSearchMax = value;
+    emit progressChanged(FSearchProgress, FSearchMax);
+}
+
+void SearchController::SetSearchProgress(int value)
+{
+    FSearchProgress = value;
+    emit progressChanged(FSearchProgress, FSearchMax);
+}
 
 bool SearchController::isSearching() const
 {
@@ -274,7 +292,7 @@ bool SearchController::isTrackWebAddress(const QString &text) const
 
 void SearchController::setSearchCaption(const QString &caption)
 {
-    m_main.commands()[u"Search"_s]->setText(caption);
+    ui.search->setText(caption);
 }
 
 void SearchController::SearchExecute()
@@ -285,7 +303,7 @@ void SearchController::SearchExecute()
         return;
     const QString text = ui.cbSearchTrack->currentText();
     if (text.isEmpty()) {
-        Dialogs::message(&m_main, Dialogs::Icon::Information, tr("Please enter an artist, band or tracks."));
+        m_prompts.message(ui.window, Prompts::Icon::Information, tr("Please enter an artist, band or tracks."));
         return;
     }
     if (isTrackWebAddress(text))
@@ -297,7 +315,7 @@ void SearchController::SearchExecute()
 void SearchController::cbSearchTrackKeyPress(QChar Key)
 {
     if (Key == QChar(13))
-        m_main.commands()[u"Search"_s]->trigger();
+        ui.search->trigger();
 }
 
 void SearchController::cbSearchTrackChange()
@@ -389,20 +407,18 @@ void SearchController::cbSearchTrackSelect(int index)
 void SearchController::setSearching(bool searching)
 {
     ui.cbSearchTrack->setEnabled(!searching);
-    m_main.commands()[u"Search"_s]->setEnabled(!searching);
+    ui.search->setEnabled(!searching);
     m_stopShortcut->setEnabled(searching);
 }
 
 void SearchController::showStatus(const QString &text)
 {
-    m_statusText = text;
-    ui.statusPanel3->setText(text);
-    ui.statusPanel3->setToolTip(text);
+    emit said(text);
 }
 
 void SearchController::beginRun(Listing listing)
 {
-    m_main.SetSearchCount(0);
+    SetSearchCount(0);
     ui.imgSearchSelection->clear();
     m_artworkReply.reset();
     m_suggestionDelay.stop();
@@ -419,28 +435,13 @@ void SearchController::beginRun(Listing listing)
         ui.lvSearchResults->header()->setSortIndicatorShown(false);
     }
 
-    int limit = 0;
-    if (ui.N5001->isChecked())
-        limit = 500;
-    if (ui.N2001->isChecked())
-        limit = 200;
-    if (ui.N1001->isChecked())
-        limit = 100;
-    if (ui.N501->isChecked())
-        limit = 50;
-
     m_run = SearchRun{};
     m_run.listing = listing;
-    m_run.limit = limit;
-    // What an earlier run said must not stand beside this one's list; what
-    // the downloads said meanwhile stays.
-    if (!m_statusText.isEmpty() && ui.statusPanel3->text() == m_statusText) {
-        ui.statusPanel3->clear();
-        ui.statusPanel3->setToolTip({});
-    }
-    m_statusText.clear();
-    m_main.SetSearchMax(0);
-    m_main.SetSearchProgress(0);
+    m_run.limit = m_preferences.resultsLimit();
+    // What an earlier run said must not stand beside this one's list.
+    emit runStarted();
+    SetSearchMax(0);
+    SetSearchProgress(0);
 }
 
 void SearchController::SearchTracks(const QString &Query)
@@ -463,7 +464,7 @@ void SearchController::requestSearchPage()
 
 bool SearchController::limitReached() const
 {
-    return m_results.rowCount() >= m_run.limit && !ui.Nolimit1->isChecked();
+    return m_run.limit > 0 && m_results.rowCount() >= m_run.limit;
 }
 
 bool SearchController::listItem(const TJSON &item)
@@ -475,10 +476,10 @@ bool SearchController::listItem(const TJSON &item)
         // An item the service sent in a form this program cannot read is
         // left out, like any item that is not a track; the rest goes on.
     }
-    m_main.SetSearchProgress(m_main.SearchProgress() + 1);
+    SetSearchProgress(SearchProgress() + 1);
     // A profile's count of tracks may fall behind what it lists.
-    if (m_run.listing != Listing::Search && m_main.SearchProgress() > m_main.SearchMax())
-        m_main.SetSearchMax(m_main.SearchProgress());
+    if (m_run.listing != Listing::Search && SearchProgress() > SearchMax())
+        SetSearchMax(SearchProgress());
     return limitReached();
 }
 
@@ -500,13 +501,13 @@ void SearchController::searchPageArrived()
             endSearch();
             return;
         }
-        m_main.SetSearchMax(members[u"total_results"].AsInteger());
+        SetSearchMax(members[u"total_results"].AsInteger());
         const TJSONListItems &collection = members[u"collection"].ListItems();
         // A page without items would otherwise be followed by the next
         // empty one for as long as the service names one.
         ended = !members.ContainsKey(u"next_href") || collection.Count() == 0;
         for (const TJSON &item : collection) {
-            if (listItem(item) || m_main.SearchProgress() >= m_main.SearchMax()) {
+            if (listItem(item) || SearchProgress() >= SearchMax()) {
                 ended = true;
                 break;
             }
@@ -531,7 +532,7 @@ void SearchController::listPlaylist(std::unique_ptr<TJSON> playlist)
     beginRun(Listing::Playlist);
     m_run.playlist = std::move(playlist);
     m_run.entries = std::move(entries);
-    m_main.SetSearchMax(static_cast<int>(m_run.entries.size()));
+    SetSearchMax(static_cast<int>(m_run.entries.size()));
     continuePlaylist();
 }
 
@@ -587,7 +588,7 @@ void SearchController::playlistBatchArrived()
             const TJSON *track = byId.value(id);
             if (!track || id.isEmpty()) {
                 ++m_run.unavailable;
-                m_main.SetSearchProgress(m_main.SearchProgress() + 1);
+                SetSearchProgress(SearchProgress() + 1);
             } else if (listItem(*track)) {
                 endSearch();
                 return;
@@ -610,7 +611,7 @@ void SearchController::listUserTracks(const TJSON &user)
     const int count = members.ContainsKey(u"track_count") ? members[u"track_count"].AsInteger() : 0;
     beginRun(Listing::User);
     m_run.userId = id;
-    m_main.SetSearchMax(count);
+    SetSearchMax(count);
     requestUserPage();
 }
 
@@ -675,8 +676,8 @@ void SearchController::endWithFailure(const QString &failure, bool firstAnswer)
     // may have been missed.
     const bool search = m_run.listing == Listing::Search;
     if (firstAnswer && m_results.rowCount() == 0) {
-        Dialogs::message(&m_main, Dialogs::Icon::Warning,
-                         (search ? tr("The search failed. %1") : tr("The listing failed. %1")).arg(failure));
+        m_prompts.message(ui.window, Prompts::Icon::Warning,
+                          (search ? tr("The search failed. %1") : tr("The listing failed. %1")).arg(failure));
     } else {
         showStatus((search ? tr("The search stopped early; the list may be incomplete. %1")
                            : tr("The listing stopped early; the list may be incomplete. %1"))
@@ -691,8 +692,8 @@ void SearchController::endSearch()
     m_run.playlist.reset();
     if (const QString text = leftOutText(m_run.leftOut, m_run.unavailable); !text.isEmpty())
         showStatus(text);
-    m_main.SetSearchCount(m_results.rowCount());
-    m_main.SetSearchProgress(0);
+    SetSearchCount(m_results.rowCount());
+    SetSearchProgress(0);
     ui.lvSearchResults->setUpdatesEnabled(true);
     setSearching(false);
 }
@@ -704,7 +705,7 @@ void SearchController::stopSearch()
     if (m_importReply) {
         m_importReply.reset();
         setSearching(false);
-        m_main.SetSearchCount(m_results.rowCount());
+        SetSearchCount(m_results.rowCount());
         return;
     }
     if (m_searchReply)
@@ -734,7 +735,7 @@ void SearchController::AppendTrackRow(const TJSON &Track, const QString &Transco
 void SearchController::ParseURL(const QString &Url)
 {
     const PastedWebAddress pasted = ClassifyWebAddress(m_service.addresses(), Url);
-    m_main.SetSearchCount(0);
+    SetSearchCount(0);
     ui.imgSearchSelection->clear();
     m_artworkReply.reset();
     if (pasted.kind == PastedWebAddress::Kind::ProfileList) {
@@ -802,9 +803,9 @@ void SearchController::importArrived()
 void SearchController::finishImport(const QString &warning)
 {
     if (!warning.isEmpty())
-        Dialogs::message(&m_main, Dialogs::Icon::Warning, warning);
+        m_prompts.message(ui.window, Prompts::Icon::Warning, warning);
 
-    m_main.SetSearchCount(m_results.rowCount());
+    SetSearchCount(m_results.rowCount());
     if (m_results.rowCount() > 0) {
         m_selecting = true;
         ui.lvSearchResults->selectionModel()->setCurrentIndex(m_results.index(0, 0),
@@ -893,7 +894,7 @@ int SearchController::lvSearchResultsCompare(const TrackResultRow &Item1, const 
 
 void SearchController::runDownload()
 {
-    m_main.commands()[u"Download"_s]->trigger();
+    ui.download->trigger();
 }
 
 void SearchController::lvSearchResultsDblClick()
