@@ -56,9 +56,8 @@ StatusBar::StatusBar(QStatusBar &bar, const SearchController &search, const Down
         if (!text.isEmpty())
             say(Speaker::Downloads, text);
     });
-    connect(&downloads, &DownloadController::failed, this, [this](const QString &text) {
-        say(Speaker::Downloads, text);
-    });
+    connect(&downloads, &DownloadController::failed, this,
+            [this](const QString &text) { say(Speaker::Downloads, text); });
     connect(&downloads, &DownloadController::rowsStarted, this, [this] { hush(Speaker::Downloads); });
 }
 

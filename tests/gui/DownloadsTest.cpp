@@ -474,6 +474,75 @@ private slots:
         QVERIFY(!m_window->DownloadsActive());
     }
 
+    // A download's reason in the status bar stays readable while the queue
+    // ticks on and the selection changes; a newer one replaces it, and
+    // starting rows again takes it away.
+    void aReasonInTheStatusBarStaysUntilRowsStartAgain()
+    {
+        QSignalSpy ticks(&m_window->findChild<DownloadController *>()->queue(), &DownloadQueue::failureChanged);
+        server().setStatus(audioPath(36), 403);
+        queue({{36, u"Refused"_s}});
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList({u"Refused.mp3 Error! 0"_s}), Deadline);
+        QTRY_VERIFY(!downloadTimer()->isActive());
+        const QString reason = u"Refused.mp3: "_s + tooltip(0);
+        QCOMPARE(label(u"statusPanel3"_s), reason);
+
+        // A change of selection starts a pass, which finds nothing to do.
+        ticks.clear();
+        selectRows(downloadsView(), {0});
+        QTRY_VERIFY(!ticks.isEmpty() && !downloadTimer()->isActive());
+        QCOMPARE(ticks.first().first().toString(), QString());
+        QCOMPARE(label(u"statusPanel3"_s), reason);
+        QCOMPARE(m_window->findChild<QLabel *>(u"statusPanel3"_s)->toolTip(), reason);
+
+        // A folder problem replaces it, and stays likewise.
+        m_window->SetDownloadFolder(m_folder->filePath(u"missing"_s));
+        results().clear();
+        addResult(u"37"_s, u"Held"_s);
+        selectRows(resultsView(), {0});
+        run(&Commands::Download);
+        const QString problem = tooltip(1);
+        QVERIFY2(problem.contains(u"does not exist"_s), qPrintable(problem));
+        QCOMPARE(label(u"statusPanel3"_s), problem);
+        ticks.clear();
+        selectRows(downloadsView(), {1});
+        QTRY_VERIFY(!ticks.isEmpty() && !downloadTimer()->isActive());
+        QCOMPARE(label(u"statusPanel3"_s), problem);
+
+        m_window->SetDownloadFolder(m_folder->path() + u'/');
+        choose(u"Start"_s);
+        QCOMPARE(label(u"statusPanel3"_s), QString());
+    }
+
+    // The close question waits for its answer without a loop of its own:
+    // the transfer goes on meanwhile, a second close asks nothing more, and
+    // a yes given later closes the window.
+    void theCloseQuestionIsAnsweredLater()
+    {
+        server().setPieces(audioPath(66), 64 * 1024, 300);
+        queue({{66, u"Slow"_s, 512 * 1024}});
+        QTRY_VERIFY_WITH_TIMEOUT(transferring(0), Deadline);
+        QSignalSpy closed(m_window.get(), &TfrmMain::closed);
+        m_prompts->hold = true;
+        m_prompts->answer = Prompts::Answer::Yes;
+        QVERIFY(!m_window->close());
+        QVERIFY(!m_window->close());
+        QCOMPARE(m_prompts->heldCount(), 1);
+        QCOMPARE(m_prompts->asked.size(), 1);
+        QCOMPARE(m_prompts->asked.front().text, u"There are running downloads. Are you sure you want to exit?"_s);
+
+        const int progressWhenAsked = progress(0);
+        QTRY_VERIFY_WITH_TIMEOUT(progress(0) > progressWhenAsked, Deadline);
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(closed.count(), 0);
+
+        m_prompts->answerHeld();
+        QTRY_COMPARE(closed.count(), 1);
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(m_prompts->asked.size(), 1);
+        QVERIFY(filesInFolder().isEmpty());
+    }
+
     // A track whose MP3 comes only in HLS segments is saved whole, also when
     // a segment's signed address expires on the way.
     void anHlsOnlyTrackDownloadsWhole()

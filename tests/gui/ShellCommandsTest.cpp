@@ -14,14 +14,19 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSlider>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -304,6 +309,62 @@ private slots:
         QCOMPARE(program->about.findChild<QLabel *>(u"lblVersion"_s)->text(), u"1.0.0.0"_s);
         program->about.accept();
         QVERIFY(!program->about.isVisible());
+    }
+
+    // The desktop's boxes, prompt and picker open over the window and return
+    // at once; the answer comes through the handler when the user gives it,
+    // and a box closed otherwise answers no.
+    void theDesktopsPromptsOpenWithoutALoopOfTheirOwn()
+    {
+        const auto program = start();
+        TfrmMain &main = program->main;
+        DesktopPrompts prompts;
+        const auto openDialog = [&main]<typename Dialog>(Dialog *) {
+            auto *dialog = main.findChild<Dialog *>();
+            return dialog && dialog->isVisible() && dialog->windowModality() == Qt::WindowModal ? dialog : nullptr;
+        };
+
+        QList<Prompts::Answer> answers;
+        for (const int key : {int(Qt::Key_Y), int(Qt::Key_Escape)}) {
+            prompts.message(&main, Prompts::Icon::Question, u"Go on?"_s, /*askYesNo=*/true,
+                            [&](Prompts::Answer answer) { answers << answer; });
+            auto *box = openDialog(static_cast<QMessageBox *>(nullptr));
+            QVERIFY(box);
+            QCOMPARE(box->text(), u"Go on?"_s);
+            QVERIFY(answers.size() < 2);
+            if (key == Qt::Key_Y)
+                box->button(QMessageBox::Yes)->click();
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+            QTRY_VERIFY(!main.findChild<QMessageBox *>());
+        }
+        QCOMPARE(answers, QList<Prompts::Answer>({Prompts::Answer::Yes, Prompts::Answer::No}));
+
+        QStringList typed;
+        prompts.askText(&main, u"Filename"_s, u"Offered"_s, [&](const QString &text) { typed << text; });
+        auto *input = openDialog(static_cast<QInputDialog *>(nullptr));
+        QVERIFY(input);
+        QCOMPARE(input->labelText(), u"Filename"_s);
+        QCOMPARE(input->textValue(), u"Offered"_s);
+        input->setTextValue(u"Typed"_s);
+        input->accept();
+        QCOMPARE(typed, QStringList({u"Typed"_s}));
+        QTRY_VERIFY(!main.findChild<QInputDialog *>());
+        prompts.askText(&main, u"Filename"_s, u"Offered"_s, [&](const QString &text) { typed << text; });
+        openDialog(static_cast<QInputDialog *>(nullptr))->reject();
+        QCOMPARE(typed.size(), 1);
+        QTRY_VERIFY(!main.findChild<QInputDialog *>());
+
+        QTemporaryDir folder;
+        QStringList chosen;
+        prompts.pickFolder(&main, folder.path(), [&](const QString &path) { chosen << path; });
+        auto *picker = openDialog(static_cast<QFileDialog *>(nullptr));
+        QVERIFY(picker);
+        QCOMPARE(picker->directory().absolutePath(), QDir(folder.path()).absolutePath());
+        QVERIFY(chosen.isEmpty());
+        QMetaObject::invokeMethod(picker, "accept");
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(QDir(chosen.front()).absolutePath(), QDir(folder.path()).absolutePath());
     }
 
     void everyTextFits_data()
