@@ -444,7 +444,7 @@ TEST_F(TrackListingTest, AStopEndsTheRunWithWhatItListed)
         ends = 0;
         // Once rows are listed, the next page is slow to come.
         QMetaObject::Connection changing = QObject::connect(&listing, &TrackListing::tracksArrived, [&] {
-            server.setReplyDelay(u"/search/tracks"_s, 500);
+            server.setReplyDelay(u"/search/tracks"_s, 2000);
             if (fromASlot)
                 listing.stop();
         });
@@ -460,7 +460,7 @@ TEST_F(TrackListingTest, AStopEndsTheRunWithWhatItListed)
         const qsizetype asked = server.requestsTo(u"/search/tracks"_s).size();
         EXPECT_EQ(asked, fromASlot ? 1 : 2);
         // Past the slow page's answer.
-        runEventLoop(1s);
+        runEventLoop(2500ms);
         EXPECT_EQ(server.requestsTo(u"/search/tracks"_s).size(), asked);
         EXPECT_EQ(batches, 1);
         EXPECT_EQ(ends, 1);
@@ -503,14 +503,14 @@ TEST_F(TrackListingTest, AResolveReportsItsTrackOrItsFailure)
 
     refused.reset();
     resolved.reset();
-    server.setReplyDelay(u"/resolve"_s, 500);
+    server.setReplyDelay(u"/resolve"_s, 2000);
     listing.resolve(webAddress(u"profileartist"_s));
     ASSERT_TRUE(WaitUntil([&] { return !server.requestsTo(u"/resolve"_s).isEmpty(); }, 30s));
     EXPECT_TRUE(listing.isResolving());
     listing.stop();
     EXPECT_FALSE(listing.isRunning());
     // Past the answer's time.
-    runEventLoop(1s);
+    runEventLoop(2500ms);
     EXPECT_TRUE(started.isEmpty());
     EXPECT_TRUE(server.requestsTo(u"/users/80001/tracks"_s).isEmpty());
     EXPECT_FALSE(resolved || refused);

@@ -337,9 +337,13 @@ TEST(CompareResultTextsTest, FoldsOnlyAsciiLettersAndPutsPrefixesFirst)
         int sign;
     } cases[] = {
         {"10", "9", -1}, // text, not numbers
-        {"abc", "ABC", 0}, {"abc", "ABD", -1}, {"ab", "abc", -1},
-        {"", "", 0},       {"_", "a", 1}, // a folds to A, which is below _
+        {"abc", "ABC", 0},
+        {"abc", "ABD", -1},
+        {"ab", "abc", -1},
+        {"", "", 0},
+        {"_", "a", 1}, // a folds to A, which is below _
         {"é", "É", 1}, // no folding beyond ASCII
+        {"27/01/2020", "03/02/2021", 1},
     };
     for (const auto &c : cases) {
         const int order = CompareResultTexts(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
