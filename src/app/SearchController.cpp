@@ -27,6 +27,7 @@
 #include "app/TfrmMain.h"
 #include "json/JSONErrors.h"
 #include "json/TJSON.h"
+#include "service/BodyLimit.h"
 #include "service/HttpChannel.h"
 #include "service/HttpError.h"
 #include "service/HttpReply.h"
@@ -268,8 +269,7 @@ void SearchController::shutDown()
 
 bool SearchController::isTrackWebAddress(const QString &text) const
 {
-    const ServiceAddresses &hosts = m_service.addresses();
-    return text.startsWith(WebAddressPrefixHttps(hosts)) || text.startsWith(WebAddressPrefixHttp(hosts));
+    return IsServiceWebAddress(m_service.addresses(), text);
 }
 
 void SearchController::setSearchCaption(const QString &caption)
@@ -339,14 +339,21 @@ void SearchController::FetchSuggestions(const QString &Text)
         return;
     }
     m_suggestionsFor = Text;
-    m_suggestionReply =
-        m_service.httpSearch().get(SuggestionRequestAddress(m_service.addresses(), Text, m_service.clientId()));
-    connect(m_suggestionReply.get(), &HttpReply::finished, this, &SearchController::suggestionsArrived);
+    // A refused client ID starts its recovery here as for any other request
+    // that carries it, rather than waiting for the next search.
+    m_suggestionReply = std::make_unique<ServiceCall>(
+        m_service.httpSearch(),
+        [this, Text](const QString &clientId) {
+            return SuggestionRequestAddress(m_service.addresses(), Text, clientId);
+        },
+        m_service.callSupport());
+    connect(m_suggestionReply.get(), &ServiceCall::finished, this, &SearchController::suggestionsArrived);
 }
 
 void SearchController::suggestionsArrived()
 {
-    const std::unique_ptr<HttpReply> reply = std::move(m_suggestionReply);
+    const std::unique_ptr<ServiceCall> call = std::move(m_suggestionReply);
+    const HttpReply *reply = &call->reply();
     QComboBox *box = ui.cbSearchTrack;
     // Suggestions are a convenience: on a failure the user goes on typing
     // without them, with the entries there were. Those for a text that is
@@ -378,6 +385,10 @@ void SearchController::suggestionsArrived()
 
 void SearchController::cbSearchTrackSelect(int index)
 {
+    // The choice ends the typing: a pause timer still running, or an answer
+    // still under way, would open the drop-down again over the chosen text.
+    m_suggestionDelay.stop();
+    m_suggestionReply.reset();
     SkipNextSuggestion = true;
     if (index >= 0)
         ui.cbSearchTrack->setEditText(ui.cbSearchTrack->itemText(index));
@@ -737,6 +748,10 @@ void SearchController::ParseURL(const QString &Url)
     m_main.SetSearchCount(0);
     ui.imgSearchSelection->clear();
     m_artworkReply.reset();
+    if (pasted.kind == PastedWebAddress::Kind::ShareLink) {
+        followShareLink(pasted.resolve);
+        return;
+    }
     if (pasted.kind == PastedWebAddress::Kind::ProfileList) {
         finishImport(tr("You can only import playlists, profiles and tracks, please try another one."));
         return;
@@ -749,6 +764,37 @@ void SearchController::ParseURL(const QString &Url)
         },
         m_service.callSupport());
     connect(m_importReply.get(), &ServiceCall::finished, this, &SearchController::importArrived);
+}
+
+// A share link is the web page's short form: its host answers with a
+// redirect to the full address, which is then resolved as if pasted. Only
+// that one redirect is followed, and only to the web host, so that a link
+// never takes the client ID or the user anywhere else.
+void SearchController::followShareLink(const QString &link)
+{
+    setSearching(true);
+    ServiceCallSupport support = m_service.callSupport(false);
+    support.bodyLimit = BodyLimit::WebApp;
+    m_importReply = std::make_unique<ServiceCall>(
+        m_service.imageHTTP(), [link](const QString &) { return link; }, std::move(support));
+    connect(m_importReply.get(), &ServiceCall::finished, this, [this, link] {
+        const std::unique_ptr<ServiceCall> call = std::move(m_importReply);
+        const HttpReply &reply = call->reply();
+        setSearching(false);
+        const QString target = reply.redirectAddress();
+        const ServiceAddresses &hosts = m_service.addresses();
+        if (!target.isEmpty() && IsServiceWebAddress(hosts, target)
+            && ClassifyWebAddress(hosts, target).kind != PastedWebAddress::Kind::ShareLink) {
+            ParseURL(target);
+        } else if (target.isEmpty() && reply.error() && (reply.status() < 300 || reply.status() > 399)) {
+            finishImport(tr("Could not get Details from SoundCloud. %1").arg(ServiceFailureText(*reply.error())));
+        } else if (target.isEmpty()) {
+            finishImport(tr("The short link %1 leads nowhere. Please check if the URL is valid.").arg(link));
+        } else {
+            finishImport(tr("The short link %1 leads to %2, which is not a SoundCloud address. It was not followed.")
+                             .arg(link, target));
+        }
+    });
 }
 
 void SearchController::importArrived()
@@ -840,7 +886,7 @@ void SearchController::loadArtwork(int row)
         ui.imgSearchSelection->clear();
         return;
     }
-    m_artworkReply = m_service.imageHTTP().get(track.artworkAddress);
+    m_artworkReply = m_service.imageHTTP().get(track.artworkAddress, BodyLimit::Artwork);
     connect(m_artworkReply.get(), &HttpReply::finished, this, &SearchController::artworkArrived);
 }
 
@@ -859,8 +905,12 @@ void SearchController::artworkArrived()
         format = "PNG";
     else if (address.endsWith(u".jpg"_s) || address.endsWith(u".jpeg"_s))
         format = "JPEG";
-    if (!format)
+    // A picture that cannot be shown must not leave the previous row's
+    // beside the selected one.
+    if (!format) {
+        ui.imgSearchSelection->clear();
         return;
+    }
     QImage image;
     if (image.loadFromData(reply->body(), format))
         ui.imgSearchSelection->setImage(image);

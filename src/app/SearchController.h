@@ -88,6 +88,7 @@ private:
     void endWithFailure(const QString &failure, bool firstAnswer);
     void endSearch();
     void stopSearch();
+    void followShareLink(const QString &link);
     void importArrived();
     void finishImport(const QString &warning);
     void showStatus(const QString &text);
@@ -151,7 +152,7 @@ private:
     std::unique_ptr<ServiceCall> m_importReply;
     // Suggestions are asked for once typing has paused.
     QTimer m_suggestionDelay;
-    std::unique_ptr<HttpReply> m_suggestionReply;
+    std::unique_ptr<ServiceCall> m_suggestionReply;
     QString m_suggestionsFor;
     std::unique_ptr<HttpReply> m_artworkReply;
     // Escape stops a search or a listing; it is on only while one runs.
