@@ -494,9 +494,9 @@ private slots:
         QCOMPARE(m_dialogs->asked[0].text, u"Please enter an artist, band or tracks."_s);
         QVERIFY(m_server->requests().isEmpty());
 
-        // Blanks and an upper-case scheme make text for the search, sent as typed.
-        for (const QString &text : {u" "_s, u"HTTPS://"_s + m_server->hostAndPort() + u"/artist/jpeg"_s,
-                                    u" "_s + webAddress(u"artist/jpeg"_s)}) {
+        // Blanks and an upper-case scheme make text for the search, sent as
+        // typed; blanks around an address do not (see the pasted addresses).
+        for (const QString &text : {u" "_s, u"HTTPS://"_s + m_server->hostAndPort() + u"/artist/jpeg"_s}) {
             m_server->clearRequests();
             search(text);
             const QList<RecordedRequest> searched = m_server->requestsTo(u"/search/tracks"_s);
