@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>Add to Downloads</source>
-        <translation>Zu Downloads hinzufügen</translation>
+        <translation>Herunterladen</translation>
     </message>
     <message>
         <source>Find Tracks</source>
@@ -506,7 +506,7 @@
     </message>
     <message>
         <source>Copyright © 2026 Nordvane, written by Tessaly Lindqvist</source>
-        <translation>Copyright © 2026 Nordvane, geschrieben von Tessaly Lindqvist</translation>
+        <translation>Copyright © 2026 Nordvane, von Tessaly Lindqvist</translation>
     </message>
     <message>
         <source>Info:</source>

@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>Add to Downloads</source>
-        <translation>Añadir a descargas</translation>
+        <translation>Descargar</translation>
     </message>
     <message>
         <source>Find Tracks</source>
@@ -560,7 +560,7 @@
     </message>
     <message>
         <source>Write tags to downloaded files</source>
-        <translation>Escribir etiquetas en los archivos descargados</translation>
+        <translation>Escribir etiquetas en las descargas</translation>
     </message>
     <message>
         <source> SoundCloud: </source>
@@ -576,7 +576,7 @@
     </message>
     <message>
         <source> Download Speed Limit: </source>
-        <translation> Límite de velocidad: </translation>
+        <translation> Velocidad: </translation>
     </message>
     <message>
         <source>You can set a download speed limit to throttle the download speed. This can be usefull if you download a big list of MP3&apos;s, and to prevent the downloader to use all available download speed.</source>

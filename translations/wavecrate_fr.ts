@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>Add to Downloads</source>
-        <translation>Ajouter aux téléchargements</translation>
+        <translation>Télécharger</translation>
     </message>
     <message>
         <source>Find Tracks</source>
@@ -318,7 +318,7 @@
     </message>
     <message>
         <source>Download Folder:</source>
-        <translation>Dossier de téléchargement&#xa0;:</translation>
+        <translation>Enregistrer dans&#xa0;:</translation>
     </message>
     <message>
         <source>Downloads in the list</source>
