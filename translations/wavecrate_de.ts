@@ -467,6 +467,10 @@
         <source>Could not get Details from SoundCloud: its answer could not be read (%1).</source>
         <translation>Die Details konnten nicht von SoundCloud abgerufen werden: Die Antwort war nicht lesbar (%1).</translation>
     </message>
+    <message>
+        <source>unreadable</source>
+        <translation>nicht lesbar</translation>
+    </message>
 </context>
 <context>
     <name>ServiceFailure</name>

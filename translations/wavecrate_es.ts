@@ -467,6 +467,10 @@
         <source>Could not get Details from SoundCloud: its answer could not be read (%1).</source>
         <translation>No se pudieron obtener los detalles de SoundCloud: no se pudo leer su respuesta (%1).</translation>
     </message>
+    <message>
+        <source>unreadable</source>
+        <translation>con error de lectura</translation>
+    </message>
 </context>
 <context>
     <name>ServiceFailure</name>

@@ -467,6 +467,10 @@
         <source>Could not get Details from SoundCloud: its answer could not be read (%1).</source>
         <translation>Impossible d&apos;obtenir les détails depuis SoundCloud&#xa0;: sa réponse n&apos;a pas pu être lue (%1).</translation>
     </message>
+    <message>
+        <source>unreadable</source>
+        <translation>en erreur de lecture</translation>
+    </message>
 </context>
 <context>
     <name>ServiceFailure</name>
