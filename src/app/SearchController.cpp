@@ -544,9 +544,8 @@ void SearchController::followShareLink(const QString &link)
         } else if (target.isEmpty()) {
             finishImport(tr("The short link %1 leads nowhere. Please check if the URL is valid.").arg(link));
         } else {
-            finishImport(
-                tr("The short link %1 leads to %2, which is not a SoundCloud address. It was not followed.")
-                    .arg(link, target));
+            finishImport(tr("The short link %1 leads to %2, which is not a SoundCloud address. It was not followed.")
+                             .arg(link, target));
         }
     });
 }
