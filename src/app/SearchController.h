@@ -20,6 +20,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QTreeView;
+class ServiceCall;
 class ServiceContext;
 class TrackResultsModel;
 struct Track;
@@ -106,6 +107,7 @@ private:
     void endWithFailure(const ListingFailure &failure, bool anythingListed);
     void endSearch();
     void stopSearch();
+    void followShareLink(const QString &link);
     void trackResolved(const Track &track);
     void resolveFailed(const ListingFailure &failure);
     void finishImport(const QString &warning);
@@ -145,9 +147,11 @@ private:
 
     // The search, listing or resolve under way.
     TrackListing m_listing{m_service};
+    // A pasted share link asked where it leads, before the resolve.
+    std::unique_ptr<ServiceCall> m_shareLinkCall;
     // Suggestions are asked for once typing has paused.
     QTimer m_suggestionDelay;
-    std::unique_ptr<HttpReply> m_suggestionReply;
+    std::unique_ptr<ServiceCall> m_suggestionReply;
     QString m_suggestionsFor;
     std::unique_ptr<HttpReply> m_artworkReply;
     // Escape stops a search or a listing; it is on only while one runs.
