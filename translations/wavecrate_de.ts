@@ -309,6 +309,18 @@
         <source>The transfer from %1 broke off after %2 bytes: %3</source>
         <translation>Die Übertragung von %1 brach nach %2 Bytes ab: %3</translation>
     </message>
+    <message>
+        <source>%1 sent more than the %2 MB that this request may take: it was stopped.</source>
+        <translation>%1 hat mehr als die %2 MB gesendet, die diese Anfrage annehmen darf; die Übertragung wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory for the reply from %1.</source>
+        <translation>Für die Antwort von %1 war nicht genug Speicher frei.</translation>
+    </message>
+    <message>
+        <source>The reply from %1 could not be taken in.</source>
+        <translation>Die Antwort von %1 konnte nicht angenommen werden.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -380,38 +392,6 @@
 <context>
     <name>SearchController</name>
     <message>
-        <source>preview only</source>
-        <translation>nur als Vorschau</translation>
-    </message>
-    <message>
-        <source>previews only</source>
-        <translation>nur als Vorschau</translation>
-    </message>
-    <message>
-        <source>protected</source>
-        <translation>geschützt</translation>
-    </message>
-    <message>
-        <source>blocked</source>
-        <translation>gesperrt</translation>
-    </message>
-    <message>
-        <source>without MP3</source>
-        <translation>ohne MP3</translation>
-    </message>
-    <message>
-        <source>unavailable</source>
-        <translation>nicht verfügbar</translation>
-    </message>
-    <message>
-        <source>%1 track left out: %2</source>
-        <translation>%1 Titel ausgelassen: %2</translation>
-    </message>
-    <message>
-        <source>%1 tracks left out: %2</source>
-        <translation>%1 Titel ausgelassen: %2</translation>
-    </message>
-    <message>
         <source>Please enter an artist, band or tracks.</source>
         <translation>Bitte geben Sie einen Künstler, eine Band oder Titel ein.</translation>
     </message>
@@ -467,9 +447,62 @@
         <source>Could not get Details from SoundCloud: its answer could not be read (%1).</source>
         <translation>Die Details konnten nicht von SoundCloud abgerufen werden: Die Antwort war nicht lesbar (%1).</translation>
     </message>
+    <message numerus="yes">
+        <source>%n preview(s) only</source>
+        <translation>
+            <numerusform>%n nur als Vorschau</numerusform>
+            <numerusform>%n nur als Vorschau</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n protected</source>
+        <translation>
+            <numerusform>%n geschützt</numerusform>
+            <numerusform>%n geschützt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n blocked</source>
+        <translation>
+            <numerusform>%n gesperrt</numerusform>
+            <numerusform>%n gesperrt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n without MP3</source>
+        <translation>
+            <numerusform>%n ohne MP3</numerusform>
+            <numerusform>%n ohne MP3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unavailable</source>
+        <translation>
+            <numerusform>%n nicht verfügbar</numerusform>
+            <numerusform>%n nicht verfügbar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unreadable</source>
+        <translation>
+            <numerusform>%n nicht lesbar</numerusform>
+            <numerusform>%n nicht lesbar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n track(s) left out: %1</source>
+        <translation>
+            <numerusform>%n Titel ausgelassen: %1</numerusform>
+            <numerusform>%n Titel ausgelassen: %1</numerusform>
+        </translation>
+    </message>
     <message>
-        <source>unreadable</source>
-        <translation>nicht lesbar</translation>
+        <source>The short link %1 leads nowhere. Please check if the URL is valid.</source>
+        <translation>Der Kurzlink %1 führt nirgendwohin. Bitte prüfen Sie, ob die URL gültig ist.</translation>
+    </message>
+    <message>
+        <source>The short link %1 leads to %2, which is not a SoundCloud address. It was not followed.</source>
+        <translation>Der Kurzlink %1 führt zu %2, und das ist keine SoundCloud-Adresse. Er wurde nicht aufgerufen.</translation>
     </message>
 </context>
 <context>

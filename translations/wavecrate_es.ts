@@ -309,6 +309,18 @@
         <source>The transfer from %1 broke off after %2 bytes: %3</source>
         <translation>La transferencia desde %1 se interrumpió tras %2 bytes: %3</translation>
     </message>
+    <message>
+        <source>%1 sent more than the %2 MB that this request may take: it was stopped.</source>
+        <translation>%1 envió más de los %2 MB que admite esta solicitud: se ha detenido.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory for the reply from %1.</source>
+        <translation>No había memoria suficiente para la respuesta de %1.</translation>
+    </message>
+    <message>
+        <source>The reply from %1 could not be taken in.</source>
+        <translation>No se pudo recibir la respuesta de %1.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -380,38 +392,6 @@
 <context>
     <name>SearchController</name>
     <message>
-        <source>preview only</source>
-        <translation>solo con vista previa</translation>
-    </message>
-    <message>
-        <source>previews only</source>
-        <translation>solo con vista previa</translation>
-    </message>
-    <message>
-        <source>protected</source>
-        <translation>con protección</translation>
-    </message>
-    <message>
-        <source>blocked</source>
-        <translation>con bloqueo</translation>
-    </message>
-    <message>
-        <source>without MP3</source>
-        <translation>sin MP3</translation>
-    </message>
-    <message>
-        <source>unavailable</source>
-        <translation>fuera de línea</translation>
-    </message>
-    <message>
-        <source>%1 track left out: %2</source>
-        <translation>%1 pista omitida: %2</translation>
-    </message>
-    <message>
-        <source>%1 tracks left out: %2</source>
-        <translation>%1 pistas omitidas: %2</translation>
-    </message>
-    <message>
         <source>The service&apos;s answer could not be read: %1</source>
         <translation>No se pudo leer la respuesta del servicio: %1</translation>
     </message>
@@ -467,9 +447,62 @@
         <source>Could not get Details from SoundCloud: its answer could not be read (%1).</source>
         <translation>No se pudieron obtener los detalles de SoundCloud: no se pudo leer su respuesta (%1).</translation>
     </message>
+    <message numerus="yes">
+        <source>%n preview(s) only</source>
+        <translation>
+            <numerusform>%n solo en vista previa</numerusform>
+            <numerusform>%n solo en vista previa</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n protected</source>
+        <translation>
+            <numerusform>%n protegida</numerusform>
+            <numerusform>%n protegidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n blocked</source>
+        <translation>
+            <numerusform>%n bloqueada</numerusform>
+            <numerusform>%n bloqueadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n without MP3</source>
+        <translation>
+            <numerusform>%n sin MP3</numerusform>
+            <numerusform>%n sin MP3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unavailable</source>
+        <translation>
+            <numerusform>%n no disponible</numerusform>
+            <numerusform>%n no disponibles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unreadable</source>
+        <translation>
+            <numerusform>%n ilegible</numerusform>
+            <numerusform>%n ilegibles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n track(s) left out: %1</source>
+        <translation>
+            <numerusform>%n pista omitida: %1</numerusform>
+            <numerusform>%n pistas omitidas: %1</numerusform>
+        </translation>
+    </message>
     <message>
-        <source>unreadable</source>
-        <translation>con error de lectura</translation>
+        <source>The short link %1 leads nowhere. Please check if the URL is valid.</source>
+        <translation>El enlace corto %1 no lleva a ninguna parte. Compruebe que la URL sea válida.</translation>
+    </message>
+    <message>
+        <source>The short link %1 leads to %2, which is not a SoundCloud address. It was not followed.</source>
+        <translation>El enlace corto %1 lleva a %2, que no es una dirección de SoundCloud. No se ha seguido.</translation>
     </message>
 </context>
 <context>

@@ -309,6 +309,18 @@
         <source>The transfer from %1 broke off after %2 bytes: %3</source>
         <translation>Le transfert depuis %1 s&apos;est interrompu après %2 octets&#xa0;: %3</translation>
     </message>
+    <message>
+        <source>%1 sent more than the %2 MB that this request may take: it was stopped.</source>
+        <translation>%1 a envoyé plus que les %2 Mo que cette requête peut recevoir&#xa0;: elle a été interrompue.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory for the reply from %1.</source>
+        <translation>La mémoire a manqué pour la réponse de %1.</translation>
+    </message>
+    <message>
+        <source>The reply from %1 could not be taken in.</source>
+        <translation>La réponse de %1 n&apos;a pas pu être reçue.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -380,38 +392,6 @@
 <context>
     <name>SearchController</name>
     <message>
-        <source>preview only</source>
-        <translation>uniquement en extrait</translation>
-    </message>
-    <message>
-        <source>previews only</source>
-        <translation>uniquement en extrait</translation>
-    </message>
-    <message>
-        <source>protected</source>
-        <translation>sous protection</translation>
-    </message>
-    <message>
-        <source>blocked</source>
-        <translation>sous restriction</translation>
-    </message>
-    <message>
-        <source>without MP3</source>
-        <translation>sans MP3</translation>
-    </message>
-    <message>
-        <source>unavailable</source>
-        <translation>hors ligne</translation>
-    </message>
-    <message>
-        <source>%1 track left out: %2</source>
-        <translation>%1 titre écarté&#xa0;: %2</translation>
-    </message>
-    <message>
-        <source>%1 tracks left out: %2</source>
-        <translation>%1 titres écartés&#xa0;: %2</translation>
-    </message>
-    <message>
         <source>The service&apos;s answer could not be read: %1</source>
         <translation>La réponse du service n&apos;a pas pu être lue&#xa0;: %1</translation>
     </message>
@@ -467,9 +447,62 @@
         <source>Could not get Details from SoundCloud: its answer could not be read (%1).</source>
         <translation>Impossible d&apos;obtenir les détails depuis SoundCloud&#xa0;: sa réponse n&apos;a pas pu être lue (%1).</translation>
     </message>
+    <message numerus="yes">
+        <source>%n preview(s) only</source>
+        <translation>
+            <numerusform>%n extrait seulement</numerusform>
+            <numerusform>%n extraits seulement</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n protected</source>
+        <translation>
+            <numerusform>%n protégé</numerusform>
+            <numerusform>%n protégés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n blocked</source>
+        <translation>
+            <numerusform>%n bloqué</numerusform>
+            <numerusform>%n bloqués</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n without MP3</source>
+        <translation>
+            <numerusform>%n sans MP3</numerusform>
+            <numerusform>%n sans MP3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unavailable</source>
+        <translation>
+            <numerusform>%n indisponible</numerusform>
+            <numerusform>%n indisponibles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unreadable</source>
+        <translation>
+            <numerusform>%n illisible</numerusform>
+            <numerusform>%n illisibles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n track(s) left out: %1</source>
+        <translation>
+            <numerusform>%n titre écarté&#xa0;: %1</numerusform>
+            <numerusform>%n titres écartés&#xa0;: %1</numerusform>
+        </translation>
+    </message>
     <message>
-        <source>unreadable</source>
-        <translation>en erreur de lecture</translation>
+        <source>The short link %1 leads nowhere. Please check if the URL is valid.</source>
+        <translation>Le lien court %1 ne mène nulle part. Veuillez vérifier que l&apos;URL est valide.</translation>
+    </message>
+    <message>
+        <source>The short link %1 leads to %2, which is not a SoundCloud address. It was not followed.</source>
+        <translation>Le lien court %1 mène à %2, qui n&apos;est pas une adresse SoundCloud. Il n&apos;a pas été suivi.</translation>
     </message>
 </context>
 <context>
