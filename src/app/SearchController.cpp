@@ -20,9 +20,8 @@
 #include <QTreeView>
 
 #include "app/ImageView.h"
+#include "catalogue/Suggestions.h"
 #include "catalogue/TrackResultsModel.h"
-#include "json/JSONErrors.h"
-#include "json/TJSON.h"
 #include "service/BodyLimit.h"
 #include "service/HttpChannel.h"
 #include "service/HttpError.h"
@@ -73,14 +72,6 @@ QString leftOutText(const LeftOut &leftOut)
     if (total == 0)
         return {};
     return SearchController::tr("%n track(s) left out: %1", nullptr, total).arg(parts.join(u", "_s));
-}
-
-std::unique_ptr<TJSON> parseObject(const QString &reply)
-{
-    std::unique_ptr<TJSON> root = TJSON::Parse(reply);
-    if (!root || !root->IsObject())
-        throw EJSONParseError(u"The reply is not a JSON object."_s);
-    return root;
 }
 
 } // namespace
@@ -364,11 +355,7 @@ void SearchController::suggestionsArrived()
     const int caret = box->lineEdit()->cursorPosition();
     box->clear();
     try {
-        const std::unique_ptr<TJSON> root = parseObject(reply->text());
-        if (root->Items().ContainsKey(u"collection")) {
-            for (const TJSON &entry : root->Items()[u"collection"].ListItems())
-                box->addItem(entry.Items()[u"output"].AsString());
-        }
+        box->addItems(ReadSuggestions(reply->text()));
     } catch (const std::exception &) {
         // A reply that cannot be read leaves no suggestions, but never
         // takes the user's text with it.
