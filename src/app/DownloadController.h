@@ -56,6 +56,9 @@ public:
     void StopAllExecute();
     void RenameExecute();
     void opendownloadExecute();
+    void showInFolderExecute();
+    void startAllExecute();
+    void retryFailedExecute();
     bool lvDownloadsKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
 protected:
@@ -67,6 +70,10 @@ private:
     QList<quint64> selectedRows() const;
     std::optional<quint64> theSelectedRow() const;
     void notifyFinished(const QString &path);
+    // The finished file of the one selected row, or empty text after telling
+    // why there is none.
+    QString selectedFinishedFile();
+    void showQueueProgress();
 
     TfrmMain &m_main;
     MainWindowUi &ui;

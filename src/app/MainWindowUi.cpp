@@ -131,10 +131,11 @@ void MainWindowUi::setUpPopupMenus(QMainWindow *window, const CommandTable &comm
     PopupDownloads = named(new QMenu(window), u"PopupDownloads"_s);
     PopupDownloads->addAction(commands[u"Rename"_s]);
     PopupDownloads->addSeparator();
-    for (const QString &name : {u"start"_s, u"pause"_s, u"stop"_s, u"restart"_s})
+    for (const QString &name : {u"start"_s, u"pause"_s, u"stop"_s, u"restart"_s, u"StartAll"_s, u"RetryFailed"_s})
         PopupDownloads->addAction(commands[name]);
     PopupDownloads->addSeparator();
     PopupDownloads->addAction(commands[u"opendownload"_s]);
+    PopupDownloads->addAction(commands[u"showinfolder"_s]);
     PopupDownloads->addSeparator();
     PopupDownloads->addAction(commands[u"delete"_s]);
     PopupDownloads->addAction(commands[u"Clear"_s]);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -107,18 +109,27 @@ QByteArray charsetOf(const char *contentType)
     return charset;
 }
 
-// The first byte of a "Content-Range: bytes N-M/T" header line, or -1.
-qint64 rangeStartOf(const QByteArray &line)
+// The value of a header line of that name, or nothing.
+std::optional<QByteArray> headerValue(const QByteArray &line, const char *name)
 {
     const qsizetype colon = line.indexOf(':');
-    if (colon < 0 || line.left(colon).trimmed().compare("Content-Range", Qt::CaseInsensitive) != 0)
-        return -1;
-    const QByteArray value = line.mid(colon + 1).trimmed();
+    if (colon < 0 || line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return line.mid(colon + 1).trimmed();
+}
+
+// The first byte and the total of a "Content-Range: bytes N-M/T" value; -1
+// for what it does not name ("*" for the total).
+std::pair<qint64, qint64> contentRangeOf(const QByteArray &value)
+{
     if (!value.toLower().startsWith("bytes "))
-        return -1;
+        return {-1, -1};
     bool ok = false;
     const qint64 start = value.mid(6, value.indexOf('-') - 6).trimmed().toLongLong(&ok);
-    return ok ? start : -1;
+    bool totalOk = false;
+    const qsizetype slash = value.indexOf('/');
+    const qint64 total = slash < 0 ? -1 : value.mid(slash + 1).trimmed().toLongLong(&totalOk);
+    return {ok ? start : -1, totalOk ? total : -1};
 }
 
 } // namespace
@@ -132,6 +143,7 @@ struct HttpTransfer
     QString address;
     QIODevice *destination = nullptr; // null for the memory form
     qint64 resumeFrom = 0;
+    QByteArray ifRange;
     std::unique_ptr<CURL, EasyDeleter> handle;
     std::unique_ptr<curl_slist, ListDeleter> headers;
     bool added = false;
@@ -164,7 +176,8 @@ struct HttpChannel::Private
     explicit Private(HttpChannel *channel, QString acceptHeader);
     ~Private();
 
-    std::unique_ptr<HttpReply> start(const QString &address, QIODevice *destination, qint64 resumeFrom);
+    std::unique_ptr<HttpReply> start(const QString &address, QIODevice *destination, qint64 resumeFrom,
+                                     const QByteArray &ifRange = {});
     std::unique_ptr<HttpReply> failedAtOnce(std::unique_ptr<HttpReply> reply, const HttpError &error);
     bool openMulti();
     void configure(HttpTransfer &transfer);
@@ -295,7 +308,7 @@ bool HttpChannel::Private::openMulti()
 }
 
 std::unique_ptr<HttpReply> HttpChannel::Private::start(const QString &address, QIODevice *destination,
-                                                       qint64 resumeFrom)
+                                                       qint64 resumeFrom, const QByteArray &ifRange)
 {
     auto replyData = std::make_unique<HttpReply::Private>();
     replyData->address = address;
@@ -312,6 +325,7 @@ std::unique_ptr<HttpReply> HttpChannel::Private::start(const QString &address, Q
     transfer->address = address;
     transfer->destination = destination;
     transfer->resumeFrom = resumeFrom;
+    transfer->ifRange = ifRange;
     transfer->handle.reset(curl_easy_init());
     if (!transfer->handle) {
         return failedAtOnce(std::move(reply),
@@ -388,6 +402,9 @@ void HttpChannel::Private::configure(HttpTransfer &transfer)
     curl_easy_setopt(h, CURLOPT_USERAGENT, userAgent.toUtf8().constData());
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout.count()));
     transfer.headers.reset(curl_slist_append(nullptr, (u"Accept: "_s + accept).toUtf8().constData()));
+    // Appending keeps the list's head; a failed append leaves the list as it was.
+    if (transfer.resumeFrom > 0 && !transfer.ifRange.isEmpty())
+        curl_slist_append(transfer.headers.get(), ("If-Range: " + transfer.ifRange).constData());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, transfer.headers.get());
     // CURLOPT_RANGE rather than CURLOPT_RESUME_FROM_LARGE: the latter fails a
     // server that answers with the whole body, which this channel accepts.
@@ -823,18 +840,34 @@ size_t HttpChannel::Private::onHeader(char *buffer, size_t size, size_t count, v
         return 0;
     transfer->lastActivity = Clock::now();
     const QByteArray line(buffer, static_cast<qsizetype>(length));
+    HttpReply::Private &r = *reply->d;
     if (line.startsWith("HTTP/")) {
         transfer->statusLine = line.trimmed();
         transfer->rangeStart = -1;
+        r.contentType.clear();
+        r.etag.clear();
+        r.lastModified.clear();
+        r.rangeTotal = -1;
         return length;
     }
     if (line.size() > 12 && qstrnicmp(line.constData(), "Retry-After:", 12) == 0)
-        reply->d->retryAfter = line.mid(12).trimmed();
+        r.retryAfter = line.mid(12).trimmed();
     // Trailers of a chunked body end with a blank line too; the body has
     // begun only once.
     if (!line.trimmed().isEmpty() || transfer->bodyBegun) {
-        if (const qint64 start = rangeStartOf(line); start >= 0)
+        if (transfer->bodyBegun)
+            return length;
+        if (const auto range = headerValue(line, "Content-Range")) {
+            const auto [start, total] = contentRangeOf(*range);
             transfer->rangeStart = start;
+            r.rangeTotal = total;
+        } else if (const auto type = headerValue(line, "Content-Type")) {
+            r.contentType = *type;
+        } else if (const auto etag = headerValue(line, "ETag")) {
+            r.etag = *etag;
+        } else if (const auto modified = headerValue(line, "Last-Modified")) {
+            r.lastModified = *modified;
+        }
         return length;
     }
 
@@ -843,7 +876,6 @@ size_t HttpChannel::Private::onHeader(char *buffer, size_t size, size_t count, v
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 100 && status < 200)
         return length;
-    HttpReply::Private &r = *reply->d;
     r.status = static_cast<int>(status);
     if (status < 200 || status > 299) {
         transfer->refusedStatus = static_cast<int>(status);
@@ -974,9 +1006,10 @@ std::unique_ptr<HttpReply> HttpChannel::get(const QString &address)
     return d->start(address, nullptr, 0);
 }
 
-std::unique_ptr<HttpReply> HttpChannel::get(const QString &address, QIODevice &destination, qint64 resumeFrom)
+std::unique_ptr<HttpReply> HttpChannel::get(const QString &address, QIODevice &destination, qint64 resumeFrom,
+                                            const QByteArray &ifRange)
 {
-    return d->start(address, &destination, resumeFrom);
+    return d->start(address, &destination, resumeFrom, ifRange);
 }
 
 void HttpChannel::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds idle)

@@ -5,6 +5,7 @@
 #include "downloads/DownloadQueue.h"
 #include "downloads/ProgressBarPainter.h"
 #include "downloads/ProgressDelegate.h"
+#include "format/ByteStringFormat.h"
 #include "service/HttpChannel.h"
 #include "service/ServiceAddresses.h"
 #include "service/ServiceContext.h"
@@ -384,7 +385,7 @@ private slots:
             QString name;
             bool clashes;
         } cases[] = {
-            {1, u"../x"_s, u".. x.mp3"_s, false},
+            {1, u"../x"_s, u"x.mp3"_s, false},
             {1, u"a/b"_s, u"a b.mp3"_s, false},
             // The colon is cleaned out too, into the name just given.
             {2, u"a:b"_s, u"Other.mp3"_s, true},
@@ -425,29 +426,75 @@ private slots:
         QVERIFY(m_prompts.isEmpty());
     }
 
+    // Open File and Show in Folder use the row's own file, wherever the
+    // download folder has moved since it finished.
     void openFileOpensOnlyFinishedFilesOnDisk()
     {
         DownloadListModel &rows = downloads();
-        rows.append(rowOf(u"here.mp3"_s, DownloadState::Finished));
-        rows.append(rowOf(u"gone.mp3"_s, DownloadState::Finished));
-        rows.append(rowOf(u"paused.mp3"_s, DownloadState::Paused));
+        const QString folder = m_folder->path() + u'/';
+        for (const auto &[name, state] :
+             {std::pair{u"here.mp3"_s, DownloadState::Finished}, std::pair{u"gone.mp3"_s, DownloadState::Finished},
+              std::pair{u"paused.mp3"_s, DownloadState::Paused}}) {
+            DownloadRow row = rowOf(name, state);
+            if (state == DownloadState::Finished)
+                row.finishedFile = folder + name;
+            rows.append(row);
+        }
         for (const QString &name : {u"here.mp3"_s, u"paused.mp3"_s})
             writeFile(name, {});
+        QTemporaryDir elsewhere;
+        m_window->SetDownloadFolder(elsewhere.path() + u'/');
         QTreeView *view = downloadsView();
 
         selectRows(view, {0});
         run(u"opendownload"_s);
-        QCOMPARE(m_opened, QStringList({m_folder->path() + u"/here.mp3"_s}));
+        QCOMPARE(m_opened, QStringList({folder + u"here.mp3"_s}));
+        choose(u"Show in Folder"_s);
+        QCOMPARE(m_opened, QStringList({folder + u"here.mp3"_s, m_folder->path()}));
 
         selectRows(view, {1});
         run(u"opendownload"_s);
         QCOMPARE(m_dialogs->asked.size(), 1);
         QCOMPARE(m_dialogs->asked.front().text, u"File not found!"_s);
+        run(u"showinfolder"_s);
+        QCOMPARE(m_dialogs->asked.size(), 2);
 
         selectRows(view, {2});
         run(u"opendownload"_s);
-        QCOMPARE(m_opened.size(), 1);
-        QCOMPARE(m_dialogs->asked.size(), 1);
+        run(u"showinfolder"_s);
+        QCOMPARE(m_opened.size(), 2);
+        QCOMPARE(m_dialogs->asked.size(), 2);
+    }
+
+    // Start All and Retry Failed act on every row, whatever is selected; the
+    // tray icon's tooltip tells how far the queue has come.
+    void startAllRetryFailedAndTheTrayTooltip()
+    {
+        DownloadListModel &rows = downloads();
+        const DownloadState states[] = {DownloadState::Paused, DownloadState::Finished, DownloadState::Error,
+                                        DownloadState::Canceled};
+        for (int i = 0; i < 4; ++i) {
+            DownloadRow row = rowOf(u"%1.mp3"_s.arg(i), states[i]);
+            row.size = 1000 * 1000;
+            rows.append(row);
+        }
+        auto *tray = m_window->findChild<QSystemTrayIcon *>(u"TrayIcon"_s);
+        QVERIFY2(tray->toolTip().contains(u"Downloads done: 1 of 2"_s), qPrintable(tray->toolTip()));
+        downloadsView()->clearSelection();
+
+        choose(u"Retry Failed"_s);
+        QCOMPARE(
+            statuses(),
+            QStringList({u"0.mp3 Paused 0"_s, u"1.mp3 Finished! 0"_s, u"2.mp3 Waiting 0"_s, u"3.mp3 Canceled 0"_s}));
+        QVERIFY(downloadTimer()->isActive());
+        QVERIFY2(tray->toolTip().contains(u"Downloads done: 1 of 3"_s), qPrintable(tray->toolTip()));
+
+        choose(u"Start All"_s);
+        QCOMPARE(
+            statuses(),
+            QStringList({u"0.mp3 Waiting 0"_s, u"1.mp3 Finished! 0"_s, u"2.mp3 Waiting 0"_s, u"3.mp3 Waiting 0"_s}));
+        QVERIFY2(tray->toolTip().contains(u"Downloads done: 1 of 4"_s), qPrintable(tray->toolTip()));
+        QVERIFY2(tray->toolTip().contains(FormatByteString(3 * 1000 * 1000, bsfDefault)), qPrintable(tray->toolTip()));
     }
 
     void keysOnTheList()
