@@ -11,7 +11,8 @@
 #include "downloads/ProgressDelegate.h"
 #include "format/ByteStringFormat.h"
 #include "service/ServiceContext.h"
-#include "service/TrackResultsModel.h"
+#include "catalogue/TrackResultsModel.h"
+#include "catalogue/TrackTags.h"
 
 #include <algorithm>
 
@@ -186,15 +187,15 @@ void DownloadController::DownloadExecute()
         if (!selection->isRowSelected(i, {}))
             continue;
         const int source = proxy ? proxy->mapToSource(shown->index(i, 0)).row() : i;
-        const TrackResultRow &track = m_results.row(source);
+        const Track &track = m_results.row(source);
         if (names.isQueued(track.id))
             continue;
         DownloadRow row;
         row.fileName = names.pick(track.title, track.id);
         row.state = problem.isEmpty() ? DownloadState::Waiting : DownloadState::Paused;
         row.trackId = track.id;
-        row.transcodingAddress = track.transcodingAddress;
-        row.tags = track.tags;
+        row.transcodingAddress = track.stream.transcodingAddress;
+        row.tags = MakeTrackTags(track);
         row.failure = problem;
         m_downloads.append(std::move(row));
         if (!problem.isEmpty())

@@ -1,7 +1,7 @@
 #include "downloads/TrackTagWriter.h"
 
+#include "catalogue/TrackTags.h"
 #include "downloads/DownloadFiles.h"
-#include "service/TrackTags.h"
 
 #include <algorithm>
 #include <memory>

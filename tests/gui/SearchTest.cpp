@@ -29,6 +29,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -43,6 +44,27 @@ const QString ClientId = u"search-test-client"_s;
 constexpr int Deadline = 20000;
 // Longer than the pause after which typing asks for suggestions.
 constexpr auto PastTheTypingPause = 400ms;
+
+// Calls back at each paint of the widget it filters.
+class PaintWatch final : public QObject
+{
+public:
+    explicit PaintWatch(std::function<void()> painted)
+        : m_painted(std::move(painted))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_painted;
+};
 
 class SearchTest : public QObject
 {
@@ -466,6 +488,7 @@ private slots:
     {
         search(u"oddgenre"_s);
         QCOMPARE(column(0), (QStringList{u"20"_s, u"22"_s}));
+        QCOMPARE(messagePanel()->text(), u"1 track left out: 1 unreadable"_s);
         QVERIFY(m_dialogs->asked.isEmpty());
     }
 
@@ -975,7 +998,9 @@ private slots:
         QTRY_VERIFY(image()->image().isNull());
     }
 
-    void headerClicksSortAsText()
+    // The id, duration, likes and date columns sort by value, the others by
+    // their text.
+    void headerClicksSortByValue()
     {
         search(u"mixedgenre"_s);
         selectRow(1);
@@ -986,9 +1011,9 @@ private slots:
 
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(5) + 5, header->height() / 2));
-        QCOMPARE(column(5), (QStringList{u"10"_s, u"100"_s, u"9"_s}));
+        QCOMPARE(column(5), (QStringList{u"9"_s, u"10"_s, u"100"_s}));
         emit header->sectionClicked(5);
-        QCOMPARE(column(5), (QStringList{u"9"_s, u"100"_s, u"10"_s}));
+        QCOMPARE(column(5), (QStringList{u"100"_s, u"10"_s, u"9"_s}));
         emit header->sectionClicked(0); // another column starts ascending
         QCOMPARE(column(0), (QStringList{u"1"_s, u"4"_s, u"5"_s}));
         QCOMPARE(selectedRows(), 1);
@@ -1055,30 +1080,66 @@ private slots:
         QCOMPARE(suggestionsAskedFor().size(), 2);
     }
 
-    // The list answers while later pages arrive: a row chosen then shows its
+    // The list paints and answers while later pages arrive: the rows shown
+    // are those listed, a row clicked then is the one shown there, shows its
     // artwork and goes to the downloads, and stays chosen as rows are added.
     void selectingAndAddingToDownloadsDuringASearch()
     {
         // Every page after the first crawls.
         connect(list()->model(), &QAbstractItemModel::rowsInserted, this,
                 [this] { m_server->setPieces(u"/search/tracks"_s, 8 * 1024, 300); });
+        int paintedWithRows = 0;
+        PaintWatch watch([&] {
+            if (rows() > 0 && searching())
+                ++paintedWithRows;
+        });
+        list()->viewport()->installEventFilter(&watch);
         startSearch(u"bulkgenre"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(rows() >= 200, Deadline);
+        QTRY_VERIFY_WITH_TIMEOUT(rows() >= 200 && paintedWithRows > 0, Deadline);
         QVERIFY(searching());
 
-        selectRow(0);
-        QTRY_VERIFY(isArtworkOf(image()->image(), 100001));
+        const QRect third = list()->visualRect(list()->model()->index(2, 1));
+        QVERIFY(list()->viewport()->rect().contains(third));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, third.center());
+        QCOMPARE(selectedRows(), 1);
+        QVERIFY(list()->selectionModel()->isRowSelected(2));
+        QTRY_VERIFY(isArtworkOf(image()->image(), 100003));
         command(u"Download"_s)->trigger();
         QVERIFY(searching());
         const QAbstractItemModel *downloads = m_window->findChild<QTreeView *>(u"lvDownloads"_s)->model();
         QCOMPARE(downloads->rowCount(), 1);
-        QCOMPARE(downloads->index(0, 0).data().toString(), u"Bulk 001.mp3"_s);
+        QCOMPARE(downloads->index(0, 0).data().toString(), u"Bulk 003.mp3"_s);
 
         QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
         QCOMPARE(rows(), 350);
         QCOMPARE(selectedRows(), 1);
-        QVERIFY(list()->selectionModel()->isRowSelected(0));
-        QVERIFY(isArtworkOf(image()->image(), 100001));
+        QVERIFY(list()->selectionModel()->isRowSelected(2));
+        QVERIFY(isArtworkOf(image()->image(), 100003));
+    }
+
+    // Rows that arrive into a sorted list take their place without joining
+    // the selection: "Add to Downloads" adds what the user chose.
+    void rowsArrivingIntoASortedListStayUnchosen()
+    {
+        search(u"mixedgenre"_s);
+        emit list()->header()->sectionClicked(1);
+        emit list()->header()->sectionClicked(1); // titles descending: later pages land above
+        connect(list()->model(), &QAbstractItemModel::rowsInserted, this,
+                [this] { m_server->setPieces(u"/search/tracks"_s, 8 * 1024, 300); });
+        startSearch(u"bulkgenre"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(rows() >= 200, Deadline);
+        QVERIFY(searching());
+        list()->setFocus();
+        QTest::keyClick(list(), Qt::Key_A, Qt::ControlModifier);
+        const int chosen = selectedRows();
+        QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
+        QCOMPARE(rows(), 350);
+        QCOMPARE(cell(0, 1), u"Bulk 350"_s);
+        QCOMPARE(selectedRows(), chosen);
+        command(u"Download"_s)->trigger();
+        const QAbstractItemModel *downloads = m_window->findChild<QTreeView *>(u"lvDownloads"_s)->model();
+        QCOMPARE(downloads->rowCount(), chosen);
+        QCOMPARE(downloads->index(0, 0).data().toString(), u"Bulk %1.mp3"_s.arg(chosen, 3, 10, QLatin1Char('0')));
     }
 
     // The artwork shown is always the selected row's: an answer for a row
