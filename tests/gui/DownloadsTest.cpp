@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -494,6 +495,65 @@ private slots:
             QStringList({u"0.mp3 Waiting 0"_s, u"1.mp3 Finished! 0"_s, u"2.mp3 Waiting 0"_s, u"3.mp3 Waiting 0"_s}));
         QVERIFY2(tray->toolTip().contains(u"Downloads done: 1 of 4"_s), qPrintable(tray->toolTip()));
         QVERIFY2(tray->toolTip().contains(FormatByteString(3 * 1000 * 1000, bsfDefault)), qPrintable(tray->toolTip()));
+    }
+
+    // A queue left alone: two transfers break off once, one answer is an
+    // error page, and three rows in a row cannot reach their audio host. It
+    // ends with every good file whole, the broken ones continued by range,
+    // no page saved as audio and the rows after the unreachable ones paused.
+    void aQueueWithFaultsEndsWithEveryGoodFileWhole()
+    {
+        for (const qint64 id : {51, 52})
+            server().setFault(audioPath(id), Fault::ResetMidBody, 1);
+        server().setReply(
+            audioPath(53),
+            CannedReply{
+                200, "text/html; charset=utf-8", "<html><title>Quota</title><p>Come back tomorrow</p></html>", {}});
+        for (const qint64 id : {55, 56, 57}) {
+            server().setReply(streamPath(id),
+                              CannedReply{200,
+                                          "application/json",
+                                          "{\"url\":\"https://127.0.0.1:1/audio/" + QByteArray::number(id) + ".mp3\"}",
+                                          {}});
+        }
+        queue({{50, u"Good"_s},
+               {51, u"Broken A"_s, 64 * 1024},
+               {52, u"Broken B"_s, 64 * 1024},
+               {53, u"Page"_s},
+               {54, u"Good Two"_s},
+               {55, u"Far A"_s},
+               {56, u"Far B"_s},
+               {57, u"Far C"_s},
+               {58, u"After"_s}});
+        const auto settled = [this] {
+            for (const QString &status : statuses()) {
+                if (status.contains(u"Waiting"_s) || status.contains(u"Downloading"_s))
+                    return false;
+            }
+            return true;
+        };
+        // Each broken transfer waits two seconds before it goes on.
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 2 * Deadline);
+
+        const DownloadListModel &rows = downloads();
+        const DownloadState expected[] = {DownloadState::Finished, DownloadState::Finished, DownloadState::Finished,
+                                          DownloadState::Error,    DownloadState::Finished, DownloadState::Error,
+                                          DownloadState::Error,    DownloadState::Error,    DownloadState::Paused};
+        for (int i = 0; i < rows.rowCount(); ++i)
+            QVERIFY2(rows.row(i).state == expected[i], qPrintable(rows.row(i).fileName + u' ' + rows.row(i).failure));
+        for (const auto &[name, id] : {std::pair{u"Good.mp3"_s, 50}, std::pair{u"Broken A.mp3"_s, 51},
+                                       std::pair{u"Broken B.mp3"_s, 52}, std::pair{u"Good Two.mp3"_s, 54}})
+            QCOMPARE(audioIn(name), server().audioBody(id));
+        for (const qint64 id : {51, 52}) {
+            const QList<RecordedRequest> audio = server().requestsTo(audioPath(id));
+            QCOMPARE(audio.size(), 2);
+            QVERIFY(audio[1].header("Range").startsWith("bytes="));
+            QVERIFY(audio[1].header("Range") != "bytes=0-");
+        }
+        QVERIFY(rows.row(3).failure.contains(u"Come back tomorrow"_s));
+        QVERIFY(!QFileInfo::exists(m_folder->filePath(u"Page.mp3"_s)));
+        QVERIFY(rows.row(8).failure.contains(u"connect"_s, Qt::CaseInsensitive));
+        QVERIFY(server().requestsTo(streamPath(58)).isEmpty());
     }
 
     void keysOnTheList()
