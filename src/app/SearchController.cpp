@@ -27,9 +27,11 @@
 #include "catalogue/TrackResultsModel.h"
 #include "json/JSONErrors.h"
 #include "json/TJSON.h"
+#include "service/BodyLimit.h"
 #include "service/HttpChannel.h"
 #include "service/HttpError.h"
 #include "service/HttpReply.h"
+#include "service/ServiceCall.h"
 #include "service/ServiceFailure.h"
 #include "service/ServiceContext.h"
 #include "service/ServiceRequests.h"
@@ -168,7 +170,7 @@ void SearchController::connectListing()
 
 bool SearchController::isSearching() const
 {
-    return m_listing.isRunning();
+    return m_listing.isRunning() || m_shareLinkCall;
 }
 
 bool SearchController::eventFilter(QObject *watched, QEvent *event)
@@ -251,14 +253,14 @@ void SearchController::shutDown()
     m_suggestionDelay.stop();
     m_suggestionReply.reset();
     m_artworkReply.reset();
+    m_shareLinkCall.reset();
     m_listing.abandon();
     setSearching(false);
 }
 
 bool SearchController::isTrackWebAddress(const QString &text) const
 {
-    const ServiceAddresses &hosts = m_service.addresses();
-    return text.startsWith(WebAddressPrefixHttps(hosts)) || text.startsWith(WebAddressPrefixHttp(hosts));
+    return IsServiceWebAddress(m_service.addresses(), text);
 }
 
 void SearchController::setSearchCaption(const QString &caption)
@@ -328,14 +330,21 @@ void SearchController::FetchSuggestions(const QString &Text)
         return;
     }
     m_suggestionsFor = Text;
-    m_suggestionReply =
-        m_service.httpSearch().get(SuggestionRequestAddress(m_service.addresses(), Text, m_service.clientId()));
-    connect(m_suggestionReply.get(), &HttpReply::finished, this, &SearchController::suggestionsArrived);
+    // A refused client ID starts its recovery here as for any other request
+    // that carries it, rather than waiting for the next search.
+    m_suggestionReply = std::make_unique<ServiceCall>(
+        m_service.httpSearch(),
+        [this, Text](const QString &clientId) {
+            return SuggestionRequestAddress(m_service.addresses(), Text, clientId);
+        },
+        m_service.callSupport());
+    connect(m_suggestionReply.get(), &ServiceCall::finished, this, &SearchController::suggestionsArrived);
 }
 
 void SearchController::suggestionsArrived()
 {
-    const std::unique_ptr<HttpReply> reply = std::move(m_suggestionReply);
+    const std::unique_ptr<ServiceCall> call = std::move(m_suggestionReply);
+    const HttpReply *reply = &call->reply();
     QComboBox *box = ui.cbSearchTrack;
     // Suggestions are a convenience: on a failure the user goes on typing
     // without them, with the entries there were. Those for a text that is
@@ -367,6 +376,10 @@ void SearchController::suggestionsArrived()
 
 void SearchController::cbSearchTrackSelect(int index)
 {
+    // The choice ends the typing: a pause timer still running, or an answer
+    // still under way, would open the drop-down again over the chosen text.
+    m_suggestionDelay.stop();
+    m_suggestionReply.reset();
     SkipNextSuggestion = true;
     if (index >= 0)
         ui.cbSearchTrack->setEditText(ui.cbSearchTrack->itemText(index));
@@ -477,7 +490,8 @@ void SearchController::endSearch()
 // under way is dropped, and the list stays as it was.
 void SearchController::stopSearch()
 {
-    if (m_listing.isResolving()) {
+    if (m_listing.isResolving() || m_shareLinkCall) {
+        m_shareLinkCall.reset();
         m_listing.stop();
         setSearching(false);
         m_main.SetSearchCount(m_results.rowCount());
@@ -492,6 +506,10 @@ void SearchController::ParseURL(const QString &Url)
     m_main.SetSearchCount(0);
     ui.imgSearchSelection->clear();
     m_artworkReply.reset();
+    if (pasted.kind == PastedWebAddress::Kind::ShareLink) {
+        followShareLink(pasted.resolve);
+        return;
+    }
     if (pasted.kind == PastedWebAddress::Kind::ProfileList) {
         finishImport(tr("You can only import playlists, profiles and tracks, please try another one."));
         return;
@@ -500,6 +518,36 @@ void SearchController::ParseURL(const QString &Url)
     // A playlist or a profile goes on as a listing (beginRun); a track comes
     // back here.
     m_listing.resolve(pasted.resolve);
+}
+
+// A share link is the web page's short form: its host answers with a
+// redirect to the full address, which is then resolved as if pasted. Only
+// that one redirect is followed, and only to the web host, so that a link
+// never takes the client ID or the user anywhere else.
+void SearchController::followShareLink(const QString &link)
+{
+    setSearching(true);
+    ServiceCallSupport support = m_service.callSupport(false);
+    support.bodyLimit = BodyLimit::WebApp;
+    m_shareLinkCall = std::make_unique<ServiceCall>(
+        m_service.imageHTTP(), [link](const QString &) { return link; }, std::move(support));
+    connect(m_shareLinkCall.get(), &ServiceCall::finished, this, [this, link] {
+        const std::unique_ptr<ServiceCall> call = std::move(m_shareLinkCall);
+        const HttpReply &reply = call->reply();
+        const QString target = reply.redirectAddress();
+        const ServiceAddresses &hosts = m_service.addresses();
+        if (!target.isEmpty() && IsServiceWebAddress(hosts, target)
+            && ClassifyWebAddress(hosts, target).kind != PastedWebAddress::Kind::ShareLink) {
+            ParseURL(target);
+        } else if (target.isEmpty() && reply.error() && (reply.status() < 300 || reply.status() > 399)) {
+            finishImport(tr("Could not get Details from SoundCloud. %1").arg(ServiceFailureText(*reply.error())));
+        } else if (target.isEmpty()) {
+            finishImport(tr("The short link %1 leads nowhere. Please check if the URL is valid.").arg(link));
+        } else {
+            finishImport(tr("The short link %1 leads to %2, which is not a SoundCloud address. It was not followed.")
+                             .arg(link, target));
+        }
+    });
 }
 
 void SearchController::trackResolved(const Track &track)
@@ -569,7 +617,7 @@ void SearchController::loadArtwork(int row)
         ui.imgSearchSelection->clear();
         return;
     }
-    m_artworkReply = m_service.imageHTTP().get(track.artworkAddress);
+    m_artworkReply = m_service.imageHTTP().get(track.artworkAddress, BodyLimit::Artwork);
     connect(m_artworkReply.get(), &HttpReply::finished, this, &SearchController::artworkArrived);
 }
 
@@ -588,8 +636,12 @@ void SearchController::artworkArrived()
         format = "PNG";
     else if (address.endsWith(u".jpg"_s) || address.endsWith(u".jpeg"_s))
         format = "JPEG";
-    if (!format)
+    // A picture that cannot be shown must not leave the previous row's
+    // beside the selected one.
+    if (!format) {
+        ui.imgSearchSelection->clear();
         return;
+    }
     QImage image;
     if (image.loadFromData(reply->body(), format))
         ui.imgSearchSelection->setImage(image);

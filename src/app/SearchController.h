@@ -13,6 +13,7 @@ class HttpReply;
 class QEvent;
 class QKeyEvent;
 class QShortcut;
+class ServiceCall;
 class ServiceContext;
 class TfrmMain;
 class TrackResultsModel;
@@ -70,6 +71,7 @@ private:
     void endWithFailure(const ListingFailure &failure, bool anythingListed);
     void endSearch();
     void stopSearch();
+    void followShareLink(const QString &link);
     void trackResolved(const Track &track);
     void resolveFailed(const ListingFailure &failure);
     void finishImport(const QString &warning);
@@ -104,9 +106,11 @@ private:
 
     // The search, listing or resolve under way.
     TrackListing m_listing{m_service};
+    // A pasted share link asked where it leads, before the resolve.
+    std::unique_ptr<ServiceCall> m_shareLinkCall;
     // Suggestions are asked for once typing has paused.
     QTimer m_suggestionDelay;
-    std::unique_ptr<HttpReply> m_suggestionReply;
+    std::unique_ptr<ServiceCall> m_suggestionReply;
     QString m_suggestionsFor;
     std::unique_ptr<HttpReply> m_artworkReply;
     // Escape stops a search or a listing; it is on only while one runs.

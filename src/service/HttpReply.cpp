@@ -79,6 +79,11 @@ qint64 HttpReply::rangeTotal() const
     return d->rangeTotal;
 }
 
+QString HttpReply::redirectAddress() const
+{
+    return d->redirectAddress;
+}
+
 qint64 HttpReply::received() const
 {
     return d->received;

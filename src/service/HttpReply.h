@@ -59,6 +59,10 @@ public:
     QByteArray lastModified() const;
     qint64 rangeTotal() const;
 
+    // Where a redirect (a 3xx status, which fails the request: the channel
+    // follows none) points, as an absolute address; empty when it names none.
+    QString redirectAddress() const;
+
     // Bytes of the body received so far by this request.
     qint64 received() const;
 

@@ -36,4 +36,5 @@ struct HttpReply::Private
     QByteArray etag;
     QByteArray lastModified;
     qint64 rangeTotal = -1;
+    QString redirectAddress;
 };
