@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite and its checks:
 # 1. every source formatted (clang-format);
-# 2. a debug build with GCC, warnings as errors, and every test (window tests
-#    on the offscreen platform);
-# 3. clang-tidy on the sources;
+# 2. a debug build with GCC (preset check: dev with precompiled headers and
+#    line tables only), warnings as errors, and every test (window tests on
+#    the offscreen platform);
+# 3. clang-tidy on the sources, without the precompiled headers;
 # 4. a rebuild of everything with clang, warnings as errors, under
 #    AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer, every
 #    test again, and each fuzz target for a few seconds on its seed corpus.
@@ -15,11 +16,11 @@ jobs=$(nproc)
 
 bash scripts/lint.sh format
 
-cmake --preset dev >/dev/null
-cmake --build --preset dev -j "$jobs"
-ctest --preset dev -j "$jobs"
+cmake --preset check >/dev/null
+cmake --build --preset check -j "$jobs"
+ctest --preset check -j "$jobs"
 
-bash scripts/lint.sh tidy
+bash scripts/lint.sh tidy build/check
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
