@@ -13,16 +13,19 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh --test
 jobs=$(nproc)
+# The tests mostly wait on timers and sockets (one dev run: 50 CPU seconds in
+# 437 s of wall time), so twice as many run side by side as there are cores.
+test_jobs=$((2 * jobs))
 
 bash scripts/lint.sh format
 
 cmake --preset check >/dev/null
 cmake --build --preset check -j "$jobs"
-ctest --preset check -j "$jobs"
+ctest --preset check -j "$test_jobs"
 
 bash scripts/lint.sh tidy build/check
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs"
+ctest --preset asan -j "$test_jobs"
 bash scripts/fuzz.sh 5 build/asan
