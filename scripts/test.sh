@@ -4,8 +4,10 @@
 # 2. a debug build with GCC (preset check: dev with precompiled headers and
 #    line tables only), warnings as errors, and every test (window tests on
 #    the offscreen platform);
-# 3. clang-tidy on the sources, without the precompiled headers;
-# 4. a rebuild of everything with clang, warnings as errors, under
+# 3. clang-tidy on the sources, without the precompiled headers, beside the
+#    tests of 2;
+# 4. a rebuild with clang of everything but the hand-run programs (preset
+#    asan, precompiled headers), warnings as errors, under
 #    AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer, every
 #    test again, and each fuzz target for a few seconds on its seed corpus.
 set -euo pipefail
@@ -21,9 +23,14 @@ bash scripts/lint.sh format
 
 cmake --preset check >/dev/null
 cmake --build --preset check -j "$jobs"
-ctest --preset check -j "$test_jobs"
-
-bash scripts/lint.sh tidy build/check
+# clang-tidy is all processor and the tests mostly wait, so they run side by
+# side; a failure of the tests is still told first.
+ctest --preset check -j "$test_jobs" &
+tests=$!
+tidy=0
+bash scripts/lint.sh tidy build/check || tidy=$?
+wait "$tests" || { echo "test: the tests of build/check failed" >&2; exit 1; }
+((tidy == 0)) || exit "$tidy"
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
