@@ -83,6 +83,18 @@
         <source>Exit Wavecrate..</source>
         <translation>Wavecrate beenden..</translation>
     </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner anzeigen</translation>
+    </message>
+    <message>
+        <source>Start All</source>
+        <translation>Alle starten</translation>
+    </message>
+    <message>
+        <source>Retry Failed</source>
+        <translation>Fehlgeschlagene wiederholen</translation>
+    </message>
 </context>
 <context>
     <name>DownloadController</name>
@@ -109,6 +121,14 @@
     <message>
         <source>%1 has been downloaded.</source>
         <translation>%1 wurde heruntergeladen.</translation>
+    </message>
+    <message>
+        <source>Downloads done: %1 of %2</source>
+        <translation>Downloads fertig: %1 von %2</translation>
+    </message>
+    <message>
+        <source>Left to fetch: %1</source>
+        <translation>Noch zu laden: %1</translation>
     </message>
 </context>
 <context>
@@ -224,8 +244,28 @@
         <translation>Noch %1</translation>
     </message>
     <message>
-        <source>The file %1 could not be named %2: %3</source>
-        <translation>Die Datei %1 konnte nicht in %2 umbenannt werden: %3</translation>
+        <source>Trying again in %1 s: %2</source>
+        <translation>Neuer Versuch in %1 s: %2</translation>
+    </message>
+    <message>
+        <source>The file changed on the server each time it was asked for.</source>
+        <translation>Die Datei hat sich auf dem Server bei jeder Anfrage geändert.</translation>
+    </message>
+    <message>
+        <source>%1 sent a page (%2) instead of audio.</source>
+        <translation>%1 hat eine Seite (%2) statt Audio gesendet.</translation>
+    </message>
+    <message>
+        <source>%1 sent a page (%2) instead of audio: %3</source>
+        <translation>%1 hat eine Seite (%2) statt Audio gesendet: %3</translation>
+    </message>
+    <message>
+        <source>The disk of %1 has %2 free, and the file needs %3.</source>
+        <translation>Auf dem Laufwerk von %1 sind %2 frei, die Datei braucht aber %3.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be named %2: %3. It is kept whole; start the row again to name it.</source>
+        <translation>Die Datei %1 konnte nicht in %2 umbenannt werden: %3. Sie bleibt vollständig erhalten; starten Sie die Zeile erneut, um sie umzubenennen.</translation>
     </message>
 </context>
 <context>
@@ -670,12 +710,20 @@
 <context>
     <name>TrackTagWriter</name>
     <message>
-        <source>The file cannot be opened for writing.</source>
-        <translation>Die Datei kann nicht zum Schreiben geöffnet werden.</translation>
+        <source>The file cannot be read: %1</source>
+        <translation>Die Datei kann nicht gelesen werden: %1</translation>
     </message>
     <message>
-        <source>The tags could not be saved into the file.</source>
-        <translation>Die Tags konnten nicht in der Datei gespeichert werden.</translation>
+        <source>The file&apos;s tag is longer than the file.</source>
+        <translation>Das Tag der Datei ist länger als die Datei.</translation>
+    </message>
+    <message>
+        <source>The tagged copy could not be written: %1</source>
+        <translation>Die Kopie mit Tags konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>The tagged copy came out short.</source>
+        <translation>Die Kopie mit Tags ist unvollständig.</translation>
     </message>
 </context>
 </TS>

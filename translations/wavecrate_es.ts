@@ -83,6 +83,18 @@
         <source>Exit Wavecrate..</source>
         <translation>Salir de Wavecrate..</translation>
     </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Mostrar en la carpeta</translation>
+    </message>
+    <message>
+        <source>Start All</source>
+        <translation>Iniciar todas</translation>
+    </message>
+    <message>
+        <source>Retry Failed</source>
+        <translation>Reintentar las fallidas</translation>
+    </message>
 </context>
 <context>
     <name>DownloadController</name>
@@ -109,6 +121,14 @@
     <message>
         <source>%1 has been downloaded.</source>
         <translation>Se ha descargado %1.</translation>
+    </message>
+    <message>
+        <source>Downloads done: %1 of %2</source>
+        <translation>Descargas terminadas: %1 de %2</translation>
+    </message>
+    <message>
+        <source>Left to fetch: %1</source>
+        <translation>Falta por descargar: %1</translation>
     </message>
 </context>
 <context>
@@ -224,8 +244,28 @@
         <translation>No se pudieron escribir las etiquetas de %1: %2</translation>
     </message>
     <message>
-        <source>The file %1 could not be named %2: %3</source>
-        <translation>No se pudo cambiar el nombre del archivo %1 a %2: %3</translation>
+        <source>Trying again in %1 s: %2</source>
+        <translation>Nuevo intento en %1 s: %2</translation>
+    </message>
+    <message>
+        <source>The file changed on the server each time it was asked for.</source>
+        <translation>El archivo cambió en el servidor cada vez que se pidió.</translation>
+    </message>
+    <message>
+        <source>%1 sent a page (%2) instead of audio.</source>
+        <translation>%1 envió una página (%2) en lugar de audio.</translation>
+    </message>
+    <message>
+        <source>%1 sent a page (%2) instead of audio: %3</source>
+        <translation>%1 envió una página (%2) en lugar de audio: %3</translation>
+    </message>
+    <message>
+        <source>The disk of %1 has %2 free, and the file needs %3.</source>
+        <translation>El disco de %1 tiene %2 libres y el archivo necesita %3.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be named %2: %3. It is kept whole; start the row again to name it.</source>
+        <translation>No se pudo cambiar el nombre del archivo %1 a %2: %3. Se conserva completo; inicie la fila de nuevo para darle el nombre.</translation>
     </message>
 </context>
 <context>
@@ -670,12 +710,20 @@
 <context>
     <name>TrackTagWriter</name>
     <message>
-        <source>The file cannot be opened for writing.</source>
-        <translation>No se puede abrir el archivo para escribir.</translation>
+        <source>The file cannot be read: %1</source>
+        <translation>No se puede leer el archivo: %1</translation>
     </message>
     <message>
-        <source>The tags could not be saved into the file.</source>
-        <translation>No se pudieron guardar las etiquetas en el archivo.</translation>
+        <source>The file&apos;s tag is longer than the file.</source>
+        <translation>La etiqueta del archivo es más larga que el archivo.</translation>
+    </message>
+    <message>
+        <source>The tagged copy could not be written: %1</source>
+        <translation>No se pudo escribir la copia con etiquetas: %1</translation>
+    </message>
+    <message>
+        <source>The tagged copy came out short.</source>
+        <translation>La copia con etiquetas quedó incompleta.</translation>
     </message>
 </context>
 </TS>

@@ -83,6 +83,18 @@
         <source>Exit Wavecrate..</source>
         <translation>Quitter Wavecrate..</translation>
     </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Afficher dans le dossier</translation>
+    </message>
+    <message>
+        <source>Start All</source>
+        <translation>Tout démarrer</translation>
+    </message>
+    <message>
+        <source>Retry Failed</source>
+        <translation>Relancer les échecs</translation>
+    </message>
 </context>
 <context>
     <name>DownloadController</name>
@@ -109,6 +121,14 @@
     <message>
         <source>%1 has been downloaded.</source>
         <translation>%1 a été téléchargé.</translation>
+    </message>
+    <message>
+        <source>Downloads done: %1 of %2</source>
+        <translation>Téléchargements terminés&#xa0;: %1 sur %2</translation>
+    </message>
+    <message>
+        <source>Left to fetch: %1</source>
+        <translation>Reste à télécharger&#xa0;: %1</translation>
     </message>
 </context>
 <context>
@@ -224,8 +244,28 @@
         <translation>Les tags de %1 n&apos;ont pas pu être écrits&#xa0;: %2</translation>
     </message>
     <message>
-        <source>The file %1 could not be named %2: %3</source>
-        <translation>Le fichier %1 n&apos;a pas pu être renommé en %2&#xa0;: %3</translation>
+        <source>Trying again in %1 s: %2</source>
+        <translation>Nouvel essai dans %1&#xa0;s&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The file changed on the server each time it was asked for.</source>
+        <translation>Le fichier a changé sur le serveur à chaque demande.</translation>
+    </message>
+    <message>
+        <source>%1 sent a page (%2) instead of audio.</source>
+        <translation>%1 a envoyé une page (%2) au lieu de l&apos;audio.</translation>
+    </message>
+    <message>
+        <source>%1 sent a page (%2) instead of audio: %3</source>
+        <translation>%1 a envoyé une page (%2) au lieu de l&apos;audio&#xa0;: %3</translation>
+    </message>
+    <message>
+        <source>The disk of %1 has %2 free, and the file needs %3.</source>
+        <translation>Le disque de %1 n&apos;a que %2 de libre, et le fichier demande %3.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be named %2: %3. It is kept whole; start the row again to name it.</source>
+        <translation>Le fichier %1 n&apos;a pas pu être renommé en %2&#xa0;: %3. Il est conservé en entier&#xa0;; relancez la ligne pour le renommer.</translation>
     </message>
 </context>
 <context>
@@ -670,12 +710,20 @@
 <context>
     <name>TrackTagWriter</name>
     <message>
-        <source>The file cannot be opened for writing.</source>
-        <translation>Le fichier ne peut pas être ouvert en écriture.</translation>
+        <source>The file cannot be read: %1</source>
+        <translation>Le fichier ne peut pas être lu&#xa0;: %1</translation>
     </message>
     <message>
-        <source>The tags could not be saved into the file.</source>
-        <translation>Les tags n&apos;ont pas pu être enregistrés dans le fichier.</translation>
+        <source>The file&apos;s tag is longer than the file.</source>
+        <translation>Le tag du fichier est plus long que le fichier.</translation>
+    </message>
+    <message>
+        <source>The tagged copy could not be written: %1</source>
+        <translation>La copie avec les tags n&apos;a pas pu être écrite&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>The tagged copy came out short.</source>
+        <translation>La copie avec les tags est incomplète.</translation>
     </message>
 </context>
 </TS>
