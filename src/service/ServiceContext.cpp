@@ -18,8 +18,10 @@ ServiceContext::ServiceContext(ServiceAddresses addresses, QObject *parent)
     m_imageHTTP->setObjectName(u"imageHTTP"_s);
     m_httpDownload = new HttpChannel(JsonAccept, this);
     m_httpDownload->setObjectName(u"httpDownload"_s);
+    m_httpListen = new HttpChannel(JsonAccept, this);
+    m_httpListen->setObjectName(u"httpListen"_s);
     if (!m_addresses.extraCaFile.isEmpty()) {
-        for (HttpChannel *channel : {m_httpSearch, m_imageHTTP, m_httpDownload})
+        for (HttpChannel *channel : {m_httpSearch, m_imageHTTP, m_httpDownload, m_httpListen})
             channel->addCaFile(m_addresses.extraCaFile);
     }
     // The web app's page and scripts are what a browser asks for.
@@ -48,6 +50,7 @@ ServiceCallSupport ServiceContext::callSupport(bool carriesClientId) const
 ServiceContext::~ServiceContext()
 {
     delete m_clientIdRecovery;
+    delete m_httpListen;
     delete m_httpDownload;
     delete m_imageHTTP;
     delete m_httpSearch;
@@ -65,4 +68,5 @@ void ServiceContext::setUserAgent(const QString &userAgent)
     m_imageHTTP->setUserAgent(userAgent);
     m_httpSearch->setUserAgent(userAgent);
     m_httpDownload->setUserAgent(userAgent);
+    m_httpListen->setUserAgent(userAgent);
 }

@@ -32,6 +32,9 @@ public:
     HttpChannel &imageHTTP() const { return *m_imageHTTP; }
     // Audio.
     HttpChannel &httpDownload() const { return *m_httpDownload; }
+    // Audio listened to in the window: its own connections, never throttled,
+    // so that listening and downloading leave each other alone.
+    HttpChannel &httpListen() const { return *m_httpListen; }
 
     Throttle &throttle() { return m_throttle; }
     const Throttle &throttle() const { return m_throttle; }
@@ -64,6 +67,7 @@ private:
     HttpChannel *m_httpSearch = nullptr;
     HttpChannel *m_imageHTTP = nullptr;
     HttpChannel *m_httpDownload = nullptr;
+    HttpChannel *m_httpListen = nullptr;
     bool m_throttlesDownload = false;
     QString m_clientId;
     QString m_userAgent = DefaultUserAgent.toString();

@@ -40,6 +40,9 @@ struct CatalogueTrack
     // requests of the unencrypted ones are answered 404.
     bool encrypted = false;
     qint64 audioSize = 64 * 1024; // bytes of its MP3 body
+    // Real MP3 bytes to serve as its body (and its segments) instead of
+    // filler, for tests that listen to it; audioSize is then its size.
+    QByteArray audio;
     // The HLS playlist cuts the same bytes into this many segments, and
     // names each one's length (EXT-X-BYTERANGE) when asked to.
     int hlsSegments = 4;
