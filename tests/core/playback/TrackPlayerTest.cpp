@@ -30,7 +30,7 @@ protected:
         ASSERT_FALSE(lowTone.isEmpty()) << problem.toStdString();
         highTone = MakeToneMp3({{High, 6}}, &problem);
         ASSERT_FALSE(highTone.isEmpty()) << problem.toStdString();
-        service.setClientId(u"client"_s);
+        service.preferences().setClientId(u"client"_s);
         QObject::connect(&player, &TrackPlayer::failed, [this](TrackPlayer::Failure failure, const QString &reason) {
             failures.append(failure);
             reasons.append(reason);

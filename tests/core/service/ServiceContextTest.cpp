@@ -18,7 +18,7 @@ TEST(ServiceContextTest, EveryChannelTrustsTheAddressesCaAndSendsTheContextsUser
 {
     CatalogueServer server(CatalogueServer::Transport::Tls);
     ServiceContext context(ServiceAddresses::singleHost(server.hostAndPort(), server.caFile()));
-    context.setUserAgent(u"Context agent/1.0"_s);
+    context.preferences().setUserAgent(u"Context agent/1.0"_s);
     HttpChannel *channels[] = {&context.imageHTTP(), &context.httpSearch(), &context.httpDownload(),
                                &context.httpListen()};
     for (HttpChannel *channel : channels)
@@ -39,7 +39,7 @@ TEST(ServiceContextTest, EveryChannelTrustsTheAddressesCaAndSendsTheContextsUser
 TEST(ServiceContextTest, TheThrottleLimitsDownloadsAndNotListening)
 {
     ServiceContext context(ServiceAddresses::singleHost(u"127.0.0.1:1"_s, {}));
-    context.setThrottlesDownload(true);
+    context.preferences().setThrottleDownload(true);
     EXPECT_EQ(context.httpDownload().intercept(), &context.throttle());
     EXPECT_EQ(context.httpListen().intercept(), nullptr);
 }
