@@ -46,6 +46,10 @@ qint64 StreamBuffer::readData(char *data, qint64 maxSize)
 
 qint64 StreamBuffer::writeData(const char *data, qint64 maxSize)
 {
+    if (isFull()) {
+        setErrorString(tr("The listening buffer is full."));
+        return -1;
+    }
     m_data.append(data, maxSize);
     m_received += maxSize;
     emit readyRead();

@@ -5,9 +5,9 @@
 
 // The audio between the channel that receives it and the player that reads
 // it: a sequential device that the reply writes into and the player reads
-// from, keeping only what has arrived and not yet been played. Its owner
-// holds the transfer back while buffered() is above its high mark, so a
-// two-hour mix never sits in memory whole.
+// from, keeping only what has arrived and not yet been played. With a
+// limit it refuses what would pass it, so a two-hour mix never sits in
+// memory whole.
 class StreamBuffer final : public QIODevice
 {
     Q_OBJECT
@@ -26,6 +26,10 @@ public:
     qint64 buffered() const { return m_data.size() - m_readFrom; }
     // Bytes written since the stream began.
     qint64 received() const { return m_received; }
+    // Writes past this many buffered bytes are refused, which ends the
+    // transfer that brings them; 0, the default, refuses none.
+    void setLimit(qint64 bytes) { m_limit = bytes; }
+    bool isFull() const { return m_limit > 0 && buffered() >= m_limit; }
     // No more bytes will come.
     void finish();
     bool isFinished() const { return m_finished; }
@@ -42,5 +46,6 @@ private:
     QByteArray m_data;
     qint64 m_readFrom = 0;
     qint64 m_received = 0;
+    qint64 m_limit = 0;
     bool m_finished = false;
 };

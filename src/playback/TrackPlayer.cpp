@@ -23,8 +23,7 @@ namespace {
 
 // A minute of 128 kbit/s audio before the transfer is held back, and half
 // of that before it goes on: memory stays flat however long the track.
-constexpr qint64 HighMark = 1024 * 1024;
-constexpr qint64 LowMark = HighMark / 2;
+constexpr qint64 DefaultBufferLimit = 1024 * 1024;
 // Enough frames for the decoder to recognise MP3 without starving it at once.
 constexpr qint64 StartBytes = 32 * 1024;
 
@@ -51,7 +50,7 @@ struct TrackPlayer::Stream
     int segment = 0; // HLS: the next segment to fetch
     qint64 byteOffset = 0; // progressive: where the buffer's first byte sits in the body
     qint64 totalBytes = 0; // progressive: the whole body, when announced
-    bool held = false; // the progressive transfer was ended to wait for room
+    bool held = false; // the progressive transfer was ended by the full buffer
     bool renewed = false; // a refused audio request has had its new address
     bool playerStarted = false;
     bool announced = false;
@@ -63,6 +62,7 @@ TrackPlayer::TrackPlayer(ServiceContext &service, QObject *parent)
     , m_player(new QMediaPlayer(this))
     , m_output(new QAudioOutput(this))
     , m_hasSoundOutput(!QMediaDevices::audioOutputs().isEmpty())
+    , m_bufferLimit(DefaultBufferLimit)
 {
     m_player->setAudioOutput(m_output);
     m_endWatch.setInterval(400);
@@ -100,6 +100,11 @@ qint64 TrackPlayer::position() const
     if (m_stream && !m_stream->playerStarted)
         return m_startMs;
     return m_startMs + m_player->position();
+}
+
+qint64 TrackPlayer::buffered() const
+{
+    return m_stream && m_stream->buffer ? m_stream->buffer->buffered() : 0;
 }
 
 float TrackPlayer::volume() const
@@ -242,7 +247,8 @@ void TrackPlayer::requestPlaylist()
     support.bodyLimit = BodyLimit::Playlist;
     QString address = m_stream->streamAddress;
     m_stream->call = std::make_unique<ServiceCall>(
-        m_service.httpListen(), [address = std::move(address)](const QString &) { return address; }, std::move(support));
+        m_service.httpListen(), [address = std::move(address)](const QString &) { return address; },
+        std::move(support));
     connect(m_stream->call.get(), &ServiceCall::finished, this, &TrackPlayer::playlistArrived);
 }
 
@@ -288,6 +294,8 @@ void TrackPlayer::startStream(int segment, qint64 startMs, qint64 byteOffset)
     if (m_stream->buffer)
         m_stream->buffer->deleteLater();
     m_stream->buffer = new StreamBuffer(this);
+    if (!m_stream->hls)
+        m_stream->buffer->setLimit(m_bufferLimit);
     m_stream->segment = segment;
     m_stream->byteOffset = byteOffset;
     m_stream->held = false;
@@ -295,8 +303,7 @@ void TrackPlayer::startStream(int segment, qint64 startMs, qint64 byteOffset)
     m_startMs = startMs;
     // Queued: the buffer fills inside the reply's handlers, which must not
     // see the reply deleted by whatever the player's start sets off.
-    connect(m_stream->buffer, &StreamBuffer::readyRead, this, &TrackPlayer::startPlayerWhenReady,
-            Qt::QueuedConnection);
+    connect(m_stream->buffer, &StreamBuffer::readyRead, this, &TrackPlayer::startPlayerWhenReady, Qt::QueuedConnection);
     connect(m_stream->buffer, &StreamBuffer::drained, this, &TrackPlayer::fetchMore, Qt::QueuedConnection);
     emit positionChanged(startMs);
     fetchMore();
@@ -307,9 +314,9 @@ void TrackPlayer::fetchMore()
     Stream *stream = m_stream.get();
     if (!stream || !stream->buffer || stream->call || stream->buffer->isFinished())
         return;
-    if (stream->audio && !stream->held)
+    if (stream->audio)
         return;
-    if (stream->buffer->buffered() > (stream->held ? LowMark : HighMark))
+    if (stream->buffer->buffered() > (stream->held ? m_bufferLimit / 2 : m_bufferLimit))
         return;
     stream->audio.reset();
     stream->held = false;
@@ -325,7 +332,6 @@ void TrackPlayer::fetchMore()
             channel.get(stream->streamAddress, *stream->buffer, stream->byteOffset + stream->buffer->received());
     }
     connect(stream->audio.get(), &HttpReply::workBegin, this, &TrackPlayer::audioBegan);
-    connect(stream->audio.get(), &HttpReply::work, this, &TrackPlayer::audioArrived);
     connect(stream->audio.get(), &HttpReply::finished, this, &TrackPlayer::audioFinished);
 }
 
@@ -335,21 +341,17 @@ void TrackPlayer::audioBegan(qint64 totalSize)
         m_stream->totalBytes = totalSize;
 }
 
-void TrackPlayer::audioArrived()
-{
-    // A progressive body is one request: past the high mark it is ended,
-    // and asked for again from where it stopped once the player has caught up.
-    if (!m_stream->hls && m_stream->buffer->buffered() > HighMark) {
-        m_stream->audio->abort();
-        m_stream->held = true;
-    }
-}
-
 void TrackPlayer::audioFinished()
 {
     const std::unique_ptr<HttpReply> reply = std::move(m_stream->audio);
     if (reply->error()) {
         const HttpError &error = *reply->error();
+        // A progressive body is one request: the full buffer ends it, and it
+        // is asked for again from that byte once the player has caught up.
+        if (error.kind() == HttpError::Kind::Destination && m_stream->buffer->isFull()) {
+            m_stream->held = true;
+            return;
+        }
         // A signed address that has expired is refused; a new stream address
         // renews it once, as a download's does.
         if (error.kind() == HttpError::Kind::Status && (error.status() == 403 || error.status() == 404)
@@ -375,7 +377,7 @@ void TrackPlayer::startPlayerWhenReady()
     Stream *stream = m_stream.get();
     if (!stream || !stream->buffer || stream->playerStarted)
         return;
-    if (stream->buffer->buffered() < StartBytes && !stream->buffer->isFinished())
+    if (stream->buffer->buffered() < std::min(StartBytes, m_bufferLimit / 2) && !stream->buffer->isFinished())
         return;
     stream->playerStarted = true;
     m_player->setSourceDevice(stream->buffer, QUrl(u"stream.mp3"_s));
@@ -422,14 +424,11 @@ void TrackPlayer::watchTheEnd()
 void TrackPlayer::mediaStatusChanged()
 {
     switch (m_player->mediaStatus()) {
-    case QMediaPlayer::EndOfMedia:
-        stop();
-        break;
+    case QMediaPlayer::EndOfMedia: stop(); break;
     case QMediaPlayer::InvalidMedia:
         fail(Failure::Playback, tr("The audio could not be played: %1").arg(m_player->errorString()));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -56,6 +56,12 @@ public:
     // progressive one asked for from the byte that the average rate puts there.
     void setPosition(qint64 positionMs);
 
+    // The most audio kept ahead of the player before the transfer is held
+    // back (bytes; it goes on below half of it), and what is kept now.
+    // About a minute by default; tests make it small to see it at work.
+    void setBufferLimit(qint64 bytes) { m_bufferLimit = bytes; }
+    qint64 buffered() const;
+
     // 0 to 1.
     float volume() const;
     void setVolume(float volume);
@@ -78,7 +84,6 @@ private:
     void startStream(int segment, qint64 startMs, qint64 byteOffset);
     void fetchMore();
     void audioBegan(qint64 totalSize);
-    void audioArrived();
     void audioFinished();
     void startPlayerWhenReady();
     void fail(Failure failure, const QString &reason);
@@ -96,6 +101,7 @@ private:
     QString m_title;
     qint64 m_durationMs = 0;
     qint64 m_startMs = 0;
+    qint64 m_bufferLimit;
     QTimer m_endWatch;
     qint64 m_lastPosition = -1;
 };

@@ -47,9 +47,9 @@ void SoundServer::startRecording()
 {
     m_recorder.setProcessEnvironment(m_environment);
     m_recorder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_recorder.start(u"parec"_s, {u"--server=%1"_s.arg(address()), u"--device=probe.monitor"_s, u"--raw"_s,
-                                  u"--format=s16le"_s, u"--rate=%1"_s.arg(Rate), u"--channels=1"_s,
-                                  u"--latency-msec=20"_s});
+    m_recorder.start(u"parec"_s,
+                     {u"--server=%1"_s.arg(address()), u"--device=probe.monitor"_s, u"--raw"_s, u"--format=s16le"_s,
+                      u"--rate=%1"_s.arg(Rate), u"--channels=1"_s, u"--latency-msec=20"_s});
     // The monitor sends silence too: the first bytes say it records.
     if (!m_recorder.waitForStarted() || !m_recorder.waitForReadyRead(10000))
         qFatal("parec did not record: %s", qPrintable(m_recorder.errorString()));
@@ -110,7 +110,8 @@ double ToneAmplitude(const QList<qint16> &samples, double frequency)
         beforePrevious = previous;
         previous = current;
     }
-    const double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    const double power =
+        previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
     return 2 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(samples.size());
 }
 
@@ -129,8 +130,8 @@ QByteArray MakeToneMp3(const QList<std::pair<double, double>> &tones, QString *p
     QTemporaryDir folder;
     const QString wave = folder.filePath(u"tone.wav"_s);
     const QString mp3 = folder.filePath(u"tone.mp3"_s);
-    QStringList soxArguments{u"-n"_s, u"-r"_s, QString::number(SoundServer::Rate), u"-c"_s, u"1"_s, u"-b"_s, u"16"_s,
-                             wave};
+    QStringList soxArguments{u"-n"_s, u"-r"_s, QString::number(SoundServer::Rate), u"-c"_s, u"1"_s, u"-b"_s,
+                             u"16"_s, wave};
     for (qsizetype i = 0; i < tones.size(); ++i) {
         if (i > 0)
             soxArguments << u":"_s;

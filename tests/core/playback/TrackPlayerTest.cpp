@@ -59,8 +59,26 @@ protected:
         return track;
     }
 
-    // What sounds over the next while, once the player has begun.
-    QList<qint16> listen(std::chrono::milliseconds duration = 1200ms)
+    // Waits until the tone sounds clearly above the other (a sound pipeline's
+    // first start may take a while) and gives the last stretch of the
+    // recording, in which it did or, past the deadline, did not.
+    static QList<qint16> hear(double tone, double other)
+    {
+        constexpr qsizetype Stretch = SoundServer::Rate * 3 / 10;
+        QList<qint16> stretch;
+        WaitUntil(
+            [&] {
+                const qsizetype now = TestSoundServer->mark();
+                stretch = now >= Stretch ? TestSoundServer->samplesSince(now - Stretch) : QList<qint16>();
+                const double heard = ToneAmplitude(stretch, tone);
+                return stretch.size() >= Stretch && heard > 4000 && ToneAmplitude(stretch, other) < heard / 10;
+            },
+            20s);
+        return stretch;
+    }
+
+    // What sounds over the next while.
+    static QList<qint16> listen(std::chrono::milliseconds duration)
     {
         const qsizetype from = TestSoundServer->mark();
         runEventLoop(duration);
@@ -87,7 +105,7 @@ protected:
 void ExpectTone(const QList<qint16> &samples, double tone, double other)
 {
     const double heard = ToneAmplitude(samples, tone);
-    EXPECT_GT(heard, 2000) << "tone " << tone << " over " << samples.size() << " samples";
+    EXPECT_GT(heard, 4000) << "tone " << tone << " over " << samples.size() << " samples";
     EXPECT_LT(ToneAmplitude(samples, other), heard / 10) << "tone " << other;
 }
 
@@ -104,8 +122,7 @@ TEST_F(TrackPlayerTest, EachKindOfStreamSoundsAndStopsToSilence)
         ASSERT_TRUE(waitUntilStarted(static_cast<int>(id))) << reasons.join(u'\n').toStdString();
         EXPECT_EQ(player.playingKey(), track.id);
         EXPECT_EQ(started.last(), track.title);
-        runEventLoop(300ms);
-        ExpectTone(listen(), Low, High);
+        ExpectTone(hear(Low, High), Low, High);
         EXPECT_GT(player.position(), 0);
 
         player.stop();
@@ -138,41 +155,82 @@ TEST_F(TrackPlayerTest, TheEndOfATrackStopsIt)
     EXPECT_TRUE(failures.isEmpty()) << reasons.join(u'\n').toStdString();
 }
 
+// A long mix is never held whole: past the limit the transfer is ended and
+// asked for again from its byte, and the sound goes on unbroken.
+TEST_F(TrackPlayerTest, TheBufferStaysWithinItsLimit)
+{
+    constexpr qint64 Limit = 24 * 1024;
+    player.setBufferLimit(Limit);
+    for (const bool progressive : {true, false}) {
+        SCOPED_TRACE(progressive ? "progressive" : "HLS");
+        const qint64 id = progressive ? 1 : 2;
+        player.play(addTrack(id, lowTone, progressive));
+        ASSERT_TRUE(waitUntilStarted(static_cast<int>(id)));
+        ExpectTone(hear(Low, High), Low, High);
+        qint64 most = 0;
+        WaitUntil(
+            [&] {
+                most = std::max(most, player.buffered());
+                return false;
+            },
+            2500ms);
+        ExpectTone(hear(Low, High), Low, High);
+        // One piece of the channel, or one segment, past the limit at most.
+        EXPECT_LE(most, progressive ? Limit + 64 * 1024 : Limit + lowTone.size() / 6 + 1);
+        EXPECT_GT(most, 0);
+        player.stop();
+    }
+    // 96 KB through a 24 KB buffer: several ranged requests, each from
+    // where the one before stopped.
+    const QList<RecordedRequest> requests = server.requestsTo(u"/audio/1.mp3"_s);
+    EXPECT_GE(requests.size(), 2);
+    for (qsizetype i = 1; i < requests.size(); ++i)
+        EXPECT_TRUE(requests[i].header("Range").startsWith("bytes=")) << i;
+    EXPECT_TRUE(failures.isEmpty()) << reasons.join(u'\n').toStdString();
+}
+
 TEST_F(TrackPlayerTest, AnotherTrackTakesOver)
 {
     const Track first = addTrack(1, lowTone, true);
     const Track second = addTrack(2, highTone, false);
     player.play(first);
     ASSERT_TRUE(waitUntilStarted(1));
-    runEventLoop(300ms);
-    ExpectTone(listen(), Low, High);
+    ExpectTone(hear(Low, High), Low, High);
 
     player.play(second);
     ASSERT_TRUE(waitUntilStarted(2));
     EXPECT_EQ(player.playingKey(), second.id);
-    runEventLoop(400ms);
-    ExpectTone(listen(), High, Low);
+    ExpectTone(hear(High, Low), High, Low);
 }
 
 TEST_F(TrackPlayerTest, SeekingGoesOnWhereAsked)
 {
+    // Long enough that the second tone could not come in time by itself.
     QString problem;
-    const QByteArray twoTones = MakeToneMp3({{Low, 6}, {High, 6}}, &problem);
+    const QByteArray twoTones = MakeToneMp3({{Low, 30}, {High, 6}}, &problem);
     ASSERT_FALSE(twoTones.isEmpty()) << problem.toStdString();
     for (const bool progressive : {true, false}) {
         SCOPED_TRACE(progressive ? "progressive" : "HLS");
         const qint64 id = progressive ? 1 : 2;
-        player.play(addTrack(id, twoTones, progressive, 12000));
+        player.play(addTrack(id, twoTones, progressive, 36000));
         ASSERT_TRUE(waitUntilStarted(static_cast<int>(id)));
-        runEventLoop(300ms);
-        ExpectTone(listen(), Low, High);
+        ExpectTone(hear(Low, High), Low, High);
+        server.clearRequests();
 
-        // Into the second half: an HLS stream from the segment that holds it.
-        player.setPosition(8000);
-        EXPECT_GE(player.position(), progressive ? 8000 : 6000);
-        runEventLoop(600ms);
-        ExpectTone(listen(), High, Low);
-        EXPECT_GE(player.position(), 6000);
+        // Into the second tone: an HLS stream from the segment that holds it
+        // (the sixth of six), a progressive one from the byte at that share.
+        player.setPosition(31000);
+        EXPECT_GE(player.position(), progressive ? 31000 : 30000);
+        ExpectTone(hear(High, Low), High, Low);
+        if (progressive) {
+            const QList<RecordedRequest> asked = server.requestsTo(u"/audio/1.mp3"_s);
+            ASSERT_FALSE(asked.isEmpty());
+            const qint64 from = asked.first().header("Range").mid(6).chopped(1).toLongLong();
+            EXPECT_NEAR(double(from) / double(twoTones.size()), 31.0 / 36.0, 0.01);
+        } else {
+            EXPECT_TRUE(server.requestsTo(CatalogueServer::hlsSegmentPath(2, 4)).isEmpty());
+            EXPECT_EQ(server.requestsTo(CatalogueServer::hlsSegmentPath(2, 5)).size(), 1);
+        }
         player.stop();
     }
     EXPECT_TRUE(failures.isEmpty()) << reasons.join(u'\n').toStdString();
@@ -189,29 +247,32 @@ TEST_F(TrackPlayerTest, AFailingStreamSaysWhyAndStops)
         QString reason;
     };
     const QList<Case> cases{
-        {"protected or removed", true,
-         [](CatalogueServer &s) { s.setStatus(u"/media/1/stream/progressive"_s, 404); }, TrackPlayer::Failure::NotFound,
-         u"protected or removed"_s},
-        {"stream address refused", true,
-         [](CatalogueServer &s) { s.setStatus(u"/media/1/stream/progressive"_s, 500); }, TrackPlayer::Failure::Network,
-         u"500"_s},
-        {"audio refused even with a new address", true,
-         [](CatalogueServer &s) { s.setStatus(u"/audio/1.mp3"_s, 403); }, TrackPlayer::Failure::Network, u"403"_s},
-        {"playlist unreadable", false,
+        {"protected or removed", true, [](CatalogueServer &s) { s.setStatus(u"/media/1/stream/progressive"_s, 404); },
+         TrackPlayer::Failure::NotFound, u"protected or removed"_s},
+        {"stream address refused", true, [](CatalogueServer &s) { s.setStatus(u"/media/1/stream/progressive"_s, 500); },
+         TrackPlayer::Failure::Network, u"500"_s},
+        {"audio refused even with a new address", true, [](CatalogueServer &s) { s.setStatus(u"/audio/1.mp3"_s, 403); },
+         TrackPlayer::Failure::Network, u"403"_s},
+        {"playlist unreadable",
+         false,
          [](CatalogueServer &s) {
              CannedReply reply;
              reply.contentType = "application/vnd.apple.mpegurl";
              reply.body = "#EXTM3U\n#EXT-X-KEY:METHOD=AES-128,URI=\"k\"\n";
              s.setReply(u"/hls/1/playlist.m3u8"_s, reply);
          },
-         TrackPlayer::Failure::Unreadable, {}},
-        {"not audio", true, [](CatalogueServer &s) {
+         TrackPlayer::Failure::Unreadable,
+         {}},
+        {"not audio",
+         true,
+         [](CatalogueServer &s) {
              CannedReply reply;
              reply.contentType = "audio/mpeg";
              reply.body = CatalogueServer::fillerBytes(64 * 1024);
              s.setReply(u"/audio/1.mp3"_s, reply);
          },
-         TrackPlayer::Failure::Playback, {}},
+         TrackPlayer::Failure::Playback,
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
