@@ -10,7 +10,6 @@
 #include "pictures/Pictures.h"
 #include "downloads/DownloadListModel.h"
 #include "service/ServiceContext.h"
-#include "service/StreamSelection.h"
 #include "catalogue/TrackResultsModel.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -436,11 +435,6 @@ void TfrmMain::SearchTracks(const QString &Query)
 void TfrmMain::ParseURL(const QString &Url)
 {
     m_search->ParseURL(Url);
-}
-
-QString TfrmMain::ExtractMP3URL(const TJSONListItems &Transcodings) const
-{
-    return ::ExtractMP3URL(Transcodings);
 }
 
 QString TfrmMain::FormatByteString(quint64 Bytes, TByteStringFormat aFormat) const
