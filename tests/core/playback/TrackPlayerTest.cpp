@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "CatalogueServer.h"
@@ -186,6 +187,24 @@ TEST_F(TrackPlayerTest, TheBufferStaysWithinItsLimit)
     EXPECT_GE(requests.size(), 2);
     for (qsizetype i = 1; i < requests.size(); ++i)
         EXPECT_TRUE(requests[i].header("Range").startsWith("bytes=")) << i;
+    EXPECT_TRUE(failures.isEmpty()) << reasons.join(u'\n').toStdString();
+}
+
+// A finished download plays from its file, and a result after it takes over.
+TEST_F(TrackPlayerTest, AFileSoundsAndAResultTakesOver)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(u"Tone.mp3"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(lowTone) == lowTone.size());
+    file.close();
+    player.playFile(file.fileName(), u"Tone"_s);
+    EXPECT_EQ(player.playingKey(), file.fileName());
+    ExpectTone(hear(Low, High), Low, High);
+    EXPECT_TRUE(WaitUntil([&] { return player.duration() > 5000; }, 10s));
+
+    player.play(addTrack(1, highTone, true));
+    ExpectTone(hear(High, Low), High, Low);
+    EXPECT_EQ(started, (QStringList{u"Tone"_s, u"Tone 1"_s}));
     EXPECT_TRUE(failures.isEmpty()) << reasons.join(u'\n').toStdString();
 }
 
