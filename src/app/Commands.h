@@ -29,6 +29,9 @@ struct Commands
     QAction *restart = nullptr;
     QAction *deleteRows = nullptr;
     QAction *opendownload = nullptr;
+    QAction *showinfolder = nullptr;
+    QAction *StartAll = nullptr;
+    QAction *RetryFailed = nullptr;
     QAction *Rename = nullptr;
     QAction *About = nullptr;
     QAction *Website = nullptr;
