@@ -8,6 +8,10 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev
     libcurl4-openssl-dev libssl-dev openssl ca-certificates
     libtag1-dev
+    # Listening to a result: Qt Multimedia plays through GStreamer, which
+    # needs its app source and decoding bins (base), the MP3 parser and
+    # decoder (good) and the PulseAudio sink, which PipeWire serves as well.
+    qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
     libgtest-dev libcpp-httplib-dev
     fonts-dejavu-core
 )
@@ -18,8 +22,11 @@ for group in "$@"; do
         --fuzz) packages+=(clang libclang-rt-14-dev) ;;
         # The checks of the test command: clang for the sanitizer and fuzz
         # build, its formatter and its static checks; Qt's SVG renderer and the
-        # freedesktop validators for the tests of what a desktop installs.
-        --test) packages+=(clang libclang-rt-14-dev clang-format clang-tidy qt6-svg-dev appstream desktop-file-utils) ;;
+        # freedesktop validators for the tests of what a desktop installs; a
+        # sound server with a null sink, its recorder, and the tools that make
+        # the tones for the listening tests.
+        --test) packages+=(clang libclang-rt-14-dev clang-format clang-tidy qt6-svg-dev appstream desktop-file-utils
+                           pulseaudio pulseaudio-utils sox lame) ;;
         # The Debian package: dpkg-shlibdeps finds its dependencies, file
         # tells it which files are programs.
         --package) packages+=(dpkg-dev file) ;;

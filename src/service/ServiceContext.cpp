@@ -26,8 +26,10 @@ ServiceContext::ServiceContext(ServiceAddresses addresses, Preferences &preferen
     m_imageHTTP->setObjectName(u"imageHTTP"_s);
     m_httpDownload = new HttpChannel(JsonAccept, this);
     m_httpDownload->setObjectName(u"httpDownload"_s);
+    m_httpListen = new HttpChannel(JsonAccept, this);
+    m_httpListen->setObjectName(u"httpListen"_s);
     if (!m_addresses.extraCaFile.isEmpty()) {
-        for (HttpChannel *channel : {m_httpSearch, m_imageHTTP, m_httpDownload})
+        for (HttpChannel *channel : {m_httpSearch, m_imageHTTP, m_httpDownload, m_httpListen})
             channel->addCaFile(m_addresses.extraCaFile);
     }
     // The web app's page and scripts are what a browser asks for.
@@ -60,6 +62,7 @@ ServiceCallSupport ServiceContext::callSupport(bool carriesClientId) const
 ServiceContext::~ServiceContext()
 {
     delete m_clientIdRecovery;
+    delete m_httpListen;
     delete m_httpDownload;
     delete m_imageHTTP;
     delete m_httpSearch;
@@ -84,7 +87,7 @@ void ServiceContext::follow(Preferences::Key key)
 {
     switch (key) {
     case Preferences::Key::Useragent:
-        for (HttpChannel *channel : {m_imageHTTP, m_httpSearch, m_httpDownload})
+        for (HttpChannel *channel : {m_imageHTTP, m_httpSearch, m_httpDownload, m_httpListen})
             channel->setUserAgent(m_preferences->userAgent());
         break;
     case Preferences::Key::ThrottleDownload:

@@ -14,7 +14,7 @@ class HttpChannel;
 class Preferences;
 
 // What the window's controllers share about the service: its addresses, the
-// three channels and the download channel's throttle. The client ID, the
+// four channels and the download channel's throttle. The client ID, the
 // user agent and the throttle's setting are the preferences', which the
 // context follows. main() makes it before the window, which it outlives.
 class ServiceContext final : public QObject
@@ -37,6 +37,9 @@ public:
     HttpChannel &imageHTTP() const { return *m_imageHTTP; }
     // Audio.
     HttpChannel &httpDownload() const { return *m_httpDownload; }
+    // Audio listened to in the window: its own connections, never throttled,
+    // so that listening and downloading leave each other alone.
+    HttpChannel &httpListen() const { return *m_httpListen; }
 
     Throttle &throttle() { return m_throttle; }
     const Throttle &throttle() const { return m_throttle; }
@@ -66,6 +69,7 @@ private:
     HttpChannel *m_httpSearch = nullptr;
     HttpChannel *m_imageHTTP = nullptr;
     HttpChannel *m_httpDownload = nullptr;
+    HttpChannel *m_httpListen = nullptr;
     void follow(Preferences::Key key);
 
     Preferences *m_preferences = nullptr;

@@ -140,8 +140,12 @@ Reply ranged(Reply reply, const RecordedRequest &request)
     reply.headers.append(
         {"Content-Range",
          "bytes " + QByteArray::number(start) + '-' + QByteArray::number(size - 1) + '/' + QByteArray::number(size)});
-    reply.body.generatedSize = size - start;
-    reply.body.seed += start;
+    if (reply.body.generatedSize >= 0) {
+        reply.body.generatedSize = size - start;
+        reply.body.seed += start;
+    } else {
+        reply.body.fixed = reply.body.fixed.mid(start);
+    }
     return reply;
 }
 
@@ -595,8 +599,12 @@ Reply CatalogueServer::Private::route(const RecordedRequest &request)
             if (track.id == id) {
                 Reply reply;
                 reply.contentType = "audio/mpeg";
-                reply.body.generatedSize = track.audioSize;
-                reply.body.seed = audioSeed(id, track.audioVersion);
+                if (track.audio.isEmpty()) {
+                    reply.body.generatedSize = track.audioSize;
+                    reply.body.seed = audioSeed(id, track.audioVersion);
+                } else {
+                    reply.body.fixed = track.audio;
+                }
                 const QByteArray etag = audioETag(id, track.audioVersion);
                 const QByteArray modified = audioLastModified(track.audioVersion);
                 reply.headers.append({"ETag", etag});
@@ -719,8 +727,12 @@ Reply CatalogueServer::Private::hls(const RecordedRequest &request)
     const auto [from, length] = segmentRange(found->audioSize, count, n);
     Reply reply;
     reply.contentType = "audio/mpeg";
-    reply.body.generatedSize = length;
-    reply.body.seed = audioSeed(found->id, found->audioVersion) + from;
+    if (found->audio.isEmpty()) {
+        reply.body.generatedSize = length;
+        reply.body.seed = audioSeed(found->id, found->audioVersion) + from;
+    } else {
+        reply.body.fixed = found->audio.mid(from, length);
+    }
     return reply;
 }
 
@@ -1002,6 +1014,8 @@ void CatalogueServer::addTrack(const CatalogueTrack &track)
 {
     const std::lock_guard lock(d->mutex);
     d->tracks.append(track);
+    if (!track.audio.isEmpty())
+        d->tracks.last().audioSize = track.audio.size();
 }
 
 void CatalogueServer::addPlaylist(const CataloguePlaylist &playlist)
@@ -1080,6 +1094,8 @@ QByteArray CatalogueServer::audioBody(qint64 trackId) const
         const std::lock_guard lock(d->mutex);
         for (const CatalogueTrack &track : std::as_const(d->tracks)) {
             if (track.id == trackId) {
+                if (!track.audio.isEmpty())
+                    return track.audio;
                 size = track.audioSize;
                 version = track.audioVersion;
             }

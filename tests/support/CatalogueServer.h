@@ -40,6 +40,9 @@ struct CatalogueTrack
     // requests of the unencrypted ones are answered 404.
     bool encrypted = false;
     qint64 audioSize = 64 * 1024; // bytes of its MP3 body
+    // Real MP3 bytes to serve as its body (and its segments) instead of
+    // filler, for tests that listen to it; audioSize is then its size.
+    QByteArray audio;
     // Each version of the audio has other bytes and another ETag and
     // Last-Modified.
     int audioVersion = 0;

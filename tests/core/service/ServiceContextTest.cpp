@@ -19,18 +19,29 @@ TEST(ServiceContextTest, EveryChannelTrustsTheAddressesCaAndSendsTheContextsUser
     CatalogueServer server(CatalogueServer::Transport::Tls);
     ServiceContext context(ServiceAddresses::singleHost(server.hostAndPort(), server.caFile()));
     context.preferences().setUserAgent(u"Context agent/1.0"_s);
-    HttpChannel *channels[] = {&context.imageHTTP(), &context.httpSearch(), &context.httpDownload()};
+    HttpChannel *channels[] = {&context.imageHTTP(), &context.httpSearch(), &context.httpDownload(),
+                               &context.httpListen()};
     for (HttpChannel *channel : channels)
         EXPECT_NO_THROW(BlockingGet(*channel, server.url(u"/bytes/10"_s))) << channel->objectName().toStdString();
 
     const QList<RecordedRequest> seen = server.requests();
-    ASSERT_EQ(seen.size(), 3);
-    const QByteArray accepts[] = {BrowserAccept.latin1(), JsonAccept.latin1(), JsonAccept.latin1()};
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(seen.size(), 4);
+    const QByteArray accepts[] = {BrowserAccept.latin1(), JsonAccept.latin1(), JsonAccept.latin1(),
+                                  JsonAccept.latin1()};
+    for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(seen[i].header("User-Agent"), "Context agent/1.0");
         EXPECT_EQ(seen[i].header("Accept"), accepts[i]);
     }
+}
+
+// The bandwidth limit is for downloads: listening beside one is not slowed.
+TEST(ServiceContextTest, TheThrottleLimitsDownloadsAndNotListening)
+{
+    ServiceContext context(ServiceAddresses::singleHost(u"127.0.0.1:1"_s, {}));
+    context.preferences().setThrottleDownload(true);
+    EXPECT_EQ(context.httpDownload().intercept(), &context.throttle());
+    EXPECT_EQ(context.httpListen().intercept(), nullptr);
 }
 
 } // namespace

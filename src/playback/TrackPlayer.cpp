@@ -1,0 +1,439 @@
+#include "playback/TrackPlayer.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QUrl>
+
+#include "catalogue/Track.h"
+#include "playback/StreamBuffer.h"
+#include "service/BodyLimit.h"
+#include "service/HlsPlaylist.h"
+#include "service/HttpChannel.h"
+#include "service/HttpReply.h"
+#include "service/ServiceCall.h"
+#include "service/ServiceContext.h"
+#include "service/ServiceRequests.h"
+#include "service/StreamSelection.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A minute of 128 kbit/s audio before the transfer is held back, and half
+// of that before it goes on: memory stays flat however long the track.
+constexpr qint64 DefaultBufferLimit = 1024 * 1024;
+// Enough frames for the decoder to recognise MP3 without starving it at once.
+constexpr qint64 StartBytes = 32 * 1024;
+
+} // namespace
+
+struct TrackPlayer::Stream
+{
+    ~Stream()
+    {
+        // The reply writes into the buffer: it goes first.
+        call.reset();
+        audio.reset();
+        if (buffer)
+            buffer->deleteLater();
+    }
+
+    QString transcoding;
+    bool hls = false;
+    QString streamAddress;
+    std::unique_ptr<ServiceCall> call;
+    std::unique_ptr<HttpReply> audio;
+    StreamBuffer *buffer = nullptr;
+    QList<HlsSegment> segments;
+    int segment = 0; // HLS: the next segment to fetch
+    qint64 byteOffset = 0; // progressive: where the buffer's first byte sits in the body
+    qint64 totalBytes = 0; // progressive: the whole body, when announced
+    bool held = false; // the progressive transfer was ended by the full buffer
+    bool renewed = false; // a refused audio request has had its new address
+    bool playerStarted = false;
+    bool announced = false;
+};
+
+TrackPlayer::TrackPlayer(ServiceContext &service, QObject *parent)
+    : QObject(parent)
+    , m_service(service)
+    , m_player(new QMediaPlayer(this))
+    , m_output(new QAudioOutput(this))
+    , m_hasSoundOutput(!QMediaDevices::audioOutputs().isEmpty())
+    , m_bufferLimit(DefaultBufferLimit)
+{
+    m_player->setAudioOutput(m_output);
+    m_endWatch.setInterval(400);
+    connect(&m_endWatch, &QTimer::timeout, this, &TrackPlayer::watchTheEnd);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &TrackPlayer::mediaStatusChanged);
+    connect(m_player, &QMediaPlayer::errorOccurred, this, &TrackPlayer::playerFailed);
+    connect(m_player, &QMediaPlayer::positionChanged, this, [this] {
+        if (isActive())
+            emit positionChanged(position());
+    });
+    connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 durationMs) {
+        // A stream's duration is the catalogue's; the player only knows a file's.
+        if (!m_stream && isActive() && durationMs > 0 && durationMs != m_durationMs) {
+            m_durationMs = durationMs;
+            emit durationChanged(durationMs);
+        }
+    });
+}
+
+TrackPlayer::~TrackPlayer()
+{
+    m_player->stop();
+    m_player->setSource(QUrl());
+}
+
+bool TrackPlayer::isActive() const
+{
+    return !m_key.isEmpty();
+}
+
+qint64 TrackPlayer::position() const
+{
+    if (!isActive())
+        return 0;
+    if (m_stream && !m_stream->playerStarted)
+        return m_startMs;
+    return m_startMs + m_player->position();
+}
+
+qint64 TrackPlayer::buffered() const
+{
+    return m_stream && m_stream->buffer ? m_stream->buffer->buffered() : 0;
+}
+
+float TrackPlayer::volume() const
+{
+    return m_output->volume();
+}
+
+void TrackPlayer::setVolume(float volume)
+{
+    m_output->setVolume(volume);
+}
+
+void TrackPlayer::play(const Track &track)
+{
+    stop();
+    if (!m_hasSoundOutput) {
+        fail(Failure::NoSoundOutput, tr("No sound output: listening is off."));
+        return;
+    }
+    if (!track.stream.isUsable()) {
+        fail(Failure::NotFound, tr("This track cannot be listened to: it offers no MP3 stream."));
+        return;
+    }
+    m_key = track.id;
+    m_title = track.title;
+    m_durationMs = track.durationMs;
+    m_startMs = 0;
+    m_stream = std::make_unique<Stream>();
+    m_stream->transcoding = track.stream.transcodingAddress;
+    m_stream->hls = track.stream.hls;
+    emit durationChanged(m_durationMs);
+    requestStreamAddress();
+}
+
+void TrackPlayer::playFile(const QString &path, const QString &title)
+{
+    stop();
+    if (!m_hasSoundOutput) {
+        fail(Failure::NoSoundOutput, tr("No sound output: listening is off."));
+        return;
+    }
+    m_key = path;
+    m_title = title;
+    m_durationMs = 0;
+    m_startMs = 0;
+    m_player->setSource(QUrl::fromLocalFile(path));
+    m_player->play();
+    emit started(m_title);
+}
+
+void TrackPlayer::stop()
+{
+    const bool wasActive = isActive();
+    m_player->stop();
+    // The player lets go of the buffer before the buffer goes.
+    m_player->setSource(QUrl());
+    m_stream.reset();
+    m_endWatch.stop();
+    m_key.clear();
+    m_startMs = 0;
+    if (wasActive)
+        emit stopped();
+}
+
+void TrackPlayer::setPosition(qint64 positionMs)
+{
+    if (!isActive())
+        return;
+    positionMs = std::clamp<qint64>(positionMs, 0, std::max<qint64>(m_durationMs - 1, 0));
+    if (!m_stream) {
+        m_player->setPosition(positionMs);
+        return;
+    }
+    if (m_stream->hls && !m_stream->segments.isEmpty()) {
+        qint64 segmentStart = 0;
+        int segment = 0;
+        while (segment + 1 < m_stream->segments.size()
+               && segmentStart + m_stream->segments[segment].durationMs <= positionMs) {
+            segmentStart += m_stream->segments[segment].durationMs;
+            ++segment;
+        }
+        startStream(segment, segmentStart, 0);
+    } else if (!m_stream->hls && m_stream->totalBytes > 0 && m_durationMs > 0) {
+        // MP3 frames resynchronise wherever the bytes begin; at a constant
+        // bit rate the average rate finds the moment.
+        const qint64 byte = static_cast<qint64>(static_cast<double>(m_stream->totalBytes)
+                                                * static_cast<double>(positionMs) / static_cast<double>(m_durationMs));
+        startStream(0, positionMs, byte);
+    }
+}
+
+// Asked before each listen, and again when the audio's signed address has
+// expired, as a download does.
+void TrackPlayer::requestStreamAddress()
+{
+    const QString transcoding = m_stream->transcoding;
+    m_stream->call = std::make_unique<ServiceCall>(
+        m_service.httpSearch(),
+        [transcoding](const QString &clientId) { return StreamAddressRequestAddress(transcoding, clientId); },
+        m_service.callSupport());
+    connect(m_stream->call.get(), &ServiceCall::finished, this, &TrackPlayer::streamAddressArrived);
+}
+
+void TrackPlayer::streamAddressArrived()
+{
+    const std::unique_ptr<ServiceCall> call = std::move(m_stream->call);
+    const HttpReply &reply = call->reply();
+    if (reply.error()) {
+        if (reply.error()->kind() == HttpError::Kind::Status && reply.error()->status() == 404)
+            fail(Failure::NotFound, tr("This track cannot be listened to: protected or removed."));
+        else
+            failRequest(reply);
+        return;
+    }
+    QString address;
+    try {
+        address = StreamURLFromReply(reply.text());
+    } catch (const std::exception &error) {
+        fail(Failure::Unreadable,
+             tr("The service's answer for the stream could not be read: %1").arg(QString::fromUtf8(error.what())));
+        return;
+    }
+    if (address.isEmpty()) {
+        fail(Failure::Unreadable, tr("The service gave no stream address."));
+        return;
+    }
+    m_stream->streamAddress = address;
+    if (m_stream->hls)
+        requestPlaylist();
+    else if (m_stream->buffer)
+        fetchMore();
+    else
+        startStream(0, 0, 0);
+}
+
+void TrackPlayer::requestPlaylist()
+{
+    // The playlist's address is signed: it carries no client ID.
+    ServiceCallSupport support = m_service.callSupport(/*carriesClientId=*/false);
+    support.bodyLimit = BodyLimit::Playlist;
+    QString address = m_stream->streamAddress;
+    m_stream->call = std::make_unique<ServiceCall>(
+        m_service.httpListen(), [address = std::move(address)](const QString &) { return address; },
+        std::move(support));
+    connect(m_stream->call.get(), &ServiceCall::finished, this, &TrackPlayer::playlistArrived);
+}
+
+void TrackPlayer::playlistArrived()
+{
+    const std::unique_ptr<ServiceCall> call = std::move(m_stream->call);
+    const HttpReply &reply = call->reply();
+    if (reply.error()) {
+        failRequest(reply);
+        return;
+    }
+    QList<HlsSegment> segments;
+    try {
+        segments = ParseHlsPlaylist(reply.text(), reply.address());
+    } catch (const EHlsPlaylistError &error) {
+        fail(Failure::Unreadable, QString::fromUtf8(error.what()));
+        return;
+    }
+    if (segments.isEmpty()) {
+        fail(Failure::Unreadable, tr("The HLS stream has no segments."));
+        return;
+    }
+    if (m_stream->buffer) {
+        // Read again for fresh segment addresses: listening goes on at the
+        // segment it had come to.
+        if (segments.size() != m_stream->segments.size()) {
+            fail(Failure::Unreadable, tr("The HLS stream changed while it was played."));
+            return;
+        }
+        m_stream->segments = std::move(segments);
+        fetchMore();
+        return;
+    }
+    m_stream->segments = std::move(segments);
+    startStream(0, 0, 0);
+}
+
+void TrackPlayer::startStream(int segment, qint64 startMs, qint64 byteOffset)
+{
+    m_player->stop();
+    m_player->setSource(QUrl());
+    m_stream->audio.reset();
+    if (m_stream->buffer)
+        m_stream->buffer->deleteLater();
+    m_stream->buffer = new StreamBuffer(this);
+    if (!m_stream->hls)
+        m_stream->buffer->setLimit(m_bufferLimit);
+    m_stream->segment = segment;
+    m_stream->byteOffset = byteOffset;
+    m_stream->held = false;
+    m_stream->playerStarted = false;
+    m_startMs = startMs;
+    // Queued: the buffer fills inside the reply's handlers, which must not
+    // see the reply deleted by whatever the player's start sets off.
+    connect(m_stream->buffer, &StreamBuffer::readyRead, this, &TrackPlayer::startPlayerWhenReady, Qt::QueuedConnection);
+    connect(m_stream->buffer, &StreamBuffer::drained, this, &TrackPlayer::fetchMore, Qt::QueuedConnection);
+    emit positionChanged(startMs);
+    fetchMore();
+}
+
+void TrackPlayer::fetchMore()
+{
+    Stream *stream = m_stream.get();
+    if (!stream || !stream->buffer || stream->call || stream->buffer->isFinished())
+        return;
+    if (stream->audio)
+        return;
+    if (stream->buffer->buffered() > (stream->held ? m_bufferLimit / 2 : m_bufferLimit))
+        return;
+    stream->audio.reset();
+    stream->held = false;
+    HttpChannel &channel = m_service.httpListen();
+    if (stream->hls) {
+        if (stream->segment >= stream->segments.size()) {
+            stream->buffer->finish();
+            return;
+        }
+        stream->audio = channel.get(stream->segments[stream->segment].address, *stream->buffer);
+    } else {
+        stream->audio =
+            channel.get(stream->streamAddress, *stream->buffer, stream->byteOffset + stream->buffer->received());
+    }
+    connect(stream->audio.get(), &HttpReply::workBegin, this, &TrackPlayer::audioBegan);
+    connect(stream->audio.get(), &HttpReply::finished, this, &TrackPlayer::audioFinished);
+}
+
+void TrackPlayer::audioBegan(qint64 totalSize)
+{
+    if (!m_stream->hls && totalSize > 0)
+        m_stream->totalBytes = totalSize;
+}
+
+void TrackPlayer::audioFinished()
+{
+    const std::unique_ptr<HttpReply> reply = std::move(m_stream->audio);
+    if (reply->error()) {
+        const HttpError &error = *reply->error();
+        // A progressive body is one request: the full buffer ends it, and it
+        // is asked for again from that byte once the player has caught up.
+        if (error.kind() == HttpError::Kind::Destination && m_stream->buffer->isFull()) {
+            m_stream->held = true;
+            return;
+        }
+        // A signed address that has expired is refused; a new stream address
+        // renews it once, as a download's does.
+        if (error.kind() == HttpError::Kind::Status && (error.status() == 403 || error.status() == 404)
+            && !m_stream->renewed) {
+            m_stream->renewed = true;
+            requestStreamAddress();
+            return;
+        }
+        failRequest(*reply);
+        return;
+    }
+    m_stream->renewed = false;
+    if (m_stream->hls) {
+        ++m_stream->segment;
+        fetchMore();
+    } else {
+        m_stream->buffer->finish();
+    }
+}
+
+void TrackPlayer::startPlayerWhenReady()
+{
+    Stream *stream = m_stream.get();
+    if (!stream || !stream->buffer || stream->playerStarted)
+        return;
+    if (stream->buffer->buffered() < std::min(StartBytes, m_bufferLimit / 2) && !stream->buffer->isFinished())
+        return;
+    stream->playerStarted = true;
+    m_player->setSourceDevice(stream->buffer, QUrl(u"stream.mp3"_s));
+    m_player->play();
+    m_lastPosition = -1;
+    m_endWatch.start();
+    if (!stream->announced) {
+        stream->announced = true;
+        emit started(m_title);
+    }
+}
+
+void TrackPlayer::fail(Failure failure, const QString &reason)
+{
+    stop();
+    emit failed(failure, reason);
+}
+
+void TrackPlayer::failRequest(const HttpReply &reply)
+{
+    fail(Failure::Network, tr("The audio could not be fetched: %1").arg(QString::fromUtf8(reply.error()->what())));
+}
+
+// Qt's GStreamer source takes a sequential device that has no more bytes
+// for a pause in the network and never tells the pipeline that the stream
+// ended: the end is when all of it was read and the sound has run out.
+void TrackPlayer::watchTheEnd()
+{
+    if (!m_stream || !m_stream->buffer || !m_stream->buffer->atEnd()) {
+        m_lastPosition = -1;
+        return;
+    }
+    const qint64 now = m_player->position();
+    if (now != m_lastPosition) {
+        m_lastPosition = now;
+        return;
+    }
+    if (now == 0)
+        fail(Failure::Playback, tr("The audio could not be played: the stream holds no MP3 audio."));
+    else
+        stop();
+}
+
+void TrackPlayer::mediaStatusChanged()
+{
+    switch (m_player->mediaStatus()) {
+    case QMediaPlayer::EndOfMedia: stop(); break;
+    case QMediaPlayer::InvalidMedia:
+        fail(Failure::Playback, tr("The audio could not be played: %1").arg(m_player->errorString()));
+        break;
+    default: break;
+    }
+}
+
+void TrackPlayer::playerFailed()
+{
+    if (isActive())
+        fail(Failure::Playback, tr("The audio could not be played: %1").arg(m_player->errorString()));
+}
