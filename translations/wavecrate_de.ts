@@ -568,6 +568,13 @@
     </message>
 </context>
 <context>
+    <name>StreamBuffer</name>
+    <message>
+        <source>The listening buffer is full.</source>
+        <translation>Der Puffer zum Anhören ist voll.</translation>
+    </message>
+</context>
+<context>
     <name>TfrmAbout</name>
     <message>
         <source>About Wavecrate</source>
@@ -674,6 +681,49 @@
     <message>
         <source>Write tags to downloaded files</source>
         <translation>Tags in heruntergeladene Dateien schreiben</translation>
+    </message>
+</context>
+<context>
+    <name>TrackPlayer</name>
+    <message>
+        <source>No sound output: listening is off.</source>
+        <translation>Keine Tonausgabe: Das Anhören ist ausgeschaltet.</translation>
+    </message>
+    <message>
+        <source>This track cannot be listened to: it offers no MP3 stream.</source>
+        <translation>Dieser Titel kann nicht angehört werden: Er bietet keinen MP3-Stream.</translation>
+    </message>
+    <message>
+        <source>This track cannot be listened to: protected or removed.</source>
+        <translation>Dieser Titel kann nicht angehört werden: geschützt oder entfernt.</translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer for the stream could not be read: %1</source>
+        <translation>Die Antwort des Dienstes zum Stream konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The service gave no stream address.</source>
+        <translation>Der Dienst hat keine Stream-Adresse geliefert.</translation>
+    </message>
+    <message>
+        <source>The HLS stream has no segments.</source>
+        <translation>Der HLS-Stream hat keine Segmente.</translation>
+    </message>
+    <message>
+        <source>The HLS stream changed while it was played.</source>
+        <translation>Der HLS-Stream hat sich während der Wiedergabe geändert.</translation>
+    </message>
+    <message>
+        <source>The audio could not be fetched: %1</source>
+        <translation>Der Ton konnte nicht abgerufen werden: %1</translation>
+    </message>
+    <message>
+        <source>The audio could not be played: the stream holds no MP3 audio.</source>
+        <translation>Der Ton konnte nicht abgespielt werden: Der Stream enthält kein MP3-Audio.</translation>
+    </message>
+    <message>
+        <source>The audio could not be played: %1</source>
+        <translation>Der Ton konnte nicht abgespielt werden: %1</translation>
     </message>
 </context>
 <context>

@@ -568,6 +568,13 @@
     </message>
 </context>
 <context>
+    <name>StreamBuffer</name>
+    <message>
+        <source>The listening buffer is full.</source>
+        <translation>El búfer de escucha está lleno.</translation>
+    </message>
+</context>
+<context>
     <name>TfrmAbout</name>
     <message>
         <source>About Wavecrate</source>
@@ -674,6 +681,49 @@
     <message>
         <source>Cancel</source>
         <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>TrackPlayer</name>
+    <message>
+        <source>No sound output: listening is off.</source>
+        <translation>No hay salida de sonido: la escucha está desactivada.</translation>
+    </message>
+    <message>
+        <source>This track cannot be listened to: it offers no MP3 stream.</source>
+        <translation>Esta pista no se puede escuchar: no ofrece ningún flujo MP3.</translation>
+    </message>
+    <message>
+        <source>This track cannot be listened to: protected or removed.</source>
+        <translation>Esta pista no se puede escuchar: está protegida o se eliminó.</translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer for the stream could not be read: %1</source>
+        <translation>No se pudo leer la respuesta del servicio sobre el flujo: %1</translation>
+    </message>
+    <message>
+        <source>The service gave no stream address.</source>
+        <translation>El servicio no proporcionó ninguna dirección de flujo.</translation>
+    </message>
+    <message>
+        <source>The HLS stream has no segments.</source>
+        <translation>El flujo HLS no tiene segmentos.</translation>
+    </message>
+    <message>
+        <source>The HLS stream changed while it was played.</source>
+        <translation>El flujo HLS cambió mientras se reproducía.</translation>
+    </message>
+    <message>
+        <source>The audio could not be fetched: %1</source>
+        <translation>No se pudo obtener el audio: %1</translation>
+    </message>
+    <message>
+        <source>The audio could not be played: the stream holds no MP3 audio.</source>
+        <translation>No se pudo reproducir el audio: el flujo no contiene audio MP3.</translation>
+    </message>
+    <message>
+        <source>The audio could not be played: %1</source>
+        <translation>No se pudo reproducir el audio: %1</translation>
     </message>
 </context>
 <context>

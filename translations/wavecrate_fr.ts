@@ -568,6 +568,13 @@
     </message>
 </context>
 <context>
+    <name>StreamBuffer</name>
+    <message>
+        <source>The listening buffer is full.</source>
+        <translation>La mémoire tampon d&apos;écoute est pleine.</translation>
+    </message>
+</context>
+<context>
     <name>TfrmAbout</name>
     <message>
         <source>About Wavecrate</source>
@@ -674,6 +681,49 @@
     <message>
         <source>Cancel</source>
         <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>TrackPlayer</name>
+    <message>
+        <source>No sound output: listening is off.</source>
+        <translation>Aucune sortie audio&#xa0;: l&apos;écoute est désactivée.</translation>
+    </message>
+    <message>
+        <source>This track cannot be listened to: it offers no MP3 stream.</source>
+        <translation>Ce titre ne peut pas être écouté&#xa0;: il n&apos;offre aucun flux MP3.</translation>
+    </message>
+    <message>
+        <source>This track cannot be listened to: protected or removed.</source>
+        <translation>Ce titre ne peut pas être écouté&#xa0;: protégé ou retiré.</translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer for the stream could not be read: %1</source>
+        <translation>La réponse du service pour le flux n&apos;a pas pu être lue&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>The service gave no stream address.</source>
+        <translation>Le service n&apos;a fourni aucune adresse de flux.</translation>
+    </message>
+    <message>
+        <source>The HLS stream has no segments.</source>
+        <translation>Le flux HLS n&apos;a aucun segment.</translation>
+    </message>
+    <message>
+        <source>The HLS stream changed while it was played.</source>
+        <translation>Le flux HLS a changé pendant la lecture.</translation>
+    </message>
+    <message>
+        <source>The audio could not be fetched: %1</source>
+        <translation>L&apos;audio n&apos;a pas pu être récupéré&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>The audio could not be played: the stream holds no MP3 audio.</source>
+        <translation>L&apos;audio n&apos;a pas pu être lu&#xa0;: le flux ne contient pas d&apos;audio MP3.</translation>
+    </message>
+    <message>
+        <source>The audio could not be played: %1</source>
+        <translation>L&apos;audio n&apos;a pas pu être lu&#xa0;: %1</translation>
     </message>
 </context>
 <context>
