@@ -37,6 +37,8 @@ struct DownloadRow
     int segmentsDone = 0;
     // The file that the row's last finished transfer produced.
     QString finishedFile;
+
+    bool operator==(const DownloadRow &) const = default;
 };
 
 // The download list, which is the queue itself: rows keep the order in which
