@@ -205,7 +205,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     // Nothing goes on behind a closed window: the transfer under way ends
     // now, the unfinished rows' work files go with the list, and the search
     // side's requests are dropped.
-    m_downloadsControl->queue().shutDown();
+    m_downloadsControl->queue().shutDown(/*keepWorkFiles=*/false);
     m_search->shutDown();
     event->accept();
     emit closed();

@@ -834,11 +834,11 @@ DownloadQueue::RenameResult DownloadQueue::rename(quint64 rowId, const QString &
     return RenameResult::Renamed;
 }
 
-void DownloadQueue::shutDown()
+void DownloadQueue::shutDown(bool keepWorkFiles)
 {
     m_timer.stop();
-    dropActive(/*keepWorkFile=*/false);
-    for (int i = 0; i < m_downloads.rowCount(); ++i) {
+    dropActive(keepWorkFiles);
+    for (int i = 0; i < m_downloads.rowCount() && !keepWorkFiles; ++i) {
         if (m_downloads.state(i) != DownloadState::Finished)
             removeWorkFile(i);
     }
