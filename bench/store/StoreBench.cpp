@@ -209,10 +209,19 @@ void BM_ProgressWrite(benchmark::State &state)
         percent = (percent + 1) % 100;
         list.downloads().setProgress(row, percent);
         state.ResumeTiming();
-        list.keeper().flush();
+        list.keeper().writeProgress();
     }
 }
 BENCHMARK(BM_ProgressWrite)->Unit(benchmark::kMicrosecond);
+
+// What the close writes: every row compared with what the store has.
+void BM_FlushAtClose(benchmark::State &state)
+{
+    KeptList list;
+    for (auto _ : state)
+        list.keeper().flush();
+}
+BENCHMARK(BM_FlushAtClose)->Unit(benchmark::kMicrosecond);
 
 // A change of state, written at once in its own transaction.
 void BM_StateChange(benchmark::State &state)

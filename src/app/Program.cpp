@@ -8,6 +8,7 @@
 #include "settings/TfrmSettings.h"
 #include "shell/SingleInstance.h"
 #include "shell/TfrmAbout.h"
+#include "store/DownloadStore.h"
 
 #include <QAction>
 
@@ -26,8 +27,15 @@ int RunProgram(int &argc, char **argv, const ServiceAddresses &addresses)
         return 0;
     instance.listen();
 
+    // After the single-instance check, which keeps a second program away
+    // from the file; before the window, which it outlives.
+    DownloadStore downloadStore(DownloadStore::defaultPath());
+    if (downloadStore.open() != DownloadStore::Outcome::Opened)
+        qWarning("Download list: %s", qUtf8Printable(downloadStore.problem()));
+
     ServiceContext service(addresses);
     TfrmMain frmMain(service);
+    frmMain.keepDownloads(downloadStore);
     // A second start brings this window back, from the tray too.
     QObject::connect(&instance, &SingleInstance::activationRequested, &frmMain,
                      [&frmMain] { frmMain.commands()[QStringLiteral("Restore")]->trigger(); });

@@ -17,6 +17,8 @@
 #include "settings/TfrmSettings.h"
 #include "shell/ScreenPlacement.h"
 #include "shell/TfrmAbout.h"
+#include "store/DownloadKeeper.h"
+#include "store/DownloadStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -115,6 +117,23 @@ TfrmMain::~TfrmMain()
     // destruction would reach them.
     delete m_downloadsControl;
     delete m_search;
+    // Before the list it follows, which goes with the window's children.
+    delete m_keeper;
+}
+
+void TfrmMain::keepDownloads(DownloadStore &store)
+{
+    m_downloadStore = &store;
+    m_keeper = new DownloadKeeper(*m_downloads, store);
+    // The queue takes the waiting rows up by itself, in the list's order.
+    m_keeper->restore();
+    const auto tell = [this](const QString &text) {
+        ui->statusPanel3->setText(text);
+        ui->statusPanel3->setToolTip(text);
+    };
+    if (const QString notice = store.notice(); !notice.isEmpty())
+        tell(notice);
+    connect(&store, &DownloadStore::writeFailed, this, tell);
 }
 
 void TfrmMain::bindCommands()
@@ -203,9 +222,13 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     }
     FormClose();
     // Nothing goes on behind a closed window: the transfer under way ends
-    // now, the unfinished rows' work files go with the list, and the search
-    // side's requests are dropped.
-    m_downloadsControl->queue().shutDown(/*keepWorkFiles=*/false);
+    // now, and the search side's requests are dropped. A kept list keeps
+    // its work files for the rows to go on at the next start; a list that
+    // is not kept takes them along.
+    const bool kept = m_downloadStore && m_downloadStore->isKept();
+    m_downloadsControl->queue().shutDown(/*keepWorkFiles=*/kept);
+    if (m_keeper)
+        m_keeper->flush();
     m_search->shutDown();
     event->accept();
     emit closed();

@@ -9,7 +9,9 @@
 
 class CommandTable;
 class DownloadController;
+class DownloadKeeper;
 class DownloadListModel;
+class DownloadStore;
 class SearchController;
 class ServiceContext;
 class TJSONListItems;
@@ -75,6 +77,12 @@ public:
     // and live as long as it does.
     void setDialogs(TfrmSettings *settings, TfrmAbout *about);
 
+    // From now on the download list is kept in the store (opened, and
+    // outliving the window): the list it holds comes back first, and the
+    // status bar tells what the store had to say. Without a store the list
+    // lives as long as the window.
+    void keepDownloads(DownloadStore &store);
+
     // Whether the desktop has a system tray to minimise into; asked at each
     // use, as a tray may come and go. The platform's answer unless set (by
     // tests, before a window is made).
@@ -122,6 +130,8 @@ private:
     DownloadListModel *m_downloads = nullptr;
     SearchController *m_search = nullptr;
     DownloadController *m_downloadsControl = nullptr;
+    DownloadStore *m_downloadStore = nullptr;
+    DownloadKeeper *m_keeper = nullptr;
     TfrmSettings *frmSettings = nullptr;
     TfrmAbout *frmAbout = nullptr;
 

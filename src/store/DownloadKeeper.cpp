@@ -45,7 +45,7 @@ DownloadKeeper::DownloadKeeper(DownloadListModel &downloads, DownloadStore &stor
 {
     m_progressTimer.setSingleShot(true);
     m_progressTimer.setInterval(ProgressDelay);
-    connect(&m_progressTimer, &QTimer::timeout, this, &DownloadKeeper::flush);
+    connect(&m_progressTimer, &QTimer::timeout, this, &DownloadKeeper::writeProgress);
 
     connect(&downloads, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int last) { rowsInserted(first, last); });
@@ -178,6 +178,18 @@ void DownloadKeeper::writeRows(const std::vector<int> &positions)
 }
 
 void DownloadKeeper::flush()
+{
+    writeProgress();
+    if (!keeping())
+        return;
+    std::vector<int> changed;
+    for (std::size_t i = 0; i < m_kept.size(); ++i)
+        if (!(m_kept[i].written == m_downloads.row(static_cast<int>(i))))
+            changed.push_back(static_cast<int>(i));
+    writeRows(changed);
+}
+
+void DownloadKeeper::writeProgress()
 {
     m_progressTimer.stop();
     if (!keeping())

@@ -38,8 +38,12 @@ public:
     // Fills the empty list with the stored one (RowAfterRestart), before
     // the queue is started. Returns how many rows came back.
     int restore();
-    // Writes the progress not yet written, now.
+    // Writes everything not yet written, now: the pending progress, and
+    // the members that change without a signal of the model (a work file's
+    // segments) when no signal has taken them along yet.
     void flush();
+    // Writes the pending progress now, which the timer does otherwise.
+    void writeProgress();
 
 private:
     struct Kept

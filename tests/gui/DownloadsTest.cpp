@@ -9,6 +9,7 @@
 #include "service/ServiceAddresses.h"
 #include "service/ServiceContext.h"
 #include "service/TrackResultsModel.h"
+#include "store/DownloadStore.h"
 
 #include "CatalogueServer.h"
 #include "EventLoop.h"
@@ -20,6 +21,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -215,6 +217,8 @@ private:
     std::unique_ptr<AnsweredDialogs> m_dialogs;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<ServiceContext> m_service;
+    // Made before the window that keeps its list in it, and gone after it.
+    std::unique_ptr<DownloadStore> m_downloadStore;
     std::unique_ptr<TfrmMain> m_window;
     std::unique_ptr<CatalogueServer> m_server;
     std::optional<QString> m_promptAnswer;
@@ -243,6 +247,7 @@ private slots:
     void cleanup()
     {
         m_window.reset();
+        m_downloadStore.reset();
         m_service.reset();
         m_server.reset();
         DownloadController::setTextPrompt({});
@@ -771,6 +776,50 @@ private slots:
         QCOMPARE(m_dialogs->asked.size(), closing ? 1 : 0);
         if (closing)
             QCOMPARE(m_store->value(u"ClientID"_s).toString(), u"saved-on-close"_s);
+    }
+
+    // A kept list: Yes to the close question still ends the transfer at
+    // once, but its work file stays, and the next start goes on with it by
+    // itself, asking for the bytes it lacks.
+    void closeKeepsTheWorkForTheNextStart()
+    {
+        QTemporaryDir data;
+        const QString storePath = data.filePath(u"downloads.sqlite"_s);
+        const auto start = [&] {
+            m_downloadStore = std::make_unique<DownloadStore>(storePath);
+            QCOMPARE(m_downloadStore->open(), DownloadStore::Outcome::Opened);
+            m_window->keepDownloads(*m_downloadStore);
+        };
+        start();
+        server().setPace(audioPath(91), 64 * 1024);
+        queue({{91, u"Long"_s, 400 * 1024}, {92, u"Next"_s}});
+        const QString work = m_folder->filePath(u"Long.mp3.part"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(transferring(0) && QFileInfo(work).size() > 0, Deadline);
+        m_dialogs->answer = Dialogs::Answer::Yes;
+        QVERIFY(m_window->close());
+        QCOMPARE(filesInFolder(), QStringList{u"Long.mp3.part"_s});
+        const qint64 kept = QFileInfo(work).size();
+        QVERIFY(kept > 0 && kept < 400 * 1024);
+
+        m_window.reset();
+        m_downloadStore.reset();
+        server().clearMisbehaviour();
+        server().clearRequests();
+        makeWindow();
+        for (const QString &name : {u"httpSearch"_s, u"httpDownload"_s, u"imageHTTP"_s})
+            m_service->findChild<HttpChannel *>(name)->addCaFile(server().caFile());
+        start();
+        QCOMPARE(statuses(),
+                 QStringList({u"Long.mp3 Waiting %1"_s.arg(kept * 100 / (400 * 1024)), u"Next.mp3 Waiting 0"_s}));
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList({u"Long.mp3 Finished! 100"_s, u"Next.mp3 Finished! 100"_s}),
+                                  Deadline);
+        QCOMPARE(filesInFolder(), QStringList({u"Long.mp3"_s, u"Next.mp3"_s}));
+        QCOMPARE(audioIn(u"Long.mp3"_s), server().audioBody(91));
+        const QList<RecordedRequest> asked = server().requestsTo(audioPath(91));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].header("Range"), "bytes=" + QByteArray::number(kept) + "-");
+        QVERIFY(m_downloadStore->contains(u"91"_s));
+        QVERIFY(m_downloadStore->contains(u"92"_s));
     }
 
     // Rows deleted above the row being fetched and rows added below it

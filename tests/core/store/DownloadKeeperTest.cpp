@@ -165,6 +165,11 @@ TEST_F(DownloadKeeperTest, ChangesReachTheStoreAtOnceAndProgressWithinTheDelay)
     m_downloads->setProgress(0, 80);
     m_downloads->setState(0, DownloadState::Waiting);
     EXPECT_EQ(stored(), rowsOf(*m_downloads));
+
+    // What changed without a signal is written when the window closes.
+    m_downloads->setWorkFile(0, u"/music/Closed.mp3.part"_s, 9);
+    m_keeper->flush();
+    EXPECT_EQ(stored(), rowsOf(*m_downloads));
 }
 
 TEST_F(DownloadKeeperTest, AddingRemovingAndClearingKeepTheListInItsOrder)

@@ -47,7 +47,7 @@ int main(int argc, char **argv)
             downloads.setSize(i, 1000 + n);
             for (int percent = 10; percent <= 100; percent += 30)
                 downloads.setProgress(i, percent);
-            keeper.flush();
+            keeper.writeProgress();
             if (n % 3 == 0) {
                 downloads.setFailure(i, {});
                 downloads.setState(i, DownloadState::Paused);
