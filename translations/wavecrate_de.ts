@@ -5,640 +5,644 @@
     <name>CommandTable</name>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen</translation>
     </message>
     <message>
         <source>Add to Downloads</source>
-        <translation type="unfinished"></translation>
+        <translation>Herunterladen</translation>
     </message>
     <message>
         <source>Find Tracks</source>
-        <translation type="unfinished"></translation>
+        <translation>Titel suchen</translation>
     </message>
     <message>
         <source>Select All</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle auswählen</translation>
     </message>
     <message>
         <source>Select None</source>
-        <translation type="unfinished"></translation>
+        <translation>Auswahl aufheben</translation>
     </message>
     <message>
         <source>Select Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordner wählen</translation>
     </message>
     <message>
         <source>Pause</source>
-        <translation type="unfinished"></translation>
+        <translation>Pausieren</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Start</source>
-        <translation type="unfinished"></translation>
+        <translation>Starten</translation>
     </message>
     <message>
         <source>Restart</source>
-        <translation type="unfinished"></translation>
+        <translation>Neu starten</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Entfernen</translation>
     </message>
     <message>
         <source>Open File</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei öffnen</translation>
     </message>
     <message>
         <source>Rename</source>
-        <translation type="unfinished"></translation>
+        <translation>Umbenennen</translation>
     </message>
     <message>
         <source>About Wavecrate</source>
-        <translation type="unfinished"></translation>
+        <translation>Über Wavecrate</translation>
     </message>
     <message>
         <source>Website</source>
-        <translation type="unfinished"></translation>
+        <translation>Website</translation>
     </message>
     <message>
         <source>Restore..</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellen..</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>Liste leeren</translation>
     </message>
     <message>
         <source>Facebook</source>
-        <translation type="unfinished"></translation>
+        <translation>Facebook</translation>
     </message>
     <message>
         <source>Cancel all downloads</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Downloads abbrechen</translation>
     </message>
     <message>
         <source>Exit Wavecrate..</source>
-        <translation type="unfinished"></translation>
+        <translation>Wavecrate beenden..</translation>
     </message>
 </context>
 <context>
     <name>DownloadController</name>
     <message>
         <source>A download failed. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Download ist fehlgeschlagen. %1</translation>
     </message>
     <message>
         <source>Filename</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateiname</translation>
     </message>
     <message>
         <source>This filename is already used, please choose another filename.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dieser Dateiname ist bereits vergeben. Bitte wählen Sie einen anderen.</translation>
     </message>
     <message>
         <source>The file could not be renamed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei konnte nicht umbenannt werden: %1</translation>
     </message>
     <message>
         <source>File not found!</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei nicht gefunden!</translation>
     </message>
     <message>
         <source>%1 has been downloaded.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wurde heruntergeladen.</translation>
     </message>
 </context>
 <context>
     <name>DownloadFiles</name>
     <message>
         <source>no file descriptor is left</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Dateideskriptor mehr frei</translation>
     </message>
     <message>
         <source>a file of that name exists</source>
-        <translation type="unfinished"></translation>
+        <translation>eine Datei dieses Namens existiert bereits</translation>
     </message>
 </context>
 <context>
     <name>DownloadListModel</name>
     <message>
         <source>Waiting</source>
-        <translation type="unfinished"></translation>
+        <translation>Wartet</translation>
     </message>
     <message>
         <source>Paused</source>
-        <translation type="unfinished"></translation>
+        <translation>Pausiert</translation>
     </message>
     <message>
         <source>Downloading</source>
-        <translation type="unfinished"></translation>
+        <translation>Lädt herunter</translation>
     </message>
     <message>
         <source>Finished!</source>
-        <translation type="unfinished"></translation>
+        <translation>Fertig!</translation>
     </message>
     <message>
         <source>Error!</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler!</translation>
     </message>
     <message>
         <source>Canceled</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgebrochen</translation>
     </message>
     <message>
         <source>N/A</source>
-        <translation type="unfinished"></translation>
+        <translation>k. A.</translation>
     </message>
     <message>
         <source>Filename:</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateiname:</translation>
     </message>
     <message>
         <source>Status:</source>
-        <translation type="unfinished"></translation>
+        <translation>Status:</translation>
     </message>
     <message>
         <source>Size:</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe:</translation>
     </message>
     <message>
         <source>Progress:</source>
-        <translation type="unfinished"></translation>
+        <translation>Fortschritt:</translation>
     </message>
 </context>
 <context>
     <name>DownloadQueue</name>
     <message>
         <source>%1 is no JPEG or PNG picture.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist kein JPEG- oder PNG-Bild.</translation>
     </message>
     <message>
         <source>The file has no cover: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei hat kein Cover: %1</translation>
     </message>
     <message>
         <source>The tags of %1 could not be written: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Tags von %1 konnten nicht geschrieben werden: %2</translation>
     </message>
     <message>
         <source>No download folder is set.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es ist kein Download-Ordner festgelegt.</translation>
     </message>
     <message>
         <source>The download folder %1 does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Download-Ordner %1 existiert nicht.</translation>
     </message>
     <message>
         <source>The download folder %1 cannot be written to.</source>
-        <translation type="unfinished"></translation>
+        <translation>In den Download-Ordner %1 kann nicht geschrieben werden.</translation>
     </message>
     <message>
         <source>not downloadable: protected or removed</source>
-        <translation type="unfinished"></translation>
+        <translation>nicht herunterladbar: geschützt oder entfernt</translation>
     </message>
     <message>
         <source>The service&apos;s answer for the stream could not be read: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Antwort des Dienstes zum Stream konnte nicht gelesen werden: %1</translation>
     </message>
     <message>
         <source>The service gave no stream address.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Dienst hat keine Stream-Adresse geliefert.</translation>
     </message>
     <message>
         <source>The file %1 could not be created: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei %1 konnte nicht angelegt werden: %2</translation>
     </message>
     <message>
         <source>The HLS stream changed while it was fetched.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der HLS-Stream hat sich während des Abrufs geändert.</translation>
     </message>
     <message>
         <source>The file %1 could not be written: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei %1 konnte nicht geschrieben werden: %2</translation>
     </message>
     <message>
         <source>%1 Remaining</source>
-        <translation type="unfinished"></translation>
+        <translation>Noch %1</translation>
     </message>
     <message>
         <source>The file %1 could not be named %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei %1 konnte nicht in %2 umbenannt werden: %3</translation>
     </message>
 </context>
 <context>
     <name>HlsPlaylist</name>
     <message>
         <source>The stream is not an HLS playlist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Stream ist keine HLS-Playlist.</translation>
     </message>
     <message>
         <source>The HLS stream is cut into byte ranges, which this program cannot fetch.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der HLS-Stream ist in Bytebereiche aufgeteilt, die dieses Programm nicht abrufen kann.</translation>
     </message>
     <message>
         <source>The HLS stream is encrypted.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der HLS-Stream ist verschlüsselt.</translation>
     </message>
     <message>
         <source>The HLS stream is not a plain playlist of MP3 segments.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der HLS-Stream ist keine einfache Playlist aus MP3-Segmenten.</translation>
     </message>
     <message>
         <source>The HLS playlist names a segment that is no web address.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die HLS-Playlist nennt ein Segment, das keine Webadresse ist.</translation>
     </message>
     <message>
         <source>The HLS playlist names no segments.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die HLS-Playlist nennt keine Segmente.</translation>
     </message>
 </context>
 <context>
     <name>HttpChannel</name>
     <message>
         <source>The network library could not be started.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Netzwerkbibliothek konnte nicht gestartet werden.</translation>
     </message>
     <message>
         <source>The network library could not open a connection handle.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Netzwerkbibliothek konnte kein Verbindungshandle öffnen.</translation>
     </message>
     <message>
         <source>The network library cannot add trusted certificates: it needs to be built on OpenSSL.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Netzwerkbibliothek kann keine vertrauenswürdigen Zertifikate hinzufügen: Sie muss mit OpenSSL gebaut sein.</translation>
     </message>
     <message>
         <source>The network library could not start the request: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Netzwerkbibliothek konnte die Anfrage nicht starten: %1</translation>
     </message>
     <message>
         <source>%1 answered with HTTP status %2%3.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 antwortete mit HTTP-Status %2%3.</translation>
     </message>
     <message>
         <source>The data received from %1 could not be written: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die von %1 empfangenen Daten konnten nicht geschrieben werden: %2</translation>
     </message>
     <message>
         <source>%1 sent nothing for %2 seconds.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat %2 Sekunden lang nichts gesendet.</translation>
     </message>
     <message>
         <source>The transfer from %1 broke off after 0 bytes: it resumed at byte %2 instead of %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Übertragung von %1 brach nach 0 Bytes ab: Sie wurde bei Byte %2 statt %3 fortgesetzt.</translation>
     </message>
     <message>
         <source>No connection to %1 within %2 seconds.</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Verbindung zu %1 innerhalb von %2 Sekunden.</translation>
     </message>
     <message>
         <source>The address %1 cannot be requested: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Adresse %1 kann nicht abgerufen werden: %2</translation>
     </message>
     <message>
         <source>Could not connect to %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Verbindung zu %1 möglich: %2</translation>
     </message>
     <message>
         <source>The secure connection to %1 failed: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die sichere Verbindung zu %1 ist fehlgeschlagen: %2</translation>
     </message>
     <message>
         <source>The transfer from %1 broke off after %2 bytes: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Übertragung von %1 brach nach %2 Bytes ab: %3</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>Tracks found</source>
-        <translation type="unfinished"></translation>
+        <translation>Gefundene Titel</translation>
     </message>
     <message>
         <source>Download Folder:</source>
-        <translation type="unfinished"></translation>
+        <translation>Download-Ordner:</translation>
     </message>
     <message>
         <source>Downloads in the list</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloads in der Liste</translation>
     </message>
     <message>
         <source>Finished downloads</source>
-        <translation type="unfinished"></translation>
+        <translation>Fertige Downloads</translation>
     </message>
     <message>
         <source>&amp;Downloader</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Programm</translation>
     </message>
     <message>
         <source>&amp;Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Einstellungen</translation>
     </message>
     <message>
         <source>Search &amp;results limit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ergebnisse pro Suche</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hilfe</translation>
     </message>
     <message>
         <source>No limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbegrenzt</translation>
     </message>
     <message>
         <source>500 Results</source>
-        <translation type="unfinished"></translation>
+        <translation>500 Ergebnisse</translation>
     </message>
     <message>
         <source>200 Results</source>
-        <translation type="unfinished"></translation>
+        <translation>200 Ergebnisse</translation>
     </message>
     <message>
         <source>100 Results</source>
-        <translation type="unfinished"></translation>
+        <translation>100 Ergebnisse</translation>
     </message>
     <message>
         <source>50 Results</source>
-        <translation type="unfinished"></translation>
+        <translation>50 Ergebnisse</translation>
     </message>
     <message>
         <source>Show &amp;Image</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Bild anzeigen</translation>
     </message>
     <message>
         <source>&amp;Minimize to Tray</source>
-        <translation type="unfinished"></translation>
+        <translation>In den &amp;Infobereich minimieren</translation>
     </message>
     <message>
         <source>&amp;Notify on finished download</source>
-        <translation type="unfinished"></translation>
+        <translation>Bei abgeschlossenem Download be&amp;nachrichtigen</translation>
     </message>
 </context>
 <context>
     <name>SearchController</name>
     <message>
         <source>preview only</source>
-        <translation type="unfinished"></translation>
+        <translation>nur als Vorschau</translation>
     </message>
     <message>
         <source>previews only</source>
-        <translation type="unfinished"></translation>
+        <translation>nur als Vorschau</translation>
     </message>
     <message>
         <source>protected</source>
-        <translation type="unfinished"></translation>
+        <translation>geschützt</translation>
     </message>
     <message>
         <source>blocked</source>
-        <translation type="unfinished"></translation>
+        <translation>gesperrt</translation>
     </message>
     <message>
         <source>without MP3</source>
-        <translation type="unfinished"></translation>
+        <translation>ohne MP3</translation>
     </message>
     <message>
         <source>unavailable</source>
-        <translation type="unfinished"></translation>
+        <translation>nicht verfügbar</translation>
     </message>
     <message>
         <source>%1 track left out: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Titel ausgelassen: %2</translation>
     </message>
     <message>
         <source>%1 tracks left out: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Titel ausgelassen: %2</translation>
     </message>
     <message>
         <source>Please enter an artist, band or tracks.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte geben Sie einen Künstler, eine Band oder Titel ein.</translation>
     </message>
     <message>
         <source>Convert URL</source>
-        <translation type="unfinished"></translation>
+        <translation>URL umwandeln</translation>
     </message>
     <message>
         <source>Find Tracks</source>
-        <translation type="unfinished"></translation>
+        <translation>Titel suchen</translation>
     </message>
     <message>
         <source>The service&apos;s answer could not be read: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Antwort des Dienstes konnte nicht gelesen werden: %1</translation>
     </message>
     <message>
         <source>The search failed. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Suche ist fehlgeschlagen. %1</translation>
     </message>
     <message>
         <source>The listing failed. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Abrufen der Liste ist fehlgeschlagen. %1</translation>
     </message>
     <message>
         <source>The search stopped early; the list may be incomplete. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Suche wurde vorzeitig beendet; die Liste ist möglicherweise unvollständig. %1</translation>
     </message>
     <message>
         <source>The listing stopped early; the list may be incomplete. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Abrufen der Liste wurde vorzeitig beendet; die Liste ist möglicherweise unvollständig. %1</translation>
     </message>
     <message>
         <source>You can only import playlists, profiles and tracks, please try another one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es können nur Playlists, Profile und Titel importiert werden. Bitte versuchen Sie eine andere Adresse.</translation>
     </message>
     <message>
         <source>You can only import tracks, please try another one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es können nur Titel importiert werden. Bitte versuchen Sie eine andere Adresse.</translation>
     </message>
     <message>
         <source>There is no MP3 available for this track, please try another one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Für diesen Titel ist keine MP3-Datei verfügbar. Bitte versuchen Sie einen anderen.</translation>
     </message>
     <message>
         <source>Could not get Details from SoundCloud. Please check if the URL is valid.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Details konnten nicht von SoundCloud abgerufen werden. Bitte prüfen Sie, ob die URL gültig ist.</translation>
     </message>
     <message>
         <source>Could not get Details from SoundCloud. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Details konnten nicht von SoundCloud abgerufen werden. %1</translation>
     </message>
     <message>
         <source>Could not get Details from SoundCloud: its answer could not be read (%1).</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Details konnten nicht von SoundCloud abgerufen werden: Die Antwort war nicht lesbar (%1).</translation>
+    </message>
+    <message>
+        <source>unreadable</source>
+        <translation>nicht lesbar</translation>
     </message>
 </context>
 <context>
     <name>ServiceFailure</name>
     <message>
         <source>%1 The service refused the client ID: set a valid one under Settings → Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Der Dienst hat die Client-ID abgelehnt: Tragen Sie unter Einstellungen → Einstellungen eine gültige ein.</translation>
     </message>
     <message>
         <source>%1 The service asks for fewer requests: try again in a minute.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Der Dienst verlangt weniger Anfragen: Versuchen Sie es in einer Minute erneut.</translation>
     </message>
 </context>
 <context>
     <name>SettingsStore</name>
     <message>
         <source>Invalid data type for &apos;%1&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültiger Datentyp für „%1“</translation>
     </message>
     <message>
         <source>The settings could not be read from %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Einstellungen konnten nicht aus %1 gelesen werden.</translation>
     </message>
 </context>
 <context>
     <name>TfrmAbout</name>
     <message>
         <source>About Wavecrate</source>
-        <translation type="unfinished"></translation>
+        <translation>Über Wavecrate</translation>
     </message>
     <message>
         <source>Version:</source>
-        <translation type="unfinished"></translation>
+        <translation>Version:</translation>
     </message>
     <message>
         <source>Copyright:</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright:</translation>
     </message>
     <message>
         <source>Copyright © 2026 Nordvane, written by Tessaly Lindqvist</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright © 2026 Nordvane, von Tessaly Lindqvist</translation>
     </message>
     <message>
         <source>Info:</source>
-        <translation type="unfinished"></translation>
+        <translation>Info:</translation>
     </message>
     <message>
         <source>Wavecrate is free to use, without limitations. Would you like an edition with your own company name and logo? Write to info@nordvane.com. And if you like Wavecrate, please like Nordvane on Facebook!</source>
-        <translation type="unfinished"></translation>
+        <translation>Wavecrate ist kostenlos und ohne Einschränkungen nutzbar. Möchten Sie eine Ausgabe mit Ihrem eigenen Firmennamen und Logo? Schreiben Sie an info@nordvane.com. Und wenn Ihnen Wavecrate gefällt, liken Sie Nordvane doch auf Facebook!</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>
     <name>TfrmMain</name>
     <message>
         <source>There are running downloads. Are you sure you want to exit?</source>
-        <translation type="unfinished"></translation>
+        <translation>Es laufen noch Downloads. Möchten Sie das Programm wirklich beenden?</translation>
     </message>
     <message>
         <source>The settings could not be saved to %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Einstellungen konnten nicht in %1 gespeichert werden.</translation>
     </message>
 </context>
 <context>
     <name>TfrmSettings</name>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen</translation>
     </message>
     <message>
         <source>Wavecrate Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Wavecrate-Einstellungen</translation>
     </message>
     <message>
         <source> Common: </source>
-        <translation type="unfinished"></translation>
+        <translation> Allgemein: </translation>
     </message>
     <message>
         <source>You can change the useragent if you encounter problems with the downloader. Only change this if you know what it is for, if you change it the downloader might not work as expected!</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie können den User-Agent ändern, wenn beim Herunterladen Probleme auftreten. Ändern Sie ihn nur, wenn Sie wissen, wofür er dient – sonst funktioniert das Programm womöglich nicht wie erwartet!</translation>
     </message>
     <message>
         <source> Useragent: </source>
-        <translation type="unfinished"></translation>
+        <translation> User-Agent: </translation>
     </message>
     <message>
         <source>Remember window position</source>
-        <translation type="unfinished"></translation>
+        <translation>Fensterposition merken</translation>
     </message>
     <message>
         <source> SoundCloud: </source>
-        <translation type="unfinished"></translation>
+        <translation> SoundCloud: </translation>
     </message>
     <message>
         <source>Only change the SoundCloud Client-id if you have problems, and you know what the Client-id is and where to get it. If you enter a invalid Client-id the application might not work as expected!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ändern Sie die SoundCloud-Client-ID nur, wenn Probleme auftreten und Sie wissen, was die Client-ID ist und woher Sie sie bekommen. Mit einer ungültigen Client-ID funktioniert das Programm womöglich nicht wie erwartet!</translation>
     </message>
     <message>
         <source> SoundCloud Client-id: </source>
-        <translation type="unfinished"></translation>
+        <translation> SoundCloud-Client-ID: </translation>
     </message>
     <message>
         <source> Download Speed Limit: </source>
-        <translation type="unfinished"></translation>
+        <translation> Download-Limit: </translation>
     </message>
     <message>
         <source>You can set a download speed limit to throttle the download speed. This can be usefull if you download a big list of MP3&apos;s, and to prevent the downloader to use all available download speed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie können die Download-Geschwindigkeit begrenzen. Das ist nützlich, wenn Sie eine lange Liste von MP3s herunterladen und das Programm nicht die gesamte verfügbare Bandbreite belegen soll.</translation>
     </message>
     <message>
         <source> Throttle: </source>
-        <translation type="unfinished"></translation>
+        <translation> Drosselung: </translation>
     </message>
     <message>
         <source>Active</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktiv</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Write tags to downloaded files</source>
-        <translation type="unfinished"></translation>
+        <translation>Tags in heruntergeladene Dateien schreiben</translation>
     </message>
 </context>
 <context>
     <name>TrackResultsModel</name>
     <message>
         <source>ID:</source>
-        <translation type="unfinished"></translation>
+        <translation>ID:</translation>
     </message>
     <message>
         <source>Title:</source>
-        <translation type="unfinished"></translation>
+        <translation>Titel:</translation>
     </message>
     <message>
         <source>Description:</source>
-        <translation type="unfinished"></translation>
+        <translation>Beschreibung:</translation>
     </message>
     <message>
         <source>Duration:</source>
-        <translation type="unfinished"></translation>
+        <translation>Dauer:</translation>
     </message>
     <message>
         <source>Genre:</source>
-        <translation type="unfinished"></translation>
+        <translation>Genre:</translation>
     </message>
     <message>
         <source>Likes:</source>
-        <translation type="unfinished"></translation>
+        <translation>Likes:</translation>
     </message>
     <message>
         <source>Date:</source>
-        <translation type="unfinished"></translation>
+        <translation>Datum:</translation>
     </message>
 </context>
 <context>
     <name>TrackTagWriter</name>
     <message>
         <source>The file cannot be opened for writing.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei kann nicht zum Schreiben geöffnet werden.</translation>
     </message>
     <message>
         <source>The tags could not be saved into the file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Tags konnten nicht in der Datei gespeichert werden.</translation>
     </message>
 </context>
 </TS>

@@ -10,7 +10,8 @@
 #include "downloads/DownloadQueue.h"
 #include "downloads/ProgressDelegate.h"
 #include "service/ServiceContext.h"
-#include "service/TrackResultsModel.h"
+#include "catalogue/TrackResultsModel.h"
+#include "catalogue/TrackTags.h"
 
 #include <algorithm>
 
@@ -177,7 +178,7 @@ void DownloadController::DownloadExecute()
         if (!selection->isRowSelected(i, {}))
             continue;
         const int source = proxy ? proxy->mapToSource(shown->index(i, 0)).row() : i;
-        const TrackResultRow &track = m_results.row(source);
+        const Track &track = m_results.row(source);
         if (IsTrackQueued(m_downloads, track.id))
             continue;
         // A folder that is missing or cannot be written holds the new rows
@@ -187,8 +188,8 @@ void DownloadController::DownloadExecute()
         row.fileName = MakeFileName(m_downloads, track.title, track.id, folder);
         row.state = problem.isEmpty() ? DownloadState::Waiting : DownloadState::Paused;
         row.trackId = track.id;
-        row.transcodingAddress = track.transcodingAddress;
-        row.tags = track.tags;
+        row.transcodingAddress = track.stream.transcodingAddress;
+        row.tags = MakeTrackTags(track);
         row.failure = problem;
         m_downloads.append(std::move(row));
         if (!problem.isEmpty())

@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QItemSelectionModel>
-#include <QHash>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
@@ -25,8 +24,10 @@
 #include "app/ImageView.h"
 #include "app/MainWindowUi.h"
 #include "app/TfrmMain.h"
+#include "catalogue/TrackResultsModel.h"
 #include "json/JSONErrors.h"
 #include "json/TJSON.h"
+#include "service/BodyLimit.h"
 #include "service/HttpChannel.h"
 #include "service/HttpError.h"
 #include "service/HttpReply.h"
@@ -34,14 +35,11 @@
 #include "service/ServiceFailure.h"
 #include "service/ServiceContext.h"
 #include "service/ServiceRequests.h"
-#include "service/StreamSelection.h"
-#include "service/TrackResultsModel.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int SearchPageSize = 200;
 constexpr int SuggestionDelay = 250;
 
 // Blanks and control characters, as the service's addresses may carry them.
@@ -52,7 +50,7 @@ bool isBlankText(const QString &text)
 
 // Says which tracks of a search or a listing got no row, so that a short list
 // is never a mystery.
-QString leftOutText(const std::array<int, 5> &leftOut, int unavailable)
+QString leftOutText(const LeftOut &leftOut)
 {
     const struct
     {
@@ -60,16 +58,18 @@ QString leftOutText(const std::array<int, 5> &leftOut, int unavailable)
         const char *one;
         const char *many;
     } reasons[] = {
-        {leftOut[std::size_t(TrackOffer::PreviewOnly)], QT_TRANSLATE_NOOP("SearchController", "preview only"),
+        {leftOut.offered(TrackOffer::PreviewOnly), QT_TRANSLATE_NOOP("SearchController", "preview only"),
          QT_TRANSLATE_NOOP("SearchController", "previews only")},
-        {leftOut[std::size_t(TrackOffer::Protected)], QT_TRANSLATE_NOOP("SearchController", "protected"),
+        {leftOut.offered(TrackOffer::Protected), QT_TRANSLATE_NOOP("SearchController", "protected"),
          QT_TRANSLATE_NOOP("SearchController", "protected")},
-        {leftOut[std::size_t(TrackOffer::Blocked)], QT_TRANSLATE_NOOP("SearchController", "blocked"),
+        {leftOut.offered(TrackOffer::Blocked), QT_TRANSLATE_NOOP("SearchController", "blocked"),
          QT_TRANSLATE_NOOP("SearchController", "blocked")},
-        {leftOut[std::size_t(TrackOffer::NoMp3)], QT_TRANSLATE_NOOP("SearchController", "without MP3"),
+        {leftOut.offered(TrackOffer::NoMp3), QT_TRANSLATE_NOOP("SearchController", "without MP3"),
          QT_TRANSLATE_NOOP("SearchController", "without MP3")},
-        {unavailable, QT_TRANSLATE_NOOP("SearchController", "unavailable"),
+        {leftOut.unavailable, QT_TRANSLATE_NOOP("SearchController", "unavailable"),
          QT_TRANSLATE_NOOP("SearchController", "unavailable")},
+        {leftOut.unreadable, QT_TRANSLATE_NOOP("SearchController", "unreadable"),
+         QT_TRANSLATE_NOOP("SearchController", "unreadable")},
     };
     QStringList parts;
     int total = 0;
@@ -95,35 +95,15 @@ std::unique_ptr<TJSON> parseObject(const QString &reply)
     return root;
 }
 
-std::unique_ptr<TJSON> parseList(const QString &reply)
-{
-    std::unique_ptr<TJSON> root = TJSON::Parse(reply);
-    if (!root || !root->IsList())
-        throw EJSONParseError(u"The reply is not a JSON list."_s);
-    return root;
-}
-
-// A playlist's resolve reply gives its first tracks whole and the others as
-// bare ids, to be asked for by id.
-bool isWholeTrack(const TJSON &entry)
-{
-    return entry.Items().ContainsKey(u"media");
-}
-
-QString idOf(const TJSON &entry)
-{
-    return entry.Items().ContainsKey(u"id") ? entry.Items()[u"id"].AsString() : QString();
-}
-
 } // namespace
 
-QString SearchController::answerFailureText(const std::exception &error)
+QString SearchController::failureText(const ListingFailure &failure)
 {
     // A refused or failed request says what the service or the network
     // said; anything else is an answer in a form this program cannot read.
-    if (const auto *request = dynamic_cast<const HttpError *>(&error))
-        return ServiceFailureText(*request);
-    return tr("The service's answer could not be read: %1").arg(QString::fromUtf8(error.what()));
+    if (failure.request)
+        return ServiceFailureText(*failure.request);
+    return tr("The service's answer could not be read: %1").arg(failure.unreadable);
 }
 
 SearchController::SearchController(TfrmMain &main, ServiceContext &service, MainWindowUi &windowUi,
@@ -167,13 +147,30 @@ SearchController::SearchController(TfrmMain &main, ServiceContext &service, Main
     m_stopShortcut =
         new QShortcut(QKeySequence(Qt::Key_Escape), &m_main, this, &SearchController::stopSearch, Qt::WindowShortcut);
     m_stopShortcut->setEnabled(false);
+    connectListing();
 }
 
 SearchController::~SearchController() = default;
 
+void SearchController::connectListing()
+{
+    connect(&m_listing, &TrackListing::listingStarted, this, &SearchController::beginRun);
+    connect(&m_listing, &TrackListing::tracksArrived, this, &SearchController::tracksArrived);
+    connect(&m_listing, &TrackListing::progress, this, [this](int done, int maximum) {
+        m_main.SetSearchMax(maximum);
+        m_main.SetSearchProgress(done);
+    });
+    connect(&m_listing, &TrackListing::finished, this, &SearchController::endSearch);
+    connect(&m_listing, &TrackListing::failed, this, &SearchController::endWithFailure);
+    connect(&m_listing, &TrackListing::trackResolved, this, &SearchController::trackResolved);
+    connect(&m_listing, &TrackListing::otherKindResolved, this,
+            [this] { finishImport(tr("You can only import tracks, please try another one.")); });
+    connect(&m_listing, &TrackListing::resolveFailed, this, &SearchController::resolveFailed);
+}
+
 bool SearchController::isSearching() const
 {
-    return m_searchReply || m_importReply;
+    return m_listing.isRunning() || m_shareLinkCall;
 }
 
 bool SearchController::eventFilter(QObject *watched, QEvent *event)
@@ -256,20 +253,14 @@ void SearchController::shutDown()
     m_suggestionDelay.stop();
     m_suggestionReply.reset();
     m_artworkReply.reset();
-    m_importReply.reset();
-    if (m_searchReply) {
-        m_searchReply.reset();
-        ui.lvSearchResults->setUpdatesEnabled(true);
-    }
-    m_run.entries.clear();
-    m_run.playlist.reset();
+    m_shareLinkCall.reset();
+    m_listing.abandon();
     setSearching(false);
 }
 
 bool SearchController::isTrackWebAddress(const QString &text) const
 {
-    const ServiceAddresses &hosts = m_service.addresses();
-    return text.startsWith(WebAddressPrefixHttps(hosts)) || text.startsWith(WebAddressPrefixHttp(hosts));
+    return IsServiceWebAddress(m_service.addresses(), text);
 }
 
 void SearchController::setSearchCaption(const QString &caption)
@@ -339,14 +330,21 @@ void SearchController::FetchSuggestions(const QString &Text)
         return;
     }
     m_suggestionsFor = Text;
-    m_suggestionReply =
-        m_service.httpSearch().get(SuggestionRequestAddress(m_service.addresses(), Text, m_service.clientId()));
-    connect(m_suggestionReply.get(), &HttpReply::finished, this, &SearchController::suggestionsArrived);
+    // A refused client ID starts its recovery here as for any other request
+    // that carries it, rather than waiting for the next search.
+    m_suggestionReply = std::make_unique<ServiceCall>(
+        m_service.httpSearch(),
+        [this, Text](const QString &clientId) {
+            return SuggestionRequestAddress(m_service.addresses(), Text, clientId);
+        },
+        m_service.callSupport());
+    connect(m_suggestionReply.get(), &ServiceCall::finished, this, &SearchController::suggestionsArrived);
 }
 
 void SearchController::suggestionsArrived()
 {
-    const std::unique_ptr<HttpReply> reply = std::move(m_suggestionReply);
+    const std::unique_ptr<ServiceCall> call = std::move(m_suggestionReply);
+    const HttpReply *reply = &call->reply();
     QComboBox *box = ui.cbSearchTrack;
     // Suggestions are a convenience: on a failure the user goes on typing
     // without them, with the entries there were. Those for a text that is
@@ -378,6 +376,10 @@ void SearchController::suggestionsArrived()
 
 void SearchController::cbSearchTrackSelect(int index)
 {
+    // The choice ends the typing: a pause timer still running, or an answer
+    // still under way, would open the drop-down again over the chosen text.
+    m_suggestionDelay.stop();
+    m_suggestionReply.reset();
     SkipNextSuggestion = true;
     if (index >= 0)
         ui.cbSearchTrack->setEditText(ui.cbSearchTrack->itemText(index));
@@ -400,7 +402,7 @@ void SearchController::showStatus(const QString &text)
     ui.statusPanel3->setToolTip(text);
 }
 
-void SearchController::beginRun(Listing listing)
+void SearchController::beginRun(TrackListing::Kind kind)
 {
     m_main.SetSearchCount(0);
     ui.imgSearchSelection->clear();
@@ -408,9 +410,10 @@ void SearchController::beginRun(Listing listing)
     m_suggestionDelay.stop();
     m_suggestionReply.reset();
     setSearching(true);
-    ui.lvSearchResults->setUpdatesEnabled(false);
+    // The list goes on painting and taking clicks while the run goes on:
+    // what the user selects or adds is always a row they can see.
     m_results.clear();
-    if (listing != Listing::Search) {
+    if (kind != TrackListing::Kind::Search) {
         // A playlist's order and a profile's newest-first order are worth
         // seeing as they are: an earlier header click no longer applies.
         FSortedColumn = 0;
@@ -428,10 +431,8 @@ void SearchController::beginRun(Listing listing)
         limit = 100;
     if (ui.N501->isChecked())
         limit = 50;
+    m_listing.setLimit(ui.Nolimit1->isChecked() ? 0 : limit);
 
-    m_run = SearchRun{};
-    m_run.listing = listing;
-    m_run.limit = limit;
     // What an earlier run said must not stand beside this one's list; what
     // the downloads said meanwhile stays.
     if (!m_statusText.isEmpty() && ui.statusPanel3->text() == m_statusText) {
@@ -445,255 +446,43 @@ void SearchController::beginRun(Listing listing)
 
 void SearchController::SearchTracks(const QString &Query)
 {
-    beginRun(Listing::Search);
-    m_run.query = Query;
-    requestSearchPage();
+    m_listing.search(Query);
 }
 
-void SearchController::requestSearchPage()
+void SearchController::tracksArrived(const QList<Track> &tracks)
 {
-    m_searchReply = std::make_unique<ServiceCall>(
-        m_service.httpSearch(),
-        [this, query = m_run.query, offset = m_run.offset](const QString &clientId) {
-            return SearchPageRequestAddress(m_service.addresses(), query, clientId, offset);
-        },
-        m_service.callSupport());
-    connect(m_searchReply.get(), &ServiceCall::finished, this, &SearchController::searchPageArrived);
-}
-
-bool SearchController::limitReached() const
-{
-    return m_results.rowCount() >= m_run.limit && !ui.Nolimit1->isChecked();
-}
-
-bool SearchController::listItem(const TJSON &item)
-{
-    try {
-        if (QLocale().toLower(item.Items()[u"kind"].AsString()) == u"track"_s)
-            AddTrackRow(item);
-    } catch (const std::exception &) {
-        // An item the service sent in a form this program cannot read is
-        // left out, like any item that is not a track; the rest goes on.
-    }
-    m_main.SetSearchProgress(m_main.SearchProgress() + 1);
-    // A profile's count of tracks may fall behind what it lists.
-    if (m_run.listing != Listing::Search && m_main.SearchProgress() > m_main.SearchMax())
-        m_main.SetSearchMax(m_main.SearchProgress());
-    return limitReached();
-}
-
-// Each page is an event of its own: the window answers and paints between
-// pages, and the rows of a page are listed in one go.
-void SearchController::searchPageArrived()
-{
-    const std::unique_ptr<ServiceCall> call = std::move(m_searchReply);
-    const HttpReply *reply = &call->reply();
-    const bool firstPage = m_run.offset == 0;
-    bool ended = true;
-    try {
-        if (reply->error())
-            throw *reply->error();
-        const std::unique_ptr<TJSON> page = parseObject(reply->text());
-        const TJSONItems &members = page->Items();
-        if (!members.ContainsKey(u"total_results") || members[u"total_results"].AsInteger() <= 0
-            || !members.ContainsKey(u"collection")) {
-            endSearch();
-            return;
-        }
-        m_main.SetSearchMax(members[u"total_results"].AsInteger());
-        const TJSONListItems &collection = members[u"collection"].ListItems();
-        // A page without items would otherwise be followed by the next
-        // empty one for as long as the service names one.
-        ended = !members.ContainsKey(u"next_href") || collection.Count() == 0;
-        for (const TJSON &item : collection) {
-            if (listItem(item) || m_main.SearchProgress() >= m_main.SearchMax()) {
-                ended = true;
-                break;
-            }
-        }
-    } catch (const std::exception &error) {
-        endWithFailure(answerFailureText(error), firstPage);
+    if (!m_sorted) {
+        m_results.append(tracks);
         return;
     }
-    if (ended) {
-        endSearch();
-        return;
-    }
-    m_run.offset += SearchPageSize;
-    requestSearchPage();
+    for (const Track &track : tracks)
+        m_results.insertInOrder(track, [this](const Track &a, const Track &b) { return lvSearchResultsCompare(a, b); });
 }
 
-void SearchController::listPlaylist(std::unique_ptr<TJSON> playlist)
-{
-    std::vector<const TJSON *> entries;
-    for (const TJSON &entry : playlist->Items()[u"tracks"].ListItems())
-        entries.push_back(&entry);
-    beginRun(Listing::Playlist);
-    m_run.playlist = std::move(playlist);
-    m_run.entries = std::move(entries);
-    m_main.SetSearchMax(static_cast<int>(m_run.entries.size()));
-    continuePlaylist();
-}
-
-// Lists the playlist's whole tracks up to the next bare id, then asks for
-// the run of bare ids from there; their answer lists them and comes back
-// here, so that rows keep the playlist's order.
-void SearchController::continuePlaylist()
-{
-    const std::vector<const TJSON *> &entries = m_run.entries;
-    while (m_run.next < entries.size() && isWholeTrack(*entries[m_run.next])) {
-        if (listItem(*entries[m_run.next++])) {
-            endSearch();
-            return;
-        }
-    }
-    if (m_run.next >= entries.size()) {
-        endSearch();
-        return;
-    }
-    m_run.batch.clear();
-    QStringList ids;
-    for (std::size_t i = m_run.next;
-         i < entries.size() && m_run.batch.size() < PlaylistBatchSize && !isWholeTrack(*entries[i]); ++i) {
-        m_run.batch << idOf(*entries[i]);
-        if (!m_run.batch.last().isEmpty())
-            ids << m_run.batch.last();
-    }
-    m_searchReply = std::make_unique<ServiceCall>(
-        m_service.httpSearch(),
-        [this, ids](const QString &clientId) { return TracksByIdRequestAddress(m_service.addresses(), ids, clientId); },
-        m_service.callSupport());
-    connect(m_searchReply.get(), &ServiceCall::finished, this, &SearchController::playlistBatchArrived);
-}
-
-void SearchController::playlistBatchArrived()
-{
-    const std::unique_ptr<ServiceCall> call = std::move(m_searchReply);
-    const HttpReply *reply = &call->reply();
-    QString failure;
-    try {
-        if (reply->error())
-            throw *reply->error();
-        const std::unique_ptr<TJSON> tracks = parseList(reply->text());
-        // The service answers in an order of its own and leaves out the
-        // tracks it no longer gives.
-        QHash<QString, const TJSON *> byId;
-        for (const TJSON &track : *tracks) {
-            if (const QString id = idOf(track); !id.isEmpty())
-                byId.insert(id, &track);
-        }
-        for (const QString &id : std::as_const(m_run.batch)) {
-            ++m_run.next;
-            const TJSON *track = byId.value(id);
-            if (!track || id.isEmpty()) {
-                ++m_run.unavailable;
-                m_main.SetSearchProgress(m_main.SearchProgress() + 1);
-            } else if (listItem(*track)) {
-                endSearch();
-                return;
-            }
-        }
-    } catch (const std::exception &error) {
-        failure = answerFailureText(error);
-    }
-    if (!failure.isEmpty()) {
-        endWithFailure(failure, m_results.rowCount() == 0);
-        return;
-    }
-    continuePlaylist();
-}
-
-void SearchController::listUserTracks(const TJSON &user)
-{
-    const QString id = user.Items()[u"id"].AsString();
-    const TJSONItems &members = user.Items();
-    const int count = members.ContainsKey(u"track_count") ? members[u"track_count"].AsInteger() : 0;
-    beginRun(Listing::User);
-    m_run.userId = id;
-    m_main.SetSearchMax(count);
-    requestUserPage();
-}
-
-void SearchController::requestUserPage()
-{
-    m_searchReply = std::make_unique<ServiceCall>(
-        m_service.httpSearch(),
-        [this, id = m_run.userId, next = m_run.nextHref, offset = m_run.offset](const QString &clientId) {
-            const ServiceAddresses &hosts = m_service.addresses();
-            // The service's next page is named by a cursor of its own; an
-            // offset is the way on only where it names none to follow.
-            if (QString followed = NextPageRequestAddress(hosts, next, clientId); !followed.isEmpty())
-                return followed;
-            return UserTracksRequestAddress(hosts, id, clientId, offset);
-        },
-        m_service.callSupport());
-    connect(m_searchReply.get(), &ServiceCall::finished, this, &SearchController::userPageArrived);
-}
-
-void SearchController::userPageArrived()
-{
-    const std::unique_ptr<ServiceCall> call = std::move(m_searchReply);
-    const HttpReply *reply = &call->reply();
-    const bool firstPage = m_run.offset == 0 && m_run.nextHref.isEmpty();
-    bool ended = true;
-    QString failure;
-    try {
-        if (reply->error())
-            throw *reply->error();
-        const std::unique_ptr<TJSON> page = parseObject(reply->text());
-        const TJSONItems &members = page->Items();
-        const TJSONListItems &collection = members[u"collection"].ListItems();
-        // The last page names its next one as null.
-        m_run.nextHref = members.ContainsKey(u"next_href") ? members[u"next_href"].AsString() : QString();
-        m_run.offset += collection.Count();
-        ended = m_run.nextHref.isEmpty() || collection.Count() == 0;
-        for (const TJSON &item : collection) {
-            if (listItem(item)) {
-                ended = true;
-                break;
-            }
-        }
-    } catch (const std::exception &error) {
-        failure = answerFailureText(error);
-    }
-    if (!failure.isEmpty()) {
-        endWithFailure(failure, firstPage);
-        return;
-    }
-    if (ended) {
-        endSearch();
-        return;
-    }
-    requestUserPage();
-}
-
-void SearchController::endWithFailure(const QString &failure, bool firstAnswer)
+void SearchController::endWithFailure(const ListingFailure &failure, bool anythingListed)
 {
     endSearch();
     // Without a word, a failed run would look like one that found nothing;
     // once rows are listed, they stay, and the status bar says that more
     // may have been missed.
-    const bool search = m_run.listing == Listing::Search;
-    if (firstAnswer && m_results.rowCount() == 0) {
-        Dialogs::message(&m_main, Dialogs::Icon::Warning,
-                         (search ? tr("The search failed. %1") : tr("The listing failed. %1")).arg(failure));
+    const bool search = m_listing.kind() == TrackListing::Kind::Search;
+    if (!anythingListed) {
+        Dialogs::message(
+            &m_main, Dialogs::Icon::Warning,
+            (search ? tr("The search failed. %1") : tr("The listing failed. %1")).arg(failureText(failure)));
     } else {
         showStatus((search ? tr("The search stopped early; the list may be incomplete. %1")
                            : tr("The listing stopped early; the list may be incomplete. %1"))
-                       .arg(failure));
+                       .arg(failureText(failure)));
     }
 }
 
 void SearchController::endSearch()
 {
-    m_searchReply.reset();
-    m_run.entries.clear();
-    m_run.playlist.reset();
-    if (const QString text = leftOutText(m_run.leftOut, m_run.unavailable); !text.isEmpty())
+    if (const QString text = leftOutText(m_listing.leftOut()); !text.isEmpty())
         showStatus(text);
     m_main.SetSearchCount(m_results.rowCount());
     m_main.SetSearchProgress(0);
-    ui.lvSearchResults->setUpdatesEnabled(true);
     setSearching(false);
 }
 
@@ -701,34 +490,14 @@ void SearchController::endSearch()
 // under way is dropped, and the list stays as it was.
 void SearchController::stopSearch()
 {
-    if (m_importReply) {
-        m_importReply.reset();
+    if (m_listing.isResolving() || m_shareLinkCall) {
+        m_shareLinkCall.reset();
+        m_listing.stop();
         setSearching(false);
         m_main.SetSearchCount(m_results.rowCount());
         return;
     }
-    if (m_searchReply)
-        endSearch();
-}
-
-void SearchController::AddTrackRow(const TJSON &Track)
-{
-    const QString transcoding = ExtractMP3URL(Track.Items()[u"media"].Items()[u"transcodings"].ListItems());
-    if (!transcoding.isEmpty())
-        AppendTrackRow(Track, transcoding);
-    else
-        ++m_run.leftOut[std::size_t(TrackOfferOf(Track))];
-}
-
-void SearchController::AppendTrackRow(const TJSON &Track, const QString &TranscodingAddress)
-{
-    TrackResultRow row = MakeTrackResultRow(Track, TranscodingAddress, UserDateTimeSeparators(QLocale()));
-    if (m_sorted)
-        m_results.insertInOrder(std::move(row), [this](const TrackResultRow &a, const TrackResultRow &b) {
-            return lvSearchResultsCompare(a, b);
-        });
-    else
-        m_results.append(std::move(row));
+    m_listing.stop();
 }
 
 void SearchController::ParseURL(const QString &Url)
@@ -737,70 +506,79 @@ void SearchController::ParseURL(const QString &Url)
     m_main.SetSearchCount(0);
     ui.imgSearchSelection->clear();
     m_artworkReply.reset();
+    if (pasted.kind == PastedWebAddress::Kind::ShareLink) {
+        followShareLink(pasted.resolve);
+        return;
+    }
     if (pasted.kind == PastedWebAddress::Kind::ProfileList) {
         finishImport(tr("You can only import playlists, profiles and tracks, please try another one."));
         return;
     }
     setSearching(true);
-    m_importReply = std::make_unique<ServiceCall>(
-        m_service.httpSearch(),
-        [this, address = pasted.resolve](const QString &clientId) {
-            return ResolveRequestAddress(m_service.addresses(), address, clientId);
-        },
-        m_service.callSupport());
-    connect(m_importReply.get(), &ServiceCall::finished, this, &SearchController::importArrived);
+    // A playlist or a profile goes on as a listing (beginRun); a track comes
+    // back here.
+    m_listing.resolve(pasted.resolve);
 }
 
-void SearchController::importArrived()
+// A share link is the web page's short form: its host answers with a
+// redirect to the full address, which is then resolved as if pasted. Only
+// that one redirect is followed, and only to the web host, so that a link
+// never takes the client ID or the user anywhere else.
+void SearchController::followShareLink(const QString &link)
 {
-    const std::unique_ptr<ServiceCall> call = std::move(m_importReply);
-    const HttpReply *reply = &call->reply();
-    setSearching(false);
-    QString warning;
-    try {
-        if (reply->error())
-            throw *reply->error();
-        std::unique_ptr<TJSON> resource = parseObject(reply->text());
-        const TJSONItems &members = resource->Items();
-        const QString kind = QLocale().toLower(members[u"kind"].AsString());
-        if (kind == u"playlist"_s) {
-            listPlaylist(std::move(resource));
-            return;
-        }
-        if (kind == u"user"_s) {
-            listUserTracks(*resource);
-            return;
-        }
-        if (kind != u"track"_s) {
-            warning = tr("You can only import tracks, please try another one.");
+    setSearching(true);
+    ServiceCallSupport support = m_service.callSupport(false);
+    support.bodyLimit = BodyLimit::WebApp;
+    m_shareLinkCall = std::make_unique<ServiceCall>(
+        m_service.imageHTTP(), [link](const QString &) { return link; }, std::move(support));
+    connect(m_shareLinkCall.get(), &ServiceCall::finished, this, [this, link] {
+        const std::unique_ptr<ServiceCall> call = std::move(m_shareLinkCall);
+        const HttpReply &reply = call->reply();
+        const QString target = reply.redirectAddress();
+        const ServiceAddresses &hosts = m_service.addresses();
+        if (!target.isEmpty() && IsServiceWebAddress(hosts, target)
+            && ClassifyWebAddress(hosts, target).kind != PastedWebAddress::Kind::ShareLink) {
+            ParseURL(target);
+        } else if (target.isEmpty() && reply.error() && (reply.status() < 300 || reply.status() > 399)) {
+            finishImport(tr("Could not get Details from SoundCloud. %1").arg(ServiceFailureText(*reply.error())));
+        } else if (target.isEmpty()) {
+            finishImport(tr("The short link %1 leads nowhere. Please check if the URL is valid.").arg(link));
         } else {
-            const QString transcoding = ExtractMP3URL(members[u"media"].Items()[u"transcodings"].ListItems());
-            if (transcoding.isEmpty()) {
-                warning = tr("There is no MP3 available for this track, please try another one.");
-            } else {
-                // The row is made before the earlier results go, so that a
-                // track that cannot be listed leaves them in place.
-                TrackResultRow row = MakeTrackResultRow(*resource, transcoding, UserDateTimeSeparators(QLocale()));
-                m_results.clear();
-                m_results.append(std::move(row));
-            }
+            finishImport(
+                tr("The short link %1 leads to %2, which is not a SoundCloud address. It was not followed.")
+                    .arg(link, target));
         }
-    } catch (const HttpError &error) {
-        // Only "not found" is the address's fault; anything else is the
-        // request's, and the user is told what it was.
-        if (error.kind() == HttpError::Kind::Status && error.status() == 404)
-            warning = tr("Could not get Details from SoundCloud. Please check if the URL is valid.");
-        else
-            warning = tr("Could not get Details from SoundCloud. %1").arg(ServiceFailureText(error));
-    } catch (const std::exception &error) {
-        warning = tr("Could not get Details from SoundCloud: its answer could not be read (%1).")
-                      .arg(QString::fromUtf8(error.what()));
+    });
+}
+
+void SearchController::trackResolved(const Track &track)
+{
+    if (!track.stream.isUsable()) {
+        finishImport(tr("There is no MP3 available for this track, please try another one."));
+        return;
     }
-    finishImport(warning);
+    m_results.clear();
+    m_results.append(track);
+    finishImport({});
+}
+
+void SearchController::resolveFailed(const ListingFailure &failure)
+{
+    // Only "not found" is the address's fault; anything else is the
+    // request's, and the user is told what it was.
+    if (!failure.request) {
+        finishImport(
+            tr("Could not get Details from SoundCloud: its answer could not be read (%1).").arg(failure.unreadable));
+    } else if (failure.request->kind() == HttpError::Kind::Status && failure.request->status() == 404) {
+        finishImport(tr("Could not get Details from SoundCloud. Please check if the URL is valid."));
+    } else {
+        finishImport(tr("Could not get Details from SoundCloud. %1").arg(ServiceFailureText(*failure.request)));
+    }
 }
 
 void SearchController::finishImport(const QString &warning)
 {
+    setSearching(false);
     if (!warning.isEmpty())
         Dialogs::message(&m_main, Dialogs::Icon::Warning, warning);
 
@@ -835,12 +613,12 @@ void SearchController::lvSearchResultsSelectItem()
 void SearchController::loadArtwork(int row)
 {
     m_artworkReply.reset();
-    const TrackResultRow &track = m_results.row(row);
+    const Track &track = m_results.row(row);
     if (isBlankText(track.artworkAddress)) {
         ui.imgSearchSelection->clear();
         return;
     }
-    m_artworkReply = m_service.imageHTTP().get(track.artworkAddress);
+    m_artworkReply = m_service.imageHTTP().get(track.artworkAddress, BodyLimit::Artwork);
     connect(m_artworkReply.get(), &HttpReply::finished, this, &SearchController::artworkArrived);
 }
 
@@ -859,8 +637,12 @@ void SearchController::artworkArrived()
         format = "PNG";
     else if (address.endsWith(u".jpg"_s) || address.endsWith(u".jpeg"_s))
         format = "JPEG";
-    if (!format)
+    // A picture that cannot be shown must not leave the previous row's
+    // beside the selected one.
+    if (!format) {
+        ui.imgSearchSelection->clear();
         return;
+    }
     QImage image;
     if (image.loadFromData(reply->body(), format))
         ui.imgSearchSelection->setImage(image);
@@ -882,11 +664,11 @@ void SearchController::lvSearchResultsColumnClick(int Column)
     header->setSortIndicator(FSortedColumn, FDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
     // The selection moves with its rows; the picture shown stays right.
     m_selecting = true;
-    m_results.sortBy([this](const TrackResultRow &a, const TrackResultRow &b) { return lvSearchResultsCompare(a, b); });
+    m_results.sortBy([this](const Track &a, const Track &b) { return lvSearchResultsCompare(a, b); });
     m_selecting = false;
 }
 
-int SearchController::lvSearchResultsCompare(const TrackResultRow &Item1, const TrackResultRow &Item2) const
+int SearchController::lvSearchResultsCompare(const Track &Item1, const Track &Item2) const
 {
     return TrackResultsModel::compare(Item1, Item2, static_cast<TrackResultsModel::Column>(FSortedColumn), FDescending);
 }

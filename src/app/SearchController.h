@@ -1,15 +1,13 @@
 #pragma once
 
-#include <exception>
-
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 
-#include <array>
 #include <memory>
-#include <vector>
+
+#include "catalogue/TrackListing.h"
 
 class HttpReply;
 class QEvent;
@@ -18,15 +16,14 @@ class QShortcut;
 class ServiceCall;
 class ServiceContext;
 class TfrmMain;
-class TJSON;
 class TrackResultsModel;
 struct MainWindowUi;
-struct TrackResultRow;
+struct Track;
 
 // The search side of the main window: the search box with its suggestions,
-// the paged search, the import of a pasted track address and the listing of
-// a pasted playlist or profile, and the results list with its artwork,
-// sorting and keys.
+// and the results list with its artwork, sorting and keys. The search, the
+// import of a pasted address and the listing of a pasted playlist or
+// profile run in a TrackListing, whose tracks and outcome land here.
 class SearchController final : public QObject
 {
     Q_OBJECT
@@ -55,7 +52,7 @@ public:
 
     void lvSearchResultsSelectItem();
     void lvSearchResultsColumnClick(int Column);
-    int lvSearchResultsCompare(const TrackResultRow &Item1, const TrackResultRow &Item2) const;
+    int lvSearchResultsCompare(const Track &Item1, const Track &Item2) const;
     void lvSearchResultsDblClick();
     // Both say whether they used the key up.
     bool lvSearchResultsKeyDown(int Key, Qt::KeyboardModifiers Shift);
@@ -65,34 +62,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static QString answerFailureText(const std::exception &error);
-    // What a run of requests lists: a search's pages, a playlist's tracks
-    // (whole in the resolve reply, then by id in batches), or a user's
-    // tracks page by page.
-    enum class Listing { Search, Playlist, User };
+    static QString failureText(const ListingFailure &failure);
 
+    void connectListing();
     void setSearching(bool searching);
-    void beginRun(Listing listing);
-    void requestSearchPage();
-    void searchPageArrived();
-    void listPlaylist(std::unique_ptr<TJSON> playlist);
-    void continuePlaylist();
-    void playlistBatchArrived();
-    void listUserTracks(const TJSON &user);
-    void requestUserPage();
-    void userPageArrived();
-    // Lists one item of a page and counts it; true when the results limit
-    // is reached.
-    bool listItem(const TJSON &item);
-    bool limitReached() const;
-    void endWithFailure(const QString &failure, bool firstAnswer);
+    void beginRun(TrackListing::Kind kind);
+    void tracksArrived(const QList<Track> &tracks);
+    void endWithFailure(const ListingFailure &failure, bool anythingListed);
     void endSearch();
     void stopSearch();
-    void importArrived();
+    void followShareLink(const QString &link);
+    void trackResolved(const Track &track);
+    void resolveFailed(const ListingFailure &failure);
     void finishImport(const QString &warning);
     void showStatus(const QString &text);
-    void AddTrackRow(const TJSON &Track);
-    void AppendTrackRow(const TJSON &Track, const QString &TranscodingAddress);
     void FetchSuggestions(const QString &Text);
     void suggestionsArrived();
     bool suggestionListKeyPress(QKeyEvent *key);
@@ -121,37 +104,13 @@ private:
     // that the artwork is not fetched again for it.
     bool m_selecting = false;
 
-    // The search or listing under way.
-    struct SearchRun
-    {
-        Listing listing = Listing::Search;
-        QString query;
-        int limit = 0;
-        // Search: the next page's offset. User: the tracks examined, for a
-        // next page that the service does not name in a form to follow.
-        int offset = 0;
-        // Tracks without a row, by their TrackOffer.
-        std::array<int, 5> leftOut{};
-        // Tracks of a playlist that the service no longer gives.
-        int unavailable = 0;
-        // The playlist's resolve reply, which holds its first tracks whole;
-        // entries point into it, in playlist order.
-        std::unique_ptr<TJSON> playlist;
-        std::vector<const TJSON *> entries;
-        std::size_t next = 0;
-        // The ids of the batch asked for, one per entry (empty: it has none).
-        QStringList batch;
-        QString userId;
-        QString nextHref;
-    };
-    SearchRun m_run;
-    // Search pages and imports outlast a busy service and a client ID that
-    // the web app has replaced.
-    std::unique_ptr<ServiceCall> m_searchReply;
-    std::unique_ptr<ServiceCall> m_importReply;
+    // The search, listing or resolve under way.
+    TrackListing m_listing{m_service};
+    // A pasted share link asked where it leads, before the resolve.
+    std::unique_ptr<ServiceCall> m_shareLinkCall;
     // Suggestions are asked for once typing has paused.
     QTimer m_suggestionDelay;
-    std::unique_ptr<HttpReply> m_suggestionReply;
+    std::unique_ptr<ServiceCall> m_suggestionReply;
     QString m_suggestionsFor;
     std::unique_ptr<HttpReply> m_artworkReply;
     // Escape stops a search or a listing; it is on only while one runs.

@@ -11,7 +11,7 @@
 #include "downloads/DownloadListModel.h"
 #include "service/ServiceContext.h"
 #include "service/StreamSelection.h"
-#include "service/TrackResultsModel.h"
+#include "catalogue/TrackResultsModel.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "settings/TfrmSettings.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "service/TrackTags.h"
+#include "catalogue/TrackTags.h"
 
 // The state of a download; its number is the state code of the row.
 enum class DownloadState { Waiting = 0, Paused = 1, Downloading = 2, Finished = 3, Error = 4, Canceled = 5 };

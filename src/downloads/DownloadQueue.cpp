@@ -6,6 +6,7 @@
 #include "downloads/TrackTagWriter.h"
 #include "format/ByteStringFormat.h"
 #include "service/HlsPlaylist.h"
+#include "service/BodyLimit.h"
 #include "service/HttpChannel.h"
 #include "service/HttpError.h"
 #include "service/HttpReply.h"
@@ -335,6 +336,7 @@ void DownloadQueue::requestPlaylist(const QString &streamAddress)
     // The playlist's address is signed: it carries no client ID.
     ServiceCallSupport support;
     support.retry = m_host.retry;
+    support.bodyLimit = BodyLimit::Playlist;
     m_active->playlistReply = std::make_unique<ServiceCall>(
         m_httpDownload, [streamAddress](const QString &) { return streamAddress; }, std::move(support));
     connect(m_active->playlistReply.get(), &ServiceCall::finished, this, &DownloadQueue::playlistArrived);
@@ -550,7 +552,7 @@ void DownloadQueue::requestCover(const QString &address)
 {
     Transfer &t = *m_active;
     t.coverAddress = address;
-    t.coverReply = m_host.artwork->get(address);
+    t.coverReply = m_host.artwork->get(address, BodyLimit::Artwork);
     connect(t.coverReply.get(), &HttpReply::finished, this, &DownloadQueue::coverArrived);
 }
 

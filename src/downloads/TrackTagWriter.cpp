@@ -1,6 +1,6 @@
 #include "downloads/TrackTagWriter.h"
 
-#include "service/TrackTags.h"
+#include "catalogue/TrackTags.h"
 
 #include <memory>
 

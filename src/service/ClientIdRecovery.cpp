@@ -1,5 +1,6 @@
 #include "service/ClientIdRecovery.h"
 
+#include "service/BodyLimit.h"
 #include "service/HttpChannel.h"
 #include "service/HttpReply.h"
 
@@ -55,7 +56,7 @@ bool ClientIdRecovery::recover(QObject *context, const std::function<void(bool f
             return false;
         m_reading = true;
         m_lastReading.start();
-        m_reply = m_channel.get(u"https://"_s + m_hosts.webHost + u'/');
+        m_reply = m_channel.get(u"https://"_s + m_hosts.webHost + u'/', BodyLimit::WebApp);
         connect(m_reply.get(), &HttpReply::finished, this, &ClientIdRecovery::pageArrived);
     }
     connect(this, &ClientIdRecovery::ended, context, done, Qt::SingleShotConnection);
@@ -81,7 +82,7 @@ void ClientIdRecovery::readNextScript()
         end({});
         return;
     }
-    m_reply = m_channel.get(m_scripts.takeFirst());
+    m_reply = m_channel.get(m_scripts.takeFirst(), BodyLimit::WebApp);
     connect(m_reply.get(), &HttpReply::finished, this, &ClientIdRecovery::scriptArrived);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include <QUrl>
 #include <QCoreApplication>
 
+#include "service/BodyLimit.h"
 #include "service/DefaultUserAgent.h"
 #include "service/HttpError.h"
 #include "service/HttpReply.h"
@@ -131,6 +133,7 @@ struct HttpTransfer
     HttpReply *reply = nullptr;
     QString address;
     QIODevice *destination = nullptr; // null for the memory form
+    qint64 bodyLimit = 0; // the memory form's
     qint64 resumeFrom = 0;
     std::unique_ptr<CURL, EasyDeleter> handle;
     std::unique_ptr<curl_slist, ListDeleter> headers;
@@ -140,10 +143,15 @@ struct HttpTransfer
     bool timedOut = false;
     bool destinationFailed = false;
     bool wrongRange = false;
+    bool tooLarge = false;
+    // An exception that a callback caught: none may cross libcurl's frames.
+    enum class Thrown { Nothing, OutOfMemory, Other };
+    Thrown thrown = Thrown::Nothing;
     qint64 rangeStart = -1;
     qint64 received = 0;
     int refusedStatus = 0;
     QByteArray statusLine;
+    QByteArray location;
     // Sockets that libcurl watches for this transfer. None while connected
     // means the throttle holds the transfer back, which is not silence.
     int watchedSockets = 0;
@@ -164,7 +172,8 @@ struct HttpChannel::Private
     explicit Private(HttpChannel *channel, QString acceptHeader);
     ~Private();
 
-    std::unique_ptr<HttpReply> start(const QString &address, QIODevice *destination, qint64 resumeFrom);
+    std::unique_ptr<HttpReply> start(const QString &address, QIODevice *destination, qint64 resumeFrom,
+                                     qint64 bodyLimit);
     std::unique_ptr<HttpReply> failedAtOnce(std::unique_ptr<HttpReply> reply, const HttpError &error);
     bool openMulti();
     void configure(HttpTransfer &transfer);
@@ -187,10 +196,14 @@ struct HttpChannel::Private
     bool trustsExtraCertificates() const { return !caFiles.isEmpty(); }
 
     static int onSocket(CURL *easy, curl_socket_t socket, int what, void *user, void *socketUser);
+    void watchSocket(CURL *easy, curl_socket_t socket, int what);
     static int onTimer(CURLM *multi, long timeoutMs, void *user);
     static int onConnected(void *user, char *, char *, int, int);
     static size_t onHeader(char *buffer, size_t size, size_t count, void *user);
     static size_t onBody(char *buffer, size_t size, size_t count, void *user);
+    static size_t takeHeader(HttpTransfer *transfer, const char *buffer, size_t length);
+    static size_t takeBody(HttpTransfer *transfer, const char *buffer, qint64 length);
+    static void caught(HttpTransfer &transfer);
     static CURLcode onSslContext(CURL *, void *context, void *user);
 
     HttpChannel *q;
@@ -295,7 +308,7 @@ bool HttpChannel::Private::openMulti()
 }
 
 std::unique_ptr<HttpReply> HttpChannel::Private::start(const QString &address, QIODevice *destination,
-                                                       qint64 resumeFrom)
+                                                       qint64 resumeFrom, qint64 bodyLimit)
 {
     auto replyData = std::make_unique<HttpReply::Private>();
     replyData->address = address;
@@ -312,6 +325,7 @@ std::unique_ptr<HttpReply> HttpChannel::Private::start(const QString &address, Q
     transfer->address = address;
     transfer->destination = destination;
     transfer->resumeFrom = resumeFrom;
+    transfer->bodyLimit = bodyLimit;
     transfer->handle.reset(curl_easy_init());
     if (!transfer->handle) {
         return failedAtOnce(std::move(reply),
@@ -538,6 +552,11 @@ QPointer<HttpReply> HttpChannel::Private::conclude(HttpTransfer *transfer, CURLc
         const char *type = nullptr;
         if (curl_easy_getinfo(transfer->handle.get(), CURLINFO_CONTENT_TYPE, &type) == CURLE_OK)
             r.charset = charsetOf(type);
+        // libcurl names the redirect only for a transfer that it completed,
+        // and the channel ends a refused one at its headers.
+        if (status >= 300 && status <= 399 && !transfer->location.isEmpty())
+            r.redirectAddress =
+                QUrl(transfer->address).resolved(QUrl(QString::fromUtf8(transfer->location))).toString();
         if (code != CURLE_OK || transfer->timedOut)
             r.error = errorOf(*transfer, code);
     }
@@ -587,6 +606,22 @@ HttpError HttpChannel::Private::errorOf(const HttpTransfer &transfer, CURLcode c
             Kind::Destination,
             QCoreApplication::translate("HttpChannel", "The data received from %1 could not be written: %2")
                 .arg(host, transfer.destination->errorString()));
+    }
+    if (transfer.tooLarge) {
+        return HttpError(Kind::TooLarge,
+                         QCoreApplication::translate(
+                             "HttpChannel", "%1 sent more than the %2 MB that this request may take: it was stopped.")
+                             .arg(host, QString::number(transfer.bodyLimit / BodyLimit::MiB)));
+    }
+    if (transfer.thrown == HttpTransfer::Thrown::OutOfMemory) {
+        return HttpError(
+            Kind::TooLarge,
+            QCoreApplication::translate("HttpChannel", "There was not enough memory for the reply from %1.").arg(host));
+    }
+    if (transfer.thrown == HttpTransfer::Thrown::Other) {
+        return HttpError(
+            Kind::Transfer,
+            QCoreApplication::translate("HttpChannel", "The reply from %1 could not be taken in.").arg(host));
     }
     if (transfer.timedOut)
         return HttpError(Kind::Timeout,
@@ -749,7 +784,18 @@ void HttpChannel::Private::resumePacedTransfers()
 
 int HttpChannel::Private::onSocket(CURL *easy, curl_socket_t socket, int what, void *user, void *)
 {
-    auto *p = static_cast<Private *>(user);
+    // libcurl fails the transfer when the callback returns -1.
+    try {
+        static_cast<Private *>(user)->watchSocket(easy, socket, what);
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+void HttpChannel::Private::watchSocket(CURL *easy, curl_socket_t socket, int what)
+{
+    Private *p = this;
     HttpTransfer *transfer = nullptr;
     curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
     // Notifiers are only disabled here and deleted later: this may run
@@ -770,7 +816,7 @@ int HttpChannel::Private::onSocket(CURL *easy, curl_socket_t socket, int what, v
             dispose(found->second.write);
             p->sockets.erase(found);
         }
-        return 0;
+        return;
     }
     Watch &watch = p->sockets[socket];
     if (watch.owner != transfer) {
@@ -792,17 +838,20 @@ int HttpChannel::Private::onSocket(CURL *easy, curl_socket_t socket, int what, v
     };
     want(watch.read, QSocketNotifier::Read, CURL_CSELECT_IN, what == CURL_POLL_IN || what == CURL_POLL_INOUT);
     want(watch.write, QSocketNotifier::Write, CURL_CSELECT_OUT, what == CURL_POLL_OUT || what == CURL_POLL_INOUT);
-    return 0;
 }
 
 int HttpChannel::Private::onTimer(CURLM *, long timeoutMs, void *user)
 {
     auto *p = static_cast<Private *>(user);
-    if (timeoutMs < 0)
-        p->curlTimer->stop();
-    else
-        p->curlTimer->start(std::chrono::milliseconds(timeoutMs));
-    return 0;
+    try {
+        if (timeoutMs < 0)
+            p->curlTimer->stop();
+        else
+            p->curlTimer->start(std::chrono::milliseconds(timeoutMs));
+        return 0;
+    } catch (...) {
+        return -1;
+    }
 }
 
 int HttpChannel::Private::onConnected(void *user, char *, char *, int, int)
@@ -810,14 +859,41 @@ int HttpChannel::Private::onConnected(void *user, char *, char *, int, int)
     auto *transfer = static_cast<HttpTransfer *>(user);
     transfer->connected = true;
     transfer->lastActivity = Clock::now();
-    transfer->channel->scheduleIdleCheck(transfer->lastActivity + transfer->channel->idleTimeout);
-    return CURL_PREREQFUNC_OK;
+    try {
+        transfer->channel->scheduleIdleCheck(transfer->lastActivity + transfer->channel->idleTimeout);
+        return CURL_PREREQFUNC_OK;
+    } catch (...) {
+        caught(*transfer);
+        return CURL_PREREQFUNC_ABORT;
+    }
+}
+
+// An exception must not unwind through libcurl's C frames: the callbacks
+// keep what they caught and end the transfer with a short count instead.
+void HttpChannel::Private::caught(HttpTransfer &transfer)
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc &) {
+        transfer.thrown = HttpTransfer::Thrown::OutOfMemory;
+    } catch (...) {
+        transfer.thrown = HttpTransfer::Thrown::Other;
+    }
 }
 
 size_t HttpChannel::Private::onHeader(char *buffer, size_t size, size_t count, void *user)
 {
     auto *transfer = static_cast<HttpTransfer *>(user);
-    const size_t length = size * count;
+    try {
+        return takeHeader(transfer, buffer, size * count);
+    } catch (...) {
+        caught(*transfer);
+        return 0;
+    }
+}
+
+size_t HttpChannel::Private::takeHeader(HttpTransfer *transfer, const char *buffer, size_t length)
+{
     HttpReply *reply = transfer->reply;
     if (!reply)
         return 0;
@@ -825,11 +901,14 @@ size_t HttpChannel::Private::onHeader(char *buffer, size_t size, size_t count, v
     const QByteArray line(buffer, static_cast<qsizetype>(length));
     if (line.startsWith("HTTP/")) {
         transfer->statusLine = line.trimmed();
+        transfer->location.clear();
         transfer->rangeStart = -1;
         return length;
     }
     if (line.size() > 12 && qstrnicmp(line.constData(), "Retry-After:", 12) == 0)
         reply->d->retryAfter = line.mid(12).trimmed();
+    if (line.size() > 9 && qstrnicmp(line.constData(), "Location:", 9) == 0)
+        transfer->location = line.mid(9).trimmed();
     // Trailers of a chunked body end with a blank line too; the body has
     // begun only once.
     if (!line.trimmed().isEmpty() || transfer->bodyBegun) {
@@ -871,6 +950,10 @@ size_t HttpChannel::Private::onHeader(char *buffer, size_t size, size_t count, v
     }
     curl_off_t announced = -1;
     curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (!transfer->destination && announced > transfer->bodyLimit) {
+        transfer->tooLarge = true;
+        return 0;
+    }
     transfer->bodyBegun = true;
     emit reply->workBegin(announced > 0 ? r.startOffset + static_cast<qint64>(announced) : 0);
     return transfer->reply ? length : 0;
@@ -879,7 +962,16 @@ size_t HttpChannel::Private::onHeader(char *buffer, size_t size, size_t count, v
 size_t HttpChannel::Private::onBody(char *buffer, size_t size, size_t count, void *user)
 {
     auto *transfer = static_cast<HttpTransfer *>(user);
-    const auto length = static_cast<qint64>(size) * static_cast<qint64>(count);
+    try {
+        return takeBody(transfer, buffer, static_cast<qint64>(size) * static_cast<qint64>(count));
+    } catch (...) {
+        caught(*transfer);
+        return 0;
+    }
+}
+
+size_t HttpChannel::Private::takeBody(HttpTransfer *transfer, const char *buffer, qint64 length)
+{
     HttpReply *reply = transfer->reply;
     if (!reply)
         return 0;
@@ -907,6 +999,13 @@ size_t HttpChannel::Private::onBody(char *buffer, size_t size, size_t count, voi
             return 0;
         }
     } else {
+        // Checked before the bytes are kept, so that the body never holds
+        // more than its limit.
+        if (length > transfer->bodyLimit - r.body.size()) {
+            transfer->tooLarge = true;
+            r.body = QByteArray();
+            return 0;
+        }
         r.body.append(buffer, length);
     }
     r.received += length;
@@ -969,14 +1068,14 @@ Throttle *HttpChannel::intercept() const
     return d->throttle;
 }
 
-std::unique_ptr<HttpReply> HttpChannel::get(const QString &address)
+std::unique_ptr<HttpReply> HttpChannel::get(const QString &address, qint64 bodyLimit)
 {
-    return d->start(address, nullptr, 0);
+    return d->start(address, nullptr, 0, bodyLimit);
 }
 
 std::unique_ptr<HttpReply> HttpChannel::get(const QString &address, QIODevice &destination, qint64 resumeFrom)
 {
-    return d->start(address, &destination, resumeFrom);
+    return d->start(address, &destination, resumeFrom, 0);
 }
 
 void HttpChannel::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds idle)

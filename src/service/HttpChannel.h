@@ -35,7 +35,9 @@ public:
     Throttle *intercept() const;
 
     // Memory form: the body collects in the reply (HttpReply::body, text).
-    [[nodiscard]] std::unique_ptr<HttpReply> get(const QString &address);
+    // A body that announces or brings more than bodyLimit bytes (see
+    // BodyLimit.h) fails the request and stops the transfer at once.
+    [[nodiscard]] std::unique_ptr<HttpReply> get(const QString &address, qint64 bodyLimit);
     // Stream form: the body is written into destination as it arrives. With
     // resumeFrom above 0 the request asks for the bytes from that offset on;
     // a server that sends the whole body instead has the destination emptied

@@ -17,6 +17,7 @@ public:
         Transfer, // the reply broke off before it was complete
         Timeout, // no connection in time, or nothing received for too long
         Destination, // the received bytes could not be written
+        TooLarge, // the body passed what the request may keep in memory
     };
 
     HttpError(Kind kind, const QString &message, int status = 0);

@@ -59,6 +59,11 @@ QByteArray HttpReply::retryAfter() const
     return d->retryAfter;
 }
 
+QString HttpReply::redirectAddress() const
+{
+    return d->redirectAddress;
+}
+
 qint64 HttpReply::received() const
 {
     return d->received;

@@ -50,6 +50,10 @@ public:
     // The server's Retry-After header, as sent; empty when there was none.
     QByteArray retryAfter() const;
 
+    // Where a redirect (a 3xx status, which fails the request: the channel
+    // follows none) points, as an absolute address; empty when it names none.
+    QString redirectAddress() const;
+
     // Bytes of the body received so far by this request.
     qint64 received() const;
 

@@ -32,4 +32,5 @@ struct HttpReply::Private
     qint64 startOffset = 0;
     qint64 received = 0;
     QByteArray retryAfter;
+    QString redirectAddress;
 };

@@ -15,11 +15,15 @@ struct ServiceAddresses
     // Where the web app's script bundles are, read when the service refuses
     // the client ID.
     QString assetHost;
+    // The short share links' host, whose links redirect to the web host.
+    QString shareHost;
 
     // The addresses the build was configured with (WAVECRATE_API_V2_HOST,
     // WAVECRATE_ASSET_HOST and the others): the real service unless the
     // build names another.
     static ServiceAddresses builtIn();
     // One server that answers for every host, as the local catalogue does.
+    // Its share host is the web host, whose addresses come first: a test of
+    // share links names a host of its own.
     static ServiceAddresses singleHost(const QString &hostAndPort, const QString &extraCaFile);
 };

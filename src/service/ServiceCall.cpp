@@ -21,7 +21,7 @@ ServiceCall::~ServiceCall() = default;
 void ServiceCall::send()
 {
     m_sentClientId = m_support.clientId ? m_support.clientId() : QString();
-    m_reply = m_channel.get(m_address(m_sentClientId));
+    m_reply = m_channel.get(m_address(m_sentClientId), m_support.bodyLimit);
     connect(m_reply.get(), &HttpReply::finished, this, &ServiceCall::answered);
 }
 

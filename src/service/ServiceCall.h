@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/BodyLimit.h"
 #include "service/RetryPolicy.h"
 
 #include <QObject>
@@ -22,6 +23,8 @@ struct ServiceCallSupport
     // Reads the current client ID when the one sent is refused; none: the
     // refusal stands.
     ClientIdRecovery *recovery = nullptr;
+    // The most that the answer may bring (BodyLimit.h).
+    qint64 bodyLimit = BodyLimit::Json;
 };
 
 // One request to the service that outlasts the service's passing refusals.

@@ -3,6 +3,8 @@
 #include "service/ServiceAddresses.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QStringView>
 
 #include <algorithm>
@@ -33,6 +35,44 @@ QString WebAddressPrefixHttps(const ServiceAddresses &hosts)
 QString WebAddressPrefixHttp(const ServiceAddresses &hosts)
 {
     return u"http://"_s + hosts.webHost + u'/';
+}
+
+namespace {
+
+// The forms of the web host's addresses, each with the scheme and host
+// that the resolve request is given instead.
+QList<QPair<QString, QString>> webAddressForms(const ServiceAddresses &hosts)
+{
+    QList<QPair<QString, QString>> forms;
+    for (const QString &scheme : {u"https://"_s, u"http://"_s}) {
+        const QString canonical = scheme + hosts.webHost + u'/';
+        for (const QString &prefix : {QString(), u"www."_s, u"m."_s})
+            forms.append({scheme + prefix + hosts.webHost + u'/', canonical});
+    }
+    return forms;
+}
+
+bool isShareLink(const ServiceAddresses &hosts, const QString &tidied)
+{
+    return tidied.startsWith(u"https://"_s + hosts.shareHost + u'/')
+        || tidied.startsWith(u"http://"_s + hosts.shareHost + u'/');
+}
+
+} // namespace
+
+QString TidyPastedAddress(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype fragment = trimmed.indexOf(u'#');
+    return fragment < 0 ? trimmed : trimmed.left(fragment);
+}
+
+bool IsServiceWebAddress(const ServiceAddresses &hosts, const QString &text)
+{
+    const QString tidied = TidyPastedAddress(text);
+    const auto forms = webAddressForms(hosts);
+    return isShareLink(hosts, tidied)
+        || std::any_of(forms.begin(), forms.end(), [&](const auto &form) { return tidied.startsWith(form.first); });
 }
 
 QString EncodeQueryValue(const QString &text)
@@ -112,18 +152,23 @@ QString NextPageRequestAddress(const ServiceAddresses &hosts, const QString &nex
     return (query >= 0 ? nextHref.left(query) : nextHref) + u'?' + parameters.join(u'&');
 }
 
-PastedWebAddress ClassifyWebAddress(const ServiceAddresses &hosts, const QString &address)
+PastedWebAddress ClassifyWebAddress(const ServiceAddresses &hosts, const QString &pasted)
 {
+    const QString tidied = TidyPastedAddress(pasted);
     QString prefix;
-    for (const QString &candidate : {WebAddressPrefixHttps(hosts), WebAddressPrefixHttp(hosts)}) {
-        if (address.startsWith(candidate))
-            prefix = candidate;
+    QString address;
+    for (const auto &[form, canonical] : webAddressForms(hosts)) {
+        if (prefix.isEmpty() && tidied.startsWith(form)) {
+            prefix = canonical;
+            address = canonical + tidied.mid(form.size());
+        }
     }
-    if (prefix.isEmpty())
-        return {PastedWebAddress::Kind::Resource, address};
+    if (prefix.isEmpty()) {
+        return {isShareLink(hosts, tidied) ? PastedWebAddress::Kind::ShareLink : PastedWebAddress::Kind::Resource,
+                tidied};
+    }
     QStringView path = QStringView(address).mid(prefix.size());
-    path = path.left(std::find_if(path.begin(), path.end(), [](QChar c) { return c == u'?' || c == u'#'; })
-                     - path.begin());
+    path = path.left(std::find(path.begin(), path.end(), u'?') - path.begin());
     const QStringList segments = path.toString().split(u'/', Qt::SkipEmptyParts);
     if (segments.size() != 2)
         return {PastedWebAddress::Kind::Resource, address};

@@ -15,6 +15,13 @@ inline constexpr QLatin1String BrowserAccept{"text/html,application/xhtml+xml,ap
 QString WebAddressPrefixHttps(const ServiceAddresses &hosts);
 QString WebAddressPrefixHttp(const ServiceAddresses &hosts);
 
+// A pasted text without the blanks and line breaks around it and without its
+// fragment: "#t=1:23" of a share link names a moment, not another resource.
+QString TidyPastedAddress(const QString &text);
+// Whether a pasted text (tidied or not) is an address of the web host, in
+// any of its forms (www., m.), or a short share link.
+bool IsServiceWebAddress(const ServiceAddresses &hosts, const QString &text);
+
 // Free text as a q= value: UTF-8 bytes, unreserved ASCII kept, all else %XX.
 QString EncodeQueryValue(const QString &text);
 // A pasted web address as the resolve request's permalink_url value: the
@@ -44,9 +51,13 @@ struct PastedWebAddress
     enum class Kind {
         Resource, // a track, a playlist or a profile: resolved as it is
         ProfileList, // a profile's likes, reposts, playlists and the like
+        ShareLink, // a short share link: resolved where it redirects, once
     };
     Kind kind = Kind::Resource;
-    // The address to resolve: a profile's track list is the profile itself.
+    // The address to resolve, tidied and on the web host itself: a profile's
+    // track list is the profile itself. For a share link, the link to follow.
     QString resolve;
 };
+// The text is tidied first; a text that is no address of the service's is a
+// resource to resolve as it stands.
 PastedWebAddress ClassifyWebAddress(const ServiceAddresses &hosts, const QString &address);

@@ -8,7 +8,7 @@
 #include "service/HttpChannel.h"
 #include "service/ServiceAddresses.h"
 #include "service/ServiceContext.h"
-#include "service/TrackResultsModel.h"
+#include "catalogue/TrackResultsModel.h"
 #include "store/DownloadStore.h"
 
 #include "CatalogueServer.h"
@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -62,7 +63,7 @@ DownloadRow rowOf(const QString &fileName, DownloadState state)
     return row;
 }
 
-struct Track
+struct QueuedTrack
 {
     qint64 id;
     QString title;
@@ -160,14 +161,13 @@ private:
         file.write(bytes);
     }
 
-    void addResult(const QString &id, const QString &title, const QString &transcoding = {}, TrackTags tags = {})
+    // The rest of the track's values, what its tags say, are in listed.
+    void addResult(const QString &id, const QString &title, const QString &transcoding = {}, Track listed = {})
     {
-        TrackResultRow row;
-        row.id = id;
-        row.title = title;
-        row.transcodingAddress = transcoding;
-        row.tags = std::move(tags);
-        results().append(row);
+        listed.id = id;
+        listed.title = title;
+        listed.stream.transcodingAddress = transcoding;
+        results().append(std::move(listed));
     }
 
     // The local catalogue, over TLS that the window's channels trust.
@@ -184,10 +184,10 @@ private:
     static QString streamPath(qint64 id) { return u"/media/%1/stream/progressive"_s.arg(id); }
 
     // The tracks become results, and Add to Downloads queues every one.
-    void queue(std::initializer_list<Track> tracks)
+    void queue(std::initializer_list<QueuedTrack> tracks)
     {
         const int first = results().rowCount();
-        for (const Track &t : tracks) {
+        for (const QueuedTrack &t : tracks) {
             CatalogueTrack track;
             track.id = t.id;
             track.title = t.title;
@@ -195,16 +195,15 @@ private:
             track.progressive = !t.hlsOnly;
             server().addTrack(track);
             // As a search lists the track.
-            TrackTags tags;
-            tags.title = t.title;
-            tags.artist = track.userName;
-            tags.date = track.displayDate.left(10);
-            tags.webAddress = u"https://soundcloud.com/"_s + track.permalink;
-            tags.listedArtworkAddress = server().artworkAddress(t.id);
-            tags.artworkAddress = TrackArtworkAddress(tags.listedArtworkAddress);
+            Track listed;
+            listed.user = track.userName;
+            listed.displayDate = QDateTime::fromString(track.displayDate, Qt::ISODate);
+            listed.webAddress = u"https://soundcloud.com/"_s + track.permalink;
+            listed.listedArtworkAddress = server().artworkAddress(t.id);
+            listed.artworkAddress = TrackArtworkAddress(listed.listedArtworkAddress);
             addResult(QString::number(t.id), t.title,
                       t.hlsOnly ? server().url(u"/media/%1/stream/hls"_s.arg(t.id)) : server().transcodingAddress(t.id),
-                      tags);
+                      listed);
         }
         resultsView()->clearSelection();
         for (int i = first; i < results().rowCount(); ++i)
@@ -548,7 +547,9 @@ private slots:
         queue({{83, u"Plain"_s}});
         QTRY_COMPARE_WITH_TIMEOUT(statuses().value(2), u"Plain.mp3 Finished! 100"_s, Deadline);
         QCOMPARE(fileBytes(u"Plain.mp3"_s), server().audioBody(83));
-        QVERIFY(server().requestsTo(u"/artworks/83-t500x500.jpg"_s).isEmpty());
+        // The list shows the selected row's picture; the queue, which asks
+        // for it before a finished file is tagged, asked for none.
+        QTRY_COMPARE(server().requestsTo(u"/artworks/83-t500x500.jpg"_s).size(), 1);
     }
 
     // A client ID that the service refuses, and that its web app does not

@@ -29,6 +29,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -43,6 +44,27 @@ const QString ClientId = u"search-test-client"_s;
 constexpr int Deadline = 20000;
 // Longer than the pause after which typing asks for suggestions.
 constexpr auto PastTheTypingPause = 400ms;
+
+// Calls back at each paint of the widget it filters.
+class PaintWatch final : public QObject
+{
+public:
+    explicit PaintWatch(std::function<void()> painted)
+        : m_painted(std::move(painted))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_painted;
+};
 
 class SearchTest : public QObject
 {
@@ -65,6 +87,10 @@ private:
     {
         return u"https://"_s + m_server->hostAndPort() + u'/' + permalink;
     }
+
+    // The same server under another of its certificate's names.
+    QString shareHost() const { return u"localhost:%1"_s.arg(m_server->port()); }
+    QString shareLink(const QString &code) const { return u"https://"_s + shareHost() + u'/' + code; }
 
     int rows() const { return list()->model()->rowCount(); }
     QString cell(int row, int column) const { return list()->model()->index(row, column).data().toString(); }
@@ -295,8 +321,10 @@ private slots:
         // exist, so nothing is ever fetched.
         m_store->set({{u"ClientID"_s, ClientId}, {u"DownloadFolder"_s, m_folder.filePath(u"absent"_s)}});
         m_dialogs = std::make_unique<AnsweredDialogs>();
-        m_service = std::make_unique<ServiceContext>(
-            ServiceAddresses::singleHost(m_server->hostAndPort(), QString::fromUtf8(ServerCaFile)));
+        ServiceAddresses addresses =
+            ServiceAddresses::singleHost(m_server->hostAndPort(), QString::fromUtf8(ServerCaFile));
+        addresses.shareHost = shareHost();
+        m_service = std::make_unique<ServiceContext>(addresses);
         // The waits after a 429, a thousandth of the program's.
         RetryPolicy quick;
         quick.scale = 0.001;
@@ -466,6 +494,7 @@ private slots:
     {
         search(u"oddgenre"_s);
         QCOMPARE(column(0), (QStringList{u"20"_s, u"22"_s}));
+        QCOMPARE(messagePanel()->text(), u"1 track left out: 1 unreadable"_s);
         QVERIFY(m_dialogs->asked.isEmpty());
     }
 
@@ -488,9 +517,9 @@ private slots:
         QCOMPARE(m_dialogs->asked[0].text, u"Please enter an artist, band or tracks."_s);
         QVERIFY(m_server->requests().isEmpty());
 
-        // Blanks and an upper-case scheme make text for the search, sent as typed.
-        for (const QString &text : {u" "_s, u"HTTPS://"_s + m_server->hostAndPort() + u"/artist/jpeg"_s,
-                                    u" "_s + webAddress(u"artist/jpeg"_s)}) {
+        // Blanks and an upper-case scheme make text for the search, sent as
+        // typed; blanks around an address do not (see the pasted addresses).
+        for (const QString &text : {u" "_s, u"HTTPS://"_s + m_server->hostAndPort() + u"/artist/jpeg"_s}) {
             m_server->clearRequests();
             search(text);
             const QList<RecordedRequest> searched = m_server->requestsTo(u"/search/tracks"_s);
@@ -533,6 +562,59 @@ private slots:
         QCOMPARE(QString::fromUtf8(exact[0].queryValue("permalink_url")), pasted);
         QVERIFY(exact[0].target.contains("a%252Fb%26x%3Da%2Bb&client_id="));
         QCOMPARE(column(0), QStringList{u"1"_s});
+    }
+
+    // A pasted address loses the blanks and line breaks around it and its
+    // fragment. A short share link is asked where it leads, and that address
+    // is resolved if it is the web host's; the redirect is followed once.
+    void aPastedAddressIsTidiedAndAShareLinkFollowedOnce_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("resolved");
+        QTest::addColumn<QString>("warning");
+        const QString link = shareLink(u"AbC12"_s);
+        QTest::newRow("web address") << u"  "_s + webAddress(u"artist/jpeg#t=1:23"_s) + u"\r\n"_s << QString()
+                                     << webAddress(u"artist/jpeg"_s) << QString();
+        QTest::newRow("share link") << u" "_s + link + u"#t=1:23\n"_s << webAddress(u"artist/jpeg?si=x7"_s)
+                                    << webAddress(u"artist/jpeg?si=x7"_s) << QString();
+        QTest::newRow("share link elsewhere")
+            << link << u"https://elsewhere.invalid/artist/jpeg"_s << QString()
+            << u"The short link %1 leads to https://elsewhere.invalid/artist/jpeg, which is not a SoundCloud "
+               "address. It was not followed."_s.arg(link);
+        QTest::newRow("share link to a share link")
+            << link << shareLink(u"Other"_s) << QString()
+            << u"The short link %1 leads to %2, which is not a SoundCloud address. It was not followed."_s.arg(
+                   link, shareLink(u"Other"_s));
+    }
+
+    void aPastedAddressIsTidiedAndAShareLinkFollowedOnce()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, location);
+        QFETCH(QString, resolved);
+        QFETCH(QString, warning);
+        if (!location.isEmpty())
+            m_server->setReply(u"/AbC12"_s, {302, "text/html", "<a>moved</a>", {{"Location", location.toUtf8()}}});
+        paste(pasted);
+        QCOMPARE(command(u"Search"_s)->text(), u"Convert URL"_s);
+        command(u"Search"_s)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
+        QCOMPARE(m_server->requestsTo(u"/AbC12"_s).size(), location.isEmpty() ? 0 : 1);
+        QVERIFY(m_server->requestsTo(u"/Other"_s).isEmpty());
+        const QList<RecordedRequest> resolves = m_server->requestsTo(u"/resolve"_s);
+        if (resolved.isEmpty()) {
+            QVERIFY(resolves.isEmpty());
+            QCOMPARE(m_dialogs->asked.size(), 1);
+            QCOMPARE(m_dialogs->asked[0].icon, Dialogs::Icon::Warning);
+            QCOMPARE(m_dialogs->asked[0].text, warning);
+            QCOMPARE(rows(), 0);
+        } else {
+            QCOMPARE(resolves.size(), 1);
+            QCOMPARE(QString::fromUtf8(resolves[0].queryValue("permalink_url")), resolved);
+            QCOMPARE(column(0), QStringList{u"1"_s});
+            QVERIFY(m_dialogs->asked.isEmpty());
+        }
     }
 
     void aRefusedImportWarnsAndKeepsTheList_data()
@@ -854,6 +936,57 @@ private slots:
         QTRY_COMPARE(suggestionsAskedFor(), QByteArrayList({"mixed hls onlyx"}));
     }
 
+    // A suggestion chosen while the pause after typing still runs, or while
+    // the answer for the typed text is under way, ends the typing: neither
+    // opens the drop-down again over the chosen text.
+    void aChosenSuggestionEndsThePendingSuggestions_data()
+    {
+        QTest::addColumn<bool>("answerUnderWay");
+        QTest::newRow("pause running") << false;
+        QTest::newRow("answer under way") << true;
+    }
+    void aChosenSuggestionEndsThePendingSuggestions()
+    {
+        QFETCH(bool, answerUnderWay);
+        QTest::keyClicks(box()->lineEdit(), u"mixed"_s);
+        QTRY_COMPARE(box()->count(), 5);
+        box()->hidePopup();
+        m_server->setReplyDelay(u"/search/queries"_s, 1000);
+        // The typed text becomes the first entry's; the entries stay until
+        // an answer replaces them.
+        QTest::keyClicks(box()->lineEdit(), u" jpeg"_s);
+        if (answerUnderWay)
+            QTRY_COMPARE(suggestionsAskedFor().last(), QByteArray("mixed jpeg"));
+        const qsizetype asked = suggestionsAskedFor().size();
+        box()->setCurrentIndex(0);
+        emit box()->activated(0);
+        QCOMPARE(box()->currentText(), u"mixed jpeg"_s);
+        // Past the pause and the answer's delay.
+        runEventLoop(1500ms);
+        QCOMPARE(suggestionsAskedFor().size(), asked);
+        QVERIFY(!box()->view()->isVisible());
+        QCOMPARE(box()->currentText(), u"mixed jpeg"_s);
+    }
+
+    // Suggestions refused for the client ID read the current one from the
+    // web app, as a search does, and then arrive.
+    void suggestionsRecoverARefusedClientId()
+    {
+        const QString rotated = u"RotatedClientIdOfTheWebApp000043"_s;
+        m_server->setClientId(rotated);
+        m_server->setWebAppClientId(rotated);
+        QTest::keyClicks(box()->lineEdit(), u"mix"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(box()->count(), 5, Deadline);
+        QCOMPARE(m_window->ClientID(), rotated);
+        QCOMPARE(m_store->value(u"ClientID"_s).toString(), rotated);
+        const QList<RecordedRequest> asked = m_server->requestsTo(u"/search/queries"_s);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[0].queryValue("client_id"), ClientId.toUtf8());
+        QCOMPARE(asked[1].queryValue("client_id"), rotated.toUtf8());
+        QCOMPARE(m_server->requestsTo(u"/"_s).size(), 1);
+        QVERIFY(m_dialogs->asked.isEmpty());
+    }
+
     // Keys typed into the box reach the combo box, which hands them to its
     // line edit itself; a test that sends them to the line edit reaches it
     // directly. Enter runs the search both ways.
@@ -948,6 +1081,8 @@ private slots:
     }
 
     // The decoder is chosen by the address's own ending, letter case and all.
+    // Artwork that has no decoder, or does not decode, clears the picture:
+    // the previous row's never stays beside the selected one.
     void artworkIsDecodedByTheEndingOfItsAddress()
     {
         QString items;
@@ -965,17 +1100,19 @@ private slots:
         search(u"canned"_s);
         QCOMPARE(rows(), 3);
 
-        selectRow(0);
-        QTRY_VERIFY(isArtworkOf(image()->image(), 1));
-        selectRow(1); // fetched, but no decoder: the picture stays
-        QTRY_COMPARE(m_server->requestsTo(u"/bytes/10.PNG"_s).size(), 1);
-        runEventLoop(300ms);
-        QVERIFY(isArtworkOf(image()->image(), 1));
-        selectRow(2); // not a PNG after all
-        QTRY_VERIFY(image()->image().isNull());
+        for (const int row : {1, 2}) { // fetched, but no decoder; not a PNG after all
+            selectRow(0);
+            QTRY_VERIFY(isArtworkOf(image()->image(), 1));
+            selectRow(row);
+            QTRY_VERIFY(image()->image().isNull());
+        }
+        QCOMPARE(m_server->requestsTo(u"/bytes/10.PNG"_s).size(), 1);
+        QCOMPARE(m_server->requestsTo(u"/bytes/10.png"_s).size(), 1);
     }
 
-    void headerClicksSortAsText()
+    // The id, duration, likes and date columns sort by value, the others by
+    // their text.
+    void headerClicksSortByValue()
     {
         search(u"mixedgenre"_s);
         selectRow(1);
@@ -986,9 +1123,9 @@ private slots:
 
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(5) + 5, header->height() / 2));
-        QCOMPARE(column(5), (QStringList{u"10"_s, u"100"_s, u"9"_s}));
+        QCOMPARE(column(5), (QStringList{u"9"_s, u"10"_s, u"100"_s}));
         emit header->sectionClicked(5);
-        QCOMPARE(column(5), (QStringList{u"9"_s, u"100"_s, u"10"_s}));
+        QCOMPARE(column(5), (QStringList{u"100"_s, u"10"_s, u"9"_s}));
         emit header->sectionClicked(0); // another column starts ascending
         QCOMPARE(column(0), (QStringList{u"1"_s, u"4"_s, u"5"_s}));
         QCOMPARE(selectedRows(), 1);
@@ -1055,30 +1192,66 @@ private slots:
         QCOMPARE(suggestionsAskedFor().size(), 2);
     }
 
-    // The list answers while later pages arrive: a row chosen then shows its
+    // The list paints and answers while later pages arrive: the rows shown
+    // are those listed, a row clicked then is the one shown there, shows its
     // artwork and goes to the downloads, and stays chosen as rows are added.
     void selectingAndAddingToDownloadsDuringASearch()
     {
         // Every page after the first crawls.
         connect(list()->model(), &QAbstractItemModel::rowsInserted, this,
                 [this] { m_server->setPieces(u"/search/tracks"_s, 8 * 1024, 300); });
+        int paintedWithRows = 0;
+        PaintWatch watch([&] {
+            if (rows() > 0 && searching())
+                ++paintedWithRows;
+        });
+        list()->viewport()->installEventFilter(&watch);
         startSearch(u"bulkgenre"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(rows() >= 200, Deadline);
+        QTRY_VERIFY_WITH_TIMEOUT(rows() >= 200 && paintedWithRows > 0, Deadline);
         QVERIFY(searching());
 
-        selectRow(0);
-        QTRY_VERIFY(isArtworkOf(image()->image(), 100001));
+        const QRect third = list()->visualRect(list()->model()->index(2, 1));
+        QVERIFY(list()->viewport()->rect().contains(third));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, third.center());
+        QCOMPARE(selectedRows(), 1);
+        QVERIFY(list()->selectionModel()->isRowSelected(2));
+        QTRY_VERIFY(isArtworkOf(image()->image(), 100003));
         command(u"Download"_s)->trigger();
         QVERIFY(searching());
         const QAbstractItemModel *downloads = m_window->findChild<QTreeView *>(u"lvDownloads"_s)->model();
         QCOMPARE(downloads->rowCount(), 1);
-        QCOMPARE(downloads->index(0, 0).data().toString(), u"Bulk 001.mp3"_s);
+        QCOMPARE(downloads->index(0, 0).data().toString(), u"Bulk 003.mp3"_s);
 
         QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
         QCOMPARE(rows(), 350);
         QCOMPARE(selectedRows(), 1);
-        QVERIFY(list()->selectionModel()->isRowSelected(0));
-        QVERIFY(isArtworkOf(image()->image(), 100001));
+        QVERIFY(list()->selectionModel()->isRowSelected(2));
+        QVERIFY(isArtworkOf(image()->image(), 100003));
+    }
+
+    // Rows that arrive into a sorted list take their place without joining
+    // the selection: "Add to Downloads" adds what the user chose.
+    void rowsArrivingIntoASortedListStayUnchosen()
+    {
+        search(u"mixedgenre"_s);
+        emit list()->header()->sectionClicked(1);
+        emit list()->header()->sectionClicked(1); // titles descending: later pages land above
+        connect(list()->model(), &QAbstractItemModel::rowsInserted, this,
+                [this] { m_server->setPieces(u"/search/tracks"_s, 8 * 1024, 300); });
+        startSearch(u"bulkgenre"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(rows() >= 200, Deadline);
+        QVERIFY(searching());
+        list()->setFocus();
+        QTest::keyClick(list(), Qt::Key_A, Qt::ControlModifier);
+        const int chosen = selectedRows();
+        QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
+        QCOMPARE(rows(), 350);
+        QCOMPARE(cell(0, 1), u"Bulk 350"_s);
+        QCOMPARE(selectedRows(), chosen);
+        command(u"Download"_s)->trigger();
+        const QAbstractItemModel *downloads = m_window->findChild<QTreeView *>(u"lvDownloads"_s)->model();
+        QCOMPARE(downloads->rowCount(), chosen);
+        QCOMPARE(downloads->index(0, 0).data().toString(), u"Bulk %1.mp3"_s.arg(chosen, 3, 10, QLatin1Char('0')));
     }
 
     // The artwork shown is always the selected row's: an answer for a row

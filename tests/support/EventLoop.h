@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/BodyLimit.h"
 #include "service/HttpChannel.h"
 #include "service/HttpError.h"
 #include "service/HttpReply.h"
@@ -61,7 +62,7 @@ inline bool WaitUntil(const std::function<bool()> &condition, std::chrono::milli
 // HttpError. The program itself never waits for a request.
 inline QString BlockingGet(HttpChannel &channel, const QString &address)
 {
-    const std::unique_ptr<HttpReply> reply = channel.get(address);
+    const std::unique_ptr<HttpReply> reply = channel.get(address, BodyLimit::Json);
     if (!waitForFinished(*reply))
         throw HttpError(HttpError::Kind::Timeout, QStringLiteral("The test gave up waiting for ") + address);
     if (reply->error())

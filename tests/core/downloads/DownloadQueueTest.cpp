@@ -7,7 +7,7 @@
 #include "service/ClientIdRecovery.h"
 #include "service/HttpChannel.h"
 #include "service/ServiceRequests.h"
-#include "service/TrackResultsModel.h"
+#include "catalogue/TrackResultsModel.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "CatalogueServer.h"
 #include "EventLoop.h"
 #include "Sockets.h"
+#include "service/BodyLimit.h"
 #include "service/HttpError.h"
 #include "service/HttpReply.h"
 #include "service/ServiceRequests.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -70,7 +72,7 @@ void waitForWork(HttpReply &reply)
 
 std::unique_ptr<HttpReply> fetched(HttpChannel &channel, const QString &address)
 {
-    std::unique_ptr<HttpReply> reply = channel.get(address);
+    std::unique_ptr<HttpReply> reply = channel.get(address, BodyLimit::Json);
     EXPECT_TRUE(waitForFinished(*reply)) << address.toStdString();
     EXPECT_FALSE(reply->error()) << reply->error()->what();
     return reply;
@@ -196,7 +198,7 @@ TEST(HttpChannelTest, SeveralRequestsRunSideBySideOnOneChannel)
     QBuffer file(&audio);
     file.open(QIODevice::WriteOnly);
     const std::unique_ptr<HttpReply> slow = channel.get(server.url(u"/bytes/262144"_s), file);
-    std::unique_ptr<HttpReply> quick = channel.get(server.url(u"/bytes/100"_s));
+    std::unique_ptr<HttpReply> quick = channel.get(server.url(u"/bytes/100"_s), BodyLimit::Json);
     bool quickDone = false;
     bool slowWasDone = true;
     QObject::connect(quick.get(), &HttpReply::finished, [&] {
@@ -483,8 +485,12 @@ TEST_P(HttpFailureTest, FailsWithItsKindAndMessage)
     if (c.certificate != Certificate::Trusted) {
         EXPECT_TRUE(server.requests().isEmpty());
     }
+    // A redirect is not followed, but says where it points.
     if (c.status == 302) {
         EXPECT_TRUE(server.requestsTo(u"/bytes/16"_s).isEmpty());
+        EXPECT_EQ(reply->redirectAddress(), server.url(u"/bytes/16"_s));
+    } else {
+        EXPECT_TRUE(reply->redirectAddress().isEmpty());
     }
 }
 
@@ -537,7 +543,7 @@ TEST(HttpChannelTest, AddressesThatReachNoServerFailByKind)
     HttpChannel channel(JsonAccept);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.address.toStdString());
-        const std::unique_ptr<HttpReply> reply = channel.get(c.address);
+        const std::unique_ptr<HttpReply> reply = channel.get(c.address, BodyLimit::Json);
         ASSERT_TRUE(waitForFinished(*reply));
         expectFailure(*reply, c.kind, c.message);
     }
@@ -568,7 +574,7 @@ TEST(HttpChannelTest, ConnectionNotMadeInTimeFailsAsTimeout)
     HttpChannel channel(JsonAccept);
     channel.setTimeouts(500ms, 60s);
     const QString host = u"127.0.0.1:%1"_s.arg(ntohs(address.sin_port));
-    const std::unique_ptr<HttpReply> reply = channel.get(u"http://%1/x"_s.arg(host));
+    const std::unique_ptr<HttpReply> reply = channel.get(u"http://%1/x"_s.arg(host), BodyLimit::Json);
     EXPECT_TRUE(waitForFinished(*reply));
     expectFailure(*reply, Kind::Timeout, u"No connection to %1 within 0.5 seconds."_s.arg(host));
     for (const SocketHandle filler : fillers)
@@ -589,6 +595,71 @@ TEST(HttpChannelTest, UnwritableDestinationFails)
                   u"The data received from %1 could not be written: "_s.arg(server.hostAndPort()));
 }
 
+// A body kept in memory stops at its limit, however the server sends it:
+// the reply never holds more than the limit, and the transfer ends at once
+// rather than when the server stops. A body written to a file has no limit.
+TEST(HttpChannelTest, MemoryBodiesStopAtTheirLimit)
+{
+    CatalogueServer server;
+    const qint64 limit = BodyLimit::Json;
+    const QString endless = u"/bytes/1099511627776"_s;
+    server.setFault(endless, Fault::NoContentLength);
+    const QString unannounced = u"/bytes/%1"_s.arg(limit);
+    server.setFault(unannounced, Fault::NoContentLength);
+    const struct
+    {
+        QString path;
+        bool toFile;
+        bool fails;
+        qint64 mostReceived;
+    } cases[] = {
+        {endless, false, true, limit}, // no Content-Length, and no end
+        {u"/bytes/%1"_s.arg(limit + 1), false, true, 0}, // refused by its Content-Length alone
+        {u"/bytes/%1"_s.arg(limit), false, false, limit},
+        {unannounced, false, false, limit},
+        {u"/bytes/%1"_s.arg(2 * limit), true, false, 2 * limit},
+    };
+    HttpChannel channel(JsonAccept);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QBuffer file;
+        file.open(QIODevice::WriteOnly);
+        const std::unique_ptr<HttpReply> reply =
+            c.toFile ? channel.get(server.url(c.path), file) : channel.get(server.url(c.path), limit);
+        qint64 mostHeld = 0;
+        QObject::connect(reply.get(), &HttpReply::work,
+                         [&](qint64) { mostHeld = std::max(mostHeld, reply->body().size()); });
+        ASSERT_TRUE(waitForFinished(*reply));
+        EXPECT_LE(mostHeld, limit);
+        EXPECT_LE(reply->received(), c.mostReceived);
+        if (c.fails) {
+            expectFailure(
+                *reply, Kind::TooLarge,
+                u"%1 sent more than the 8 MB that this request may take: it was stopped."_s.arg(server.hostAndPort()));
+            EXPECT_TRUE(reply->body().isEmpty());
+        } else {
+            EXPECT_FALSE(reply->error()) << reply->error()->what();
+            EXPECT_EQ(reply->received(), c.mostReceived);
+            EXPECT_EQ(c.toFile ? file.size() : reply->body().size(), c.mostReceived);
+        }
+    }
+}
+
+// An exception never unwinds through libcurl: one thrown where the channel
+// calls out from inside it (a slot of workBegin here; an allocation of the
+// body alike) fails that request with its reason, and the channel goes on.
+TEST(HttpChannelTest, AnExceptionInsideATransferFailsItsRequest)
+{
+    CatalogueServer server;
+    HttpChannel channel(JsonAccept);
+    const std::unique_ptr<HttpReply> reply = channel.get(server.url(u"/bytes/100"_s), BodyLimit::Json);
+    QObject::connect(reply.get(), &HttpReply::workBegin, [](qint64) { throw std::bad_alloc(); });
+    ASSERT_TRUE(waitForFinished(*reply));
+    expectFailure(*reply, Kind::TooLarge,
+                  u"There was not enough memory for the reply from %1."_s.arg(server.hostAndPort()));
+    EXPECT_EQ(fetched(channel, server.url(u"/bytes/100"_s))->body().size(), 100);
+}
+
 // The window's thread goes on with its events while a request waits on a
 // server that sends nothing.
 TEST(HttpChannelTest, WaitingForASilentServerNeverBlocksTheThread)
@@ -601,7 +672,7 @@ TEST(HttpChannelTest, WaitingForASilentServerNeverBlocksTheThread)
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     ticker.start(10ms);
 
-    const std::unique_ptr<HttpReply> reply = channel.get(server.url(u"/bytes/10"_s));
+    const std::unique_ptr<HttpReply> reply = channel.get(server.url(u"/bytes/10"_s), BodyLimit::Json);
     runEventLoop(300ms);
     EXPECT_FALSE(reply->isFinished());
     EXPECT_GE(ticks, 10);

@@ -129,12 +129,59 @@ TEST(RequestAddressTest, PastedAddressesOfTheWebHost)
         {web + u"artist/sets"_s, Kind::ProfileList, web + u"artist/sets"_s},
         {web + u"artist/popular-tracks?x=1"_s, Kind::ProfileList, web + u"artist/popular-tracks?x=1"_s},
         {web + u"artist/tracks-of-mine"_s, Kind::Resource, web + u"artist/tracks-of-mine"_s},
+        // Pasted with what came along: blanks, line breaks, a moment to start at.
+        {u"  "_s + web + u"artist/my-track\r\n"_s, Kind::Resource, web + u"artist/my-track"_s},
+        {u"\t"_s + web + u"artist/my-track#t=1:23 "_s, Kind::Resource, web + u"artist/my-track"_s},
+        {web + u"artist/my-track?in=a/sets/b#t=1:23"_s, Kind::Resource, web + u"artist/my-track?in=a/sets/b"_s},
+        {web + u"artist/likes#top"_s, Kind::ProfileList, web + u"artist/likes"_s},
+        // The web host's other forms resolve as the web host's own.
+        {u"https://www."_s + hosts.webHost + u"/artist/my-track"_s, Kind::Resource, web + u"artist/my-track"_s},
+        {u"https://m."_s + hosts.webHost + u"/artist/tracks"_s, Kind::Resource, web + u"artist"_s},
+        {u"https://m."_s + hosts.webHost + u"/artist/likes"_s, Kind::ProfileList, web + u"artist/likes"_s},
+        {u"http://www."_s + hosts.webHost + u"/artist/my-track"_s, Kind::Resource,
+         u"http://"_s + hosts.webHost + u"/artist/my-track"_s},
+        // A short share link is followed first; its fragment goes all the same.
+        {u" https://"_s + hosts.shareHost + u"/AbC12xY#t=1:23\n"_s, Kind::ShareLink,
+         u"https://"_s + hosts.shareHost + u"/AbC12xY"_s},
+        // Other hosts, however alike, are no forms of the web host.
+        {u"https://www."_s + hosts.webHost + u".example/artist/likes"_s, Kind::Resource,
+         u"https://www."_s + hosts.webHost + u".example/artist/likes"_s},
+        {u"https://api."_s + hosts.webHost + u"/artist/likes"_s, Kind::Resource,
+         u"https://api."_s + hosts.webHost + u"/artist/likes"_s},
     };
     for (const auto &c : cases) {
         const PastedWebAddress pasted = ClassifyWebAddress(hosts, c.pasted);
         EXPECT_EQ(pasted.kind, c.kind) << c.pasted.toStdString();
         EXPECT_EQ(pasted.resolve, c.resolve) << c.pasted.toStdString();
     }
+}
+
+// What the search box takes for an address ("Convert URL") rather than for
+// words to search for.
+TEST(RequestAddressTest, RecognisedServiceWebAddresses)
+{
+    const ServiceAddresses hosts = ServiceAddresses::builtIn();
+    const struct
+    {
+        QString text;
+        bool recognised;
+    } cases[] = {
+        {u"https://"_s + hosts.webHost + u"/a"_s, true},
+        {u"http://"_s + hosts.webHost + u"/a"_s, true},
+        {u"https://www."_s + hosts.webHost + u"/a"_s, true},
+        {u"https://m."_s + hosts.webHost + u"/a"_s, true},
+        {u"https://"_s + hosts.shareHost + u"/AbC"_s, true},
+        {u"http://"_s + hosts.shareHost + u"/AbC"_s, true},
+        {u"\n  https://"_s + hosts.webHost + u"/a  \n"_s, true},
+        {u"https://"_s + hosts.webHost, false},
+        {u"https://"_s + hosts.webHost + u".example/a"_s, false},
+        {u"https://www."_s + hosts.shareHost + u"/AbC"_s, false},
+        {u"https://"_s + hosts.apiV2Host + u"/a"_s, false},
+        {u"night drive"_s, false},
+        {u"see https://"_s + hosts.webHost + u"/a"_s, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsServiceWebAddress(hosts, c.text), c.recognised) << c.text.toStdString();
 }
 
 TEST(RequestAddressTest, StreamAddressRequestIsPlainConcatenation)
@@ -151,6 +198,8 @@ TEST(RequestAddressTest, WebAddressPrefixesNameTheWebHost)
     EXPECT_EQ(WebAddressPrefixHttp(hosts), u"http://"_s + hosts.webHost + u'/');
     EXPECT_FALSE(hosts.apiV2Host.isEmpty());
     EXPECT_FALSE(hosts.mobileApiHost.isEmpty());
+    EXPECT_FALSE(hosts.shareHost.isEmpty());
+    EXPECT_NE(hosts.shareHost, hosts.webHost);
 }
 
 } // namespace

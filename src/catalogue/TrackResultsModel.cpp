@@ -1,7 +1,4 @@
-#include "service/TrackResultsModel.h"
-
-#include "json/JSONFormatSettings.h"
-#include "json/TJSON.h"
+#include "catalogue/TrackResultsModel.h"
 
 #include <QDate>
 #include <QLocale>
@@ -13,8 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr qint64 MSecsPerDay = 86400000;
 
 QString twoDigits(qint64 value)
 {
@@ -48,6 +43,25 @@ ushort asciiUpper(QChar c)
     return code >= u'a' && code <= u'z' ? static_cast<ushort>(code - (u'a' - u'A')) : code;
 }
 
+bool isNumber(QStringView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+template<typename T>
+int compareValues(const T &a, const T &b)
+{
+    return a < b ? -1 : b < a ? 1 : 0;
+}
+
+// An absent date orders before every date.
+int compareDates(const QDateTime &a, const QDateTime &b)
+{
+    if (!a.isValid() || !b.isValid())
+        return int(a.isValid()) - int(b.isValid());
+    return compareValues(a.toMSecsSinceEpoch(), b.toMSecsSinceEpoch());
+}
+
 } // namespace
 
 DateTimeSeparators UserDateTimeSeparators(const QLocale &locale)
@@ -56,63 +70,24 @@ DateTimeSeparators UserDateTimeSeparators(const QLocale &locale)
             formatSeparator(locale.timeFormat(QLocale::ShortFormat), u':')};
 }
 
-QString TrackDurationText(int milliseconds, QChar timeSeparator)
+QString TrackDurationText(qint64 milliseconds, QChar timeSeparator)
 {
-    // A negative count reads like its size: what is past the whole days.
-    const qint64 seconds = (std::abs(static_cast<qint64>(milliseconds)) % MSecsPerDay) / 1000;
+    // A negative count reads like its size.
+    const qint64 seconds = (milliseconds < 0 ? -(milliseconds / 1000) : milliseconds / 1000);
     return twoDigits(seconds / 3600) + timeSeparator + twoDigits(seconds / 60 % 60) + timeSeparator
         + twoDigits(seconds % 60);
 }
 
-QString TrackDateText(const QString &displayDate, DateTimeSeparators separators)
+QString TrackDateText(const QDateTime &date, DateTimeSeparators separators)
 {
-    if (displayDate.isEmpty())
+    if (!date.isValid())
         return {};
-    // Days since 30 December 1899; before that day the fraction still counts
-    // forward from midnight, so it is taken apart from the whole days.
-    const double days = XMLTimeToDateTime(displayDate);
-    qint64 wholeDays = 0;
-    qint64 msecsOfDay = 0;
-    if (days >= 0) {
-        const auto total = static_cast<qint64>(std::llround(days * double(MSecsPerDay)));
-        wholeDays = total / MSecsPerDay;
-        msecsOfDay = total % MSecsPerDay;
-    } else {
-        const double whole = std::ceil(days);
-        wholeDays = static_cast<qint64>(whole);
-        msecsOfDay = std::min<qint64>(std::llround((whole - days) * double(MSecsPerDay)), MSecsPerDay - 1);
-    }
-    const QDate date = QDate(1899, 12, 30).addDays(wholeDays);
-    const qint64 minutes = msecsOfDay / 60000;
-    return twoDigits(date.day()) + separators.date + twoDigits(date.month()) + separators.date
-        + u"%1"_s.arg(date.year(), 4, 10, QLatin1Char('0')) + u' ' + twoDigits(minutes / 60) + separators.time
-        + twoDigits(minutes % 60);
-}
-
-QString TrackArtworkAddress(const QString &artworkUrl)
-{
-    QString address = artworkUrl;
-    const QString large = u"-large.jpg"_s;
-    if (const qsizetype at = address.indexOf(large, 0, Qt::CaseInsensitive); at >= 0)
-        address.replace(at, large.size(), u"-t500x500.jpg"_s);
-    return address;
-}
-
-TrackResultRow MakeTrackResultRow(const TJSON &Track, const QString &TranscodingAddress, DateTimeSeparators separators)
-{
-    const TJSONItems &items = Track.Items();
-    TrackResultRow row;
-    row.id = items[u"id"].AsString();
-    row.title = items[u"title"].AsString();
-    row.description = items[u"description"].AsString();
-    row.duration = TrackDurationText(items[u"duration"].AsInteger(), separators.time);
-    row.genre = items[u"genre"].AsString();
-    row.likes = items[u"likes_count"].AsString();
-    row.date = TrackDateText(items[u"display_date"].AsString(), separators);
-    row.artworkAddress = TrackArtworkAddress(items[u"artwork_url"].AsString());
-    row.transcodingAddress = TranscodingAddress;
-    row.tags = MakeTrackTags(Track);
-    return row;
+    const QDateTime local = date.toLocalTime();
+    const QDate day = local.date();
+    const QTime time = local.time();
+    return twoDigits(day.day()) + separators.date + twoDigits(day.month()) + separators.date
+        + u"%1"_s.arg(day.year(), 4, 10, QLatin1Char('0')) + u' ' + twoDigits(time.hour()) + separators.time
+        + twoDigits(time.minute());
 }
 
 int CompareResultTexts(QStringView a, QStringView b)
@@ -126,9 +101,39 @@ int CompareResultTexts(QStringView a, QStringView b)
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+int CompareTrackIds(QStringView a, QStringView b)
+{
+    const bool aNumber = isNumber(a);
+    const bool bNumber = isNumber(b);
+    if (aNumber != bNumber)
+        return aNumber ? -1 : 1;
+    if (!aNumber)
+        return CompareResultTexts(a, b);
+    const auto significant = [](QStringView digits) {
+        while (digits.size() > 1 && digits.front() == u'0')
+            digits = digits.sliced(1);
+        return digits;
+    };
+    const QStringView x = significant(a);
+    const QStringView y = significant(b);
+    // Of two numbers without leading zeros the longer is the larger; of two
+    // as long, the first differing digit says.
+    if (x.size() != y.size())
+        return x.size() < y.size() ? -1 : 1;
+    return CompareResultTexts(x, y);
+}
+
 TrackResultsModel::TrackResultsModel(QObject *parent)
     : QAbstractTableModel(parent)
+    , m_separators(UserDateTimeSeparators(QLocale()))
 {
+}
+
+void TrackResultsModel::setSeparators(DateTimeSeparators separators)
+{
+    m_separators = separators;
+    if (!m_rows.empty())
+        emit dataChanged(index(0, Duration), index(rowCount() - 1, Date), {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
 int TrackResultsModel::rowCount(const QModelIndex &parent) const
@@ -141,24 +146,34 @@ int TrackResultsModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString TrackResultsModel::cell(const TrackResultRow &row, Column column)
+QString TrackResultsModel::cell(const Track &track, Column column) const
 {
     switch (column) {
-    case Id: return row.id;
-    case Title: return row.title;
-    case Description: return row.description;
-    case Duration: return row.duration;
-    case Genre: return row.genre;
-    case Likes: return row.likes;
-    case Date: return row.date;
+    case Id: return track.id;
+    case Title: return track.title;
+    case Description: return track.description;
+    case Duration: return TrackDurationText(track.durationMs, m_separators.time);
+    case Genre: return track.genre;
+    case Likes: return track.likes < 0 ? QString() : QString::number(track.likes);
+    case Date: return TrackDateText(track.displayDate, m_separators);
     case ColumnCount: break;
     }
     return {};
 }
 
-int TrackResultsModel::compare(const TrackResultRow &a, const TrackResultRow &b, Column column, bool descending)
+int TrackResultsModel::compare(const Track &a, const Track &b, Column column, bool descending)
 {
-    const int order = CompareResultTexts(cell(a, column), cell(b, column));
+    int order = 0;
+    switch (column) {
+    case Id: order = CompareTrackIds(a.id, b.id); break;
+    case Title: order = CompareResultTexts(a.title, b.title); break;
+    case Description: order = CompareResultTexts(a.description, b.description); break;
+    case Duration: order = compareValues(a.durationMs, b.durationMs); break;
+    case Genre: order = CompareResultTexts(a.genre, b.genre); break;
+    case Likes: order = compareValues(a.likes, b.likes); break;
+    case Date: order = compareDates(a.displayDate, b.displayDate); break;
+    case ColumnCount: break;
+    }
     return descending ? -order : order;
 }
 
@@ -197,22 +212,31 @@ QVariant TrackResultsModel::headerData(int section, Qt::Orientation orientation,
     }
 }
 
-void TrackResultsModel::append(TrackResultRow row)
+void TrackResultsModel::append(Track track)
 {
     const int at = rowCount();
     beginInsertRows({}, at, at);
-    m_rows.push_back(std::move(row));
+    m_rows.push_back(std::move(track));
     endInsertRows();
 }
 
-void TrackResultsModel::insertInOrder(TrackResultRow row, const Compare &compare)
+void TrackResultsModel::append(const QList<Track> &tracks)
 {
-    const auto place =
-        std::upper_bound(m_rows.begin(), m_rows.end(), row,
-                         [&compare](const TrackResultRow &a, const TrackResultRow &b) { return compare(a, b) < 0; });
+    if (tracks.isEmpty())
+        return;
+    const int at = rowCount();
+    beginInsertRows({}, at, at + static_cast<int>(tracks.size()) - 1);
+    m_rows.insert(m_rows.end(), tracks.begin(), tracks.end());
+    endInsertRows();
+}
+
+void TrackResultsModel::insertInOrder(Track track, const Compare &compare)
+{
+    const auto place = std::upper_bound(m_rows.begin(), m_rows.end(), track,
+                                        [&compare](const Track &a, const Track &b) { return compare(a, b) < 0; });
     const int at = static_cast<int>(place - m_rows.begin());
     beginInsertRows({}, at, at);
-    m_rows.insert(m_rows.begin() + at, std::move(row));
+    m_rows.insert(m_rows.begin() + at, std::move(track));
     endInsertRows();
 }
 
@@ -234,7 +258,7 @@ void TrackResultsModel::sortBy(const Compare &compare)
                      [&](int a, int b) { return compare(m_rows[std::size_t(a)], m_rows[std::size_t(b)]) < 0; });
 
     std::vector<int> newPlace(order.size());
-    std::vector<TrackResultRow> sorted;
+    std::vector<Track> sorted;
     sorted.reserve(m_rows.size());
     for (std::size_t place = 0; place < order.size(); ++place) {
         newPlace[std::size_t(order[place])] = static_cast<int>(place);

@@ -2,11 +2,11 @@
 
 #include <QString>
 
-class TJSON;
+struct Track;
 
 // What a downloaded file's tags say about its track, taken from the track
-// object when the track is listed: a download keeps it from the moment it
-// is added, whatever becomes of the list it came from.
+// when it is added to the downloads: a download keeps it from that moment,
+// whatever becomes of the list it came from.
 struct TrackTags
 {
     QString title;
@@ -26,6 +26,4 @@ struct TrackTags
     bool operator==(const TrackTags &) const = default;
 };
 
-// The tags of a track object of the service. Members that are missing or
-// null leave their tag empty.
-TrackTags MakeTrackTags(const TJSON &Track);
+TrackTags MakeTrackTags(const Track &track);

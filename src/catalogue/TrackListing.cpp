@@ -1,0 +1,393 @@
+#include "catalogue/TrackListing.h"
+
+#include <QHash>
+#include <QLocale>
+
+#include <numeric>
+#include <utility>
+
+#include "json/JSONErrors.h"
+#include "json/TJSON.h"
+#include "service/HttpReply.h"
+#include "service/ServiceCall.h"
+#include "service/ServiceContext.h"
+#include "service/ServiceRequests.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int SearchPageSize = 200;
+
+std::unique_ptr<TJSON> parseObject(const QString &reply)
+{
+    std::unique_ptr<TJSON> root = TJSON::Parse(reply);
+    if (!root || !root->IsObject())
+        throw EJSONParseError(u"The reply is not a JSON object."_s);
+    return root;
+}
+
+std::unique_ptr<TJSON> parseList(const QString &reply)
+{
+    std::unique_ptr<TJSON> root = TJSON::Parse(reply);
+    if (!root || !root->IsList())
+        throw EJSONParseError(u"The reply is not a JSON list."_s);
+    return root;
+}
+
+// A playlist's resolve reply gives its first tracks whole and the others as
+// bare ids, to be asked for by id.
+bool isWholeTrack(const TJSON &entry)
+{
+    return entry.Items().ContainsKey(u"media");
+}
+
+QString idOf(const TJSON &entry)
+{
+    return entry.Items().ContainsKey(u"id") ? entry.Items()[u"id"].AsString() : QString();
+}
+
+// The reply's failure, or the failure of reading its text.
+template<typename Read>
+std::optional<ListingFailure> readAnswer(const HttpReply &reply, Read read)
+{
+    if (reply.error())
+        return ListingFailure{reply.error(), {}};
+    try {
+        read(reply.text());
+    } catch (const std::exception &error) {
+        return ListingFailure{std::nullopt, QString::fromUtf8(error.what())};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int LeftOut::total() const
+{
+    return std::accumulate(byOffer.begin(), byOffer.end(), 0) + unavailable + unreadable;
+}
+
+TrackListing::TrackListing(ServiceContext &service, QObject *parent)
+    : QObject(parent)
+    , m_service(service)
+{
+}
+
+TrackListing::~TrackListing() = default;
+
+void TrackListing::send(Address address, void (TrackListing::*arrived)())
+{
+    m_call = std::make_unique<ServiceCall>(m_service.httpSearch(), std::move(address), m_service.callSupport());
+    connect(m_call.get(), &ServiceCall::finished, this, arrived);
+}
+
+void TrackListing::sendPage(Address address, Handler handler)
+{
+    m_handler = handler;
+    send(std::move(address), &TrackListing::pageArrived);
+}
+
+// Each answer is an event of its own: the window answers and paints between
+// them, and the tracks of one answer are listed in one go.
+void TrackListing::pageArrived()
+{
+    const std::unique_ptr<ServiceCall> call = std::move(m_call);
+    QList<Track> listed;
+    bool more = false;
+    if (const std::optional<ListingFailure> failure =
+            readAnswer(call->reply(), [&](const QString &text) { more = (this->*m_handler)(text, listed); })) {
+        fail(*failure);
+        return;
+    }
+    if (!report(listed))
+        return;
+    if (more)
+        next();
+    else
+        finish();
+}
+
+void TrackListing::next()
+{
+    switch (m_run.kind) {
+    case Kind::Search: sendSearchPage(); break;
+    case Kind::Playlist: continuePlaylist(); break;
+    case Kind::Profile: sendProfilePage(); break;
+    }
+}
+
+void TrackListing::begin(Kind kind)
+{
+    abandon();
+    m_state = State::Listing;
+    m_run.kind = kind;
+}
+
+bool TrackListing::announce()
+{
+    const quint64 run = m_generation;
+    emit listingStarted(m_run.kind);
+    if (run != m_generation)
+        return false;
+    emit progress(m_run.done, m_run.maximum);
+    return run == m_generation;
+}
+
+bool TrackListing::report(const QList<Track> &listed)
+{
+    const quint64 run = m_generation;
+    if (!listed.isEmpty()) {
+        emit tracksArrived(listed);
+        if (run != m_generation)
+            return false;
+    }
+    emit progress(m_run.done, m_run.maximum);
+    return run == m_generation;
+}
+
+void TrackListing::end()
+{
+    m_call.reset();
+    m_state = State::Idle;
+    ++m_generation;
+    m_run.entries.clear();
+    m_run.playlist.reset();
+}
+
+void TrackListing::finish()
+{
+    end();
+    emit finished(m_run.leftOut);
+}
+
+void TrackListing::fail(const ListingFailure &failure)
+{
+    end();
+    emit failed(failure, m_run.listed > 0);
+}
+
+void TrackListing::stop()
+{
+    if (m_state == State::Listing)
+        finish();
+    else if (m_state == State::Resolving)
+        abandon();
+}
+
+void TrackListing::abandon()
+{
+    end();
+    m_run = Run{};
+}
+
+void TrackListing::search(const QString &query)
+{
+    begin(Kind::Search);
+    m_run.query = query;
+    if (announce())
+        sendSearchPage();
+}
+
+void TrackListing::sendSearchPage()
+{
+    sendPage(
+        [this, query = m_run.query, offset = m_run.offset](const QString &clientId) {
+            return SearchPageRequestAddress(m_service.addresses(), query, clientId, offset);
+        },
+        &TrackListing::searchPageArrived);
+}
+
+bool TrackListing::searchPageArrived(const QString &reply, QList<Track> &listed)
+{
+    const std::unique_ptr<TJSON> page = parseObject(reply);
+    const TJSONItems &members = page->Items();
+    if (!members.ContainsKey(u"total_results") || members[u"total_results"].AsInteger() <= 0
+        || !members.ContainsKey(u"collection"))
+        return false;
+    m_run.maximum = members[u"total_results"].AsInteger();
+    const TJSONListItems &collection = members[u"collection"].ListItems();
+    // A page without items would otherwise be followed by the next empty
+    // one for as long as the service names one.
+    bool ended = !members.ContainsKey(u"next_href") || collection.Count() == 0;
+    for (const TJSON &item : collection) {
+        if (listItem(item, listed) || m_run.done >= m_run.maximum) {
+            ended = true;
+            break;
+        }
+    }
+    if (ended)
+        return false;
+    m_run.offset += SearchPageSize;
+    return true;
+}
+
+void TrackListing::resolve(const QString &address)
+{
+    abandon();
+    m_state = State::Resolving;
+    send([this,
+          address](const QString &clientId) { return ResolveRequestAddress(m_service.addresses(), address, clientId); },
+         &TrackListing::resolveArrived);
+}
+
+void TrackListing::resolveArrived()
+{
+    const std::unique_ptr<ServiceCall> call = std::move(m_call);
+    m_state = State::Idle;
+    std::unique_ptr<TJSON> resource;
+    QString kind;
+    std::vector<const TJSON *> entries;
+    QString userId;
+    int trackCount = 0;
+    std::optional<Track> track;
+    // Everything the answer must hold is read before anything is reported.
+    const std::optional<ListingFailure> failure = readAnswer(call->reply(), [&](const QString &text) {
+        resource = parseObject(text);
+        const TJSONItems &members = resource->Items();
+        kind = QLocale().toLower(members[u"kind"].AsString());
+        if (kind == u"playlist"_s) {
+            for (const TJSON &entry : members[u"tracks"].ListItems())
+                entries.push_back(&entry);
+        } else if (kind == u"user"_s) {
+            userId = members[u"id"].AsString();
+            trackCount = members.ContainsKey(u"track_count") ? members[u"track_count"].AsInteger() : 0;
+        } else if (kind == u"track"_s) {
+            track = ReadTrack(*resource);
+        }
+    });
+    if (failure)
+        emit resolveFailed(*failure);
+    else if (kind == u"playlist"_s)
+        listPlaylist(std::move(resource), std::move(entries));
+    else if (kind == u"user"_s)
+        listProfile(userId, trackCount);
+    else if (track)
+        emit trackResolved(*track);
+    else
+        emit otherKindResolved();
+}
+
+void TrackListing::listPlaylist(std::unique_ptr<TJSON> playlist, std::vector<const TJSON *> entries)
+{
+    begin(Kind::Playlist);
+    m_run.playlist = std::move(playlist);
+    m_run.entries = std::move(entries);
+    m_run.maximum = static_cast<int>(m_run.entries.size());
+    if (announce())
+        continuePlaylist();
+}
+
+// Lists the playlist's whole tracks up to the next bare id, then asks for
+// the run of bare ids from there; their answer lists them and comes back
+// here, so that rows keep the playlist's order.
+void TrackListing::continuePlaylist()
+{
+    const std::vector<const TJSON *> &entries = m_run.entries;
+    QList<Track> listed;
+    bool ended = false;
+    while (!ended && m_run.next < entries.size() && isWholeTrack(*entries[m_run.next]))
+        ended = listItem(*entries[m_run.next++], listed);
+    if (!report(listed))
+        return;
+    if (ended || m_run.next >= entries.size()) {
+        finish();
+        return;
+    }
+    m_run.batch.clear();
+    QStringList ids;
+    for (std::size_t i = m_run.next;
+         i < entries.size() && m_run.batch.size() < PlaylistBatchSize && !isWholeTrack(*entries[i]); ++i) {
+        m_run.batch << idOf(*entries[i]);
+        if (!m_run.batch.last().isEmpty())
+            ids << m_run.batch.last();
+    }
+    sendPage(
+        [this, ids](const QString &clientId) { return TracksByIdRequestAddress(m_service.addresses(), ids, clientId); },
+        &TrackListing::playlistBatchArrived);
+}
+
+bool TrackListing::playlistBatchArrived(const QString &reply, QList<Track> &listed)
+{
+    const std::unique_ptr<TJSON> tracks = parseList(reply);
+    // The service answers in an order of its own and leaves out the tracks
+    // it no longer gives.
+    QHash<QString, const TJSON *> byId;
+    for (const TJSON &track : *tracks) {
+        if (const QString id = idOf(track); !id.isEmpty())
+            byId.insert(id, &track);
+    }
+    for (const QString &id : std::as_const(m_run.batch)) {
+        ++m_run.next;
+        const TJSON *track = byId.value(id);
+        if (!track || id.isEmpty()) {
+            ++m_run.leftOut.unavailable;
+            ++m_run.done;
+        } else if (listItem(*track, listed)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TrackListing::listProfile(const QString &userId, int trackCount)
+{
+    begin(Kind::Profile);
+    m_run.userId = userId;
+    m_run.maximum = trackCount;
+    if (announce())
+        sendProfilePage();
+}
+
+void TrackListing::sendProfilePage()
+{
+    sendPage(
+        [this, id = m_run.userId, next = m_run.nextHref, offset = m_run.offset](const QString &clientId) {
+            const ServiceAddresses &hosts = m_service.addresses();
+            // The service's next page is named by a cursor of its own; an
+            // offset is the way on only where it names none to follow.
+            if (QString followed = NextPageRequestAddress(hosts, next, clientId); !followed.isEmpty())
+                return followed;
+            return UserTracksRequestAddress(hosts, id, clientId, offset);
+        },
+        &TrackListing::profilePageArrived);
+}
+
+bool TrackListing::profilePageArrived(const QString &reply, QList<Track> &listed)
+{
+    const std::unique_ptr<TJSON> page = parseObject(reply);
+    const TJSONItems &members = page->Items();
+    const TJSONListItems &collection = members[u"collection"].ListItems();
+    // The last page names its next one as null.
+    m_run.nextHref = members.ContainsKey(u"next_href") ? members[u"next_href"].AsString() : QString();
+    m_run.offset += collection.Count();
+    for (const TJSON &item : collection) {
+        if (listItem(item, listed))
+            return false;
+    }
+    return !m_run.nextHref.isEmpty() && collection.Count() > 0;
+}
+
+bool TrackListing::listItem(const TJSON &item, QList<Track> &listed)
+{
+    try {
+        if (QLocale().toLower(item.Items()[u"kind"].AsString()) == u"track"_s) {
+            Track track = ReadTrack(item);
+            if (track.stream.isUsable()) {
+                listed.append(std::move(track));
+                ++m_run.listed;
+            } else {
+                ++m_run.leftOut.byOffer[std::size_t(track.stream.offer)];
+            }
+        }
+    } catch (const std::exception &) {
+        // An item the service sent in a form this program cannot read is
+        // left out and counted; the rest goes on.
+        ++m_run.leftOut.unreadable;
+    }
+    ++m_run.done;
+    // A profile's count of tracks may fall behind what it lists.
+    if (m_run.kind != Kind::Search && m_run.done > m_run.maximum)
+        m_run.maximum = m_run.done;
+    return m_limit > 0 && m_run.listed >= m_limit;
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "catalogue/Track.h"
+#include "service/HttpError.h"
+
+class ServiceCall;
+class ServiceContext;
+class TJSON;
+
+// Why a listing or a resolve failed: the request's failure, or an answer in
+// a form this program cannot read.
+struct ListingFailure
+{
+    std::optional<HttpError> request;
+    // What could not be read, when the request itself succeeded.
+    QString unreadable;
+};
+
+// The tracks of a run that got no row, so that a short list is never a
+// mystery.
+struct LeftOut
+{
+    // By their TrackOffer (Usable stays 0).
+    std::array<int, 5> byOffer{};
+    // Tracks of a playlist that the service no longer gives.
+    int unavailable = 0;
+    // Items in a form this program cannot read.
+    int unreadable = 0;
+
+    int offered(TrackOffer offer) const { return byOffer[std::size_t(offer)]; }
+    int total() const;
+};
+
+// A search, a playlist's or a profile's tracks, listed a page at a time
+// through ServiceCall (which weathers 429 and a replaced client ID), or the
+// resolve of a pasted web address, which may turn into a playlist's or a
+// profile's listing. One run at a time; each answer is an event of its own,
+// and nothing waits.
+//
+// A run reports listingStarted, then tracksArrived and progress for each
+// answer, and ends with exactly one of finished or failed. A resolve that
+// names a track ends with trackResolved, one that names something else with
+// otherKindResolved, one that fails with resolveFailed.
+class TrackListing final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TrackListing)
+
+public:
+    enum class Kind { Search, Playlist, Profile };
+
+    explicit TrackListing(ServiceContext &service, QObject *parent = nullptr);
+    ~TrackListing() override;
+
+    // The number of tracks after which a run ends; 0 for no limit. Counts
+    // from the next track of the run under way.
+    void setLimit(int limit) { m_limit = limit; }
+    int limit() const { return m_limit; }
+
+    // Each drops any run or resolve under way without a word.
+    void search(const QString &query);
+    // The address is one that ClassifyWebAddress says to resolve.
+    void resolve(const QString &address);
+
+    // A run or a resolve is under way.
+    bool isRunning() const { return m_state != State::Idle; }
+    bool isResolving() const { return m_state == State::Resolving; }
+    Kind kind() const { return m_run.kind; }
+    const LeftOut &leftOut() const { return m_run.leftOut; }
+
+    // Ends a run with what it has listed (finished follows); drops a resolve
+    // without a word.
+    void stop();
+    // Drops whatever is under way without a word.
+    void abandon();
+
+signals:
+    void listingStarted(TrackListing::Kind kind);
+    // The tracks of one answer that got a row, in the service's order.
+    void tracksArrived(const QList<Track> &tracks);
+    // Items examined of those the service announced; the maximum grows when
+    // the service lists more than it announced.
+    void progress(int done, int maximum);
+    void finished(const LeftOut &leftOut);
+    // anythingListed: rows of this run are in the list, which may be
+    // incomplete; else the run found nothing before it failed.
+    void failed(const ListingFailure &failure, bool anythingListed);
+
+    void trackResolved(const Track &track);
+    // The address names neither a track, a playlist nor a profile.
+    void otherKindResolved();
+    void resolveFailed(const ListingFailure &failure);
+
+private:
+    enum class State { Idle, Resolving, Listing };
+    using Address = std::function<QString(const QString &clientId)>;
+    // Reads one answer into the run, with the tracks to list from it;
+    // false when the run ends with it.
+    using Handler = bool (TrackListing::*)(const QString &reply, QList<Track> &listed);
+
+    // The one place where the run's requests are made.
+    void send(Address address, void (TrackListing::*arrived)());
+    void sendPage(Address address, Handler handler);
+    void pageArrived();
+    void begin(Kind kind);
+    // Tells the window that a run has begun; false when a slot stopped or
+    // replaced it meanwhile.
+    bool announce();
+    void next();
+    // Reports the tracks listed from one answer, and the progress; false
+    // when a slot stopped or replaced the run meanwhile.
+    bool report(const QList<Track> &listed);
+    void end();
+    void finish();
+    void fail(const ListingFailure &failure);
+
+    void sendSearchPage();
+    bool searchPageArrived(const QString &reply, QList<Track> &listed);
+    void resolveArrived();
+    void listPlaylist(std::unique_ptr<TJSON> playlist, std::vector<const TJSON *> entries);
+    void continuePlaylist();
+    bool playlistBatchArrived(const QString &reply, QList<Track> &listed);
+    void listProfile(const QString &userId, int trackCount);
+    void sendProfilePage();
+    bool profilePageArrived(const QString &reply, QList<Track> &listed);
+    // Lists one item of an answer and counts it; true when the results limit
+    // is reached.
+    bool listItem(const TJSON &item, QList<Track> &listed);
+
+    ServiceContext &m_service;
+    int m_limit = 0;
+    State m_state = State::Idle;
+
+    struct Run
+    {
+        Kind kind = Kind::Search;
+        QString query;
+        // Search: the next page's offset. Profile: the tracks examined, for a
+        // next page that the service does not name in a form to follow.
+        int offset = 0;
+        int done = 0;
+        int maximum = 0;
+        int listed = 0;
+        LeftOut leftOut;
+        // The playlist's resolve reply, which holds its first tracks whole;
+        // entries point into it, in playlist order.
+        std::unique_ptr<TJSON> playlist;
+        std::vector<const TJSON *> entries;
+        std::size_t next = 0;
+        // The ids of the batch asked for, one per entry (empty: it has none).
+        QStringList batch;
+        QString userId;
+        QString nextHref;
+    };
+    Run m_run;
+    // Counts runs, so that a report can tell that a slot it called has
+    // stopped or replaced its run.
+    quint64 m_generation = 0;
+    std::unique_ptr<ServiceCall> m_call;
+    Handler m_handler = nullptr;
+};

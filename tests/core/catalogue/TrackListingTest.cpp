@@ -1,0 +1,520 @@
+#include "catalogue/TrackListing.h"
+
+#include "CatalogueServer.h"
+#include "EventLoop.h"
+#include "service/RetryPolicy.h"
+#include "service/ServiceAddresses.h"
+#include "service/ServiceContext.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <ostream>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+// Lists of titles print as text when they differ.
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const QString ClientId = u"listing-test-client"_s;
+
+// The search catalogue: 450 tracks over three pages of 200, among them a
+// preview, a blocked one, one whose date cannot be read and a playlist,
+// which is no track.
+constexpr int PageTracks = 450;
+qint64 pageId(int i)
+{
+    return 100000 + i;
+}
+bool isPagePreview(int i)
+{
+    return i == 7;
+}
+bool isPageBlocked(int i)
+{
+    return i == 420;
+}
+bool isPageUnreadable(int i)
+{
+    return i == 250;
+}
+bool isPagePlaylist(int i)
+{
+    return i == 100;
+}
+QString pageTitle(int i)
+{
+    return u"Page %1"_s.arg(i, 3, 10, QLatin1Char('0'));
+}
+QStringList pageTitles(int from, int to)
+{
+    QStringList titles;
+    for (int i = from; i <= to; ++i) {
+        if (!isPagePreview(i) && !isPageBlocked(i) && !isPageUnreadable(i) && !isPagePlaylist(i))
+            titles << pageTitle(i);
+    }
+    return titles;
+}
+
+// The playlist: its first five tracks whole in the resolve reply, then 125
+// bare ids, among them a preview and two the service no longer has.
+QList<qint64> playlistOrder()
+{
+    QList<qint64> ids;
+    for (qint64 id = 200130; id >= 200001; --id)
+        ids << id;
+    ids[70] = 299998;
+    ids[110] = 299999;
+    return ids;
+}
+bool isPlaylistPreview(qint64 id)
+{
+    return id == 200090;
+}
+QString chainTitle(qint64 id)
+{
+    return u"Chain %1"_s.arg(id - 200000, 3, 10, QLatin1Char('0'));
+}
+QStringList playlistTitles()
+{
+    QStringList titles;
+    for (const qint64 id : playlistOrder()) {
+        if (id < 299000 && !isPlaylistPreview(id))
+            titles << chainTitle(id);
+    }
+    return titles;
+}
+
+// The profile: 250 uploads a day apart, newest first.
+QStringList profileTitles(int count)
+{
+    QStringList titles;
+    for (int i = 250; i > 250 - count; --i)
+        titles << u"Upload %1"_s.arg(i, 3, 10, QLatin1Char('0'));
+    return titles;
+}
+
+void addCatalogue(CatalogueServer &server)
+{
+    for (int i = 1; i <= PageTracks; ++i) {
+        CatalogueTrack track;
+        track.id = pageId(i);
+        track.title = pageTitle(i);
+        track.genre = u"pagegenre"_s;
+        if (isPagePreview(i))
+            track.access = CatalogueTrack::Access::Preview;
+        if (isPageBlocked(i))
+            track.access = CatalogueTrack::Access::Blocked;
+        if (isPageUnreadable(i))
+            track.displayDate = u"not a date"_s;
+        if (isPagePlaylist(i))
+            track.kind = u"playlist"_s;
+        server.addTrack(track);
+    }
+
+    CataloguePlaylist playlist;
+    playlist.id = 70001;
+    playlist.permalink = u"chainartist/sets/long-chain"_s;
+    playlist.trackIds = playlistOrder();
+    for (qint64 id = 200001; id <= 200130; ++id) {
+        CatalogueTrack track;
+        track.id = id;
+        track.title = chainTitle(id);
+        if (isPlaylistPreview(id))
+            track.access = CatalogueTrack::Access::Preview;
+        server.addTrack(track);
+    }
+    server.addPlaylist(playlist);
+
+    CatalogueUser user;
+    user.id = 80001;
+    user.permalink = u"profileartist"_s;
+    for (int i = 1; i <= 250; ++i) {
+        CatalogueTrack track;
+        track.id = 300000 + i;
+        track.title = u"Upload %1"_s.arg(i, 3, 10, QLatin1Char('0'));
+        track.displayDate =
+            QDateTime(QDate(2020, 1, 1), QTime(9, 0), QTimeZone::utc()).addDays(i).toString(Qt::ISODate);
+        user.trackIds << track.id;
+        server.addTrack(track);
+    }
+    server.addUser(user);
+}
+
+// A listing against the local catalogue, with the waits after a 429 shrunk
+// a thousandfold, and everything it reports.
+class TrackListingTest : public testing::Test
+{
+protected:
+    TrackListingTest()
+    {
+        server.setClientId(ClientId);
+        server.setWebHost(server.hostAndPort());
+        addCatalogue(server);
+        context.setClientId(ClientId);
+        RetryPolicy quick;
+        quick.scale = 0.001;
+        context.setRetryPolicy(quick);
+        QObject::connect(&listing, &TrackListing::listingStarted, [this](TrackListing::Kind kind) { started << kind; });
+        QObject::connect(&listing, &TrackListing::tracksArrived, [this](const QList<Track> &tracks) {
+            ++batches;
+            for (const Track &track : tracks)
+                titles << track.title;
+        });
+        QObject::connect(&listing, &TrackListing::progress, [this](int done, int maximum) {
+            progress = {done, maximum};
+        });
+        QObject::connect(&listing, &TrackListing::finished, [this](const LeftOut &leftOut) {
+            ++ends;
+            finished = leftOut;
+        });
+        QObject::connect(&listing, &TrackListing::failed, [this](const ListingFailure &why, bool anythingListed) {
+            ++ends;
+            failure = why;
+            listedBeforeFailing = anythingListed;
+        });
+    }
+
+    QString webAddress(const QString &permalink) const
+    {
+        return u"https://"_s + server.hostAndPort() + u'/' + permalink;
+    }
+
+    // Runs a search, or a resolve of a permalink, to its end.
+    void run(const QString &searchOrPermalink)
+    {
+        start(searchOrPermalink);
+        ASSERT_TRUE(WaitUntil([this] { return ends > 0; }, 60s));
+        EXPECT_FALSE(listing.isRunning());
+    }
+    void start(const QString &searchOrPermalink)
+    {
+        if (searchOrPermalink.contains(u'/') || searchOrPermalink == u"profileartist"_s)
+            listing.resolve(webAddress(searchOrPermalink));
+        else
+            listing.search(searchOrPermalink);
+    }
+    // Whatever the first answer is, the run's later requests meet this.
+    void afterTheFirstAnswer(std::function<void()> change)
+    {
+        QObject::connect(&listing, &TrackListing::tracksArrived, [this, change = std::move(change)] {
+            if (batches == 1)
+                change();
+        });
+    }
+    QByteArrayList sent(const QString &path, const QByteArray &parameter) const
+    {
+        QByteArrayList values;
+        for (const RecordedRequest &request : server.requestsTo(path))
+            values << request.queryValue(parameter);
+        return values;
+    }
+
+    CatalogueServer server{CatalogueServer::Transport::Tls};
+    ServiceContext context{ServiceAddresses::singleHost(server.hostAndPort(), server.caFile())};
+    TrackListing listing{context};
+
+    QList<TrackListing::Kind> started;
+    int batches = 0;
+    QStringList titles;
+    std::pair<int, int> progress;
+    int ends = 0;
+    std::optional<LeftOut> finished;
+    std::optional<ListingFailure> failure;
+    bool listedBeforeFailing = false;
+};
+
+TEST_F(TrackListingTest, ASearchFollowsItsPagesAndCountsWhatItLeftOut)
+{
+    run(u"pagegenre"_s);
+    EXPECT_EQ(started, QList{TrackListing::Kind::Search});
+    EXPECT_EQ(sent(u"/search/tracks"_s, "offset"), (QByteArrayList{"0", "200", "400"}));
+    EXPECT_EQ(sent(u"/search/tracks"_s, "limit"), (QByteArrayList{"200", "200", "200"}));
+    EXPECT_EQ(sent(u"/search/tracks"_s, "client_id"), QByteArrayList(3, ClientId.toUtf8()));
+    // Each page's rows arrive as it does.
+    EXPECT_EQ(batches, 3);
+    EXPECT_EQ(titles, pageTitles(1, PageTracks));
+    EXPECT_EQ(progress, std::pair(PageTracks, PageTracks));
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->offered(TrackOffer::PreviewOnly), 1);
+    EXPECT_EQ(finished->offered(TrackOffer::Blocked), 1);
+    EXPECT_EQ(finished->unreadable, 1);
+    EXPECT_EQ(finished->total(), 3);
+    EXPECT_EQ(ends, 1);
+}
+
+// A playlist keeps its own order: its whole tracks come from the resolve
+// reply, the rest are asked for by id, at most 50 a request.
+TEST_F(TrackListingTest, APlaylistListsItsTracksInOrderByBatches)
+{
+    run(u"chainartist/sets/long-chain"_s);
+    EXPECT_EQ(started, QList{TrackListing::Kind::Playlist});
+    EXPECT_EQ(titles, playlistTitles());
+    QByteArrayList asked;
+    for (const QByteArray &batch : sent(u"/tracks"_s, "ids")) {
+        EXPECT_LE(batch.split(',').size(), 50);
+        asked << batch.split(',');
+    }
+    QByteArrayList bare;
+    for (const qint64 id : playlistOrder().mid(5))
+        bare << QByteArray::number(id);
+    EXPECT_EQ(asked, bare);
+    EXPECT_EQ(server.requestsTo(u"/tracks"_s).size(), 3);
+    EXPECT_EQ(progress, std::pair(130, 130));
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->unavailable, 2);
+    EXPECT_EQ(finished->offered(TrackOffer::PreviewOnly), 1);
+    EXPECT_EQ(finished->total(), 3);
+}
+
+// A profile's next page is the one the service names, cursor and all.
+TEST_F(TrackListingTest, AProfileFollowsTheNextPageTheServiceNames)
+{
+    run(u"profileartist"_s);
+    EXPECT_EQ(started, QList{TrackListing::Kind::Profile});
+    EXPECT_EQ(titles, profileTitles(250));
+    const QByteArrayList offsets = sent(u"/users/80001/tracks"_s, "offset");
+    ASSERT_EQ(offsets.size(), 2);
+    EXPECT_EQ(offsets[0], "0");
+    EXPECT_TRUE(offsets[1].contains(",tracks,")) << offsets[1].toStdString();
+    EXPECT_EQ(sent(u"/users/80001/tracks"_s, "client_id"), QByteArrayList(2, ClientId.toUtf8()));
+    EXPECT_EQ(progress, std::pair(250, 250));
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->total(), 0);
+}
+
+TEST_F(TrackListingTest, ARunEndsAtTheResultsLimit)
+{
+    const struct
+    {
+        const char *run;
+        int limit;
+        QStringList expected;
+        const char *pagePath;
+        int requests;
+    } cases[] = {
+        {"pagegenre", 50, pageTitles(1, 51), "/search/tracks", 1},
+        {"pagegenre", 198, pageTitles(1, 200), "/search/tracks", 1},
+        {"pagegenre", 300, pageTitles(1, 303), "/search/tracks", 2},
+        {"chainartist/sets/long-chain", 50, playlistTitles().mid(0, 50), "/tracks", 1},
+        {"profileartist", 50, profileTitles(50), "/users/80001/tracks", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.limit);
+        SCOPED_TRACE(c.run);
+        server.clearRequests();
+        titles.clear();
+        ends = 0;
+        finished.reset();
+        listing.setLimit(c.limit);
+        run(QString::fromUtf8(c.run));
+        EXPECT_EQ(titles, c.expected);
+        EXPECT_EQ(titles.size(), c.limit);
+        EXPECT_EQ(server.requestsTo(QString::fromUtf8(c.pagePath)).size(), c.requests);
+        EXPECT_TRUE(finished);
+    }
+}
+
+// A failed answer ends the run: the rows listed stay, and the failure says
+// whether there are any.
+TEST_F(TrackListingTest, AFailedAnswerEndsTheRunWithTheRowsListed)
+{
+    const struct
+    {
+        const char *run;
+        const char *failingPath;
+        bool fromTheStart; // else once rows are listed
+        CannedReply answer;
+        QStringList expected;
+    } cases[] = {
+        {"pagegenre", "/search/tracks", false, {500, "application/json", "{}", {}}, pageTitles(1, 200)},
+        {"pagegenre", "/search/tracks", true, {500, "application/json", "{}", {}}, {}},
+        {"pagegenre", "/search/tracks", true, {200, "text/html", "<html>busy</html>", {}}, {}},
+        {"profileartist", "/users/80001/tracks", false, {503, "application/json", "{}", {}}, profileTitles(200)},
+        {"chainartist/sets/long-chain",
+         "/tracks",
+         true,
+         {500, "application/json", "{}", {}},
+         playlistTitles().mid(0, 5)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fromTheStart);
+        SCOPED_TRACE(c.run);
+        server.clearMisbehaviour();
+        titles.clear();
+        batches = 0;
+        ends = 0;
+        failure.reset();
+        const QString path = QString::fromUtf8(c.failingPath);
+        QMetaObject::Connection changing;
+        if (c.fromTheStart)
+            server.setReply(path, c.answer);
+        else
+            changing =
+                QObject::connect(&listing, &TrackListing::tracksArrived, [&] { server.setReply(path, c.answer); });
+        run(QString::fromUtf8(c.run));
+        QObject::disconnect(changing);
+        EXPECT_EQ(titles, c.expected);
+        EXPECT_EQ(ends, 1);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(listedBeforeFailing, !c.expected.isEmpty());
+        if (c.answer.status == 200) {
+            EXPECT_FALSE(failure->request);
+            EXPECT_FALSE(failure->unreadable.isEmpty());
+        } else {
+            ASSERT_TRUE(failure->request);
+            EXPECT_EQ(failure->request->status(), c.answer.status);
+        }
+    }
+}
+
+// The service's passing refusals during paging never end a run: a burst of
+// 429 answers is waited out, and a client ID that the web app has replaced
+// is read from it and used from then on.
+TEST_F(TrackListingTest, RefusalsDuringPagingAreWeathered)
+{
+    const QString rotated = u"RotatedClientIdOfTheWebApp000042"_s;
+    const struct
+    {
+        const char *name;
+        std::function<void()> refuse;
+        QByteArrayList offsets;
+        QByteArrayList clientIds;
+        int webAppReadings;
+    } cases[] = {
+        {"too many requests",
+         [this] { server.setStatus(u"/search/tracks"_s, 429, 2); },
+         {"0", "200", "200", "200", "400"},
+         QByteArrayList(5, ClientId.toUtf8()),
+         0},
+        {"client ID replaced",
+         [&] {
+             server.setClientId(rotated);
+             server.setWebAppClientId(rotated);
+         },
+         {"0", "200", "200", "400"},
+         {ClientId.toUtf8(), ClientId.toUtf8(), rotated.toUtf8(), rotated.toUtf8()},
+         1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        afterTheFirstAnswer(c.refuse);
+        run(u"pagegenre"_s);
+        EXPECT_EQ(titles, pageTitles(1, PageTracks));
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(sent(u"/search/tracks"_s, "offset"), c.offsets);
+        EXPECT_EQ(sent(u"/search/tracks"_s, "client_id"), c.clientIds);
+        EXPECT_EQ(server.requestsTo(u"/"_s).size(), c.webAppReadings);
+        // The next case starts afresh.
+        QObject::disconnect(&listing, &TrackListing::tracksArrived, nullptr, nullptr);
+        QObject::connect(&listing, &TrackListing::tracksArrived, [this](const QList<Track> &tracks) {
+            ++batches;
+            for (const Track &track : tracks)
+                titles << track.title;
+        });
+        server.clearRequests();
+        titles.clear();
+        batches = 0;
+        ends = 0;
+    }
+    EXPECT_EQ(context.clientId(), rotated);
+}
+
+// A stop keeps what is listed, says what was left out, and asks for
+// nothing more; it may come between answers or from a slot of the listing's.
+TEST_F(TrackListingTest, AStopEndsTheRunWithWhatItListed)
+{
+    for (const bool fromASlot : {false, true}) {
+        SCOPED_TRACE(fromASlot);
+        server.clearRequests();
+        server.clearMisbehaviour();
+        titles.clear();
+        batches = 0;
+        ends = 0;
+        // Once rows are listed, the next page is slow to come.
+        QMetaObject::Connection changing = QObject::connect(&listing, &TrackListing::tracksArrived, [&] {
+            server.setReplyDelay(u"/search/tracks"_s, 2000);
+            if (fromASlot)
+                listing.stop();
+        });
+        start(u"pagegenre"_s);
+        ASSERT_TRUE(WaitUntil([&] { return ends > 0 || server.requestsTo(u"/search/tracks"_s).size() == 2; }, 30s));
+        listing.stop();
+        QObject::disconnect(changing);
+        EXPECT_FALSE(listing.isRunning());
+        EXPECT_EQ(ends, 1);
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(finished->offered(TrackOffer::PreviewOnly), 1);
+        EXPECT_EQ(titles, pageTitles(1, 200));
+        const qsizetype asked = server.requestsTo(u"/search/tracks"_s).size();
+        EXPECT_EQ(asked, fromASlot ? 1 : 2);
+        // Past the slow page's answer.
+        runEventLoop(2500ms);
+        EXPECT_EQ(server.requestsTo(u"/search/tracks"_s).size(), asked);
+        EXPECT_EQ(batches, 1);
+        EXPECT_EQ(ends, 1);
+    }
+}
+
+// A resolve that names a track reports it; one under way when stopped
+// reports nothing at all.
+TEST_F(TrackListingTest, AResolveReportsItsTrackOrItsFailure)
+{
+    std::optional<Track> resolved;
+    int others = 0;
+    std::optional<ListingFailure> refused;
+    QObject::connect(&listing, &TrackListing::trackResolved, [&](const Track &track) { resolved = track; });
+    QObject::connect(&listing, &TrackListing::otherKindResolved, [&] { ++others; });
+    QObject::connect(&listing, &TrackListing::resolveFailed, [&](const ListingFailure &why) { refused = why; });
+    CatalogueTrack track;
+    track.id = 5;
+    track.title = u"Single"_s;
+    track.permalink = u"artist/single"_s;
+    server.addTrack(track);
+    CatalogueTrack other = track;
+    other.id = 6;
+    other.kind = u"system-playlist"_s;
+    other.permalink = u"artist/other"_s;
+    server.addTrack(other);
+
+    listing.resolve(webAddress(u"artist/single"_s));
+    ASSERT_TRUE(WaitUntil([&] { return resolved.has_value(); }, 30s));
+    EXPECT_EQ(resolved->title, u"Single"_s);
+    EXPECT_EQ(resolved->stream.transcodingAddress, server.transcodingAddress(5));
+
+    listing.resolve(webAddress(u"artist/other"_s));
+    ASSERT_TRUE(WaitUntil([&] { return others == 1; }, 30s));
+
+    listing.resolve(webAddress(u"artist/unknown"_s));
+    ASSERT_TRUE(WaitUntil([&] { return refused.has_value(); }, 30s));
+    ASSERT_TRUE(refused->request);
+    EXPECT_EQ(refused->request->status(), 404);
+
+    refused.reset();
+    resolved.reset();
+    server.setReplyDelay(u"/resolve"_s, 2000);
+    listing.resolve(webAddress(u"profileartist"_s));
+    ASSERT_TRUE(WaitUntil([&] { return !server.requestsTo(u"/resolve"_s).isEmpty(); }, 30s));
+    EXPECT_TRUE(listing.isResolving());
+    listing.stop();
+    EXPECT_FALSE(listing.isRunning());
+    // Past the answer's time.
+    runEventLoop(2500ms);
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_TRUE(server.requestsTo(u"/users/80001/tracks"_s).isEmpty());
+    EXPECT_FALSE(resolved || refused);
+    EXPECT_EQ(ends, 0);
+}
+
+} // namespace

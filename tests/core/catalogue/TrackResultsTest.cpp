@@ -1,0 +1,450 @@
+#include "catalogue/Track.h"
+#include "catalogue/TrackResultsModel.h"
+#include "catalogue/TrackTags.h"
+
+#include "LocalTimeZone.h"
+#include "json/JSONErrors.h"
+#include "json/TJSON.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+#include <QPersistentModelIndex>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One hour east of UTC, set before anything reads the zone.
+const bool ZoneSet = [] {
+    setLocalTimeZone("XST-01");
+    return true;
+}();
+
+constexpr DateTimeSeparators Slash{u'/', u':'};
+
+std::unique_ptr<TJSON> parse(const QString &json)
+{
+    std::unique_ptr<TJSON> root = TJSON::Parse(json);
+    if (!root)
+        throw std::logic_error("no tree");
+    return root;
+}
+
+using Members = std::vector<std::pair<const char *, const char *>>;
+
+// A track object with the members every listed track has (and no
+// transcoding), changed as given: a member given as nullptr is left out.
+Track read(const Members &changes = {})
+{
+    QList<std::pair<QString, QString>> members{
+        {u"id"_s, u"1"_s},
+        {u"title"_s, u"\"t\""_s},
+        {u"description"_s, u"\"d\""_s},
+        {u"duration"_s, u"1000"_s},
+        {u"genre"_s, u"\"g\""_s},
+        {u"likes_count"_s, u"0"_s},
+        {u"display_date"_s, u"\"2020-01-27T20:39:07Z\""_s},
+        {u"artwork_url"_s, u"null"_s},
+        {u"media"_s, u"{\"transcodings\":[]}"_s},
+    };
+    for (const auto &[name, value] : changes) {
+        const QString key = QString::fromUtf8(name);
+        const auto at = std::find_if(members.begin(), members.end(), [&](const auto &m) { return m.first == key; });
+        if (at != members.end())
+            members.erase(at);
+        if (value)
+            members.append({key, QString::fromUtf8(value)});
+    }
+    QStringList json;
+    for (const auto &[name, value] : members)
+        json << u"\""_s + name + u"\":"_s + value;
+    return ReadTrack(*parse(u"{"_s + json.join(u',') + u"}"_s));
+}
+
+QDateTime utc(const QString &text)
+{
+    return QDateTime::fromString(text, Qt::ISODateWithMs);
+}
+
+Track trackOf(const QString &id, qint64 likes = 0)
+{
+    Track track;
+    track.id = id;
+    track.likes = likes;
+    return track;
+}
+
+TrackResultsModel::Compare byColumn(TrackResultsModel::Column column, bool descending)
+{
+    return [=](const Track &a, const Track &b) { return TrackResultsModel::compare(a, b, column, descending); };
+}
+
+QStringList ids(const TrackResultsModel &model)
+{
+    QStringList list;
+    for (int i = 0; i < model.rowCount(); ++i)
+        list << model.row(i).id;
+    return list;
+}
+
+TEST(TrackResultTexts, DurationShowsWholeHours)
+{
+    const struct
+    {
+        qint64 milliseconds;
+        QChar separator;
+        const char *expected;
+    } cases[] = {
+        {3'723'456, u':', "01:02:03"},  {90'000'000, u':', "25:00:00"}, {360'000'000, u':', "100:00:00"},
+        {0, u':', "00:00:00"},          {59'999, u':', "00:00:59"}, // milliseconds are dropped, not rounded
+        {86'399'999, u'.', "23.59.59"}, {-61'500, u':', "00:01:01"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TrackDurationText(c.milliseconds, c.separator), QString::fromUtf8(c.expected)) << c.milliseconds;
+}
+
+TEST(TrackResultTexts, DateIsLocalTimeWithTheUsersSeparators)
+{
+    const struct
+    {
+        const char *displayDate;
+        DateTimeSeparators separators;
+        const char *expected;
+    } cases[] = {
+        {"2020-01-27T20:39:07Z", Slash, "27/01/2020 21:39"},
+        {"2020-01-27T20:39:07Z", {u'.', u'.'}, "27.01.2020 21.39"},
+        {"2019-12-31T23:30:59.999Z", Slash, "01/01/2020 00:30"},
+        {"2020-01-27T20:39:07+05:00", Slash, "27/01/2020 16:39"},
+        {"1850-06-01T10:00:00Z", Slash, "01/06/1850 11:00"},
+        {"", Slash, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TrackDateText(utc(QString::fromUtf8(c.displayDate)), c.separators), QString::fromUtf8(c.expected))
+            << c.displayDate;
+}
+
+TEST(TrackResultTexts, ArtworkAskesForTheLargerPicture)
+{
+    const struct
+    {
+        const char *given;
+        const char *expected;
+    } cases[] = {
+        {"https://i1/a-large.jpg", "https://i1/a-t500x500.jpg"},
+        {"https://i1/a-LARGE.JPG", "https://i1/a-t500x500.jpg"},
+        {"https://i1/a-large.jpg?x-large.jpg", "https://i1/a-t500x500.jpg?x-large.jpg"},
+        {"https://i1/a-large.png", "https://i1/a-large.png"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TrackArtworkAddress(QString::fromUtf8(c.given)), QString::fromUtf8(c.expected)) << c.given;
+}
+
+TEST(TrackResultTexts, SeparatorsComeFromTheLocalesShortFormats)
+{
+    const DateTimeSeparators german = UserDateTimeSeparators(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(german.date, u'.');
+    EXPECT_EQ(german.time, u':');
+    const DateTimeSeparators american = UserDateTimeSeparators(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(american.date, u'/');
+    EXPECT_EQ(american.time, u':');
+}
+
+TEST(TrackTest, ReadOnceIntoTypedValues)
+{
+    const Track track = read({
+        {"id", "123456789"},
+        {"title", R"("Wave \"One\"")"},
+        {"description", "null"},
+        {"duration", "3723456"},
+        {"genre", R"("")"},
+        {"likes_count", "10"},
+        {"playback_count", "2000"},
+        {"created_at", R"("2020-01-26T10:00:00Z")"},
+        {"release_date", R"("2019-05-03")"},
+        {"artwork_url", R"("https://i1/1-large.jpg")"},
+        {"permalink_url", R"("https://soundcloud.com/a/b")"},
+        {"user", R"({"username":"dj a"})"},
+        {"publisher_metadata", R"({"artist":" The Artist ","album_title":"LP"})"},
+        {"media", R"({"transcodings":[
+            {"url":"https://api/media/1/stream/hls","format":{"protocol":"hls","mime_type":"audio/mpeg"}},
+            {"url":"https://api/media/1/stream/progressive"}]})"},
+    });
+    Track expected;
+    expected.id = u"123456789"_s;
+    expected.title = u"Wave \"One\""_s;
+    expected.user = u"dj a"_s;
+    expected.durationMs = 3'723'456;
+    expected.likes = 10;
+    expected.playbacks = 2000;
+    expected.created = utc(u"2020-01-26T10:00:00Z"_s);
+    expected.displayDate = utc(u"2020-01-27T20:39:07Z"_s);
+    expected.releaseDate = QDateTime(QDate(2019, 5, 3), QTime(0, 0), Qt::UTC);
+    expected.artworkAddress = u"https://i1/1-t500x500.jpg"_s;
+    expected.listedArtworkAddress = u"https://i1/1-large.jpg"_s;
+    expected.labelArtist = u"The Artist"_s;
+    expected.album = u"LP"_s;
+    expected.webAddress = u"https://soundcloud.com/a/b"_s;
+    expected.stream = {u"https://api/media/1/stream/progressive"_s, false, TrackOffer::Usable};
+    EXPECT_EQ(track, expected);
+
+    // What the list shows of it.
+    TrackResultsModel model;
+    model.setSeparators(Slash);
+    const QStringList cells{u"123456789"_s, u"Wave \"One\""_s,    QString(), u"01:02:03"_s, QString(),
+                            u"10"_s,        u"27/01/2020 21:39"_s};
+    for (int column = 0; column < TrackResultsModel::ColumnCount; ++column)
+        EXPECT_EQ(model.cell(track, TrackResultsModel::Column(column)), cells[column]) << column;
+}
+
+TEST(TrackTest, OptionalValuesMayBeNullMissingOrUnreadable)
+{
+    const QDateTime shown = utc(u"2020-01-27T20:39:07Z"_s);
+    const struct
+    {
+        const char *name;
+        Members members;
+        QString user;
+        qint64 likes;
+        QDateTime displayDate;
+        TrackStream stream;
+    } cases[] = {
+        {"null",
+         {{"user", "null"}, {"publisher_metadata", "null"}, {"release_date", "null"}, {"playback_count", "null"}},
+         {},
+         0,
+         shown,
+         {}},
+        {"hidden likes, no date", {{"likes_count", "null"}, {"display_date", "null"}}, {}, -1, {}, {}},
+        {"unreadable",
+         {{"user", R"({"username":"u"})"}, {"playback_count", R"("many")"}, {"release_date", R"("soon")"}},
+         u"u"_s,
+         0,
+         shown,
+         {}},
+        {"HLS only",
+         {{"media",
+           R"({"transcodings":[{"url":"https://api/media/1/stream/hls","format":{"protocol":"hls","mime_type":"audio/mpeg"}}]})"}},
+         {},
+         0,
+         shown,
+         {u"https://api/media/1/stream/hls"_s, true, TrackOffer::Usable}},
+        {"a preview",
+         {{"media", R"({"transcodings":[{"url":"https://api/media/1/preview/progressive","snipped":true}]})"}},
+         {},
+         0,
+         shown,
+         {{}, false, TrackOffer::PreviewOnly}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Track track = read(c.members);
+        EXPECT_EQ(track.user, c.user);
+        EXPECT_EQ(track.likes, c.likes);
+        EXPECT_EQ(track.displayDate, c.displayDate);
+        EXPECT_EQ(track.stream, c.stream);
+        EXPECT_EQ(track.playbacks, -1);
+        EXPECT_FALSE(track.releaseDate.isValid());
+    }
+}
+
+TEST(TrackTest, AMissingOrUnreadableMemberMakesNoTrack)
+{
+    const struct
+    {
+        const char *name;
+        Members members;
+    } cases[] = {
+        {"no duration", {{"duration", nullptr}}},
+        {"null duration", {{"duration", "null"}}},
+        {"text duration", {{"duration", R"("long")"}}},
+        {"no id", {{"id", nullptr}}},
+        {"text likes", {{"likes_count", R"("many")"}}},
+        {"no media", {{"media", nullptr}}},
+        {"a date that is none", {{"display_date", R"("27/01/2020")"}}},
+    };
+    for (const auto &c : cases)
+        EXPECT_THROW(read(c.members), JSONError) << c.name;
+    EXPECT_THROW(ReadTrack(*parse(u"[1]"_s)), JSONError);
+}
+
+// The label's artist and album win over the uploader; the release day wins
+// over the day shown, as it stands in the text; what is missing or null
+// leaves its tag empty.
+TEST(TrackTagsTest, MadeFromTheTrack)
+{
+    struct Case
+    {
+        const char *name;
+        Members members;
+        TrackTags expected;
+    };
+    const auto expect = [](QString artist, QString album, QString date) {
+        return TrackTags{u"Nachtflug – 夜"_s,
+                         std::move(artist),
+                         std::move(album),
+                         u"Techno"_s,
+                         std::move(date),
+                         u"https://soundcloud.com/a/b"_s,
+                         u"https://i1/1-t500x500.jpg"_s,
+                         u"https://i1/1-large.jpg"_s};
+    };
+    const QList<Case> cases{
+        {"publisher's artist and album, release date",
+         {{"publisher_metadata", R"({"artist":"The Artist","album_title":"LP"})"},
+          {"release_date", R"("2019-05-03T00:00:00Z")"}},
+         expect(u"The Artist"_s, u"LP"_s, u"2019-05-03"_s)},
+        {"publisher without artist",
+         {{"publisher_metadata", R"({"album_title":"LP","artist":""})"}},
+         expect(u"dj a"_s, u"LP"_s, u"2020-01-27"_s)},
+        {"null publisher and release date",
+         {{"publisher_metadata", "null"}, {"release_date", "null"}},
+         expect(u"dj a"_s, {}, u"2020-01-27"_s)},
+        {"unreadable release date", {{"release_date", R"("soon")"}}, expect(u"dj a"_s, {}, u"2020-01-27"_s)},
+        {"release day east of UTC",
+         {{"release_date", R"("2019-05-03T00:30:00+02:00")"}},
+         expect(u"dj a"_s, {}, u"2019-05-03"_s)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Members members{{"title", R"("Nachtflug – 夜")"},
+                        {"genre", R"("Techno")"},
+                        {"display_date", R"("2020-01-27T23:39:07Z")"},
+                        {"permalink_url", R"("https://soundcloud.com/a/b")"},
+                        {"artwork_url", R"("https://i1/1-large.jpg")"},
+                        {"user", R"({"username":"dj a"})"}};
+        members.insert(members.end(), c.members.begin(), c.members.end());
+        EXPECT_EQ(MakeTrackTags(read(members)), c.expected);
+    }
+
+    const Track bare = read({{"user", "null"}, {"display_date", "null"}, {"title", R"("t")"}, {"genre", R"("")"}});
+    TrackTags titleOnly;
+    titleOnly.title = u"t"_s;
+    EXPECT_EQ(MakeTrackTags(bare), titleOnly);
+}
+
+TEST(CompareResultTextsTest, FoldsOnlyAsciiLettersAndPutsPrefixesFirst)
+{
+    const struct
+    {
+        const char *a;
+        const char *b;
+        int sign;
+    } cases[] = {
+        {"10", "9", -1}, // text, not numbers
+        {"abc", "ABC", 0},
+        {"abc", "ABD", -1},
+        {"ab", "abc", -1},
+        {"", "", 0},
+        {"_", "a", 1}, // a folds to A, which is below _
+        {"é", "É", 1}, // no folding beyond ASCII
+        {"27/01/2020", "03/02/2021", 1},
+    };
+    for (const auto &c : cases) {
+        const int order = CompareResultTexts(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
+        EXPECT_EQ((order > 0) - (order < 0), c.sign) << c.a << " vs " << c.b;
+        const int reverse = CompareResultTexts(QString::fromUtf8(c.b), QString::fromUtf8(c.a));
+        EXPECT_EQ((reverse > 0) - (reverse < 0), -c.sign) << c.b << " vs " << c.a;
+    }
+}
+
+TEST(CompareTrackIdsTest, NumbersByValueOfAnyLength)
+{
+    const struct
+    {
+        const char *a;
+        const char *b;
+        int sign;
+    } cases[] = {
+        {"9", "10", -1},    {"100", "99", 1},
+        {"007", "7", 0},    {"123456789012345678901234567890", "9223372036854775807", 1}, // past any integer type
+        {"0", "1", -1},     {"12", "12a", -1}, // numbers before other text
+        {"abc", "ABD", -1}, {"", "1", 1},
+    };
+    for (const auto &c : cases) {
+        const int order = CompareTrackIds(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
+        EXPECT_EQ((order > 0) - (order < 0), c.sign) << c.a << " vs " << c.b;
+        const int reverse = CompareTrackIds(QString::fromUtf8(c.b), QString::fromUtf8(c.a));
+        EXPECT_EQ((reverse > 0) - (reverse < 0), -c.sign) << c.b << " vs " << c.a;
+    }
+}
+
+// The id, duration, likes and date columns order by value where their texts
+// would order otherwise; the others order by their text.
+TEST(TrackResultsModelTest, ValueColumnsSortByValue)
+{
+    const auto make = [](const char *id, qint64 durationMs, qint64 likes, const char *date, const char *title) {
+        Track track = trackOf(QString::fromUtf8(id), likes);
+        track.durationMs = durationMs;
+        track.displayDate = utc(QString::fromUtf8(date));
+        track.title = QString::fromUtf8(title);
+        return track;
+    };
+    TrackResultsModel model;
+    model.append(make("100", 360'000'000, 100, "2021-02-03T10:00:00Z", "b")); // 100 h
+    model.append(make("9", 32'400'000, 9, "2020-01-27T10:00:00Z", "A")); // 9 h
+    model.append(make("10", 90'000'000, -1, "", "c")); // 25 h, hidden likes, no date
+    const struct
+    {
+        TrackResultsModel::Column column;
+        QStringList ascending;
+    } cases[] = {
+        {TrackResultsModel::Id, {u"9"_s, u"10"_s, u"100"_s}},
+        {TrackResultsModel::Duration, {u"9"_s, u"10"_s, u"100"_s}},
+        {TrackResultsModel::Likes, {u"10"_s, u"9"_s, u"100"_s}},
+        {TrackResultsModel::Date, {u"10"_s, u"9"_s, u"100"_s}},
+        {TrackResultsModel::Title, {u"9"_s, u"100"_s, u"10"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        model.sortBy(byColumn(c.column, false));
+        EXPECT_EQ(ids(model), c.ascending);
+        model.sortBy(byColumn(c.column, true));
+        EXPECT_EQ(ids(model), (QStringList{c.ascending[2], c.ascending[1], c.ascending[0]}));
+    }
+}
+
+TEST(TrackResultsModelTest, SortingMovesRowsAndKeepsPersistentIndexesOnTheirRows)
+{
+    TrackResultsModel model;
+    for (const auto &[id, likes] : {std::pair{u"a"_s, 9}, {u"b"_s, 10}, {u"c"_s, 9}, {u"d"_s, 2}})
+        model.append(trackOf(id, likes));
+    const QPersistentModelIndex c = model.index(2, 0);
+
+    model.sortBy(byColumn(TrackResultsModel::Likes, false));
+    EXPECT_EQ(ids(model), (QStringList{u"d"_s, u"a"_s, u"c"_s, u"b"_s}));
+    EXPECT_EQ(c.row(), 2);
+
+    model.sortBy(byColumn(TrackResultsModel::Likes, true));
+    EXPECT_EQ(ids(model), (QStringList{u"b"_s, u"a"_s, u"c"_s, u"d"_s})); // equal rows keep their order
+    EXPECT_EQ(c.row(), 2);
+    EXPECT_EQ(model.data(c).toString(), u"c"_s);
+}
+
+TEST(TrackResultsModelTest, EachRowShowsOnOneLineAndItsTooltipKeepsTheText)
+{
+    TrackResultsModel model;
+    Track track = trackOf(u"a"_s, 1);
+    track.description = u"First line\r\nsecond\tline\u2028third"_s;
+    model.append(track);
+    const QModelIndex description = model.index(0, TrackResultsModel::Description);
+    EXPECT_EQ(model.data(description).toString(), u"First line  second line third"_s);
+    EXPECT_EQ(model.data(description, Qt::ToolTipRole).toString(), track.description);
+}
+
+TEST(TrackResultsModelTest, RowsInsertedInOrderGoBehindTheirEquals)
+{
+    TrackResultsModel model;
+    for (const int likes : {7, 5, 3})
+        model.insertInOrder(trackOf(u"x"_s + QString::number(likes), likes), byColumn(TrackResultsModel::Likes, true));
+    model.insertInOrder(trackOf(u"y5"_s, 5), byColumn(TrackResultsModel::Likes, true));
+    model.insertInOrder(trackOf(u"y10"_s, 10), byColumn(TrackResultsModel::Likes, true));
+    EXPECT_EQ(ids(model), (QStringList{u"y10"_s, u"x7"_s, u"x5"_s, u"y5"_s, u"x3"_s}));
+}
+
+} // namespace

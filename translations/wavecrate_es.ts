@@ -1,0 +1,648 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es_ES">
+<context>
+    <name>CommandTable</name>
+    <message>
+        <source>Settings</source>
+        <translation>Configuración</translation>
+    </message>
+    <message>
+        <source>Add to Downloads</source>
+        <translation>Descargar</translation>
+    </message>
+    <message>
+        <source>Find Tracks</source>
+        <translation>Buscar pistas</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message>
+        <source>Select None</source>
+        <translation>Deseleccionar todo</translation>
+    </message>
+    <message>
+        <source>Select Folder</source>
+        <translation>Elegir carpeta</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pausar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Iniciar</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Reiniciar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Quitar</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Abrir archivo</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Cambiar nombre</translation>
+    </message>
+    <message>
+        <source>About Wavecrate</source>
+        <translation>Acerca de Wavecrate</translation>
+    </message>
+    <message>
+        <source>Website</source>
+        <translation>Sitio web</translation>
+    </message>
+    <message>
+        <source>Restore..</source>
+        <translation>Restaurar..</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Vaciar la lista</translation>
+    </message>
+    <message>
+        <source>Facebook</source>
+        <translation>Facebook</translation>
+    </message>
+    <message>
+        <source>Cancel all downloads</source>
+        <translation>Cancelar todas las descargas</translation>
+    </message>
+    <message>
+        <source>Exit Wavecrate..</source>
+        <translation>Salir de Wavecrate..</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadController</name>
+    <message>
+        <source>A download failed. %1</source>
+        <translation>Ha fallado una descarga. %1</translation>
+    </message>
+    <message>
+        <source>Filename</source>
+        <translation>Nombre de archivo</translation>
+    </message>
+    <message>
+        <source>This filename is already used, please choose another filename.</source>
+        <translation>Este nombre de archivo ya está en uso; elija otro, por favor.</translation>
+    </message>
+    <message>
+        <source>The file could not be renamed: %1</source>
+        <translation>No se pudo cambiar el nombre del archivo: %1</translation>
+    </message>
+    <message>
+        <source>File not found!</source>
+        <translation>¡Archivo no encontrado!</translation>
+    </message>
+    <message>
+        <source>%1 has been downloaded.</source>
+        <translation>Se ha descargado %1.</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadFiles</name>
+    <message>
+        <source>no file descriptor is left</source>
+        <translation>no quedan descriptores de archivo libres</translation>
+    </message>
+    <message>
+        <source>a file of that name exists</source>
+        <translation>ya existe un archivo con ese nombre</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadListModel</name>
+    <message>
+        <source>Waiting</source>
+        <translation>En espera</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>En pausa</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>Descargando</translation>
+    </message>
+    <message>
+        <source>Finished!</source>
+        <translation>¡Terminada!</translation>
+    </message>
+    <message>
+        <source>Error!</source>
+        <translation>¡Error!</translation>
+    </message>
+    <message>
+        <source>Canceled</source>
+        <translation>Cancelada</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>N/D</translation>
+    </message>
+    <message>
+        <source>Filename:</source>
+        <translation>Nombre de archivo:</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Estado:</translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation>Tamaño:</translation>
+    </message>
+    <message>
+        <source>Progress:</source>
+        <translation>Progreso:</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadQueue</name>
+    <message>
+        <source>No download folder is set.</source>
+        <translation>No se ha establecido ninguna carpeta de descargas.</translation>
+    </message>
+    <message>
+        <source>The download folder %1 does not exist.</source>
+        <translation>La carpeta de descargas %1 no existe.</translation>
+    </message>
+    <message>
+        <source>The download folder %1 cannot be written to.</source>
+        <translation>No se puede escribir en la carpeta de descargas %1.</translation>
+    </message>
+    <message>
+        <source>not downloadable: protected or removed</source>
+        <translation>no descargable: protegida o eliminada</translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer for the stream could not be read: %1</source>
+        <translation>No se pudo leer la respuesta del servicio sobre el flujo: %1</translation>
+    </message>
+    <message>
+        <source>The service gave no stream address.</source>
+        <translation>El servicio no proporcionó ninguna dirección de flujo.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be created: %2</source>
+        <translation>No se pudo crear el archivo %1: %2</translation>
+    </message>
+    <message>
+        <source>The HLS stream changed while it was fetched.</source>
+        <translation>El flujo HLS cambió mientras se descargaba.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written: %2</source>
+        <translation>No se pudo escribir el archivo %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 Remaining</source>
+        <translation>Quedan %1</translation>
+    </message>
+    <message>
+        <source>%1 is no JPEG or PNG picture.</source>
+        <translation>%1 no es una imagen JPEG ni PNG.</translation>
+    </message>
+    <message>
+        <source>The file has no cover: %1</source>
+        <translation>El archivo no tiene portada: %1</translation>
+    </message>
+    <message>
+        <source>The tags of %1 could not be written: %2</source>
+        <translation>No se pudieron escribir las etiquetas de %1: %2</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be named %2: %3</source>
+        <translation>No se pudo cambiar el nombre del archivo %1 a %2: %3</translation>
+    </message>
+</context>
+<context>
+    <name>HlsPlaylist</name>
+    <message>
+        <source>The stream is not an HLS playlist.</source>
+        <translation>El flujo no es una lista de reproducción HLS.</translation>
+    </message>
+    <message>
+        <source>The HLS stream is cut into byte ranges, which this program cannot fetch.</source>
+        <translation>El flujo HLS está dividido en rangos de bytes, que este programa no puede obtener.</translation>
+    </message>
+    <message>
+        <source>The HLS stream is encrypted.</source>
+        <translation>El flujo HLS está cifrado.</translation>
+    </message>
+    <message>
+        <source>The HLS stream is not a plain playlist of MP3 segments.</source>
+        <translation>El flujo HLS no es una lista de reproducción simple de segmentos MP3.</translation>
+    </message>
+    <message>
+        <source>The HLS playlist names a segment that is no web address.</source>
+        <translation>La lista de reproducción HLS indica un segmento que no es una dirección web.</translation>
+    </message>
+    <message>
+        <source>The HLS playlist names no segments.</source>
+        <translation>La lista de reproducción HLS no indica ningún segmento.</translation>
+    </message>
+</context>
+<context>
+    <name>HttpChannel</name>
+    <message>
+        <source>The network library could not be started.</source>
+        <translation>No se pudo iniciar la biblioteca de red.</translation>
+    </message>
+    <message>
+        <source>The network library could not open a connection handle.</source>
+        <translation>La biblioteca de red no pudo abrir un descriptor de conexión.</translation>
+    </message>
+    <message>
+        <source>The network library cannot add trusted certificates: it needs to be built on OpenSSL.</source>
+        <translation>La biblioteca de red no puede añadir certificados de confianza: debe estar compilada con OpenSSL.</translation>
+    </message>
+    <message>
+        <source>The network library could not start the request: %1</source>
+        <translation>La biblioteca de red no pudo iniciar la solicitud: %1</translation>
+    </message>
+    <message>
+        <source>%1 answered with HTTP status %2%3.</source>
+        <translation>%1 respondió con el estado HTTP %2%3.</translation>
+    </message>
+    <message>
+        <source>The data received from %1 could not be written: %2</source>
+        <translation>No se pudieron escribir los datos recibidos de %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 sent nothing for %2 seconds.</source>
+        <translation>%1 no envió nada durante %2 segundos.</translation>
+    </message>
+    <message>
+        <source>The transfer from %1 broke off after 0 bytes: it resumed at byte %2 instead of %3.</source>
+        <translation>La transferencia desde %1 se interrumpió tras 0 bytes: se reanudó en el byte %2 en lugar del %3.</translation>
+    </message>
+    <message>
+        <source>No connection to %1 within %2 seconds.</source>
+        <translation>Sin conexión con %1 en %2 segundos.</translation>
+    </message>
+    <message>
+        <source>The address %1 cannot be requested: %2</source>
+        <translation>No se puede solicitar la dirección %1: %2</translation>
+    </message>
+    <message>
+        <source>Could not connect to %1: %2</source>
+        <translation>No se pudo conectar con %1: %2</translation>
+    </message>
+    <message>
+        <source>The secure connection to %1 failed: %2</source>
+        <translation>La conexión segura con %1 falló: %2</translation>
+    </message>
+    <message>
+        <source>The transfer from %1 broke off after %2 bytes: %3</source>
+        <translation>La transferencia desde %1 se interrumpió tras %2 bytes: %3</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Tracks found</source>
+        <translation>Pistas encontradas</translation>
+    </message>
+    <message>
+        <source>Download Folder:</source>
+        <translation>Carpeta de descargas:</translation>
+    </message>
+    <message>
+        <source>Downloads in the list</source>
+        <translation>Descargas en la lista</translation>
+    </message>
+    <message>
+        <source>Finished downloads</source>
+        <translation>Descargas terminadas</translation>
+    </message>
+    <message>
+        <source>&amp;Downloader</source>
+        <translation>&amp;Programa</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>&amp;Configuración</translation>
+    </message>
+    <message>
+        <source>Search &amp;results limit</source>
+        <translation>Límite de &amp;resultados</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>A&amp;yuda</translation>
+    </message>
+    <message>
+        <source>No limit</source>
+        <translation>Sin límite</translation>
+    </message>
+    <message>
+        <source>500 Results</source>
+        <translation>500 resultados</translation>
+    </message>
+    <message>
+        <source>200 Results</source>
+        <translation>200 resultados</translation>
+    </message>
+    <message>
+        <source>100 Results</source>
+        <translation>100 resultados</translation>
+    </message>
+    <message>
+        <source>50 Results</source>
+        <translation>50 resultados</translation>
+    </message>
+    <message>
+        <source>Show &amp;Image</source>
+        <translation>Mostrar &amp;imagen</translation>
+    </message>
+    <message>
+        <source>&amp;Minimize to Tray</source>
+        <translation>&amp;Minimizar a la bandeja del sistema</translation>
+    </message>
+    <message>
+        <source>&amp;Notify on finished download</source>
+        <translation>&amp;Notificar al terminar una descarga</translation>
+    </message>
+</context>
+<context>
+    <name>SearchController</name>
+    <message>
+        <source>preview only</source>
+        <translation>solo con vista previa</translation>
+    </message>
+    <message>
+        <source>previews only</source>
+        <translation>solo con vista previa</translation>
+    </message>
+    <message>
+        <source>protected</source>
+        <translation>con protección</translation>
+    </message>
+    <message>
+        <source>blocked</source>
+        <translation>con bloqueo</translation>
+    </message>
+    <message>
+        <source>without MP3</source>
+        <translation>sin MP3</translation>
+    </message>
+    <message>
+        <source>unavailable</source>
+        <translation>fuera de línea</translation>
+    </message>
+    <message>
+        <source>%1 track left out: %2</source>
+        <translation>%1 pista omitida: %2</translation>
+    </message>
+    <message>
+        <source>%1 tracks left out: %2</source>
+        <translation>%1 pistas omitidas: %2</translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer could not be read: %1</source>
+        <translation>No se pudo leer la respuesta del servicio: %1</translation>
+    </message>
+    <message>
+        <source>Please enter an artist, band or tracks.</source>
+        <translation>Introduzca un artista, un grupo o pistas.</translation>
+    </message>
+    <message>
+        <source>Convert URL</source>
+        <translation>Convertir URL</translation>
+    </message>
+    <message>
+        <source>Find Tracks</source>
+        <translation>Buscar pistas</translation>
+    </message>
+    <message>
+        <source>The search failed. %1</source>
+        <translation>La búsqueda ha fallado. %1</translation>
+    </message>
+    <message>
+        <source>The listing failed. %1</source>
+        <translation>No se pudo obtener la lista. %1</translation>
+    </message>
+    <message>
+        <source>The search stopped early; the list may be incomplete. %1</source>
+        <translation>La búsqueda se detuvo antes de tiempo; puede que la lista esté incompleta. %1</translation>
+    </message>
+    <message>
+        <source>The listing stopped early; the list may be incomplete. %1</source>
+        <translation>La obtención de la lista se detuvo antes de tiempo; puede que esté incompleta. %1</translation>
+    </message>
+    <message>
+        <source>You can only import playlists, profiles and tracks, please try another one.</source>
+        <translation>Solo se pueden importar listas de reproducción, perfiles y pistas; pruebe con otra dirección.</translation>
+    </message>
+    <message>
+        <source>You can only import tracks, please try another one.</source>
+        <translation>Solo se pueden importar pistas; pruebe con otra dirección.</translation>
+    </message>
+    <message>
+        <source>There is no MP3 available for this track, please try another one.</source>
+        <translation>No hay ningún MP3 disponible para esta pista; pruebe con otra.</translation>
+    </message>
+    <message>
+        <source>Could not get Details from SoundCloud. Please check if the URL is valid.</source>
+        <translation>No se pudieron obtener los detalles de SoundCloud. Compruebe que la URL sea válida.</translation>
+    </message>
+    <message>
+        <source>Could not get Details from SoundCloud. %1</source>
+        <translation>No se pudieron obtener los detalles de SoundCloud. %1</translation>
+    </message>
+    <message>
+        <source>Could not get Details from SoundCloud: its answer could not be read (%1).</source>
+        <translation>No se pudieron obtener los detalles de SoundCloud: no se pudo leer su respuesta (%1).</translation>
+    </message>
+    <message>
+        <source>unreadable</source>
+        <translation>con error de lectura</translation>
+    </message>
+</context>
+<context>
+    <name>ServiceFailure</name>
+    <message>
+        <source>%1 The service refused the client ID: set a valid one under Settings → Settings.</source>
+        <translation>%1 El servicio rechazó el ID de cliente: indique uno válido en Configuración → Configuración.</translation>
+    </message>
+    <message>
+        <source>%1 The service asks for fewer requests: try again in a minute.</source>
+        <translation>%1 El servicio pide menos solicitudes: vuelva a intentarlo dentro de un minuto.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>Invalid data type for &apos;%1&apos;</source>
+        <translation>Tipo de datos no válido para «%1»</translation>
+    </message>
+    <message>
+        <source>The settings could not be read from %1.</source>
+        <translation>No se pudo leer la configuración de %1.</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmAbout</name>
+    <message>
+        <source>About Wavecrate</source>
+        <translation>Acerca de Wavecrate</translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation>Versión:</translation>
+    </message>
+    <message>
+        <source>Copyright:</source>
+        <translation>Copyright:</translation>
+    </message>
+    <message>
+        <source>Copyright © 2026 Nordvane, written by Tessaly Lindqvist</source>
+        <translation>Copyright © 2026 Nordvane, escrito por Tessaly Lindqvist</translation>
+    </message>
+    <message>
+        <source>Info:</source>
+        <translation>Info:</translation>
+    </message>
+    <message>
+        <source>Wavecrate is free to use, without limitations. Would you like an edition with your own company name and logo? Write to info@nordvane.com. And if you like Wavecrate, please like Nordvane on Facebook!</source>
+        <translation>Wavecrate es gratuito y sin limitaciones. ¿Desea una edición con el nombre y el logotipo de su empresa? Escriba a info@nordvane.com. Y si le gusta Wavecrate, ¡dele a Me gusta a Nordvane en Facebook!</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmMain</name>
+    <message>
+        <source>There are running downloads. Are you sure you want to exit?</source>
+        <translation>Hay descargas en curso. ¿Seguro que desea salir?</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1.</source>
+        <translation>No se pudo guardar la configuración en %1.</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmSettings</name>
+    <message>
+        <source>Settings</source>
+        <translation>Configuración</translation>
+    </message>
+    <message>
+        <source>Wavecrate Settings</source>
+        <translation>Configuración de Wavecrate</translation>
+    </message>
+    <message>
+        <source> Common: </source>
+        <translation> General: </translation>
+    </message>
+    <message>
+        <source>You can change the useragent if you encounter problems with the downloader. Only change this if you know what it is for, if you change it the downloader might not work as expected!</source>
+        <translation>Puede cambiar el agente de usuario si tiene problemas con las descargas. Cámbielo solo si sabe para qué sirve; de lo contrario, ¡el programa podría no funcionar como se espera!</translation>
+    </message>
+    <message>
+        <source> Useragent: </source>
+        <translation> Agente de usuario: </translation>
+    </message>
+    <message>
+        <source>Remember window position</source>
+        <translation>Recordar la posición de la ventana</translation>
+    </message>
+    <message>
+        <source>Write tags to downloaded files</source>
+        <translation>Escribir etiquetas en las descargas</translation>
+    </message>
+    <message>
+        <source> SoundCloud: </source>
+        <translation> SoundCloud: </translation>
+    </message>
+    <message>
+        <source>Only change the SoundCloud Client-id if you have problems, and you know what the Client-id is and where to get it. If you enter a invalid Client-id the application might not work as expected!</source>
+        <translation>Cambie el ID de cliente de SoundCloud solo si tiene problemas y sabe qué es el ID de cliente y dónde obtenerlo. ¡Con un ID de cliente no válido, el programa podría no funcionar como se espera!</translation>
+    </message>
+    <message>
+        <source> SoundCloud Client-id: </source>
+        <translation> ID de cliente de SoundCloud: </translation>
+    </message>
+    <message>
+        <source> Download Speed Limit: </source>
+        <translation> Velocidad: </translation>
+    </message>
+    <message>
+        <source>You can set a download speed limit to throttle the download speed. This can be usefull if you download a big list of MP3&apos;s, and to prevent the downloader to use all available download speed.</source>
+        <translation>Puede limitar la velocidad de descarga. Resulta útil si descarga una lista larga de MP3 y no quiere que el programa use todo el ancho de banda disponible.</translation>
+    </message>
+    <message>
+        <source> Throttle: </source>
+        <translation> Limitación: </translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Activada</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>TrackResultsModel</name>
+    <message>
+        <source>ID:</source>
+        <translation>ID:</translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation>Título:</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>Descripción:</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation>Duración:</translation>
+    </message>
+    <message>
+        <source>Genre:</source>
+        <translation>Género:</translation>
+    </message>
+    <message>
+        <source>Likes:</source>
+        <translation>Me gusta:</translation>
+    </message>
+    <message>
+        <source>Date:</source>
+        <translation>Fecha:</translation>
+    </message>
+</context>
+<context>
+    <name>TrackTagWriter</name>
+    <message>
+        <source>The file cannot be opened for writing.</source>
+        <translation>No se puede abrir el archivo para escribir.</translation>
+    </message>
+    <message>
+        <source>The tags could not be saved into the file.</source>
+        <translation>No se pudieron guardar las etiquetas en el archivo.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,648 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR">
+<context>
+    <name>CommandTable</name>
+    <message>
+        <source>Settings</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>Add to Downloads</source>
+        <translation>Télécharger</translation>
+    </message>
+    <message>
+        <source>Find Tracks</source>
+        <translation>Rechercher des titres</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Select None</source>
+        <translation>Tout désélectionner</translation>
+    </message>
+    <message>
+        <source>Select Folder</source>
+        <translation>Choisir un dossier</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Mettre en pause</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Démarrer</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Redémarrer</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Ouvrir le fichier</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>About Wavecrate</source>
+        <translation>À propos de Wavecrate</translation>
+    </message>
+    <message>
+        <source>Website</source>
+        <translation>Site web</translation>
+    </message>
+    <message>
+        <source>Restore..</source>
+        <translation>Restaurer..</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Vider la liste</translation>
+    </message>
+    <message>
+        <source>Facebook</source>
+        <translation>Facebook</translation>
+    </message>
+    <message>
+        <source>Cancel all downloads</source>
+        <translation>Annuler tous les téléchargements</translation>
+    </message>
+    <message>
+        <source>Exit Wavecrate..</source>
+        <translation>Quitter Wavecrate..</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadController</name>
+    <message>
+        <source>A download failed. %1</source>
+        <translation>Un téléchargement a échoué. %1</translation>
+    </message>
+    <message>
+        <source>Filename</source>
+        <translation>Nom du fichier</translation>
+    </message>
+    <message>
+        <source>This filename is already used, please choose another filename.</source>
+        <translation>Ce nom de fichier est déjà utilisé, veuillez en choisir un autre.</translation>
+    </message>
+    <message>
+        <source>The file could not be renamed: %1</source>
+        <translation>Le fichier n&apos;a pas pu être renommé&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>File not found!</source>
+        <translation>Fichier introuvable&#xa0;!</translation>
+    </message>
+    <message>
+        <source>%1 has been downloaded.</source>
+        <translation>%1 a été téléchargé.</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadFiles</name>
+    <message>
+        <source>no file descriptor is left</source>
+        <translation>plus aucun descripteur de fichier disponible</translation>
+    </message>
+    <message>
+        <source>a file of that name exists</source>
+        <translation>un fichier de ce nom existe déjà</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadListModel</name>
+    <message>
+        <source>Waiting</source>
+        <translation>En attente</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>En pause</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>En cours</translation>
+    </message>
+    <message>
+        <source>Finished!</source>
+        <translation>Terminé&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Error!</source>
+        <translation>Erreur&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Canceled</source>
+        <translation>Annulé</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>N/D</translation>
+    </message>
+    <message>
+        <source>Filename:</source>
+        <translation>Nom du fichier&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>État&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation>Taille&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Progress:</source>
+        <translation>Progression&#xa0;:</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadQueue</name>
+    <message>
+        <source>No download folder is set.</source>
+        <translation>Aucun dossier de téléchargement n&apos;est défini.</translation>
+    </message>
+    <message>
+        <source>The download folder %1 does not exist.</source>
+        <translation>Le dossier de téléchargement %1 n&apos;existe pas.</translation>
+    </message>
+    <message>
+        <source>The download folder %1 cannot be written to.</source>
+        <translation>Impossible d&apos;écrire dans le dossier de téléchargement %1.</translation>
+    </message>
+    <message>
+        <source>not downloadable: protected or removed</source>
+        <translation>non téléchargeable&#xa0;: protégé ou supprimé</translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer for the stream could not be read: %1</source>
+        <translation>La réponse du service pour le flux n&apos;a pas pu être lue&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>The service gave no stream address.</source>
+        <translation>Le service n&apos;a fourni aucune adresse de flux.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be created: %2</source>
+        <translation>Le fichier %1 n&apos;a pas pu être créé&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The HLS stream changed while it was fetched.</source>
+        <translation>Le flux HLS a changé pendant sa récupération.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written: %2</source>
+        <translation>Le fichier %1 n&apos;a pas pu être écrit&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>%1 Remaining</source>
+        <translation>Reste %1</translation>
+    </message>
+    <message>
+        <source>%1 is no JPEG or PNG picture.</source>
+        <translation>%1 n&apos;est pas une image JPEG ou PNG.</translation>
+    </message>
+    <message>
+        <source>The file has no cover: %1</source>
+        <translation>Le fichier n&apos;a pas de pochette&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>The tags of %1 could not be written: %2</source>
+        <translation>Les tags de %1 n&apos;ont pas pu être écrits&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be named %2: %3</source>
+        <translation>Le fichier %1 n&apos;a pas pu être renommé en %2&#xa0;: %3</translation>
+    </message>
+</context>
+<context>
+    <name>HlsPlaylist</name>
+    <message>
+        <source>The stream is not an HLS playlist.</source>
+        <translation>Le flux n&apos;est pas une playlist HLS.</translation>
+    </message>
+    <message>
+        <source>The HLS stream is cut into byte ranges, which this program cannot fetch.</source>
+        <translation>Le flux HLS est découpé en plages d&apos;octets, que ce programme ne sait pas récupérer.</translation>
+    </message>
+    <message>
+        <source>The HLS stream is encrypted.</source>
+        <translation>Le flux HLS est chiffré.</translation>
+    </message>
+    <message>
+        <source>The HLS stream is not a plain playlist of MP3 segments.</source>
+        <translation>Le flux HLS n&apos;est pas une simple playlist de segments MP3.</translation>
+    </message>
+    <message>
+        <source>The HLS playlist names a segment that is no web address.</source>
+        <translation>La playlist HLS indique un segment qui n&apos;est pas une adresse web.</translation>
+    </message>
+    <message>
+        <source>The HLS playlist names no segments.</source>
+        <translation>La playlist HLS n&apos;indique aucun segment.</translation>
+    </message>
+</context>
+<context>
+    <name>HttpChannel</name>
+    <message>
+        <source>The network library could not be started.</source>
+        <translation>La bibliothèque réseau n&apos;a pas pu être initialisée.</translation>
+    </message>
+    <message>
+        <source>The network library could not open a connection handle.</source>
+        <translation>La bibliothèque réseau n&apos;a pas pu ouvrir de descripteur de connexion.</translation>
+    </message>
+    <message>
+        <source>The network library cannot add trusted certificates: it needs to be built on OpenSSL.</source>
+        <translation>La bibliothèque réseau ne peut pas ajouter de certificats de confiance&#xa0;: elle doit être compilée avec OpenSSL.</translation>
+    </message>
+    <message>
+        <source>The network library could not start the request: %1</source>
+        <translation>La bibliothèque réseau n&apos;a pas pu lancer la requête&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>%1 answered with HTTP status %2%3.</source>
+        <translation>%1 a répondu avec le statut HTTP %2%3.</translation>
+    </message>
+    <message>
+        <source>The data received from %1 could not be written: %2</source>
+        <translation>Les données reçues de %1 n&apos;ont pas pu être écrites&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>%1 sent nothing for %2 seconds.</source>
+        <translation>%1 n&apos;a rien envoyé pendant %2 secondes.</translation>
+    </message>
+    <message>
+        <source>The transfer from %1 broke off after 0 bytes: it resumed at byte %2 instead of %3.</source>
+        <translation>Le transfert depuis %1 s&apos;est interrompu après 0 octet&#xa0;: il a repris à l&apos;octet %2 au lieu de %3.</translation>
+    </message>
+    <message>
+        <source>No connection to %1 within %2 seconds.</source>
+        <translation>Aucune connexion à %1 en %2 secondes.</translation>
+    </message>
+    <message>
+        <source>The address %1 cannot be requested: %2</source>
+        <translation>L&apos;adresse %1 ne peut pas être demandée&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Could not connect to %1: %2</source>
+        <translation>Impossible de se connecter à %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The secure connection to %1 failed: %2</source>
+        <translation>La connexion sécurisée à %1 a échoué&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The transfer from %1 broke off after %2 bytes: %3</source>
+        <translation>Le transfert depuis %1 s&apos;est interrompu après %2 octets&#xa0;: %3</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Tracks found</source>
+        <translation>Titres trouvés</translation>
+    </message>
+    <message>
+        <source>Download Folder:</source>
+        <translation>Enregistrer dans&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Downloads in the list</source>
+        <translation>Téléchargements dans la liste</translation>
+    </message>
+    <message>
+        <source>Finished downloads</source>
+        <translation>Téléchargements terminés</translation>
+    </message>
+    <message>
+        <source>&amp;Downloader</source>
+        <translation>&amp;Programme</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>Para&amp;mètres</translation>
+    </message>
+    <message>
+        <source>Search &amp;results limit</source>
+        <translation>Limite de &amp;résultats</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
+        <source>No limit</source>
+        <translation>Sans limite</translation>
+    </message>
+    <message>
+        <source>500 Results</source>
+        <translation>500 résultats</translation>
+    </message>
+    <message>
+        <source>200 Results</source>
+        <translation>200 résultats</translation>
+    </message>
+    <message>
+        <source>100 Results</source>
+        <translation>100 résultats</translation>
+    </message>
+    <message>
+        <source>50 Results</source>
+        <translation>50 résultats</translation>
+    </message>
+    <message>
+        <source>Show &amp;Image</source>
+        <translation>Afficher l&apos;&amp;image</translation>
+    </message>
+    <message>
+        <source>&amp;Minimize to Tray</source>
+        <translation>Réduire dans la &amp;zone de notification</translation>
+    </message>
+    <message>
+        <source>&amp;Notify on finished download</source>
+        <translation>&amp;Notifier à la fin d&apos;un téléchargement</translation>
+    </message>
+</context>
+<context>
+    <name>SearchController</name>
+    <message>
+        <source>preview only</source>
+        <translation>uniquement en extrait</translation>
+    </message>
+    <message>
+        <source>previews only</source>
+        <translation>uniquement en extrait</translation>
+    </message>
+    <message>
+        <source>protected</source>
+        <translation>sous protection</translation>
+    </message>
+    <message>
+        <source>blocked</source>
+        <translation>sous restriction</translation>
+    </message>
+    <message>
+        <source>without MP3</source>
+        <translation>sans MP3</translation>
+    </message>
+    <message>
+        <source>unavailable</source>
+        <translation>hors ligne</translation>
+    </message>
+    <message>
+        <source>%1 track left out: %2</source>
+        <translation>%1 titre écarté&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>%1 tracks left out: %2</source>
+        <translation>%1 titres écartés&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer could not be read: %1</source>
+        <translation>La réponse du service n&apos;a pas pu être lue&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Please enter an artist, band or tracks.</source>
+        <translation>Veuillez saisir un artiste, un groupe ou des titres.</translation>
+    </message>
+    <message>
+        <source>Convert URL</source>
+        <translation>Convertir l&apos;URL</translation>
+    </message>
+    <message>
+        <source>Find Tracks</source>
+        <translation>Rechercher des titres</translation>
+    </message>
+    <message>
+        <source>The search failed. %1</source>
+        <translation>La recherche a échoué. %1</translation>
+    </message>
+    <message>
+        <source>The listing failed. %1</source>
+        <translation>La récupération de la liste a échoué. %1</translation>
+    </message>
+    <message>
+        <source>The search stopped early; the list may be incomplete. %1</source>
+        <translation>La recherche s&apos;est arrêtée avant la fin&#xa0;; la liste est peut-être incomplète. %1</translation>
+    </message>
+    <message>
+        <source>The listing stopped early; the list may be incomplete. %1</source>
+        <translation>La récupération de la liste s&apos;est arrêtée avant la fin&#xa0;; la liste est peut-être incomplète. %1</translation>
+    </message>
+    <message>
+        <source>You can only import playlists, profiles and tracks, please try another one.</source>
+        <translation>Vous ne pouvez importer que des playlists, des profils et des titres&#xa0;; veuillez essayer une autre adresse.</translation>
+    </message>
+    <message>
+        <source>You can only import tracks, please try another one.</source>
+        <translation>Vous ne pouvez importer que des titres&#xa0;; veuillez essayer une autre adresse.</translation>
+    </message>
+    <message>
+        <source>There is no MP3 available for this track, please try another one.</source>
+        <translation>Aucun MP3 n&apos;est disponible pour ce titre&#xa0;; veuillez en essayer un autre.</translation>
+    </message>
+    <message>
+        <source>Could not get Details from SoundCloud. Please check if the URL is valid.</source>
+        <translation>Impossible d&apos;obtenir les détails depuis SoundCloud. Veuillez vérifier que l&apos;URL est valide.</translation>
+    </message>
+    <message>
+        <source>Could not get Details from SoundCloud. %1</source>
+        <translation>Impossible d&apos;obtenir les détails depuis SoundCloud. %1</translation>
+    </message>
+    <message>
+        <source>Could not get Details from SoundCloud: its answer could not be read (%1).</source>
+        <translation>Impossible d&apos;obtenir les détails depuis SoundCloud&#xa0;: sa réponse n&apos;a pas pu être lue (%1).</translation>
+    </message>
+    <message>
+        <source>unreadable</source>
+        <translation>en erreur de lecture</translation>
+    </message>
+</context>
+<context>
+    <name>ServiceFailure</name>
+    <message>
+        <source>%1 The service refused the client ID: set a valid one under Settings → Settings.</source>
+        <translation>%1 Le service a refusé l&apos;ID client&#xa0;: indiquez-en un valide dans Paramètres → Paramètres.</translation>
+    </message>
+    <message>
+        <source>%1 The service asks for fewer requests: try again in a minute.</source>
+        <translation>%1 Le service demande moins de requêtes&#xa0;: réessayez dans une minute.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>Invalid data type for &apos;%1&apos;</source>
+        <translation>Type de données non valide pour «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>The settings could not be read from %1.</source>
+        <translation>Les paramètres n&apos;ont pas pu être lus depuis %1.</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmAbout</name>
+    <message>
+        <source>About Wavecrate</source>
+        <translation>À propos de Wavecrate</translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation>Version&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Copyright:</source>
+        <translation>Copyright&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Copyright © 2026 Nordvane, written by Tessaly Lindqvist</source>
+        <translation>Copyright © 2026 Nordvane, écrit par Tessaly Lindqvist</translation>
+    </message>
+    <message>
+        <source>Info:</source>
+        <translation>Infos&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Wavecrate is free to use, without limitations. Would you like an edition with your own company name and logo? Write to info@nordvane.com. And if you like Wavecrate, please like Nordvane on Facebook!</source>
+        <translation>Wavecrate est gratuit et sans limitations. Vous souhaitez une édition au nom et avec le logo de votre entreprise&#xa0;? Écrivez à info@nordvane.com. Et si vous aimez Wavecrate, mettez un J&apos;aime à Nordvane sur Facebook&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmMain</name>
+    <message>
+        <source>There are running downloads. Are you sure you want to exit?</source>
+        <translation>Des téléchargements sont en cours. Voulez-vous vraiment quitter&#xa0;?</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1.</source>
+        <translation>Les paramètres n&apos;ont pas pu être enregistrés dans %1.</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmSettings</name>
+    <message>
+        <source>Settings</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>Wavecrate Settings</source>
+        <translation>Paramètres de Wavecrate</translation>
+    </message>
+    <message>
+        <source> Common: </source>
+        <translation> Général&#xa0;: </translation>
+    </message>
+    <message>
+        <source>You can change the useragent if you encounter problems with the downloader. Only change this if you know what it is for, if you change it the downloader might not work as expected!</source>
+        <translation>Vous pouvez modifier l&apos;agent utilisateur si vous rencontrez des problèmes de téléchargement. Ne le modifiez que si vous savez à quoi il sert&#xa0;: sinon, le programme risque de ne pas fonctionner comme prévu&#xa0;!</translation>
+    </message>
+    <message>
+        <source> Useragent: </source>
+        <translation> Agent utilisateur&#xa0;: </translation>
+    </message>
+    <message>
+        <source>Remember window position</source>
+        <translation>Mémoriser la position de la fenêtre</translation>
+    </message>
+    <message>
+        <source>Write tags to downloaded files</source>
+        <translation>Écrire les tags dans les fichiers téléchargés</translation>
+    </message>
+    <message>
+        <source> SoundCloud: </source>
+        <translation> SoundCloud&#xa0;: </translation>
+    </message>
+    <message>
+        <source>Only change the SoundCloud Client-id if you have problems, and you know what the Client-id is and where to get it. If you enter a invalid Client-id the application might not work as expected!</source>
+        <translation>Ne modifiez l&apos;ID client SoundCloud qu&apos;en cas de problème, et seulement si vous savez ce qu&apos;est l&apos;ID client et où l&apos;obtenir. Avec un ID client non valide, le programme risque de ne pas fonctionner comme prévu&#xa0;!</translation>
+    </message>
+    <message>
+        <source> SoundCloud Client-id: </source>
+        <translation> ID client SoundCloud&#xa0;: </translation>
+    </message>
+    <message>
+        <source> Download Speed Limit: </source>
+        <translation> Limite de débit&#xa0;: </translation>
+    </message>
+    <message>
+        <source>You can set a download speed limit to throttle the download speed. This can be usefull if you download a big list of MP3&apos;s, and to prevent the downloader to use all available download speed.</source>
+        <translation>Vous pouvez limiter la vitesse de téléchargement. C&apos;est utile si vous téléchargez une longue liste de MP3 et ne voulez pas que le programme utilise toute la bande passante disponible.</translation>
+    </message>
+    <message>
+        <source> Throttle: </source>
+        <translation> Limitation&#xa0;: </translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Activée</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>TrackResultsModel</name>
+    <message>
+        <source>ID:</source>
+        <translation>ID&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation>Titre&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>Description&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation>Durée&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Genre:</source>
+        <translation>Genre&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Likes:</source>
+        <translation>J&apos;aime&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Date:</source>
+        <translation>Date&#xa0;:</translation>
+    </message>
+</context>
+<context>
+    <name>TrackTagWriter</name>
+    <message>
+        <source>The file cannot be opened for writing.</source>
+        <translation>Le fichier ne peut pas être ouvert en écriture.</translation>
+    </message>
+    <message>
+        <source>The tags could not be saved into the file.</source>
+        <translation>Les tags n&apos;ont pas pu être enregistrés dans le fichier.</translation>
+    </message>
+</context>
+</TS>
