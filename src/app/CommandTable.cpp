@@ -14,6 +14,7 @@ const std::vector<CommandTable::Definition> &CommandTable::definitions()
     static const std::vector<Definition> table{
         {u"Settings"_s, u"Settings"_s, QT_TRANSLATE_NOOP("CommandTable", "Settings"), Pictures::Settings},
         {u"Download"_s, u"Search"_s, QT_TRANSLATE_NOOP("CommandTable", "Add to Downloads"), Pictures::Download},
+        {u"DownloadAgain"_s, u"Search"_s, QT_TRANSLATE_NOOP("CommandTable", "Download Again"), -1},
         {u"Search"_s, u"Search"_s, QT_TRANSLATE_NOOP("CommandTable", "Find Tracks"), Pictures::Search},
         {u"SelectAll"_s, u"Search"_s, QT_TRANSLATE_NOOP("CommandTable", "Select All"), -1},
         {u"SelectNone"_s, u"Search"_s, QT_TRANSLATE_NOOP("CommandTable", "Select None"), -1},

@@ -8,6 +8,7 @@
 #include "downloads/DownloadListModel.h"
 #include "downloads/DownloadNames.h"
 #include "downloads/DownloadQueue.h"
+#include "store/DownloadStore.h"
 #include "downloads/ProgressDelegate.h"
 #include "service/ServiceContext.h"
 #include "catalogue/TrackResultsModel.h"
@@ -133,6 +134,7 @@ void DownloadController::bindCommands()
 {
     const CommandTable &commands = m_main.commands();
     commands.bind(u"Download"_s, [this] { DownloadExecute(); });
+    commands.bind(u"DownloadAgain"_s, [this] { DownloadAgainExecute(); });
     commands.bind(u"SelectDownloadFolder"_s, [this] { SelectDownloadFolderExecute(); });
     commands.bind(u"pause"_s, [this] { pauseExecute(); });
     commands.bind(u"stop"_s, [this] { stopExecute(); });
@@ -167,6 +169,16 @@ std::optional<quint64> DownloadController::theSelectedRow() const
 
 void DownloadController::DownloadExecute()
 {
+    addSelectedResults(/*again=*/false);
+}
+
+void DownloadController::DownloadAgainExecute()
+{
+    addSelectedResults(/*again=*/true);
+}
+
+void DownloadController::addSelectedResults(bool again)
+{
     // The list may show the results through a sorting proxy; rows are
     // visited in the order shown and read from the results themselves.
     QAbstractItemModel *shown = ui.lvSearchResults->model();
@@ -174,6 +186,8 @@ void DownloadController::DownloadExecute()
     const QItemSelectionModel *selection = ui.lvSearchResults->selectionModel();
     const QString folder = m_main.DownloadFolder();
     const int count = shown->rowCount();
+    int skipped = 0;
+    QString problem;
     for (int i = 0; i < count; ++i) {
         if (!selection->isRowSelected(i, {}))
             continue;
@@ -181,9 +195,13 @@ void DownloadController::DownloadExecute()
         const Track &track = m_results.row(source);
         if (IsTrackQueued(m_downloads, track.id))
             continue;
+        if (!again && m_archive && m_archive->contains(track.id)) {
+            ++skipped;
+            continue;
+        }
         // A folder that is missing or cannot be written holds the new rows
         // back until the user has chosen one that works and starts them.
-        const QString problem = DownloadQueue::folderProblem(folder);
+        problem = DownloadQueue::folderProblem(folder);
         DownloadRow row;
         row.fileName = MakeFileName(m_downloads, track.title, track.id, folder);
         row.state = problem.isEmpty() ? DownloadState::Waiting : DownloadState::Paused;
@@ -194,6 +212,13 @@ void DownloadController::DownloadExecute()
         m_downloads.append(std::move(row));
         if (!problem.isEmpty())
             ui.statusPanel3->setText(problem);
+    }
+    // The folder's problem matters more: it holds back what was added.
+    if (skipped > 0 && problem.isEmpty()) {
+        const QString text =
+            tr("%n track(s) left out: downloaded before. \"Download Again\" adds them.", nullptr, skipped);
+        ui.statusPanel3->setText(text);
+        ui.statusPanel3->setToolTip(text);
     }
 }
 

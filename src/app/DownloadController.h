@@ -9,6 +9,7 @@
 
 class DownloadListModel;
 class DownloadQueue;
+class DownloadStore;
 class ServiceContext;
 class TfrmMain;
 class TrackResultsModel;
@@ -44,7 +45,13 @@ public:
     static void setFolderPicker(FolderPicker picker);
     static void setFileOpener(FileOpener opener);
 
+    // The archive of finished tracks: Add to Downloads leaves its tracks
+    // out and says how many, Download Again adds them all the same. Without
+    // one nothing is left out.
+    void setArchive(const DownloadStore *archive) { m_archive = archive; }
+
     void DownloadExecute();
+    void DownloadAgainExecute();
     void SelectDownloadFolderExecute();
     void lvDownloadsChange();
     void pauseExecute();
@@ -63,6 +70,7 @@ protected:
 
 private:
     void bindCommands();
+    void addSelectedResults(bool again);
     // The ids of the selected rows, in list order.
     QList<quint64> selectedRows() const;
     std::optional<quint64> theSelectedRow() const;
@@ -73,6 +81,7 @@ private:
     DownloadListModel &m_downloads;
     const TrackResultsModel &m_results;
     DownloadQueue *m_queue = nullptr;
+    const DownloadStore *m_archive = nullptr;
     // When the user was last told that the service refused the client ID.
     QElapsedTimer m_clientIdToldAt;
 };

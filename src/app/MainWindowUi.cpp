@@ -124,6 +124,7 @@ void MainWindowUi::setUpPopupMenus(QMainWindow *window, const CommandTable &comm
 {
     PopupSearch = named(new QMenu(window), u"PopupSearch"_s);
     PopupSearch->addAction(commands[u"Download"_s]);
+    PopupSearch->addAction(commands[u"DownloadAgain"_s]);
     PopupSearch->addSeparator();
     PopupSearch->addAction(commands[u"SelectAll"_s]);
     PopupSearch->addAction(commands[u"SelectNone"_s]);

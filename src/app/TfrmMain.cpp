@@ -124,6 +124,11 @@ TfrmMain::~TfrmMain()
 void TfrmMain::keepDownloads(DownloadStore &store)
 {
     m_downloadStore = &store;
+    m_downloadsControl->setArchive(&store);
+    // Results already listed take their marks too.
+    m_results->setDownloaded({[&store](const QString &id) { return store.contains(id); },
+                              [&store](const QString &id) { return store.archivedFileName(id); }});
+    connect(&store, &DownloadStore::archived, m_results, &TrackResultsModel::markDownloaded);
     m_keeper = new DownloadKeeper(*m_downloads, store);
     // The queue takes the waiting rows up by itself, in the list's order.
     m_keeper->restore();

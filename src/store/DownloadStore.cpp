@@ -634,13 +634,16 @@ bool DownloadStore::archive(const QString &trackId, const QString &fileName, con
     // The list in memory is told at once, kept or not: nothing is fetched
     // twice while the program runs.
     m_archived.insert(trackId);
-    if (!isKept())
-        return false;
-    QSqlQuery &query = m_private->statements[Archive];
-    query.bindValue(0, trackId);
-    query.bindValue(1, bindable(QVariant(fileName)));
-    query.bindValue(2, finished.toMSecsSinceEpoch());
-    return query.exec() || failed(describe(u"archive a track"_s, query.lastError()));
+    bool written = false;
+    if (isKept()) {
+        QSqlQuery &query = m_private->statements[Archive];
+        query.bindValue(0, trackId);
+        query.bindValue(1, bindable(QVariant(fileName)));
+        query.bindValue(2, finished.toMSecsSinceEpoch());
+        written = query.exec() || failed(describe(u"archive a track"_s, query.lastError()));
+    }
+    emit archived(trackId);
+    return written;
 }
 
 QSet<QString> DownloadStore::archivedAmong(const QStringList &trackIds) const

@@ -105,6 +105,8 @@ public:
     qsizetype archiveSize() const { return m_archived.size(); }
 
 signals:
+    // A track entered the archive (in memory at least).
+    void archived(const QString &trackId);
     // A write failed after the store had opened (a full disk, a file taken
     // away): the list goes on in memory. Emitted once.
     void writeFailed(const QString &text);

@@ -823,6 +823,40 @@ private slots:
         QVERIFY(m_downloadStore->contains(u"92"_s));
     }
 
+    // With a kept list, a track downloaded before is marked among the
+    // results, also after Clear; Add to Downloads leaves it out and says so,
+    // and Download Again in the results' pop-up adds it anyway.
+    void downloadedTracksAreLeftOutUntilDownloadedAgain()
+    {
+        QTemporaryDir data;
+        m_downloadStore = std::make_unique<DownloadStore>(data.filePath(u"downloads.sqlite"_s));
+        QCOMPARE(m_downloadStore->open(), DownloadStore::Outcome::Opened);
+        m_window->keepDownloads(*m_downloadStore);
+        queue({{95, u"Once"_s}});
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList{u"Once.mp3 Finished! 100"_s}, Deadline);
+        const QModelIndex id = results().index(0, TrackResultsModel::Id);
+        QCOMPARE(id.data().toString(), u"\u2713 95"_s);
+        QCOMPARE(id.data(Qt::ToolTipRole).toString(), u"Downloaded before as Once.mp3"_s);
+
+        run(u"Clear"_s);
+        queue({{96, u"New"_s}});
+        QCOMPARE(statuses(), QStringList{u"New.mp3 Waiting 0"_s});
+        selectRows(resultsView(), {0, 1});
+        run(u"Download"_s);
+        QCOMPARE(statuses(), QStringList{u"New.mp3 Waiting 0"_s});
+        QCOMPARE(label(u"statusPanel3"_s),
+                 QCoreApplication::translate("DownloadController",
+                                             "%n track(s) left out: downloaded before. \"Download Again\" adds them.",
+                                             nullptr, 1));
+        QCOMPARE(results().index(1, TrackResultsModel::Id).data().toString(), u"96"_s);
+
+        menuAction(m_window->findChild<QMenu *>(u"PopupSearch"_s), u"Download Again"_s)->trigger();
+        QCOMPARE(downloads().rowCount(), 2);
+        QCOMPARE(downloads().row(1).trackId, u"95"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList({u"New.mp3 Finished! 100"_s, u"Once1.mp3 Finished! 100"_s}),
+                                  Deadline);
+    }
+
     // Rows deleted above the row being fetched and rows added below it
     // during the pass: the transfer's progress and file stay with its row,
     // and the pass takes the new row too.
