@@ -5,8 +5,8 @@
 // nor take a key or a click. It prints a table; it passes or fails nothing.
 
 #include "app/Application.h"
-#include "app/CommandTable.h"
-#include "app/Dialogs.h"
+#include "app/Commands.h"
+#include "shell/Prompts.h"
 #include "app/TfrmMain.h"
 #include "service/ServiceAddresses.h"
 #include "service/ServiceContext.h"
@@ -219,6 +219,25 @@ void addTracks(CatalogueServer &server)
         add(50 + i, u"Wavelength %1"_s.arg(i), u"suggestgenre"_s, 64 * 1024);
 }
 
+// Answers every message box with OK and keeps its text; the scenarios ask
+// nothing else of a person.
+class BenchPrompts final : public Prompts
+{
+public:
+    void message(QWidget *, Icon, const QString &text, bool, std::function<void(Answer)> answered) override
+    {
+        asked << text;
+        if (answered)
+            answered(Answer::Ok);
+    }
+    void askText(QWidget *, const QString &, const QString &, std::function<void(const QString &)>) override {}
+    void pickFolder(QWidget *, const QString &, std::function<void(const QString &)>) override {}
+    void openFile(const QString &) override {}
+    bool trayAvailable() const override { return false; }
+
+    QStringList asked;
+};
+
 struct Result
 {
     QString name;
@@ -248,10 +267,6 @@ public:
         m_server.setClientId(ClientId);
         m_server.setWebHost(m_server.hostAndPort());
         addTracks(m_server);
-        Dialogs::setAnswerer([this](Dialogs::Icon, const QString &text) {
-            m_asked << text;
-            return Dialogs::Answer::Ok;
-        });
     }
 
     // Runs the scenarios whose letters are given, or all of them.
@@ -281,8 +296,8 @@ public:
             std::printf("%-44s %6.1f %6d %8.1f %8.1f %8.1f  %s\n", qPrintable(r.name), r.seconds, r.ticks, r.largest,
                         r.largestOwn, r.p99, qPrintable(r.notes));
         std::printf("\n%s\n%s\n", qPrintable(m_cpuLine), qPrintable(m_throughputLine));
-        if (!m_asked.isEmpty())
-            std::printf("message boxes answered: %s\n", qPrintable(m_asked.join(u" | "_s)));
+        if (!m_prompts.asked.isEmpty())
+            std::printf("message boxes answered: %s\n", qPrintable(m_prompts.asked.join(u" | "_s)));
         std::fflush(stdout);
     }
 
@@ -295,7 +310,7 @@ private:
     {
         m_service = std::make_unique<ServiceContext>(ServiceAddresses::singleHost(
             u"127.0.0.1:"_s + QString::number(ServerPort), QString::fromUtf8(ServerCaFile)));
-        auto window = std::make_unique<TfrmMain>(*m_service);
+        auto window = std::make_unique<TfrmMain>(*m_service, m_prompts);
         window->SetDownloadFolder(QDir(m_folder.path()).absolutePath() + u'/');
         window->SetThrottleDownload(false);
         window->show();
@@ -306,7 +321,6 @@ private:
         return window;
     }
 
-    static QAction *command(TfrmMain &window, const QString &name) { return window.commands()[name]; }
     static QComboBox *box(TfrmMain &window) { return window.findChild<QComboBox *>(u"cbSearchTrack"_s); }
     static QTreeView *results(TfrmMain &window) { return window.findChild<QTreeView *>(u"lvSearchResults"_s); }
     static QAbstractItemModel *downloads(TfrmMain &window)
@@ -318,14 +332,14 @@ private:
         QAbstractItemModel *model = downloads(window);
         return model->rowCount() > 0 ? model->index(0, column).data().toString() : QString();
     }
-    static bool searchIdle(TfrmMain &window) { return command(window, u"Search"_s)->isEnabled(); }
+    static bool searchIdle(TfrmMain &window) { return window.commands().Search->isEnabled(); }
 
     // Lists the tracks of a genre through the Search command, outside any
     // measurement.
     static void listTracks(TfrmMain &window, const QString &genre, int expected)
     {
         box(window)->setEditText(genre);
-        at(0, [&window] { command(window, u"Search"_s)->trigger(); });
+        at(0, [&window] { window.commands().Search->trigger(); });
         if (!waitUntil([&] { return results(window)->model()->rowCount() == expected && searchIdle(window); }, 30000))
             qFatal("The search for %s listed %d rows", qPrintable(genre), results(window)->model()->rowCount());
     }
@@ -339,7 +353,7 @@ private:
 
     // Clear drops the rows and the transfer under way in both the designs
     // measured; Cancel all of the older one lets the running transfer end.
-    static void endDownloads(TfrmMain &window) { command(window, u"Clear"_s)->trigger(); }
+    static void endDownloads(TfrmMain &window) { window.commands().Clear->trigger(); }
 
     static Result resultOf(const QString &name, const TickProbe &probe, const QString &notes)
     {
@@ -372,7 +386,7 @@ private:
             probe.start();
             processBefore = cpuSeconds(RUSAGE_SELF);
             threadBefore = cpuSeconds(RUSAGE_THREAD);
-            command(*window, u"Download"_s)->trigger();
+            window->commands().Download->trigger();
         });
         at(ScenarioMs, [&] {
             probe.stop();
@@ -407,7 +421,7 @@ private:
         QString state;
         at(0, [&] {
             probe.start();
-            command(*window, u"Download"_s)->trigger();
+            window->commands().Download->trigger();
         });
         at(ScenarioMs, [&] {
             probe.stop();
@@ -487,7 +501,7 @@ private:
             probe.start();
             watch.start(1);
             searching.start();
-            command(*window, u"Search"_s)->trigger();
+            window->commands().Search->trigger();
         });
         waitUntil([&] { return probe.done(); }, 120000);
         return resultOf(u"(d) search listing 1,000 results"_s, probe,
@@ -577,7 +591,7 @@ private:
                              });
             at(0, [&] {
                 probe.start();
-                command(*window, u"Download"_s)->trigger();
+                window->commands().Download->trigger();
             });
             if (!waitUntil([&] { return seconds > 0; }, 300000))
                 qFatal("The large transfer did not finish: %s",
@@ -632,7 +646,7 @@ private:
     QTemporaryDir m_folder;
     CatalogueServer m_server;
     std::unique_ptr<ServiceContext> m_service;
-    QStringList m_asked;
+    BenchPrompts m_prompts;
     QString m_cpuLine;
     QString m_throughputLine;
 };
@@ -647,6 +661,5 @@ int main(int argc, char *argv[])
     Application::setQuitOnLastWindowClosed(false);
     Bench bench;
     bench.run(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
-    Dialogs::setAnswerer({});
     return 0;
 }

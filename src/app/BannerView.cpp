@@ -1,6 +1,6 @@
 #include "app/BannerView.h"
 
-#include "app/pictures/Pictures.h"
+#include "pictures/Pictures.h"
 
 #include <QPainter>
 

@@ -1,9 +1,6 @@
 #include "app/DownloadController.h"
 
-#include "app/CommandTable.h"
-#include "app/Dialogs.h"
-#include "app/MainWindowUi.h"
-#include "app/TfrmMain.h"
+#include "app/Commands.h"
 #include "downloads/DownloadFiles.h"
 #include "downloads/DownloadListModel.h"
 #include "downloads/DownloadNames.h"
@@ -13,24 +10,21 @@
 #include "service/ServiceContext.h"
 #include "catalogue/TrackResultsModel.h"
 #include "catalogue/TrackTags.h"
+#include "settings/Preferences.h"
+#include "shell/Prompts.h"
 
 #include <algorithm>
 
 #include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QTreeView>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -39,76 +33,37 @@ namespace {
 constexpr int NoticeTime = 10000;
 constexpr qint64 ClientIdNoticeInterval = 60000;
 
-DownloadController::TextPrompt &textPrompt()
-{
-    static DownloadController::TextPrompt instance;
-    return instance;
-}
-
-DownloadController::FolderPicker &folderPicker()
-{
-    static DownloadController::FolderPicker instance;
-    return instance;
-}
-
-DownloadController::FileOpener &fileOpener()
-{
-    static DownloadController::FileOpener instance;
-    return instance;
-}
-
 } // namespace
 
-void DownloadController::setTextPrompt(TextPrompt prompt)
-{
-    textPrompt() = std::move(prompt);
-}
-
-void DownloadController::setFolderPicker(FolderPicker picker)
-{
-    folderPicker() = std::move(picker);
-}
-
-void DownloadController::setFileOpener(FileOpener opener)
-{
-    fileOpener() = std::move(opener);
-}
-
-DownloadController::DownloadController(TfrmMain &main, ServiceContext &service, MainWindowUi &windowUi,
-                                       DownloadListModel &downloads, const TrackResultsModel &results)
-    : QObject(&main)
-    , m_main(main)
-    , ui(windowUi)
+DownloadController::DownloadController(ServiceContext &service, Preferences &preferences, Prompts &prompts,
+                                       DownloadListModel &downloads, const TrackResultsModel &results,
+                                       const Widgets &widgets, QObject *parent)
+    : QObject(parent)
+    , m_preferences(preferences)
+    , m_prompts(prompts)
+    , ui(widgets)
     , m_downloads(downloads)
     , m_results(results)
 {
     DownloadQueue::Host host;
-    host.downloadFolder = [this] { return m_main.DownloadFolder(); };
+    host.downloadFolder = [this] { return m_preferences.downloadFolder(); };
     host.clientId = [&service] { return service.clientId(); };
     host.retry = service.retryPolicy();
     host.clientIdRecovery = &service.clientIdRecovery();
-    host.writeTags = [this] { return m_main.WriteTags(); };
+    host.writeTags = [this] { return m_preferences.writeTags(); };
     host.artwork = &service.imageHTTP();
     m_queue = new DownloadQueue(m_downloads, service.httpSearch(), service.httpDownload(), std::move(host), this);
-    connect(m_queue, &DownloadQueue::speedChanged, this,
-            [this](const QString &text) { m_main.SetDownloadSpeed(text); });
-    connect(m_queue, &DownloadQueue::remainingTimeChanged, this,
-            [this](const QString &text) { m_main.SetRemainingTime(text); });
-    connect(m_queue, &DownloadQueue::failureChanged, this, [this](const QString &text) {
-        ui.statusPanel3->setText(text);
-        ui.statusPanel3->setToolTip(text);
-    });
     connect(m_queue, &DownloadQueue::finishedCountChanged, ui.lblDownloadsDone, &QLabel::setText);
     connect(m_queue, &DownloadQueue::fileFinished, this, &DownloadController::notifyFinished);
     // Every row fails alike until the user sets a client ID: one word a
-    // minute is enough. The box waits for the queue's handler to return.
+    // minute is enough. The box comes after the queue's handler has returned.
     connect(
         m_queue, &DownloadQueue::clientIdRefused, this,
         [this](const QString &text) {
             if (m_clientIdToldAt.isValid() && m_clientIdToldAt.elapsed() < ClientIdNoticeInterval)
                 return;
             m_clientIdToldAt.start();
-            Dialogs::message(&m_main, Dialogs::Icon::Warning, tr("A download failed. %1").arg(text));
+            m_prompts.message(ui.window, Prompts::Icon::Warning, tr("A download failed. %1").arg(text));
         },
         Qt::QueuedConnection);
 
@@ -132,19 +87,18 @@ DownloadController::~DownloadController() = default;
 
 void DownloadController::bindCommands()
 {
-    const CommandTable &commands = m_main.commands();
-    commands.bind(u"Download"_s, [this] { DownloadExecute(); });
-    commands.bind(u"DownloadAgain"_s, [this] { DownloadAgainExecute(); });
-    commands.bind(u"SelectDownloadFolder"_s, [this] { SelectDownloadFolderExecute(); });
-    commands.bind(u"pause"_s, [this] { pauseExecute(); });
-    commands.bind(u"stop"_s, [this] { stopExecute(); });
-    commands.bind(u"start"_s, [this] { startExecute(); });
-    commands.bind(u"restart"_s, [this] { restartExecute(); });
-    commands.bind(u"delete"_s, [this] { deleteExecute(); });
-    commands.bind(u"opendownload"_s, [this] { opendownloadExecute(); });
-    commands.bind(u"Rename"_s, [this] { RenameExecute(); });
-    commands.bind(u"Clear"_s, [this] { ClearExecute(); });
-    commands.bind(u"StopAll"_s, [this] { StopAllExecute(); });
+    Commands::bind(ui.Download, [this] { DownloadExecute(); });
+    Commands::bind(ui.DownloadAgain, [this] { DownloadAgainExecute(); });
+    Commands::bind(ui.SelectDownloadFolder, [this] { SelectDownloadFolderExecute(); });
+    Commands::bind(ui.pause, [this] { pauseExecute(); });
+    Commands::bind(ui.stop, [this] { stopExecute(); });
+    Commands::bind(ui.start, [this] { startExecute(); });
+    Commands::bind(ui.restart, [this] { restartExecute(); });
+    Commands::bind(ui.deleteRows, [this] { deleteExecute(); });
+    Commands::bind(ui.opendownload, [this] { opendownloadExecute(); });
+    Commands::bind(ui.Rename, [this] { RenameExecute(); });
+    Commands::bind(ui.Clear, [this] { ClearExecute(); });
+    Commands::bind(ui.StopAll, [this] { StopAllExecute(); });
 }
 
 QList<quint64> DownloadController::selectedRows() const
@@ -184,7 +138,7 @@ void DownloadController::addSelectedResults(bool again)
     QAbstractItemModel *shown = ui.lvSearchResults->model();
     const auto *proxy = qobject_cast<const QAbstractProxyModel *>(shown);
     const QItemSelectionModel *selection = ui.lvSearchResults->selectionModel();
-    const QString folder = m_main.DownloadFolder();
+    const QString folder = m_preferences.downloadFolder();
     const int count = shown->rowCount();
     int skipped = 0;
     QString problem;
@@ -211,32 +165,21 @@ void DownloadController::addSelectedResults(bool again)
         row.failure = problem;
         m_downloads.append(std::move(row));
         if (!problem.isEmpty())
-            ui.statusPanel3->setText(problem);
+            emit failed(problem);
     }
     // The folder's problem matters more: it holds back what was added.
-    if (skipped > 0 && problem.isEmpty()) {
-        const QString text =
-            tr("%n track(s) left out: downloaded before. \"Download Again\" adds them.", nullptr, skipped);
-        ui.statusPanel3->setText(text);
-        ui.statusPanel3->setToolTip(text);
-    }
+    if (skipped > 0 && problem.isEmpty())
+        emit failed(tr("%n track(s) left out: downloaded before. \"Download Again\" adds them.", nullptr, skipped));
 }
 
 void DownloadController::SelectDownloadFolderExecute()
 {
-    const QString shown = ui.edtDownloadFolder->text();
+    const QString shown = m_preferences.downloadFolder();
     const QString start = QFileInfo(shown).isDir() ? shown : QString();
-    std::optional<QString> chosen;
-    if (folderPicker()) {
-        chosen = folderPicker()(start);
-    } else {
-        const QString folder = QFileDialog::getExistingDirectory(&m_main, QApplication::applicationName(), start);
-        if (!folder.isEmpty())
-            chosen = folder;
-    }
-    if (!chosen || chosen->isEmpty())
-        return;
-    m_main.SetDownloadFolder(WithTrailingDelimiter(*chosen));
+    m_prompts.pickFolder(ui.window, start, [this](const QString &chosen) {
+        if (!chosen.isEmpty())
+            m_preferences.setDownloadFolder(WithTrailingDelimiter(chosen));
+    });
 }
 
 void DownloadController::lvDownloadsChange()
@@ -255,6 +198,7 @@ void DownloadController::pauseExecute()
 
 void DownloadController::startExecute()
 {
+    emit rowsStarted();
     for (quint64 row : selectedRows())
         m_queue->start(row);
 }
@@ -267,6 +211,7 @@ void DownloadController::stopExecute()
 
 void DownloadController::restartExecute()
 {
+    emit rowsStarted();
     for (quint64 row : selectedRows())
         m_queue->restart(row);
 }
@@ -297,29 +242,24 @@ void DownloadController::RenameExecute()
     const DownloadRow &row = *m_downloads.find(*rowId);
     const QString trackId = row.trackId;
     const QString offered = RemoveMp3Extension(row.fileName);
-    std::optional<QString> answer;
-    if (textPrompt()) {
-        answer = textPrompt()(tr("Filename"), offered);
-    } else {
-        bool ok = false;
-        const QString text = QInputDialog::getText(&m_main, QApplication::applicationName(), tr("Filename"),
-                                                   QLineEdit::Normal, offered, &ok);
-        if (ok)
-            answer = text;
-    }
-    // The prompt is modal and the queue goes on meanwhile: the row may have
-    // gone.
-    if (!answer || !m_downloads.find(*rowId))
+    m_prompts.askText(ui.window, tr("Filename"), offered,
+                      [this, rowId = *rowId, trackId](const QString &answer) { renameRow(rowId, trackId, answer); });
+}
+
+void DownloadController::renameRow(quint64 rowId, const QString &trackId, const QString &answer)
+{
+    // The queue went on while the prompt was open: the row may have gone.
+    if (!m_downloads.find(rowId))
         return;
     QString failure;
-    switch (m_queue->rename(*rowId, FileNameFromAnswer(*answer, trackId), &failure)) {
+    switch (m_queue->rename(rowId, FileNameFromAnswer(answer, trackId), &failure)) {
     case DownloadQueue::RenameResult::Renamed: break;
     case DownloadQueue::RenameResult::NameTaken:
-        Dialogs::message(&m_main, Dialogs::Icon::Warning,
-                         tr("This filename is already used, please choose another filename."));
+        m_prompts.message(ui.window, Prompts::Icon::Warning,
+                          tr("This filename is already used, please choose another filename."));
         break;
     case DownloadQueue::RenameResult::FileNotRenamed:
-        Dialogs::message(&m_main, Dialogs::Icon::Warning, tr("The file could not be renamed: %1").arg(failure));
+        m_prompts.message(ui.window, Prompts::Icon::Warning, tr("The file could not be renamed: %1").arg(failure));
         break;
     }
 }
@@ -332,15 +272,12 @@ void DownloadController::opendownloadExecute()
     const DownloadRow &row = *m_downloads.find(*rowId);
     if (row.state != DownloadState::Finished)
         return;
-    const QString path = WithTrailingDelimiter(m_main.DownloadFolder()) + row.fileName;
+    const QString path = WithTrailingDelimiter(m_preferences.downloadFolder()) + row.fileName;
     if (!QFileInfo(path).isFile()) {
-        Dialogs::message(&m_main, Dialogs::Icon::Warning, tr("File not found!"));
+        m_prompts.message(ui.window, Prompts::Icon::Warning, tr("File not found!"));
         return;
     }
-    if (fileOpener())
-        fileOpener()(path);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    m_prompts.openFile(path);
 }
 
 bool DownloadController::lvDownloadsKeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -368,7 +305,7 @@ bool DownloadController::eventFilter(QObject *watched, QEvent *event)
 
 void DownloadController::notifyFinished(const QString &path)
 {
-    if (!ui.Notifyonfinisheddownload1->isChecked())
+    if (!m_preferences.notifyFinished())
         return;
     // The notice is the tray icon's: without "Minimize to Tray" the icon is
     // shown just for as long as the notice.
@@ -380,8 +317,16 @@ void DownloadController::notifyFinished(const QString &path)
                       QSystemTrayIcon::Information, NoticeTime);
     if (shownForNotice) {
         QTimer::singleShot(NoticeTime, tray, [this, tray] {
-            if (!ui.MinimizetoTray1->isChecked())
+            if (!m_preferences.minimizeToTray())
                 tray->hide();
         });
     }
+}
+
+void DownloadController::keepWith(DownloadStore &store)
+{
+    m_archive = &store;
+    connect(&store, &DownloadStore::writeFailed, this, &DownloadController::failed);
+    if (const QString notice = store.notice(); !notice.isEmpty())
+        emit failed(notice);
 }

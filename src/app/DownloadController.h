@@ -4,16 +4,19 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class DownloadListModel;
 class DownloadQueue;
 class DownloadStore;
+class Preferences;
+class Prompts;
+class QAction;
+class QLabel;
+class QSystemTrayIcon;
+class QTreeView;
 class ServiceContext;
-class TfrmMain;
 class TrackResultsModel;
-struct MainWindowUi;
 
 // The download side of the main window: adding results to the queue, the
 // timer-driven queue passes, the channel's events, the commands on rows and
@@ -24,31 +27,46 @@ class DownloadController final : public QObject
     Q_DISABLE_COPY_MOVE(DownloadController)
 
 public:
-    DownloadController(TfrmMain &main, ServiceContext &service, MainWindowUi &ui, DownloadListModel &downloads,
-                       const TrackResultsModel &results);
+    // The widgets and commands the download side drives.
+    struct Widgets
+    {
+        // The parent of its prompts and messages.
+        QWidget *window = nullptr;
+        QTreeView *lvDownloads = nullptr;
+        // Where Add to Downloads takes the selected results from.
+        QTreeView *lvSearchResults = nullptr;
+        QLabel *lblDownloadTotal = nullptr;
+        QLabel *lblDownloadsDone = nullptr;
+        // Shows the notice of a finished download.
+        QSystemTrayIcon *TrayIcon = nullptr;
+        QAction *Download = nullptr;
+        QAction *DownloadAgain = nullptr;
+        QAction *SelectDownloadFolder = nullptr;
+        QAction *pause = nullptr;
+        QAction *stop = nullptr;
+        QAction *start = nullptr;
+        QAction *restart = nullptr;
+        QAction *deleteRows = nullptr;
+        QAction *opendownload = nullptr;
+        QAction *Rename = nullptr;
+        QAction *Clear = nullptr;
+        QAction *StopAll = nullptr;
+    };
+
+    DownloadController(ServiceContext &service, Preferences &preferences, Prompts &prompts,
+                       DownloadListModel &downloads, const TrackResultsModel &results, const Widgets &widgets,
+                       QObject *parent = nullptr);
     ~DownloadController() override;
 
     // The queue that owns the download rows' transfers and files.
     DownloadQueue &queue() { return *m_queue; }
     const DownloadQueue &queue() const { return *m_queue; }
 
-    // The modal steps of the download commands, replaceable so that tests
-    // answer them instead of a person. An empty function brings back the
-    // real one.
-    // The text prompt of Rename: the answer, or nothing when cancelled.
-    using TextPrompt = std::function<std::optional<QString>(const QString &prompt, const QString &offered)>;
-    // The folder picker of Select Folder: the chosen folder, or nothing.
-    using FolderPicker = std::function<std::optional<QString>(const QString &startFolder)>;
-    // The shell's "open" of a file.
-    using FileOpener = std::function<void(const QString &path)>;
-    static void setTextPrompt(TextPrompt prompt);
-    static void setFolderPicker(FolderPicker picker);
-    static void setFileOpener(FileOpener opener);
-
-    // The archive of finished tracks: Add to Downloads leaves its tracks
-    // out and says how many, Download Again adds them all the same. Without
-    // one nothing is left out.
-    void setArchive(const DownloadStore *archive) { m_archive = archive; }
+    // The list is kept in the store, whose archive of finished tracks Add
+    // to Downloads leaves out (saying how many), and Download Again adds
+    // all the same; what the store has to say goes to the status bar.
+    // Without a store nothing is left out.
+    void keepWith(DownloadStore &store);
 
     void DownloadExecute();
     void DownloadAgainExecute();
@@ -65,6 +83,13 @@ public:
     void opendownloadExecute();
     bool lvDownloadsKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
+signals:
+    // Rows cannot start, and why (the folder is missing or not writable),
+    // results left out of the list, or the store's word on the list.
+    void failed(const QString &text);
+    // The user started rows again: an earlier reason no longer stands.
+    void rowsStarted();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -74,10 +99,12 @@ private:
     // The ids of the selected rows, in list order.
     QList<quint64> selectedRows() const;
     std::optional<quint64> theSelectedRow() const;
+    void renameRow(quint64 rowId, const QString &trackId, const QString &answer);
     void notifyFinished(const QString &path);
 
-    TfrmMain &m_main;
-    MainWindowUi &ui;
+    Preferences &m_preferences;
+    Prompts &m_prompts;
+    Widgets ui;
     DownloadListModel &m_downloads;
     const TrackResultsModel &m_results;
     DownloadQueue *m_queue = nullptr;

@@ -1,19 +1,15 @@
 #include "app/MainWindowUi.h"
 
-#include "app/CommandTable.h"
-#include "app/pictures/Pictures.h"
-#include "shell/ElidedLabel.h"
+#include "app/Commands.h"
+#include "pictures/Pictures.h"
 #include "shell/TextFit.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProgressBar>
-#include <QStatusBar>
 #include <QSystemTrayIcon>
 
 #include <algorithm>
@@ -29,34 +25,11 @@ T *named(T *object, const QString &name)
     return object;
 }
 
-// A panel of that width, or at least that width when it stretches. A
-// stretching panel shortens a text longer than its width and shows the
-// whole text as its tooltip.
-QLabel *statusPanel(QStatusBar *bar, const QString &name, int width, int stretch = 0)
-{
-    auto *panel = named(stretch > 0 ? new ElidedLabel(bar) : new QLabel(bar), name);
-    if (stretch > 0)
-        panel->setMinimumWidth(width);
-    else
-        panel->setFixedWidth(width);
-    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    panel->setContentsMargins(2, 0, 2, 0);
-    bar->addWidget(panel, stretch);
-    return panel;
-}
-
 } // namespace
 
-void MainWindowUi::setup(QMainWindow *window, const CommandTable &commands)
+void MainWindowUi::setup(QMainWindow *window, const Commands &commands)
 {
     setupUi(window);
-    // Made without a size inside the banner; start-up moves it into the
-    // status bar.
-    Progress = named(new QProgressBar(Panel2), u"Progress"_s);
-    Progress->setTextVisible(false);
-    Progress->setRange(0, 1);
-    Progress->setValue(0);
-    Progress->setGeometry(0, 0, 0, 0);
     cbSearchTrack->setCompleter(nullptr);
 
     Panel10Glyph->setPixmap(Pictures::searchCounterGlyph().pixmap(QSize(20, 20)));
@@ -65,7 +38,6 @@ void MainWindowUi::setup(QMainWindow *window, const CommandTable &commands)
 
     setUpCommands(commands);
     setUpLists();
-    setUpStatusBar(window);
     setUpPopupMenus(window, commands);
     fitTextRows();
 
@@ -73,19 +45,19 @@ void MainWindowUi::setup(QMainWindow *window, const CommandTable &commands)
     window->resize(925, 512 + window->menuBar()->sizeHint().height());
 }
 
-void MainWindowUi::setUpCommands(const CommandTable &commands)
+void MainWindowUi::setUpCommands(const Commands &commands)
 {
-    btnSearch->setDefaultAction(commands[u"Search"_s]);
+    btnSearch->setDefaultAction(commands.Search);
     btnSearch->setImageSpacing(8);
-    cxButton2->setDefaultAction(commands[u"SelectDownloadFolder"_s]);
-    cxButton3->setDefaultAction(commands[u"Download"_s]);
+    cxButton2->setDefaultAction(commands.SelectDownloadFolder);
+    cxButton3->setDefaultAction(commands.Download);
 
-    menuDownloader->addAction(commands[u"ExitDownloader"_s]);
-    menuSettings->addAction(commands[u"Settings"_s]);
-    menuHelp->addAction(commands[u"About"_s]);
+    menuDownloader->addAction(commands.ExitDownloader);
+    menuSettings->addAction(commands.Settings);
+    menuHelp->addAction(commands.About);
     menuHelp->addSeparator();
-    menuHelp->addAction(commands[u"Website"_s]);
-    menuHelp->addAction(commands[u"Facebook"_s]);
+    menuHelp->addAction(commands.Website);
+    menuHelp->addAction(commands.Facebook);
 }
 
 void MainWindowUi::setUpLists()
@@ -104,48 +76,31 @@ void MainWindowUi::setUpLists()
     cxSplitter2 = named(regionSplitter->handle(1), u"cxSplitter2"_s);
 }
 
-void MainWindowUi::setUpStatusBar(QMainWindow *window)
-{
-    // Search progress, speed, remaining time, and the panel that tells why a
-    // download failed, which takes the width left.
-    QStatusBar *bar = window->statusBar();
-    bar->setObjectName(u"StatusBar"_s);
-    statusPanel0 = named(new QWidget(bar), u"statusPanel0"_s);
-    statusPanel0->setFixedWidth(350);
-    auto *panel0Layout = new QHBoxLayout(statusPanel0);
-    panel0Layout->setContentsMargins(4, 0, 0, 0);
-    bar->addWidget(statusPanel0);
-    statusPanel1 = statusPanel(bar, u"statusPanel1"_s, 100);
-    statusPanel2 = statusPanel(bar, u"statusPanel2"_s, 200);
-    statusPanel3 = statusPanel(bar, u"statusPanel3"_s, 50, /*stretch=*/1);
-}
-
-void MainWindowUi::setUpPopupMenus(QMainWindow *window, const CommandTable &commands)
+void MainWindowUi::setUpPopupMenus(QMainWindow *window, const Commands &commands)
 {
     PopupSearch = named(new QMenu(window), u"PopupSearch"_s);
-    PopupSearch->addAction(commands[u"Download"_s]);
-    PopupSearch->addAction(commands[u"DownloadAgain"_s]);
+    PopupSearch->addAction(commands.Download);
+    PopupSearch->addAction(commands.DownloadAgain);
     PopupSearch->addSeparator();
-    PopupSearch->addAction(commands[u"SelectAll"_s]);
-    PopupSearch->addAction(commands[u"SelectNone"_s]);
+    PopupSearch->addAction(commands.SelectAll);
+    PopupSearch->addAction(commands.SelectNone);
 
     PopupDownloads = named(new QMenu(window), u"PopupDownloads"_s);
-    PopupDownloads->addAction(commands[u"Rename"_s]);
+    PopupDownloads->addAction(commands.Rename);
     PopupDownloads->addSeparator();
-    for (const QString &name : {u"start"_s, u"pause"_s, u"stop"_s, u"restart"_s})
-        PopupDownloads->addAction(commands[name]);
+    PopupDownloads->addActions({commands.start, commands.pause, commands.stop, commands.restart});
     PopupDownloads->addSeparator();
-    PopupDownloads->addAction(commands[u"opendownload"_s]);
+    PopupDownloads->addAction(commands.opendownload);
     PopupDownloads->addSeparator();
-    PopupDownloads->addAction(commands[u"delete"_s]);
-    PopupDownloads->addAction(commands[u"Clear"_s]);
+    PopupDownloads->addAction(commands.deleteRows);
+    PopupDownloads->addAction(commands.Clear);
 
     TrayPopup = named(new QMenu(window), u"TrayPopup"_s);
-    TrayPopup->addAction(commands[u"Restore"_s]);
+    TrayPopup->addAction(commands.Restore);
     TrayPopup->addSeparator();
-    TrayPopup->addAction(commands[u"StopAll"_s]);
+    TrayPopup->addAction(commands.StopAll);
     TrayPopup->addSeparator();
-    TrayPopup->addAction(commands[u"ExitDownloader"_s]);
+    TrayPopup->addAction(commands.ExitDownloader);
 
     TrayIcon = named(new QSystemTrayIcon(Pictures::applicationIcon(), window), u"TrayIcon"_s);
     TrayIcon->setContextMenu(TrayPopup);
@@ -170,9 +125,4 @@ void MainWindowUi::fitTextRows()
     }
     Panel1->setFixedHeight(std::max(4 + 35, Panel1->minimumSizeHint().height()));
     Panel6->setFixedHeight(std::max(34, Panel6->minimumSizeHint().height()));
-    // The status bar keeps 3 pixels above its panels.
-    statusPanel0->parentWidget()->setFixedHeight(textRowHeight(*statusPanel1, 19, PanelTextPadding + 3));
-    // The widest speed there is, with the panel's margins and frame.
-    const QString widestSpeed = QLocale().toString(1023.9, 'f', 1) + u" KB/s"_s;
-    statusPanel1->setFixedWidth(std::max(100, statusPanel1->fontMetrics().horizontalAdvance(widestSpeed) + 8));
 }

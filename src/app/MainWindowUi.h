@@ -2,31 +2,24 @@
 
 #include "ui_MainWindow.h"
 
-class CommandTable;
-class QLabel;
 class QMainWindow;
 class QMenu;
-class QProgressBar;
 class QSplitterHandle;
 class QSystemTrayIcon;
+struct Commands;
 
 // The controls of the main window. The static layout (banner, search bar,
 // results with artwork, downloads, the menus' own items) is MainWindow.ui;
 // what a form cannot say is built here: the commands in the menus and on
-// the buttons, the status bar's panels, the pop-up menus and the tray icon.
-// Every control and component carries its name as its objectName.
+// the buttons, the pop-up menus and the tray icon. The status bar's panels
+// are StatusBar's. Every control and component carries its name as its
+// objectName.
 struct MainWindowUi : Ui::MainWindow
 {
-    void setup(QMainWindow *window, const CommandTable &commands);
+    void setup(QMainWindow *window, const Commands &commands);
 
-    QProgressBar *Progress = nullptr;
     QSplitterHandle *cxSplitter2 = nullptr;
     QSplitterHandle *ImageSplitter = nullptr;
-
-    QWidget *statusPanel0 = nullptr;
-    QLabel *statusPanel1 = nullptr;
-    QLabel *statusPanel2 = nullptr;
-    QLabel *statusPanel3 = nullptr;
 
     QMenu *PopupSearch = nullptr;
     QMenu *PopupDownloads = nullptr;
@@ -34,9 +27,8 @@ struct MainWindowUi : Ui::MainWindow
     QSystemTrayIcon *TrayIcon = nullptr;
 
 private:
-    void setUpCommands(const CommandTable &commands);
+    void setUpCommands(const Commands &commands);
     void setUpLists();
-    void setUpStatusBar(QMainWindow *window);
-    void setUpPopupMenus(QMainWindow *window, const CommandTable &commands);
+    void setUpPopupMenus(QMainWindow *window, const Commands &commands);
     void fitTextRows();
 };

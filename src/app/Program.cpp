@@ -2,10 +2,11 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
-#include "app/CommandTable.h"
+#include "app/Commands.h"
 #include "app/TfrmMain.h"
 #include "service/ServiceContext.h"
 #include "settings/TfrmSettings.h"
+#include "shell/Prompts.h"
 #include "shell/SingleInstance.h"
 #include "shell/TfrmAbout.h"
 #include "store/DownloadStore.h"
@@ -33,12 +34,14 @@ int RunProgram(int &argc, char **argv, const ServiceAddresses &addresses)
     if (downloadStore.open() != DownloadStore::Outcome::Opened)
         qWarning("Download list: %s", qUtf8Printable(downloadStore.problem()));
 
-    ServiceContext service(addresses);
-    TfrmMain frmMain(service);
+    Preferences preferences;
+    ServiceContext service(addresses, preferences);
+    DesktopPrompts prompts;
+    TfrmMain frmMain(service, prompts);
     frmMain.keepDownloads(downloadStore);
     // A second start brings this window back, from the tray too.
     QObject::connect(&instance, &SingleInstance::activationRequested, &frmMain,
-                     [&frmMain] { frmMain.commands()[QStringLiteral("Restore")]->trigger(); });
+                     [&frmMain] { frmMain.commands().Restore->trigger(); });
     QObject::connect(&frmMain, &TfrmMain::closed, &application, [] { Application::exit(0); });
     TfrmSettings frmSettings(&frmMain);
     TfrmAbout frmAbout(&frmMain);

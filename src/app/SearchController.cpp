@@ -19,11 +19,7 @@
 #include <QShortcut>
 #include <QTreeView>
 
-#include "app/CommandTable.h"
-#include "app/Dialogs.h"
 #include "app/ImageView.h"
-#include "app/MainWindowUi.h"
-#include "app/TfrmMain.h"
 #include "catalogue/TrackResultsModel.h"
 #include "json/JSONErrors.h"
 #include "json/TJSON.h"
@@ -35,6 +31,8 @@
 #include "service/ServiceFailure.h"
 #include "service/ServiceContext.h"
 #include "service/ServiceRequests.h"
+#include "settings/Preferences.h"
+#include "shell/Prompts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -106,15 +104,17 @@ QString SearchController::failureText(const ListingFailure &failure)
     return tr("The service's answer could not be read: %1").arg(failure.unreadable);
 }
 
-SearchController::SearchController(TfrmMain &main, ServiceContext &service, MainWindowUi &windowUi,
-                                   TrackResultsModel &results)
-    : QObject(&main)
-    , m_main(main)
+SearchController::SearchController(ServiceContext &service, const Preferences &preferences, Prompts &prompts,
+                                   TrackResultsModel &results, const Widgets &widgets, QObject *parent)
+    : QObject(parent)
     , m_service(service)
-    , ui(windowUi)
+    , m_preferences(preferences)
+    , m_prompts(prompts)
     , m_results(results)
+    , ui(widgets)
 {
-    m_main.commands().bind(u"Search"_s, [this] { SearchExecute(); });
+    connect(ui.search, &QAction::triggered, this, &SearchController::SearchExecute);
+    ui.search->setEnabled(true);
 
     m_suggestionDelay.setSingleShot(true);
     m_suggestionDelay.setInterval(SuggestionDelay);
@@ -145,20 +145,38 @@ SearchController::SearchController(TfrmMain &main, ServiceContext &service, Main
     // Wherever the focus is in the window: the search box itself is disabled
     // while a search runs.
     m_stopShortcut =
-        new QShortcut(QKeySequence(Qt::Key_Escape), &m_main, this, &SearchController::stopSearch, Qt::WindowShortcut);
+        new QShortcut(QKeySequence(Qt::Key_Escape), ui.window, this, &SearchController::stopSearch, Qt::WindowShortcut);
     m_stopShortcut->setEnabled(false);
     connectListing();
 }
 
 SearchController::~SearchController() = default;
 
+void SearchController::SetSearchCount(int value)
+{
+    FSearchCount = value;
+    ui.lblSearchCount->setText(value > 0 ? QString::number(value) : u"-"_s);
+}
+
+void SearchController::SetSearchMax(int value)
+{
+    FSearchMax = value;
+    emit progressChanged(FSearchProgress, FSearchMax);
+}
+
+void SearchController::SetSearchProgress(int value)
+{
+    FSearchProgress = value;
+    emit progressChanged(FSearchProgress, FSearchMax);
+}
+
 void SearchController::connectListing()
 {
     connect(&m_listing, &TrackListing::listingStarted, this, &SearchController::beginRun);
     connect(&m_listing, &TrackListing::tracksArrived, this, &SearchController::tracksArrived);
     connect(&m_listing, &TrackListing::progress, this, [this](int done, int maximum) {
-        m_main.SetSearchMax(maximum);
-        m_main.SetSearchProgress(done);
+        SetSearchMax(maximum);
+        SetSearchProgress(done);
     });
     connect(&m_listing, &TrackListing::finished, this, &SearchController::endSearch);
     connect(&m_listing, &TrackListing::failed, this, &SearchController::endWithFailure);
@@ -265,7 +283,7 @@ bool SearchController::isTrackWebAddress(const QString &text) const
 
 void SearchController::setSearchCaption(const QString &caption)
 {
-    m_main.commands()[u"Search"_s]->setText(caption);
+    ui.search->setText(caption);
 }
 
 void SearchController::SearchExecute()
@@ -276,7 +294,7 @@ void SearchController::SearchExecute()
         return;
     const QString text = ui.cbSearchTrack->currentText();
     if (text.isEmpty()) {
-        Dialogs::message(&m_main, Dialogs::Icon::Information, tr("Please enter an artist, band or tracks."));
+        m_prompts.message(ui.window, Prompts::Icon::Information, tr("Please enter an artist, band or tracks."));
         return;
     }
     if (isTrackWebAddress(text))
@@ -288,7 +306,7 @@ void SearchController::SearchExecute()
 void SearchController::cbSearchTrackKeyPress(QChar Key)
 {
     if (Key == QChar(13))
-        m_main.commands()[u"Search"_s]->trigger();
+        ui.search->trigger();
 }
 
 void SearchController::cbSearchTrackChange()
@@ -391,20 +409,18 @@ void SearchController::cbSearchTrackSelect(int index)
 void SearchController::setSearching(bool searching)
 {
     ui.cbSearchTrack->setEnabled(!searching);
-    m_main.commands()[u"Search"_s]->setEnabled(!searching);
+    ui.search->setEnabled(!searching);
     m_stopShortcut->setEnabled(searching);
 }
 
 void SearchController::showStatus(const QString &text)
 {
-    m_statusText = text;
-    ui.statusPanel3->setText(text);
-    ui.statusPanel3->setToolTip(text);
+    emit said(text);
 }
 
 void SearchController::beginRun(TrackListing::Kind kind)
 {
-    m_main.SetSearchCount(0);
+    SetSearchCount(0);
     ui.imgSearchSelection->clear();
     m_artworkReply.reset();
     m_suggestionDelay.stop();
@@ -422,26 +438,12 @@ void SearchController::beginRun(TrackListing::Kind kind)
         ui.lvSearchResults->header()->setSortIndicatorShown(false);
     }
 
-    int limit = 0;
-    if (ui.N5001->isChecked())
-        limit = 500;
-    if (ui.N2001->isChecked())
-        limit = 200;
-    if (ui.N1001->isChecked())
-        limit = 100;
-    if (ui.N501->isChecked())
-        limit = 50;
-    m_listing.setLimit(ui.Nolimit1->isChecked() ? 0 : limit);
+    m_listing.setLimit(m_preferences.resultsLimit());
 
-    // What an earlier run said must not stand beside this one's list; what
-    // the downloads said meanwhile stays.
-    if (!m_statusText.isEmpty() && ui.statusPanel3->text() == m_statusText) {
-        ui.statusPanel3->clear();
-        ui.statusPanel3->setToolTip({});
-    }
-    m_statusText.clear();
-    m_main.SetSearchMax(0);
-    m_main.SetSearchProgress(0);
+    // What an earlier run said must not stand beside this one's list.
+    emit runStarted();
+    SetSearchMax(0);
+    SetSearchProgress(0);
 }
 
 void SearchController::SearchTracks(const QString &Query)
@@ -467,8 +469,8 @@ void SearchController::endWithFailure(const ListingFailure &failure, bool anythi
     // may have been missed.
     const bool search = m_listing.kind() == TrackListing::Kind::Search;
     if (!anythingListed) {
-        Dialogs::message(
-            &m_main, Dialogs::Icon::Warning,
+        m_prompts.message(
+            ui.window, Prompts::Icon::Warning,
             (search ? tr("The search failed. %1") : tr("The listing failed. %1")).arg(failureText(failure)));
     } else {
         showStatus((search ? tr("The search stopped early; the list may be incomplete. %1")
@@ -481,8 +483,8 @@ void SearchController::endSearch()
 {
     if (const QString text = leftOutText(m_listing.leftOut()); !text.isEmpty())
         showStatus(text);
-    m_main.SetSearchCount(m_results.rowCount());
-    m_main.SetSearchProgress(0);
+    SetSearchCount(m_results.rowCount());
+    SetSearchProgress(0);
     setSearching(false);
 }
 
@@ -494,7 +496,7 @@ void SearchController::stopSearch()
         m_shareLinkCall.reset();
         m_listing.stop();
         setSearching(false);
-        m_main.SetSearchCount(m_results.rowCount());
+        SetSearchCount(m_results.rowCount());
         return;
     }
     m_listing.stop();
@@ -503,7 +505,7 @@ void SearchController::stopSearch()
 void SearchController::ParseURL(const QString &Url)
 {
     const PastedWebAddress pasted = ClassifyWebAddress(m_service.addresses(), Url);
-    m_main.SetSearchCount(0);
+    SetSearchCount(0);
     ui.imgSearchSelection->clear();
     m_artworkReply.reset();
     if (pasted.kind == PastedWebAddress::Kind::ShareLink) {
@@ -544,9 +546,8 @@ void SearchController::followShareLink(const QString &link)
         } else if (target.isEmpty()) {
             finishImport(tr("The short link %1 leads nowhere. Please check if the URL is valid.").arg(link));
         } else {
-            finishImport(
-                tr("The short link %1 leads to %2, which is not a SoundCloud address. It was not followed.")
-                    .arg(link, target));
+            finishImport(tr("The short link %1 leads to %2, which is not a SoundCloud address. It was not followed.")
+                             .arg(link, target));
         }
     });
 }
@@ -580,9 +581,9 @@ void SearchController::finishImport(const QString &warning)
 {
     setSearching(false);
     if (!warning.isEmpty())
-        Dialogs::message(&m_main, Dialogs::Icon::Warning, warning);
+        m_prompts.message(ui.window, Prompts::Icon::Warning, warning);
 
-    m_main.SetSearchCount(m_results.rowCount());
+    SetSearchCount(m_results.rowCount());
     if (m_results.rowCount() > 0) {
         m_selecting = true;
         ui.lvSearchResults->selectionModel()->setCurrentIndex(m_results.index(0, 0),
@@ -675,7 +676,7 @@ int SearchController::lvSearchResultsCompare(const Track &Item1, const Track &It
 
 void SearchController::runDownload()
 {
-    m_main.commands()[u"Download"_s]->trigger();
+    ui.download->trigger();
 }
 
 void SearchController::lvSearchResultsDblClick()

@@ -13,11 +13,16 @@ class HttpReply;
 class QEvent;
 class QKeyEvent;
 class QShortcut;
+class ImageView;
+class Preferences;
+class Prompts;
+class QAction;
+class QComboBox;
+class QLabel;
+class QTreeView;
 class ServiceCall;
 class ServiceContext;
-class TfrmMain;
 class TrackResultsModel;
-struct MainWindowUi;
 struct Track;
 
 // The search side of the main window: the search box with its suggestions,
@@ -30,8 +35,32 @@ class SearchController final : public QObject
     Q_DISABLE_COPY_MOVE(SearchController)
 
 public:
-    SearchController(TfrmMain &main, ServiceContext &service, MainWindowUi &ui, TrackResultsModel &results);
+    // The widgets the search side drives.
+    struct Widgets
+    {
+        // Where Escape stops a run, and the parent of its messages.
+        QWidget *window = nullptr;
+        QComboBox *cbSearchTrack = nullptr;
+        QTreeView *lvSearchResults = nullptr;
+        ImageView *imgSearchSelection = nullptr;
+        QLabel *lblSearchCount = nullptr;
+        // Its caption says what Enter does with the box's text.
+        QAction *search = nullptr;
+        // Enter and a double click on a single row add it to the downloads.
+        QAction *download = nullptr;
+    };
+
+    SearchController(ServiceContext &service, const Preferences &preferences, Prompts &prompts,
+                     TrackResultsModel &results, const Widgets &widgets, QObject *parent = nullptr);
     ~SearchController() override;
+
+    // The counter of listed rows, and the progress through a run's items.
+    int SearchCount() const { return FSearchCount; }
+    void SetSearchCount(int value);
+    int SearchMax() const { return FSearchMax; }
+    void SetSearchMax(int value);
+    int SearchProgress() const { return FSearchProgress; }
+    void SetSearchProgress(int value);
 
     // A search or an import is under way.
     bool isSearching() const;
@@ -57,6 +86,13 @@ public:
     // Both say whether they used the key up.
     bool lvSearchResultsKeyDown(int Key, Qt::KeyboardModifiers Shift);
     bool lvSearchResultsKeyPress(QChar Key);
+
+signals:
+    void progressChanged(int progress, int maximum);
+    // A search or a listing starts: what the last one said no longer holds.
+    void runStarted();
+    // What a run left out, or why it stopped early.
+    void said(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -86,10 +122,15 @@ private:
     void runDownload();
     bool isTrackWebAddress(const QString &text) const;
 
-    TfrmMain &m_main;
     ServiceContext &m_service;
-    MainWindowUi &ui;
+    const Preferences &m_preferences;
+    Prompts &m_prompts;
     TrackResultsModel &m_results;
+    Widgets ui;
+
+    int FSearchCount = 0;
+    int FSearchProgress = 0;
+    int FSearchMax = 0;
 
     int FSortedColumn = 0;
     bool FDescending = false;
@@ -115,7 +156,4 @@ private:
     std::unique_ptr<HttpReply> m_artworkReply;
     // Escape stops a search or a listing; it is on only while one runs.
     QShortcut *m_stopShortcut = nullptr;
-    // What this controller last put into the status bar's message panel,
-    // taken away when the next run starts.
-    QString m_statusText;
 };

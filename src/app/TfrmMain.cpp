@@ -1,13 +1,13 @@
 #include "app/TfrmMain.h"
 
-#include "app/CommandTable.h"
+#include "app/Commands.h"
 #include "app/DownloadController.h"
-#include "app/Dialogs.h"
 #include "app/ImageView.h"
 #include "app/MainWindowUi.h"
 #include "app/SearchController.h"
+#include "app/StatusBar.h"
 #include "downloads/DownloadQueue.h"
-#include "app/pictures/Pictures.h"
+#include "pictures/Pictures.h"
 #include "downloads/DownloadListModel.h"
 #include "service/ServiceContext.h"
 #include "service/StreamSelection.h"
@@ -15,6 +15,7 @@
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "settings/TfrmSettings.h"
+#include "shell/Prompts.h"
 #include "shell/ScreenPlacement.h"
 #include "shell/TfrmAbout.h"
 #include "store/DownloadKeeper.h"
@@ -33,7 +34,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProgressBar>
 #include <QSettings>
 #include <QSlider>
 #include <QSplitter>
@@ -45,13 +45,21 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int DownloadsPanelHeight = 197;
+
+// The results limit each radio action of the Settings menu stands for.
+std::array<std::pair<QAction *, int>, 5> limitActions(const MainWindowUi &ui)
+{
+    return {{{ui.Nolimit1, 0}, {ui.N5001, 500}, {ui.N2001, 200}, {ui.N1001, 100}, {ui.N501, 50}}};
+}
 
 void setColumnWidths(QTreeView *list, std::initializer_list<int> widths)
 {
@@ -74,10 +82,12 @@ std::unique_ptr<QSettings> openUserStore()
 
 } // namespace
 
-TfrmMain::TfrmMain(ServiceContext &context, QWidget *parent)
+TfrmMain::TfrmMain(ServiceContext &context, Prompts &prompts, QWidget *parent)
     : QMainWindow(parent)
     , m_context(context)
-    , m_commands(std::make_unique<CommandTable>(this))
+    , m_preferences(context.preferences())
+    , m_prompts(prompts)
+    , m_commands(std::make_unique<Commands>(this))
     , ui(std::make_unique<MainWindowUi>())
 {
     if (QFontDatabase::families().contains(u"Tahoma"_s))
@@ -101,9 +111,43 @@ TfrmMain::TfrmMain(ServiceContext &context, QWidget *parent)
         recovered.ClientID = clientId;
         SettingsStore(*openUserStore()).saveText(recovered, &Settings::ClientID);
     });
-    m_search = new SearchController(*this, m_context, *ui, *m_results);
-    m_downloadsControl = new DownloadController(*this, m_context, *ui, *m_downloads, *m_results);
+    const Commands &commands = *m_commands;
+    m_search = new SearchController(m_context, m_preferences, m_prompts, *m_results,
+                                    {
+                                        .window = this,
+                                        .cbSearchTrack = ui->cbSearchTrack,
+                                        .lvSearchResults = ui->lvSearchResults,
+                                        .imgSearchSelection = ui->imgSearchSelection,
+                                        .lblSearchCount = ui->lblSearchCount,
+                                        .search = commands.Search,
+                                        .download = commands.Download,
+                                    },
+                                    this);
+    m_downloadsControl = new DownloadController(m_context, m_preferences, m_prompts, *m_downloads, *m_results,
+                                                {
+                                                    .window = this,
+                                                    .lvDownloads = ui->lvDownloads,
+                                                    .lvSearchResults = ui->lvSearchResults,
+                                                    .lblDownloadTotal = ui->lblDownloadTotal,
+                                                    .lblDownloadsDone = ui->lblDownloadsDone,
+                                                    .TrayIcon = ui->TrayIcon,
+                                                    .Download = commands.Download,
+                                                    .DownloadAgain = commands.DownloadAgain,
+                                                    .SelectDownloadFolder = commands.SelectDownloadFolder,
+                                                    .pause = commands.pause,
+                                                    .stop = commands.stop,
+                                                    .start = commands.start,
+                                                    .restart = commands.restart,
+                                                    .deleteRows = commands.deleteRows,
+                                                    .opendownload = commands.opendownload,
+                                                    .Rename = commands.Rename,
+                                                    .Clear = commands.Clear,
+                                                    .StopAll = commands.StopAll,
+                                                },
+                                                this);
+    m_statusBar = new StatusBar(*statusBar(), *m_search, *m_downloadsControl, this);
     bindCommands();
+    bindPreferences();
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { saveAtSessionEnd(); });
 
     FormCreate();
@@ -115,6 +159,7 @@ TfrmMain::~TfrmMain()
     // and their layout are still there. As children they would outlive the
     // layout, and the hiding of the widgets during the window's own
     // destruction would reach them.
+    delete m_statusBar;
     delete m_downloadsControl;
     delete m_search;
     // Before the list it follows, which goes with the window's children.
@@ -124,7 +169,7 @@ TfrmMain::~TfrmMain()
 void TfrmMain::keepDownloads(DownloadStore &store)
 {
     m_downloadStore = &store;
-    m_downloadsControl->setArchive(&store);
+    m_downloadsControl->keepWith(store);
     // Results already listed take their marks too.
     m_results->setDownloaded({[&store](const QString &id) { return store.contains(id); },
                               [&store](const QString &id) { return store.archivedFileName(id); }});
@@ -132,25 +177,18 @@ void TfrmMain::keepDownloads(DownloadStore &store)
     m_keeper = new DownloadKeeper(*m_downloads, store);
     // The queue takes the waiting rows up by itself, in the list's order.
     m_keeper->restore();
-    const auto tell = [this](const QString &text) {
-        ui->statusPanel3->setText(text);
-        ui->statusPanel3->setToolTip(text);
-    };
-    if (const QString notice = store.notice(); !notice.isEmpty())
-        tell(notice);
-    connect(&store, &DownloadStore::writeFailed, this, tell);
 }
 
 void TfrmMain::bindCommands()
 {
-    const CommandTable &commands = *m_commands;
-    commands.bind(u"ExitDownloader"_s, [this] { ExitDownloaderExecute(); });
-    commands.bind(u"SelectAll"_s, [this] { SelectAllExecute(); });
-    commands.bind(u"SelectNone"_s, [this] { SelectNoneExecute(); });
+    const Commands &commands = *m_commands;
+    Commands::bind(commands.ExitDownloader, [this] { ExitDownloaderExecute(); });
+    Commands::bind(commands.SelectAll, [this] { SelectAllExecute(); });
+    Commands::bind(commands.SelectNone, [this] { SelectNoneExecute(); });
 
-    commands.bind(u"Website"_s, [this] { WebsiteExecute(); });
-    commands.bind(u"Facebook"_s, [this] { FacebookExecute(); });
-    commands.bind(u"Restore"_s, [this] { TrayIconDblClick(); });
+    Commands::bind(commands.Website, [this] { WebsiteExecute(); });
+    Commands::bind(commands.Facebook, [this] { FacebookExecute(); });
+    Commands::bind(commands.Restore, [this] { TrayIconDblClick(); });
     // Many desktops send the tray icon only single clicks: a click brings a
     // window that is hidden or minimised back, as a double click does.
     connect(ui->TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -158,8 +196,6 @@ void TfrmMain::bindCommands()
             || (reason == QSystemTrayIcon::Trigger && (isHidden() || isMinimized())))
             TrayIconDblClick();
     });
-    connect(ui->ShowImage1, &QAction::triggered, this, &TfrmMain::ShowImage1Click);
-    connect(ui->MinimizetoTray1, &QAction::triggered, this, &TfrmMain::MinimizetoTray1Click);
 
     connect(ui->lvSearchResults, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { showPopup(ui->PopupSearch, ui->lvSearchResults, at); });
@@ -167,12 +203,68 @@ void TfrmMain::bindCommands()
             [this](const QPoint &at) { showPopup(ui->PopupDownloads, ui->lvDownloads, at); });
 }
 
+// The Settings menu's toggles and limits show the preferences and write to
+// them; nothing reads a check mark back.
+void TfrmMain::bindPreferences()
+{
+    connect(ui->ShowImage1, &QAction::toggled, &m_preferences, &Preferences::setShowImage);
+    connect(ui->MinimizetoTray1, &QAction::toggled, &m_preferences, &Preferences::setMinimizeToTray);
+    connect(ui->Notifyonfinisheddownload1, &QAction::toggled, &m_preferences, &Preferences::setNotifyFinished);
+    for (const auto &choice : limitActions(*ui)) {
+        connect(choice.first, &QAction::toggled, &m_preferences, [this, limit = choice.second](bool chosen) {
+            if (chosen)
+                m_preferences.setResultsLimit(limit);
+        });
+    }
+    connect(&m_preferences, &Preferences::changed, this, &TfrmMain::showPreference);
+}
+
+void TfrmMain::showPreference(Preferences::Key key)
+{
+    switch (key) {
+    case Preferences::Key::ShowImage: {
+        const bool show = m_preferences.showImage();
+        ui->ShowImage1->setChecked(show);
+        ui->ImageSplitter->setVisible(show);
+        ui->ImagePanel->setVisible(show);
+        break;
+    }
+    case Preferences::Key::MinimizeToTray:
+        ui->MinimizetoTray1->setChecked(m_preferences.minimizeToTray());
+        ui->TrayIcon->setVisible(m_preferences.minimizeToTray());
+        break;
+    case Preferences::Key::NotifyFinished:
+        ui->Notifyonfinisheddownload1->setChecked(m_preferences.notifyFinished());
+        break;
+    case Preferences::Key::DownloadFolder:
+        ui->edtDownloadFolder->setText(m_preferences.downloadFolder());
+        ui->edtDownloadFolder->setToolTip(m_preferences.downloadFolder());
+        break;
+    case Preferences::Key::ResultsLimit:
+        for (const auto &[action, limit] : limitActions(*ui)) {
+            if (limit == m_preferences.resultsLimit())
+                action->setChecked(true);
+        }
+        break;
+    default: break;
+    }
+}
+
 void TfrmMain::setDialogs(TfrmSettings *settings, TfrmAbout *about)
 {
     frmSettings = settings;
     frmAbout = about;
-    m_commands->bind(u"Settings"_s, [this] { SettingsExecute(); });
-    m_commands->bind(u"About"_s, [this] { AboutExecute(); });
+    Commands::bind(m_commands->Settings, [this] { SettingsExecute(); });
+    Commands::bind(m_commands->About, [this] { AboutExecute(); });
+    connect(frmSettings, &QDialog::accepted, this, [this] {
+        const DialogSettings edited = frmSettings->values();
+        m_preferences.setRememberWindowPos(edited.RememberWindowPos);
+        m_preferences.setThrottleDownload(edited.ThrottleDownload);
+        m_preferences.setThrottleSpeed(edited.ThrottleSpeed);
+        m_preferences.setWriteTags(edited.WriteTags);
+        m_preferences.setClientId(edited.ClientID);
+        m_preferences.setUserAgent(edited.Useragent);
+    });
 }
 
 void TfrmMain::showPopup(QMenu *menu, QWidget *list, const QPoint &at)
@@ -189,27 +281,32 @@ void TfrmMain::FormCreate()
     try {
         LoadRegSettings();
     } catch (const std::exception &error) {
-        Dialogs::reportError(nullptr, error);
+        m_prompts.reportError(nullptr, error);
     }
     setWindowTitle(QApplication::applicationName());
-    // The search progress bar lives in the first status panel from now on;
-    // the panel's layout keeps it 4 pixels from the panel's left edge at any
-    // window size.
-    ui->statusPanel0->layout()->addWidget(ui->Progress);
 }
 
+// With downloads running the close waits for the user's answer; a yes
+// closes the window again, now without asking.
 void TfrmMain::FormCloseQuery(bool &CanClose)
 {
     CanClose = true;
-    if (!DownloadsActive())
+    if (std::exchange(m_closeConfirmed, false) || !DownloadsActive())
         return;
-    const Dialogs::Answer answer = Dialogs::message(this, Dialogs::Icon::Question,
-                                                    tr("There are running downloads. Are you sure you want to exit?"),
-                                                    /*askYesNo=*/true);
-    if (answer == Dialogs::Answer::Yes)
-        m_downloadsControl->queue().requestStop();
-    else
-        CanClose = false;
+    CanClose = false;
+    if (m_closeAsked)
+        return;
+    m_closeAsked = true;
+    m_prompts.message(this, Prompts::Icon::Question, tr("There are running downloads. Are you sure you want to exit?"),
+                      /*askYesNo=*/true, [this](Prompts::Answer answer) {
+                          m_closeAsked = false;
+                          if (answer != Prompts::Answer::Yes)
+                              return;
+                          m_downloadsControl->queue().requestStop();
+                          m_closeConfirmed = true;
+                          // Not from inside the handler of the close that asked.
+                          QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+                      });
 }
 
 void TfrmMain::FormClose()
@@ -244,30 +341,24 @@ void TfrmMain::ExitDownloaderExecute()
     close();
 }
 
+// Both are window-modal; OK on the settings writes the edited values to the
+// preferences (see setDialogs).
 void TfrmMain::SettingsExecute()
 {
     frmSettings->setValues({
-        .Useragent = Useragent(),
-        .ClientID = ClientID(),
-        .RememberWindowPos = RememberWindowPos(),
-        .ThrottleDownload = ThrottleDownload(),
-        .ThrottleSpeed = ThrottleSpeed(),
-        .WriteTags = WriteTags(),
+        .Useragent = m_preferences.userAgent(),
+        .ClientID = m_preferences.clientId(),
+        .RememberWindowPos = m_preferences.rememberWindowPos(),
+        .ThrottleDownload = m_preferences.throttleDownload(),
+        .ThrottleSpeed = m_preferences.throttleSpeed(),
+        .WriteTags = m_preferences.writeTags(),
     });
-    if (frmSettings->exec() != QDialog::Accepted)
-        return;
-    const DialogSettings edited = frmSettings->values();
-    SetRememberWindowPos(edited.RememberWindowPos);
-    SetThrottleDownload(edited.ThrottleDownload);
-    SetThrottleSpeed(edited.ThrottleSpeed);
-    SetWriteTags(edited.WriteTags);
-    SetClientID(edited.ClientID);
-    SetUseragent(edited.Useragent);
+    frmSettings->open();
 }
 
 void TfrmMain::AboutExecute()
 {
-    frmAbout->exec();
+    frmAbout->open();
 }
 
 void TfrmMain::WebsiteExecute()
@@ -294,30 +385,10 @@ void TfrmMain::changeEvent(QEvent *event)
         ApplicationEventsMinimize();
 }
 
-namespace {
-
-std::function<bool()> &trayAvailability()
-{
-    static std::function<bool()> available = &QSystemTrayIcon::isSystemTrayAvailable;
-    return available;
-}
-
-} // namespace
-
-void TfrmMain::setTrayAvailability(std::function<bool()> available)
-{
-    trayAvailability() = available ? std::move(available) : &QSystemTrayIcon::isSystemTrayAvailable;
-}
-
-bool TfrmMain::trayAvailable()
-{
-    return trayAvailability()();
-}
-
 bool TfrmMain::minimisesToTray() const
 {
     // Without a tray a hidden window could not be brought back.
-    return ui->MinimizetoTray1->isChecked() && trayAvailable();
+    return m_preferences.minimizeToTray() && m_prompts.trayAvailable();
 }
 
 void TfrmMain::ApplicationEventsMinimize()
@@ -334,18 +405,6 @@ void TfrmMain::ApplicationEventsMinimize()
     });
 }
 
-void TfrmMain::ShowImage1Click()
-{
-    const bool show = ui->ShowImage1->isChecked();
-    ui->ImageSplitter->setVisible(show);
-    ui->ImagePanel->setVisible(show);
-}
-
-void TfrmMain::MinimizetoTray1Click()
-{
-    ui->TrayIcon->setVisible(ui->MinimizetoTray1->isChecked());
-}
-
 void TfrmMain::SelectAllExecute()
 {
     ui->lvSearchResults->selectAll();
@@ -356,69 +415,34 @@ void TfrmMain::SelectNoneExecute()
     ui->lvSearchResults->clearSelection();
 }
 
-void TfrmMain::SetSearchCount(int value)
+int TfrmMain::SearchCount() const
 {
-    FSearchCount = value;
-    ui->lblSearchCount->setText(value > 0 ? QString::number(value) : u"-"_s);
+    return m_search->SearchCount();
 }
 
-// A progress bar whose range is empty shows a busy animation, and one given
-// a value outside its range ignores it: keep the range at least one step
-// wide and the position inside it.
+void TfrmMain::SetSearchCount(int value)
+{
+    m_search->SetSearchCount(value);
+}
+
+int TfrmMain::SearchMax() const
+{
+    return m_search->SearchMax();
+}
+
 void TfrmMain::SetSearchMax(int value)
 {
-    FSearchMax = value;
-    ui->Progress->setMaximum(std::max(value, 1));
-    ui->Progress->setValue(std::clamp(FSearchProgress, 0, ui->Progress->maximum()));
+    m_search->SetSearchMax(value);
+}
+
+int TfrmMain::SearchProgress() const
+{
+    return m_search->SearchProgress();
 }
 
 void TfrmMain::SetSearchProgress(int value)
 {
-    FSearchProgress = value;
-    ui->Progress->setValue(std::clamp(value, 0, ui->Progress->maximum()));
-}
-
-QString TfrmMain::ClientID() const
-{
-    return m_context.clientId();
-}
-
-void TfrmMain::SetClientID(const QString &value)
-{
-    m_context.setClientId(value);
-}
-
-QString TfrmMain::Useragent() const
-{
-    return m_context.userAgent();
-}
-
-void TfrmMain::SetUseragent(const QString &value)
-{
-    m_context.setUserAgent(value);
-}
-
-bool TfrmMain::ThrottleDownload() const
-{
-    return m_context.throttlesDownload();
-}
-
-void TfrmMain::SetThrottleDownload(bool value)
-{
-    m_context.setThrottlesDownload(value);
-}
-
-void TfrmMain::SetThrottleSpeed(int value)
-{
-    FThrottleSpeed = ClampThrottleStep(value);
-    m_context.throttle().setBitsPerSecond(static_cast<quint32>(ThrottleStepBits(FThrottleSpeed)));
-}
-
-void TfrmMain::SetDownloadFolder(const QString &value)
-{
-    FDownloadFolder = value;
-    ui->edtDownloadFolder->setText(value);
-    ui->edtDownloadFolder->setToolTip(value);
+    m_search->SetSearchProgress(value);
 }
 
 bool TfrmMain::DownloadsActive() const
@@ -439,16 +463,6 @@ void TfrmMain::ParseURL(const QString &Url)
 QString TfrmMain::ExtractMP3URL(const TJSONListItems &Transcodings) const
 {
     return ::ExtractMP3URL(Transcodings);
-}
-
-void TfrmMain::SetDownloadSpeed(const QString &value)
-{
-    ui->statusPanel1->setText(value);
-}
-
-void TfrmMain::SetRemainingTime(const QString &value)
-{
-    ui->statusPanel2->setText(value);
 }
 
 QString TfrmMain::FormatByteString(quint64 Bytes, TByteStringFormat aFormat) const
@@ -479,8 +493,9 @@ void TfrmMain::SaveRegSettings()
 {
     const std::unique_ptr<QSettings> store = openUserStore();
     if (!SettingsStore(*store).save(currentSettings())) {
-        Dialogs::message(this, Dialogs::Icon::Warning,
-                         tr("The settings could not be saved to %1.").arg(QDir::toNativeSeparators(store->fileName())));
+        m_prompts.message(
+            this, Prompts::Icon::Warning,
+            tr("The settings could not be saved to %1.").arg(QDir::toNativeSeparators(store->fileName())));
     }
 }
 
@@ -507,7 +522,7 @@ void TfrmMain::applyWindowStateCode(int code)
     switch (code) {
     // Minimised on a desktop without a tray, the window would start where the
     // user cannot see it as running; it starts as a normal window there.
-    case 1: setWindowState(trayAvailable() ? Qt::WindowMinimized : Qt::WindowNoState); break;
+    case 1: setWindowState(m_prompts.trayAvailable() ? Qt::WindowMinimized : Qt::WindowNoState); break;
     case 2: setWindowState(Qt::WindowMaximized); break;
     default: setWindowState(Qt::WindowNoState); break;
     }
@@ -515,13 +530,12 @@ void TfrmMain::applyWindowStateCode(int code)
 
 void TfrmMain::applySettings(const Settings &settings)
 {
-    ui->ShowImage1->setChecked(settings.ShowImage);
-    ui->MinimizetoTray1->setChecked(settings.MinimizeToTray);
-    ui->Notifyonfinisheddownload1->setChecked(settings.NotifyFinished);
-    SetUseragent(settings.Useragent);
-    SetDownloadFolder(settings.DownloadFolder);
-    SetClientID(settings.ClientID);
-    SetRememberWindowPos(settings.RememberWindowPos);
+    m_preferences.setStored(settings);
+    // What the preferences held already is shown as well.
+    for (const Preferences::Key key :
+         {Preferences::Key::ShowImage, Preferences::Key::MinimizeToTray, Preferences::Key::NotifyFinished,
+          Preferences::Key::DownloadFolder, Preferences::Key::ResultsLimit})
+        showPreference(key);
     // The store's reading order: the state comes after the geometry that it
     // restores to.
     if (settings.RememberWindowPos) {
@@ -537,13 +551,6 @@ void TfrmMain::applySettings(const Settings &settings)
         if (settings.Window)
             applyWindowStateCode(*settings.Window);
     }
-    SetThrottleDownload(settings.ThrottleDownload);
-    SetThrottleSpeed(settings.ThrottleSpeed);
-    SetWriteTags(settings.WriteTags);
-
-    ui->ImagePanel->setVisible(settings.ShowImage);
-    ui->ImageSplitter->setVisible(settings.ShowImage);
-    ui->TrayIcon->setVisible(settings.MinimizeToTray);
 }
 
 Settings TfrmMain::currentSettings() const
@@ -554,22 +561,12 @@ Settings TfrmMain::currentSettings() const
     const QRect client = normalGeometry().isValid() ? normalGeometry() : geometry();
     const QPoint frameOffset = geometry().topLeft() - pos();
     const QRect normalPlace(client.topLeft() - frameOffset, client.size());
-    return {
-        .ShowImage = ui->ShowImage1->isChecked(),
-        .MinimizeToTray = ui->MinimizetoTray1->isChecked(),
-        .NotifyFinished = ui->Notifyonfinisheddownload1->isChecked(),
-        .Useragent = Useragent(),
-        .DownloadFolder = FDownloadFolder,
-        .ClientID = ClientID(),
-        .RememberWindowPos = FWindowPos,
-        .PosLeft = normalPlace.x(),
-        .PosTop = normalPlace.y(),
-        .Width = normalPlace.width(),
-        .Height = normalPlace.height(),
-        .DownloadsPanel = ui->DownloadsPanel->height(),
-        .Window = windowStateCode(),
-        .ThrottleDownload = ThrottleDownload(),
-        .ThrottleSpeed = FThrottleSpeed,
-        .WriteTags = FWriteTags,
-    };
+    Settings current = m_preferences.stored();
+    current.PosLeft = normalPlace.x();
+    current.PosTop = normalPlace.y();
+    current.Width = normalPlace.width();
+    current.Height = normalPlace.height();
+    current.DownloadsPanel = ui->DownloadsPanel->height();
+    current.Window = windowStateCode();
+    return current;
 }

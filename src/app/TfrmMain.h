@@ -1,65 +1,67 @@
 #pragma once
 
 #include "format/ByteStringFormat.h"
+#include "settings/Preferences.h"
 
 #include <QMainWindow>
 
-#include <functional>
 #include <memory>
 
-class CommandTable;
 class DownloadController;
 class DownloadKeeper;
 class DownloadListModel;
 class DownloadStore;
+class Prompts;
 class SearchController;
 class ServiceContext;
+class StatusBar;
 class TJSONListItems;
 class TfrmAbout;
 class TfrmSettings;
 class TrackResultsModel;
+struct Commands;
 struct MainWindowUi;
 struct Settings;
 
-// The main window: the settings, the search counters and the status panels,
-// with the search and download halves of its work in two controllers. What
-// concerns the service (channels, throttle, client ID, user agent) lives in
-// the ServiceContext it is given, which its settings write through to.
+// The main window: its menus, places and dialogs, with the search and
+// download halves of its work in two controllers and the status bar in a
+// class of its own. The settings in force are the preferences of the
+// ServiceContext it is given; the window's menus mirror them and write to
+// them, and keeps no copy.
 class TfrmMain final : public QMainWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfrmMain)
 
 public:
-    // The context must outlive the window.
-    explicit TfrmMain(ServiceContext &context, QWidget *parent = nullptr);
+    // The context and the prompts must outlive the window.
+    TfrmMain(ServiceContext &context, Prompts &prompts, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    QString ClientID() const;
-    void SetClientID(const QString &value);
-    int SearchCount() const { return FSearchCount; }
+    Preferences &preferences() const { return m_preferences; }
+
+    QString ClientID() const { return m_preferences.clientId(); }
+    void SetClientID(const QString &value) { m_preferences.setClientId(value); }
+    int SearchCount() const;
     void SetSearchCount(int value);
-    int SearchMax() const { return FSearchMax; }
+    int SearchMax() const;
     void SetSearchMax(int value);
-    int SearchProgress() const { return FSearchProgress; }
+    int SearchProgress() const;
     void SetSearchProgress(int value);
-    QString Useragent() const;
-    void SetUseragent(const QString &value);
-    bool RememberWindowPos() const { return FWindowPos; }
-    void SetRememberWindowPos(bool value) { FWindowPos = value; }
-    bool ThrottleDownload() const;
-    void SetThrottleDownload(bool value);
-    int ThrottleSpeed() const { return FThrottleSpeed; }
-    void SetThrottleSpeed(int value);
-    // Finished downloads get their tracks' ID3 tags and covers.
-    bool WriteTags() const { return FWriteTags; }
-    void SetWriteTags(bool value) { FWriteTags = value; }
-    QString DownloadFolder() const { return FDownloadFolder; }
-    void SetDownloadFolder(const QString &value);
+    QString Useragent() const { return m_preferences.userAgent(); }
+    void SetUseragent(const QString &value) { m_preferences.setUserAgent(value); }
+    bool RememberWindowPos() const { return m_preferences.rememberWindowPos(); }
+    void SetRememberWindowPos(bool value) { m_preferences.setRememberWindowPos(value); }
+    bool ThrottleDownload() const { return m_preferences.throttleDownload(); }
+    void SetThrottleDownload(bool value) { m_preferences.setThrottleDownload(value); }
+    int ThrottleSpeed() const { return m_preferences.throttleSpeed(); }
+    void SetThrottleSpeed(int value) { m_preferences.setThrottleSpeed(value); }
+    bool WriteTags() const { return m_preferences.writeTags(); }
+    void SetWriteTags(bool value) { m_preferences.setWriteTags(value); }
+    QString DownloadFolder() const { return m_preferences.downloadFolder(); }
+    void SetDownloadFolder(const QString &value) { m_preferences.setDownloadFolder(value); }
     // A transfer has been started in the download queue's running pass.
     bool DownloadsActive() const;
-    void SetDownloadSpeed(const QString &value);
-    void SetRemainingTime(const QString &value);
 
     void SearchTracks(const QString &Query);
     void ParseURL(const QString &Url);
@@ -71,7 +73,7 @@ public:
     QString FormatByteString(quint64 Bytes, TByteStringFormat aFormat) const;
     QString FormatBitsString(quint64 Bytes, bool IsBYtes, TByteStringFormat aFormat) const;
 
-    const CommandTable &commands() const { return *m_commands; }
+    const Commands &commands() const { return *m_commands; }
 
     // The settings dialog and the about box are made after the main window
     // and live as long as it does.
@@ -82,11 +84,6 @@ public:
     // status bar tells what the store had to say. Without a store the list
     // lives as long as the window.
     void keepDownloads(DownloadStore &store);
-
-    // Whether the desktop has a system tray to minimise into; asked at each
-    // use, as a tray may come and go. The platform's answer unless set (by
-    // tests, before a window is made).
-    static void setTrayAvailability(std::function<bool()> available);
 
 signals:
     // The close went ahead and the settings are saved: the program may end.
@@ -107,24 +104,25 @@ private:
     void FacebookExecute();
     void TrayIconDblClick();
     void ApplicationEventsMinimize();
-    void ShowImage1Click();
-    void MinimizetoTray1Click();
     void SelectAllExecute();
     void SelectNoneExecute();
 
     void bindCommands();
+    void bindPreferences();
+    void showPreference(Preferences::Key key);
     void showPopup(QMenu *menu, QWidget *list, const QPoint &at);
     int windowStateCode() const;
     void applyWindowStateCode(int code);
 
     void applySettings(const Settings &settings);
     Settings currentSettings() const;
-    static bool trayAvailable();
     bool minimisesToTray() const;
     void saveAtSessionEnd();
 
     ServiceContext &m_context;
-    std::unique_ptr<CommandTable> m_commands;
+    Preferences &m_preferences;
+    Prompts &m_prompts;
+    std::unique_ptr<Commands> m_commands;
     std::unique_ptr<MainWindowUi> ui;
     TrackResultsModel *m_results = nullptr;
     DownloadListModel *m_downloads = nullptr;
@@ -132,14 +130,12 @@ private:
     DownloadController *m_downloadsControl = nullptr;
     DownloadStore *m_downloadStore = nullptr;
     DownloadKeeper *m_keeper = nullptr;
+    StatusBar *m_statusBar = nullptr;
     TfrmSettings *frmSettings = nullptr;
     TfrmAbout *frmAbout = nullptr;
-
-    int FSearchCount = 0;
-    int FSearchProgress = 0;
-    int FSearchMax = 0;
-    bool FWindowPos = false;
-    int FThrottleSpeed = 0;
-    bool FWriteTags = false;
-    QString FDownloadFolder;
+    // The user has said yes to closing with downloads running; the close
+    // that follows the answer goes ahead.
+    bool m_closeConfirmed = false;
+    // The close question is open.
+    bool m_closeAsked = false;
 };

@@ -238,7 +238,6 @@ struct HttpChannel::Private
     // Depth of the calls into libcurl under way. Inside them, handles may not
     // be added or removed; that waits until they return.
     int inCurl = 0;
-    bool missedTimeout = false;
     // Replies whose work event is due once libcurl has returned.
     QList<QPointer<HttpReply>> pendingWork;
     bool resumePending = false;
@@ -469,20 +468,15 @@ void HttpChannel::Private::discard(HttpTransfer *transfer)
         transfers.erase(found);
 }
 
+// Only the event loop drives the channel, and no slot runs a loop of its
+// own (the program opens no modal dialog with exec()): libcurl is never
+// entered again from inside itself.
 void HttpChannel::Private::drive(curl_socket_t socket, int events)
 {
-    // Reached from an event loop that a slot of workBegin or work runs: the
-    // socket's notifier fires again, and the timer is caught up afterwards.
-    if (inCurl > 0) {
-        if (socket == CURL_SOCKET_TIMEOUT)
-            missedTimeout = true;
-        return;
-    }
+    Q_ASSERT(inCurl == 0);
     int running = 0;
     ++inCurl;
     curl_multi_socket_action(multi.get(), socket, events, &running);
-    while (std::exchange(missedTimeout, false))
-        curl_multi_socket_action(multi.get(), CURL_SOCKET_TIMEOUT, 0, &running);
     --inCurl;
     settle();
 }
@@ -671,12 +665,8 @@ void HttpChannel::Private::scheduleIdleCheck(Clock::time_point due)
 
 void HttpChannel::Private::checkIdle()
 {
-    // Handles cannot be removed from inside libcurl, where an event loop that
-    // a slot of work runs may have brought this check.
-    if (inCurl > 0) {
-        idleTimer->start(10ms);
-        return;
-    }
+    // A timer's event, which never comes inside libcurl (see drive()).
+    Q_ASSERT(inCurl == 0);
     const Clock::time_point now = Clock::now();
     std::vector<HttpTransfer *> silent;
     auto next = Clock::time_point::max();
@@ -752,10 +742,8 @@ void HttpChannel::Private::schedulePace(Clock::time_point due)
 
 void HttpChannel::Private::resumePacedTransfers()
 {
-    if (inCurl > 0) {
-        paceTimer->start(1ms);
-        return;
-    }
+    // A timer's event, which never comes inside libcurl (see drive()).
+    Q_ASSERT(inCurl == 0);
     const Clock::time_point now = Clock::now();
     std::vector<HttpTransfer *> due;
     for (const auto &transfer : transfers) {

@@ -18,7 +18,9 @@ class QIODevice;
 //
 // The caller owns the reply (a std::unique_ptr or deleteLater). Deleting it
 // aborts the request. It may be deleted from a slot of finished(); from a
-// slot of workBegin() or work() it may only be aborted, not deleted.
+// slot of workBegin() or work() it may only be aborted, not deleted. No slot
+// may run an event loop of its own: workBegin() comes from inside libcurl,
+// which the channel does not enter again.
 class HttpReply final : public QObject
 {
     Q_OBJECT

@@ -5,12 +5,20 @@
 #include "service/ClientIdRecovery.h"
 #include "service/HttpChannel.h"
 #include "service/ServiceRequests.h"
+#include "settings/SettingsStore.h"
 
 using namespace Qt::StringLiterals;
 
 ServiceContext::ServiceContext(ServiceAddresses addresses, QObject *parent)
+    : ServiceContext(std::move(addresses), *new Preferences, parent)
+{
+    m_preferences->setParent(this);
+}
+
+ServiceContext::ServiceContext(ServiceAddresses addresses, Preferences &preferences, QObject *parent)
     : QObject(parent)
     , m_addresses(std::move(addresses))
+    , m_preferences(&preferences)
 {
     m_httpSearch = new HttpChannel(JsonAccept, this);
     m_httpSearch->setObjectName(u"httpSearch"_s);
@@ -26,10 +34,14 @@ ServiceContext::ServiceContext(ServiceAddresses addresses, QObject *parent)
     m_clientIdRecovery = new ClientIdRecovery(
         *m_imageHTTP, m_addresses,
         [this](const QString &clientId) {
-            m_clientId = clientId;
+            m_preferences->setClientId(clientId);
             emit clientIdRecovered(clientId);
         },
         this);
+    connect(m_preferences, &Preferences::changed, this, &ServiceContext::follow);
+    for (const Preferences::Key key :
+         {Preferences::Key::Useragent, Preferences::Key::ThrottleDownload, Preferences::Key::ThrottleSpeed})
+        follow(key);
 }
 
 ServiceCallSupport ServiceContext::callSupport(bool carriesClientId) const
@@ -37,7 +49,7 @@ ServiceCallSupport ServiceContext::callSupport(bool carriesClientId) const
     ServiceCallSupport support;
     support.retry = m_retryPolicy;
     if (carriesClientId) {
-        support.clientId = [this] { return m_clientId; };
+        support.clientId = [this] { return clientId(); };
         support.recovery = m_clientIdRecovery;
     }
     return support;
@@ -53,16 +65,34 @@ ServiceContext::~ServiceContext()
     delete m_httpSearch;
 }
 
-void ServiceContext::setThrottlesDownload(bool on)
+bool ServiceContext::throttlesDownload() const
 {
-    m_throttlesDownload = on;
-    m_httpDownload->setIntercept(on ? &m_throttle : nullptr);
+    return m_preferences->throttleDownload();
 }
 
-void ServiceContext::setUserAgent(const QString &userAgent)
+QString ServiceContext::clientId() const
 {
-    m_userAgent = userAgent;
-    m_imageHTTP->setUserAgent(userAgent);
-    m_httpSearch->setUserAgent(userAgent);
-    m_httpDownload->setUserAgent(userAgent);
+    return m_preferences->clientId();
+}
+
+QString ServiceContext::userAgent() const
+{
+    return m_preferences->userAgent();
+}
+
+void ServiceContext::follow(Preferences::Key key)
+{
+    switch (key) {
+    case Preferences::Key::Useragent:
+        for (HttpChannel *channel : {m_imageHTTP, m_httpSearch, m_httpDownload})
+            channel->setUserAgent(m_preferences->userAgent());
+        break;
+    case Preferences::Key::ThrottleDownload:
+        m_httpDownload->setIntercept(m_preferences->throttleDownload() ? &m_throttle : nullptr);
+        break;
+    case Preferences::Key::ThrottleSpeed:
+        m_throttle.setBitsPerSecond(static_cast<quint32>(ThrottleStepBits(m_preferences->throttleSpeed())));
+        break;
+    default: break;
+    }
 }

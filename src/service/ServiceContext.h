@@ -1,26 +1,31 @@
 #pragma once
 
-#include "service/DefaultUserAgent.h"
 #include "service/RetryPolicy.h"
 #include "service/ServiceAddresses.h"
 #include "service/ServiceCall.h"
 #include "service/Throttle.h"
+#include "settings/Preferences.h"
 
 #include <QObject>
 #include <QString>
 
 class ClientIdRecovery;
 class HttpChannel;
+class Preferences;
 
 // What the window's controllers share about the service: its addresses, the
-// three channels, the download channel's throttle, the client ID and the
-// user agent. main() makes it before the window, which it outlives.
+// three channels and the download channel's throttle. The client ID, the
+// user agent and the throttle's setting are the preferences', which the
+// context follows. main() makes it before the window, which it outlives.
 class ServiceContext final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ServiceContext)
 
 public:
+    // Follows preferences, which must outlive it.
+    ServiceContext(ServiceAddresses addresses, Preferences &preferences, QObject *parent = nullptr);
+    // With preferences of its own, for a context without a window.
     explicit ServiceContext(ServiceAddresses addresses = ServiceAddresses::builtIn(), QObject *parent = nullptr);
     ~ServiceContext() override;
 
@@ -36,14 +41,11 @@ public:
     Throttle &throttle() { return m_throttle; }
     const Throttle &throttle() const { return m_throttle; }
     // Whether the throttle limits the download channel.
-    bool throttlesDownload() const { return m_throttlesDownload; }
-    void setThrottlesDownload(bool on);
+    bool throttlesDownload() const;
 
-    QString clientId() const { return m_clientId; }
-    void setClientId(const QString &clientId) { m_clientId = clientId; }
-
-    QString userAgent() const { return m_userAgent; }
-    void setUserAgent(const QString &userAgent);
+    Preferences &preferences() const { return *m_preferences; }
+    QString clientId() const;
+    QString userAgent() const;
 
     // When requests refused with 429 are sent again; tests shorten the waits.
     const RetryPolicy &retryPolicy() const { return m_retryPolicy; }
@@ -64,9 +66,9 @@ private:
     HttpChannel *m_httpSearch = nullptr;
     HttpChannel *m_imageHTTP = nullptr;
     HttpChannel *m_httpDownload = nullptr;
-    bool m_throttlesDownload = false;
-    QString m_clientId;
-    QString m_userAgent = DefaultUserAgent.toString();
+    void follow(Preferences::Key key);
+
+    Preferences *m_preferences = nullptr;
     RetryPolicy m_retryPolicy;
     ClientIdRecovery *m_clientIdRecovery = nullptr;
 };

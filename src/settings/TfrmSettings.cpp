@@ -1,6 +1,6 @@
 #include "settings/TfrmSettings.h"
 
-#include "app/pictures/Pictures.h"
+#include "pictures/Pictures.h"
 #include "format/ByteStringFormat.h"
 #include "service/DefaultUserAgent.h"
 #include "settings/SettingsStore.h"

@@ -1,6 +1,6 @@
 #include "shell/TfrmAbout.h"
 
-#include "app/pictures/Pictures.h"
+#include "pictures/Pictures.h"
 #include "shell/ScreenPlacement.h"
 
 #include "shell/TextFit.h"

@@ -1,4 +1,4 @@
-#include "app/CommandTable.h"
+#include "app/Commands.h"
 #include "app/DownloadController.h"
 #include "app/TfrmMain.h"
 #include "downloads/DownloadListModel.h"
@@ -81,7 +81,7 @@ private:
     void makeWindow(const ServiceAddresses &addresses = ServiceAddresses::builtIn())
     {
         m_service = std::make_unique<ServiceContext>(addresses);
-        m_window = std::make_unique<TfrmMain>(*m_service);
+        m_window = std::make_unique<TfrmMain>(*m_service, *m_prompts);
         m_window->SetDownloadFolder(m_folder->path() + u'/');
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -94,7 +94,7 @@ private:
     TrackResultsModel &results() const { return *static_cast<TrackResultsModel *>(resultsView()->model()); }
     QString label(const QString &name) const { return m_window->findChild<QLabel *>(name)->text(); }
     QTimer *downloadTimer() const { return &m_window->findChild<DownloadController *>()->queue().DownloadTimer(); }
-    void run(const QString &command) const { m_window->commands()[command]->trigger(); }
+    void run(QAction *Commands::*command) const { (m_window->commands().*command)->trigger(); }
 
     static QAction *menuAction(const QMenu *menu, const QString &caption)
     {
@@ -209,20 +209,17 @@ private:
         for (int i = first; i < results().rowCount(); ++i)
             resultsView()->selectionModel()->select(results().index(i, 0),
                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        run(u"Download"_s);
+        run(&Commands::Download);
     }
 
     std::unique_ptr<ThrowawayStore> m_store;
-    std::unique_ptr<AnsweredDialogs> m_dialogs;
+    std::unique_ptr<AnsweringPrompts> m_prompts;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<ServiceContext> m_service;
     // Made before the window that keeps its list in it, and gone after it.
     std::unique_ptr<DownloadStore> m_downloadStore;
     std::unique_ptr<TfrmMain> m_window;
     std::unique_ptr<CatalogueServer> m_server;
-    std::optional<QString> m_promptAnswer;
-    QStringList m_prompts;
-    QStringList m_opened;
 
 private slots:
     void initTestCase() { QApplication::setApplicationName(u"Tessaly Wavecrate"_s); }
@@ -230,16 +227,8 @@ private slots:
     void init()
     {
         m_store = std::make_unique<ThrowawayStore>();
-        m_dialogs = std::make_unique<AnsweredDialogs>();
+        m_prompts = std::make_unique<AnsweringPrompts>();
         m_folder = std::make_unique<QTemporaryDir>();
-        m_promptAnswer.reset();
-        m_prompts.clear();
-        m_opened.clear();
-        DownloadController::setTextPrompt([this](const QString &prompt, const QString &offered) {
-            m_prompts << prompt + u": "_s + offered;
-            return m_promptAnswer;
-        });
-        DownloadController::setFileOpener([this](const QString &path) { m_opened << path; });
         makeWindow();
     }
 
@@ -249,10 +238,7 @@ private slots:
         m_downloadStore.reset();
         m_service.reset();
         m_server.reset();
-        DownloadController::setTextPrompt({});
-        DownloadController::setFolderPicker({});
-        DownloadController::setFileOpener({});
-        m_dialogs.reset();
+        m_prompts.reset();
         m_store.reset();
     }
 
@@ -265,7 +251,7 @@ private slots:
         addResult(u"14"_s, u"Mix: Part 1/2"_s);
         selectRows(resultsView(), {0, 1, 2, 4});
 
-        run(u"Download"_s);
+        run(&Commands::Download);
 
         QCOMPARE(statuses(),
                  QStringList({u"Track.mp3 Waiting 0"_s, u"track1.mp3 Waiting 0"_s, u"Mix  Part 1 2.mp3 Waiting 0"_s}));
@@ -278,7 +264,7 @@ private slots:
         QVERIFY(downloadTimer()->isActive());
 
         // Adding them again adds nothing.
-        run(u"Download"_s);
+        run(&Commands::Download);
         QCOMPARE(downloads().rowCount(), 3);
     }
 
@@ -289,29 +275,22 @@ private slots:
         m_window->SetDownloadFolder(m_folder->filePath(u"missing"_s));
         addResult(u"21"_s, u"Song"_s);
         selectRows(resultsView(), {0});
-        run(u"Download"_s);
+        run(&Commands::Download);
         QCOMPARE(statuses(), QStringList({u"Song.mp3 Paused 0"_s}));
         QVERIFY2(tooltip(0).contains(u"does not exist"_s), qPrintable(tooltip(0)));
         QCOMPARE(label(u"statusPanel3"_s), tooltip(0));
 
-        QStringList starts;
-        DownloadController::setFolderPicker([&](const QString &start) -> std::optional<QString> {
-            starts << start;
-            return m_folder->path();
-        });
-        run(u"SelectDownloadFolder"_s);
-        QCOMPARE(starts, QStringList({QString()}));
+        m_prompts->folderAnswer = m_folder->path();
+        run(&Commands::SelectDownloadFolder);
+        QCOMPARE(m_prompts->folderStarts, QStringList({QString()}));
         QCOMPARE(m_window->findChild<QLineEdit *>(u"edtDownloadFolder"_s)->text(), m_folder->path() + u'/');
         QTRY_VERIFY(!downloadTimer()->isActive());
         QCOMPARE(statuses(), QStringList({u"Song.mp3 Paused 0"_s}));
 
         // The picker opens at the folder shown; cancelling it changes nothing.
-        DownloadController::setFolderPicker([&](const QString &start) -> std::optional<QString> {
-            starts << start;
-            return std::nullopt;
-        });
-        run(u"SelectDownloadFolder"_s);
-        QCOMPARE(starts.last(), m_folder->path() + u'/');
+        m_prompts->folderAnswer.reset();
+        run(&Commands::SelectDownloadFolder);
+        QCOMPARE(m_prompts->folderStarts.last(), m_folder->path() + u'/');
         QCOMPARE(m_window->DownloadFolder(), m_folder->path() + u'/');
     }
 
@@ -333,7 +312,7 @@ private slots:
             choose(caption);
         QCOMPARE(rows.rowCount(), 5);
         QCOMPARE(shown(0, DownloadListModel::Status), u"Paused"_s);
-        QVERIFY(m_prompts.isEmpty());
+        QVERIFY(m_prompts->textsAsked.isEmpty());
 
         // Only a paused row starts.
         selectRows(view, {0, 1});
@@ -401,18 +380,18 @@ private slots:
         };
         for (const auto &c : cases) {
             const QString what = c.answer.value_or(u"(cancelled)"_s);
-            m_dialogs->asked.clear();
-            m_prompts.clear();
+            m_prompts->asked.clear();
+            m_prompts->textsAsked.clear();
             selectRows(downloadsView(), {c.row});
-            m_promptAnswer = c.answer;
+            m_prompts->textAnswer = c.answer;
             const QString offered = downloads().row(c.row).fileName.chopped(4);
             choose(u"Rename"_s);
-            QCOMPARE(m_prompts, QStringList({u"Filename: "_s + offered}));
+            QCOMPARE(m_prompts->textsAsked, QStringList({u"Filename: "_s + offered}));
             QVERIFY2(downloads().row(c.row).fileName == c.name, qPrintable(what));
-            QVERIFY2(m_dialogs->asked.size() == (c.clashes ? 1 : 0), qPrintable(what));
+            QVERIFY2(m_prompts->asked.size() == (c.clashes ? 1 : 0), qPrintable(what));
             if (c.clashes) {
-                QCOMPARE(m_dialogs->asked.front().text, clash);
-                QCOMPARE(m_dialogs->asked.front().icon, Dialogs::Icon::Warning);
+                QCOMPARE(m_prompts->asked.front().text, clash);
+                QCOMPARE(m_prompts->asked.front().icon, Prompts::Icon::Warning);
             }
         }
         QCOMPARE(filesInFolder(), QStringList({u"Done  again.mp3"_s, u"OnDisk.mp3"_s}));
@@ -420,13 +399,13 @@ private slots:
         QCOMPARE(fileBytes(u"OnDisk.mp3"_s), QByteArray("not ours"));
         selectRows(downloadsView(), {0});
         choose(u"Open File"_s);
-        QCOMPARE(m_opened, QStringList({m_folder->path() + u"/Done  again.mp3"_s}));
+        QCOMPARE(m_prompts->opened, QStringList({m_folder->path() + u"/Done  again.mp3"_s}));
 
         // Two rows selected: no prompt.
-        m_prompts.clear();
+        m_prompts->textsAsked.clear();
         selectRows(downloadsView(), {0, 1});
         choose(u"Rename"_s);
-        QVERIFY(m_prompts.isEmpty());
+        QVERIFY(m_prompts->textsAsked.isEmpty());
     }
 
     void openFileOpensOnlyFinishedFilesOnDisk()
@@ -440,18 +419,18 @@ private slots:
         QTreeView *view = downloadsView();
 
         selectRows(view, {0});
-        run(u"opendownload"_s);
-        QCOMPARE(m_opened, QStringList({m_folder->path() + u"/here.mp3"_s}));
+        run(&Commands::opendownload);
+        QCOMPARE(m_prompts->opened, QStringList({m_folder->path() + u"/here.mp3"_s}));
 
         selectRows(view, {1});
-        run(u"opendownload"_s);
-        QCOMPARE(m_dialogs->asked.size(), 1);
-        QCOMPARE(m_dialogs->asked.front().text, u"File not found!"_s);
+        run(&Commands::opendownload);
+        QCOMPARE(m_prompts->asked.size(), 1);
+        QCOMPARE(m_prompts->asked.front().text, u"File not found!"_s);
 
         selectRows(view, {2});
-        run(u"opendownload"_s);
-        QCOMPARE(m_opened.size(), 1);
-        QCOMPARE(m_dialogs->asked.size(), 1);
+        run(&Commands::opendownload);
+        QCOMPARE(m_prompts->opened.size(), 1);
+        QCOMPARE(m_prompts->asked.size(), 1);
     }
 
     void keysOnTheList()
@@ -487,7 +466,7 @@ private slots:
                                                u"Refused.mp3 Error! 0"_s, u"Good two.mp3 Finished! 100"_s}),
                                   Deadline);
         QTRY_VERIFY(!downloadTimer()->isActive());
-        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY(m_prompts->asked.isEmpty());
         QCOMPARE(tooltip(1), u"not downloadable: protected or removed"_s);
         QVERIFY2(tooltip(2).contains(u"403"_s), qPrintable(tooltip(2)));
         QCOMPARE(label(u"statusPanel3"_s), u"Refused.mp3: "_s + tooltip(2));
@@ -497,6 +476,75 @@ private slots:
         QCOMPARE(audioIn(u"Good one.mp3"_s), server().audioBody(31));
         QCOMPARE(audioIn(u"Good two.mp3"_s), server().audioBody(34));
         QVERIFY(!m_window->DownloadsActive());
+    }
+
+    // A download's reason in the status bar stays readable while the queue
+    // ticks on and the selection changes; a newer one replaces it, and
+    // starting rows again takes it away.
+    void aReasonInTheStatusBarStaysUntilRowsStartAgain()
+    {
+        QSignalSpy ticks(&m_window->findChild<DownloadController *>()->queue(), &DownloadQueue::failureChanged);
+        server().setStatus(audioPath(36), 403);
+        queue({{36, u"Refused"_s}});
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList({u"Refused.mp3 Error! 0"_s}), Deadline);
+        QTRY_VERIFY(!downloadTimer()->isActive());
+        const QString reason = u"Refused.mp3: "_s + tooltip(0);
+        QCOMPARE(label(u"statusPanel3"_s), reason);
+
+        // A change of selection starts a pass, which finds nothing to do.
+        ticks.clear();
+        selectRows(downloadsView(), {0});
+        QTRY_VERIFY(!ticks.isEmpty() && !downloadTimer()->isActive());
+        QCOMPARE(ticks.first().first().toString(), QString());
+        QCOMPARE(label(u"statusPanel3"_s), reason);
+        QCOMPARE(m_window->findChild<QLabel *>(u"statusPanel3"_s)->toolTip(), reason);
+
+        // A folder problem replaces it, and stays likewise.
+        m_window->SetDownloadFolder(m_folder->filePath(u"missing"_s));
+        results().clear();
+        addResult(u"37"_s, u"Held"_s);
+        selectRows(resultsView(), {0});
+        run(&Commands::Download);
+        const QString problem = tooltip(1);
+        QVERIFY2(problem.contains(u"does not exist"_s), qPrintable(problem));
+        QCOMPARE(label(u"statusPanel3"_s), problem);
+        ticks.clear();
+        selectRows(downloadsView(), {1});
+        QTRY_VERIFY(!ticks.isEmpty() && !downloadTimer()->isActive());
+        QCOMPARE(label(u"statusPanel3"_s), problem);
+
+        m_window->SetDownloadFolder(m_folder->path() + u'/');
+        choose(u"Start"_s);
+        QCOMPARE(label(u"statusPanel3"_s), QString());
+    }
+
+    // The close question waits for its answer without a loop of its own:
+    // the transfer goes on meanwhile, a second close asks nothing more, and
+    // a yes given later closes the window.
+    void theCloseQuestionIsAnsweredLater()
+    {
+        server().setPieces(audioPath(66), 64 * 1024, 300);
+        queue({{66, u"Slow"_s, 512 * 1024}});
+        QTRY_VERIFY_WITH_TIMEOUT(transferring(0), Deadline);
+        QSignalSpy closed(m_window.get(), &TfrmMain::closed);
+        m_prompts->hold = true;
+        m_prompts->answer = Prompts::Answer::Yes;
+        QVERIFY(!m_window->close());
+        QVERIFY(!m_window->close());
+        QCOMPARE(m_prompts->heldCount(), 1);
+        QCOMPARE(m_prompts->asked.size(), 1);
+        QCOMPARE(m_prompts->asked.front().text, u"There are running downloads. Are you sure you want to exit?"_s);
+
+        const int progressWhenAsked = progress(0);
+        QTRY_VERIFY_WITH_TIMEOUT(progress(0) > progressWhenAsked, Deadline);
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(closed.count(), 0);
+
+        m_prompts->answerHeld();
+        QTRY_COMPARE(closed.count(), 1);
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(m_prompts->asked.size(), 1);
+        QVERIFY(filesInFolder().isEmpty());
     }
 
     // A track whose MP3 comes only in HLS segments is saved whole, also when
@@ -510,7 +558,7 @@ private slots:
         QCOMPARE(audioIn(u"Segments.mp3"_s), server().audioBody(38));
         QCOMPARE(shown(0, DownloadListModel::Size), u"300.0 KB"_s);
         QCOMPARE(server().requestsTo(u"/hls/38/playlist.m3u8"_s).size(), 2);
-        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY(m_prompts->asked.isEmpty());
     }
 
     // A row keeps the tags of its track as the results listed it when it was
@@ -566,10 +614,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList({u"First.mp3 Error! 0"_s, u"Second.mp3 Error! 0"_s}),
                                   Deadline);
         QVERIFY2(tooltip(0).contains(u"client ID"_s), qPrintable(tooltip(0)));
-        QTRY_COMPARE(m_dialogs->asked.size(), 1);
+        QTRY_COMPARE(m_prompts->asked.size(), 1);
         runEventLoop(200ms);
-        QCOMPARE(m_dialogs->asked.size(), 1);
-        QCOMPARE(m_dialogs->asked[0].text, u"A download failed. "_s + tooltip(0));
+        QCOMPARE(m_prompts->asked.size(), 1);
+        QCOMPARE(m_prompts->asked[0].text, u"A download failed. "_s + tooltip(0));
         QCOMPARE(m_server->requestsTo(u"/"_s).size(), 1);
         QCOMPARE(m_server->requestsTo(streamPath(41)).size(), 1);
         QVERIFY(filesInFolder().isEmpty());
@@ -623,11 +671,11 @@ private slots:
 
         // The close question sees the transfer; No leaves it running.
         m_window->SetClientID(u"asked-first"_s);
-        m_dialogs->answer = Dialogs::Answer::No;
+        m_prompts->answer = Prompts::Answer::No;
         QVERIFY(!m_window->close());
-        QCOMPARE(m_dialogs->asked.size(), 1);
-        QCOMPARE(m_dialogs->asked.front().icon, Dialogs::Icon::Question);
-        QCOMPARE(m_dialogs->asked.front().text, u"There are running downloads. Are you sure you want to exit?"_s);
+        QCOMPARE(m_prompts->asked.size(), 1);
+        QCOMPARE(m_prompts->asked.front().icon, Prompts::Icon::Question);
+        QCOMPARE(m_prompts->asked.front().text, u"There are running downloads. Are you sure you want to exit?"_s);
         QVERIFY(m_window->isVisible());
         QVERIFY(m_store->value(u"ClientID"_s).toString() != u"asked-first"_s);
         QCOMPARE(state(0), DownloadState::Downloading);
@@ -642,7 +690,7 @@ private slots:
         QCOMPARE(filesInFolder().contains(u"Stalled.mp3.part"_s), workFileKept);
         QVERIFY(!filesInFolder().contains(u"Stalled.mp3"_s));
         QCOMPARE(server().requestsTo(audioPath(41)).size(), 1);
-        QCOMPARE(m_dialogs->asked.size(), 1);
+        QCOMPARE(m_prompts->asked.size(), 1);
     }
 
     // Clearing the list during a transfer ends the queue's work at once:
@@ -659,46 +707,43 @@ private slots:
         QTRY_VERIFY(!downloadTimer()->isActive());
         QCOMPARE(downloads().rowCount(), 0);
         QVERIFY(filesInFolder().isEmpty());
-        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY(m_prompts->asked.isEmpty());
     }
 
-    // A modal prompt holds nothing back: the transfer under way goes on
+    // An open prompt holds nothing back: the transfer under way goes on
     // while the user types, and a new name for it is the name it ends under.
+    // A row deleted meanwhile takes no answer.
     void theQueueGoesOnWhileTheRenamePromptIsOpen()
     {
         server().setPieces(audioPath(61), 64 * 1024, 700);
         queue({{61, u"Before"_s, 256 * 1024}, {62, u"Quick"_s}});
         QTRY_VERIFY_WITH_TIMEOUT(transferring(0), Deadline);
 
-        int progressWhenAsked = -1;
-        int progressWhenAnswered = -1;
-        DownloadState stateWhenAnswered = DownloadState::Waiting;
-        DownloadController::setTextPrompt([&](const QString &, const QString &) -> std::optional<QString> {
-            progressWhenAsked = progress(0);
-            QDialog modal(m_window.get());
-            QTimer poll;
-            connect(&poll, &QTimer::timeout, &modal, [&] {
-                if (progress(0) > progressWhenAsked)
-                    modal.accept();
-            });
-            poll.start(10);
-            QTimer::singleShot(Deadline, &modal, &QDialog::reject);
-            modal.exec();
-            progressWhenAnswered = progress(0);
-            stateWhenAnswered = state(0);
-            return u"After"_s;
-        });
+        m_prompts->hold = true;
+        m_prompts->textAnswer = u"After"_s;
         selectRows(downloadsView(), {0});
         choose(u"Rename"_s);
+        QCOMPARE(m_prompts->heldCount(), 1);
+        const int progressWhenAsked = progress(0);
+        QTRY_VERIFY_WITH_TIMEOUT(progress(0) > progressWhenAsked, Deadline);
+        QCOMPARE(state(0), DownloadState::Downloading);
+        QCOMPARE(downloads().row(0).fileName, u"Before.mp3"_s);
+        m_prompts->answerHeld();
 
-        QVERIFY(progressWhenAnswered > progressWhenAsked);
-        QCOMPARE(stateWhenAnswered, DownloadState::Downloading);
         QCOMPARE(downloads().row(0).fileName, u"After.mp3"_s);
         QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList({u"After.mp3 Finished! 100"_s, u"Quick.mp3 Finished! 100"_s}),
                                   Deadline);
         QCOMPARE(filesInFolder(), QStringList({u"After.mp3"_s, u"Quick.mp3"_s}));
         QCOMPARE(audioIn(u"After.mp3"_s), server().audioBody(61));
-        QVERIFY(m_dialogs->asked.isEmpty());
+
+        m_prompts->textAnswer = u"Late"_s;
+        selectRows(downloadsView(), {1});
+        choose(u"Rename"_s);
+        choose(u"Delete"_s);
+        m_prompts->answerHeld();
+        QCOMPARE(statuses(), QStringList({u"After.mp3 Finished! 100"_s}));
+        QVERIFY(!filesInFolder().contains(u"Late.mp3"_s));
+        QVERIFY(m_prompts->asked.isEmpty());
     }
 
     // Cancel all and a confirmed close end the transfer under way, or hold
@@ -737,8 +782,9 @@ private slots:
         const auto act = [&] {
             acted = true;
             if (closing) {
-                m_dialogs->answer = Dialogs::Answer::Yes;
-                QVERIFY(m_window->close());
+                // The window closes once the yes has come.
+                m_prompts->answer = Prompts::Answer::Yes;
+                m_window->close();
             } else {
                 chooseInTray(u"Cancel all downloads"_s);
             }
@@ -774,7 +820,7 @@ private slots:
         QVERIFY(!m_window->DownloadsActive());
         QCOMPARE(m_window->isVisible(), !closing);
         QCOMPARE(closed.count(), closing ? 1 : 0);
-        QCOMPARE(m_dialogs->asked.size(), closing ? 1 : 0);
+        QCOMPARE(m_prompts->asked.size(), closing ? 1 : 0);
         if (closing)
             QCOMPARE(m_store->value(u"ClientID"_s).toString(), u"saved-on-close"_s);
     }
@@ -796,8 +842,10 @@ private slots:
         queue({{91, u"Long"_s, 400 * 1024}, {92, u"Next"_s}});
         const QString work = m_folder->filePath(u"Long.mp3.part"_s);
         QTRY_VERIFY_WITH_TIMEOUT(transferring(0) && QFileInfo(work).size() > 0, Deadline);
-        m_dialogs->answer = Dialogs::Answer::Yes;
-        QVERIFY(m_window->close());
+        QSignalSpy closed(m_window.get(), &TfrmMain::closed);
+        m_prompts->answer = Prompts::Answer::Yes;
+        m_window->close();
+        QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, Deadline);
         QCOMPARE(filesInFolder(), QStringList{u"Long.mp3.part"_s});
         const qint64 kept = QFileInfo(work).size();
         QVERIFY(kept > 0 && kept < 400 * 1024);
@@ -838,11 +886,11 @@ private slots:
         QCOMPARE(id.data().toString(), u"\u2713 95"_s);
         QCOMPARE(id.data(Qt::ToolTipRole).toString(), u"Downloaded before as Once.mp3"_s);
 
-        run(u"Clear"_s);
+        run(&Commands::Clear);
         queue({{96, u"New"_s}});
         QCOMPARE(statuses(), QStringList{u"New.mp3 Waiting 0"_s});
         selectRows(resultsView(), {0, 1});
-        run(u"Download"_s);
+        run(&Commands::Download);
         QCOMPARE(statuses(), QStringList{u"New.mp3 Waiting 0"_s});
         QCOMPARE(label(u"statusPanel3"_s),
                  QCoreApplication::translate("DownloadController",

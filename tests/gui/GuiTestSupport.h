@@ -1,14 +1,17 @@
 #pragma once
 
-#include "app/Dialogs.h"
+#include "shell/Prompts.h"
 
 #include <QList>
+#include <QPointer>
 #include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 // A settings store of the test's own, in a temporary folder, standing in
@@ -44,28 +47,78 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Answers every message box of the program in place of a person and keeps
-// what was asked.
-class AnsweredDialogs final
+// Answers every message box, prompt and picker of the program in place of
+// a person, keeps what was asked, and stands for the desktop (its tray, its
+// "open"). An answer comes straight from the call, as a person's comes from
+// the event loop: nothing waits in a loop of its own. With hold set, the
+// questions with handlers wait instead until the test answers them.
+class AnsweringPrompts final : public Prompts
 {
 public:
     struct Asked
     {
-        Dialogs::Icon icon;
+        Icon icon;
         QString text;
     };
 
-    AnsweredDialogs()
+    void message(QWidget *parent, Icon icon, const QString &text, bool askYesNo,
+                 std::function<void(Answer)> answered) override
     {
-        Dialogs::setAnswerer([this](Dialogs::Icon icon, const QString &text) {
-            asked.append({icon, text});
-            return answer;
-        });
+        asked.append({icon, text});
+        if (!answered)
+            return;
+        const Answer given = askYesNo ? answer : Answer::Ok;
+        respond(parent, [answered = std::move(answered), given] { answered(given); });
     }
-    ~AnsweredDialogs() { Dialogs::setAnswerer({}); }
-    AnsweredDialogs(const AnsweredDialogs &) = delete;
-    AnsweredDialogs &operator=(const AnsweredDialogs &) = delete;
+
+    void askText(QWidget *parent, const QString &label, const QString &offered,
+                 std::function<void(const QString &)> accepted) override
+    {
+        textsAsked << label + QStringLiteral(": ") + offered;
+        if (textAnswer)
+            respond(parent, [accepted = std::move(accepted), text = *textAnswer] { accepted(text); });
+    }
+
+    void pickFolder(QWidget *parent, const QString &start, std::function<void(const QString &)> chosen) override
+    {
+        folderStarts << start;
+        if (folderAnswer)
+            respond(parent, [chosen = std::move(chosen), folder = *folderAnswer] { chosen(folder); });
+    }
+
+    void openFile(const QString &path) override { opened << path; }
+    bool trayAvailable() const override { return tray; }
+
+    // Answers the questions held so far, in the order asked; those whose
+    // window has gone get no answer.
+    void answerHeld()
+    {
+        const auto due = std::exchange(m_held, {});
+        for (const auto &[parent, answer] : due) {
+            if (parent)
+                answer();
+        }
+    }
+    qsizetype heldCount() const { return m_held.size(); }
 
     QList<Asked> asked;
-    Dialogs::Answer answer = Dialogs::Answer::Ok;
+    Answer answer = Answer::Ok;
+    QStringList textsAsked;
+    std::optional<QString> textAnswer;
+    QStringList folderStarts;
+    std::optional<QString> folderAnswer;
+    QStringList opened;
+    bool tray = true;
+    bool hold = false;
+
+private:
+    void respond(QWidget *parent, std::function<void()> answer)
+    {
+        if (hold)
+            m_held.append({QPointer<QWidget>(parent), std::move(answer)});
+        else
+            answer();
+    }
+
+    QList<std::pair<QPointer<QWidget>, std::function<void()>>> m_held;
 };

@@ -1,8 +1,7 @@
-#include "app/CommandTable.h"
-#include "app/Dialogs.h"
+#include "app/Commands.h"
 #include "app/ImageButton.h"
 #include "app/TfrmMain.h"
-#include "app/pictures/Pictures.h"
+#include "pictures/Pictures.h"
 #include "service/HttpChannel.h"
 #include "service/ServiceContext.h"
 #include "service/Throttle.h"
@@ -75,7 +74,7 @@ private:
 
     std::unique_ptr<TfrmMain> makeWindow()
     {
-        auto window = std::make_unique<TfrmMain>(*m_service);
+        auto window = std::make_unique<TfrmMain>(*m_service, *m_prompts);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             qWarning("the main window was not exposed");
@@ -85,27 +84,23 @@ private:
     HttpChannel *channel(const char *name) const { return m_service->findChild<HttpChannel *>(QLatin1String(name)); }
 
     std::unique_ptr<ThrowawayStore> m_store;
-    std::unique_ptr<AnsweredDialogs> m_dialogs;
+    std::unique_ptr<AnsweringPrompts> m_prompts;
     std::unique_ptr<ServiceContext> m_service;
 
 private slots:
-    void initTestCase()
-    {
-        QApplication::setApplicationName(u"Tessaly Wavecrate"_s);
-        TfrmMain::setTrayAvailability([] { return true; });
-    }
+    void initTestCase() { QApplication::setApplicationName(u"Tessaly Wavecrate"_s); }
 
     // Every test starts from a store of its own, never the user's.
     void init()
     {
         m_store = std::make_unique<ThrowawayStore>();
-        m_dialogs = std::make_unique<AnsweredDialogs>();
+        m_prompts = std::make_unique<AnsweringPrompts>();
         m_service = std::make_unique<ServiceContext>();
     }
     void cleanup()
     {
         m_service.reset();
-        m_dialogs.reset();
+        m_prompts.reset();
         m_store.reset();
     }
 
@@ -229,7 +224,8 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(int, image);
         const auto window = makeWindow();
-        const QAction *action = window->commands()[QString::fromUtf8(QTest::currentDataTag())];
+        const auto *action = window->findChild<QAction *>(QString::fromUtf8(QTest::currentDataTag()));
+        QVERIFY(action);
         QCOMPARE(action->text(), caption);
         QCOMPARE(action->property("category").toString(), category);
         QVERIFY(action->shortcut().isEmpty());
@@ -256,12 +252,12 @@ private slots:
         const auto uninstall = qScopeGuard([&] { qDeleteAll(translators); });
         QCOMPARE(translators.size(), 1);
         const auto window = makeWindow();
-        QCOMPARE(window->commands()[u"Search"_s]->text(), u"Trovi kantojn"_s);
+        QCOMPARE(window->commands().Search->text(), u"Trovi kantojn"_s);
         QCOMPARE(window->findChild<QLabel *>(u"lblDownloadFolder"_s)->text(), u"Elŝuta dosierujo:"_s);
         const auto *downloads = window->findChild<QTreeView *>(u"lvDownloads"_s);
         QCOMPARE(downloads->model()->headerData(0, Qt::Horizontal).toString(), u"Dosiernomo:"_s);
         // Texts it does not translate stay as written.
-        QCOMPARE(window->commands()[u"Download"_s]->text(), u"Add to Downloads"_s);
+        QCOMPARE(window->commands().Download->text(), u"Add to Downloads"_s);
     }
 #endif
 
@@ -333,7 +329,7 @@ private slots:
         QVERIFY(download->intercept() != nullptr);
         QCOMPARE(download->intercept()->bitsPerSecond(), 5242880u);
         QVERIFY(window->findChild<QSystemTrayIcon *>(u"TrayIcon"_s)->isVisible());
-        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY(m_prompts->asked.isEmpty());
     }
 
     void storedSettingsReachChannelsAndThrottle_data()
@@ -386,8 +382,8 @@ private slots:
         file.close();
 
         const auto window = makeWindow();
-        QCOMPARE(m_dialogs->asked.size(), 1);
-        QCOMPARE(m_dialogs->asked.first().text, u"Invalid data type for 'ClientID'"_s);
+        QCOMPARE(m_prompts->asked.size(), 1);
+        QCOMPARE(m_prompts->asked.first().text, u"Invalid data type for 'ClientID'"_s);
         // Values read before the failing one stay; it and the rest take their
         // defaults, and the window is made as always.
         QCOMPARE(window->windowTitle(), QApplication::applicationName());
@@ -401,9 +397,9 @@ private slots:
         // Closing saves the working values over the broken one: the next start
         // reads them without a word.
         window->close();
-        m_dialogs->asked.clear();
+        m_prompts->asked.clear();
         const auto again = makeWindow();
-        QCOMPARE(m_dialogs->asked.size(), 0);
+        QCOMPARE(m_prompts->asked.size(), 0);
         QCOMPARE(again->ClientID(), u"Hv8pWq2ZrT6mNc4YxLa9Ge3JbUk7Fd5S"_s);
         QCOMPARE(again->Useragent(), u"Agent/3"_s);
     }
@@ -480,7 +476,7 @@ private slots:
         QCOMPARE(QSize(stored(u"Width"_s).toInt(), stored(u"Height"_s).toInt()), QSize(1000, 640));
         QCOMPARE(QPoint(stored(u"PosLeft"_s).toInt(), stored(u"PosTop"_s).toInt()), QPoint(50, 60));
 
-        const TfrmMain restarted(*m_service);
+        const TfrmMain restarted(*m_service, *m_prompts);
         QVERIFY(restarted.isMaximized());
         QCOMPARE(restarted.normalGeometry().size(), QSize(1000, 640));
     }
@@ -505,9 +501,9 @@ private slots:
         // And the next start puts the window back in that state; a code
         // that names no state means normal.
         store({{u"RememberWindowPos"_s, 1}, {u"Window"_s, code}});
-        QCOMPARE(int(TfrmMain(*m_service).windowState()), state);
+        QCOMPARE(int(TfrmMain(*m_service, *m_prompts).windowState()), state);
         store({{u"Window"_s, 7}});
-        QCOMPARE(int(TfrmMain(*m_service).windowState()), int(Qt::WindowNoState));
+        QCOMPARE(int(TfrmMain(*m_service, *m_prompts).windowState()), int(Qt::WindowNoState));
     }
 
     void closingWhileIdleSavesWithoutAsking()
@@ -518,7 +514,7 @@ private slots:
         window->SetRememberWindowPos(true);
         window->findChild<QAction *>(u"Notifyonfinisheddownload1"_s)->setChecked(false);
         QVERIFY(window->close());
-        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY(m_prompts->asked.isEmpty());
         QCOMPARE(closed.count(), 1);
         QCOMPARE(stored(u"ClientID"_s).toString(), u"typed-id"_s);
         QCOMPARE(stored(u"RememberWindowPos"_s).toString(), u"1"_s);
@@ -532,7 +528,7 @@ private slots:
     {
         const auto window = makeWindow();
         QSignalSpy closed(window.get(), &TfrmMain::closed);
-        window->commands()[u"ExitDownloader"_s]->trigger();
+        window->commands().ExitDownloader->trigger();
         QCOMPARE(closed.count(), 1);
     }
 

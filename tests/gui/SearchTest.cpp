@@ -1,5 +1,4 @@
-#include "app/CommandTable.h"
-#include "app/Dialogs.h"
+#include "app/Commands.h"
 #include "app/ImageView.h"
 #include "app/TfrmMain.h"
 #include "service/ServiceAddresses.h"
@@ -73,7 +72,7 @@ class SearchTest : public QObject
 private:
     std::unique_ptr<CatalogueServer> m_server;
     std::unique_ptr<ThrowawayStore> m_store;
-    std::unique_ptr<AnsweredDialogs> m_dialogs;
+    std::unique_ptr<AnsweringPrompts> m_prompts;
     std::unique_ptr<ServiceContext> m_service;
     std::unique_ptr<TfrmMain> m_window;
     QTemporaryDir m_folder;
@@ -82,7 +81,6 @@ private:
     QTreeView *list() const { return m_window->findChild<QTreeView *>(u"lvSearchResults"_s); }
     ImageView *image() const { return m_window->findChild<ImageView *>(u"imgSearchSelection"_s); }
     QString countLabel() const { return m_window->findChild<QLabel *>(u"lblSearchCount"_s)->text(); }
-    QAction *command(const QString &name) const { return m_window->commands()[name]; }
     QString webAddress(const QString &permalink) const
     {
         return u"https://"_s + m_server->hostAndPort() + u'/' + permalink;
@@ -113,7 +111,7 @@ private:
     void startSearch(const QString &text)
     {
         box()->setEditText(text);
-        command(u"Search"_s)->trigger();
+        m_window->commands().Search->trigger();
     }
     void search(const QString &text)
     {
@@ -320,7 +318,7 @@ private slots:
         // Rows handed to the download list wait in a folder that does not
         // exist, so nothing is ever fetched.
         m_store->set({{u"ClientID"_s, ClientId}, {u"DownloadFolder"_s, m_folder.filePath(u"absent"_s)}});
-        m_dialogs = std::make_unique<AnsweredDialogs>();
+        m_prompts = std::make_unique<AnsweringPrompts>();
         ServiceAddresses addresses =
             ServiceAddresses::singleHost(m_server->hostAndPort(), QString::fromUtf8(ServerCaFile));
         addresses.shareHost = shareHost();
@@ -331,7 +329,7 @@ private slots:
         m_service->setRetryPolicy(quick);
         m_server->setClientId(ClientId);
         m_server->setWebAppClientId({});
-        m_window = std::make_unique<TfrmMain>(*m_service);
+        m_window = std::make_unique<TfrmMain>(*m_service, *m_prompts);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         m_server->clearMisbehaviour();
@@ -342,7 +340,7 @@ private slots:
     {
         m_window.reset();
         m_service.reset();
-        m_dialogs.reset();
+        m_prompts.reset();
         m_store.reset();
     }
 
@@ -363,8 +361,8 @@ private slots:
         QCOMPARE(m_window->SearchProgress(), 0);
         QCOMPARE(m_window->SearchMax(), 350);
         QVERIFY(box()->isEnabled());
-        QVERIFY(command(u"Search"_s)->isEnabled());
-        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY(m_window->commands().Search->isEnabled());
+        QVERIFY(m_prompts->asked.isEmpty());
     }
 
     void resultsLimitEndsTheSearchAtItsRow_data()
@@ -405,7 +403,7 @@ private slots:
         QCOMPARE(column(1), (QStringList{u"Offer progressive"_s, u"Offer hls"_s}));
         QCOMPARE(countLabel(), u"2"_s);
         QCOMPARE(panel->text(), u"4 tracks left out: 2 previews only, 1 protected, 1 blocked"_s);
-        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY(m_prompts->asked.isEmpty());
 
         // A search that leaves nothing out does not keep the earlier count.
         search(u"bulkgenre"_s);
@@ -419,7 +417,7 @@ private slots:
         QCOMPARE(rows(), 0);
         QCOMPARE(countLabel(), u"-"_s);
         QCOMPARE(m_server->requestsTo(u"/search/tracks"_s).size(), 3);
-        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY(m_prompts->asked.isEmpty());
     }
 
     void aFailedLaterPageKeepsTheRowsAndSaysTheListMayBeIncomplete()
@@ -431,7 +429,7 @@ private slots:
         QCOMPARE(offsets(), (QStringList{u"0"_s, u"200"_s}));
         QCOMPARE(rows(), 200);
         QCOMPARE(countLabel(), u"200"_s);
-        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY(m_prompts->asked.isEmpty());
         QVERIFY(box()->isEnabled());
         const QString said = m_window->findChild<QLabel *>(u"statusPanel3"_s)->text();
         QVERIFY2(said.contains(u"may be incomplete"_s) && said.contains(u"HTTP status 500"_s), qPrintable(said));
@@ -456,10 +454,10 @@ private slots:
         m_server->setStatus(u"/search/tracks"_s, status);
         search(u"bulkgenre"_s);
         QCOMPARE(rows(), 0);
-        QCOMPARE(m_dialogs->asked.size(), 1);
-        QCOMPARE(m_dialogs->asked[0].icon, Dialogs::Icon::Warning);
+        QCOMPARE(m_prompts->asked.size(), 1);
+        QCOMPARE(m_prompts->asked[0].icon, Prompts::Icon::Warning);
         for (const QString &part : told)
-            QVERIFY2(m_dialogs->asked[0].text.contains(part), qPrintable(m_dialogs->asked[0].text));
+            QVERIFY2(m_prompts->asked[0].text.contains(part), qPrintable(m_prompts->asked[0].text));
         QVERIFY(box()->isEnabled());
     }
 
@@ -479,7 +477,7 @@ private slots:
         m_server->clearRequests();
         search(webAddress(u"artist/jpeg"_s));
         QCOMPARE(column(0), QStringList{u"1"_s});
-        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY(m_prompts->asked.isEmpty());
         QCOMPARE(m_window->ClientID(), rotated);
         QCOMPARE(m_store->value(u"ClientID"_s).toString(), rotated);
         const QList<RecordedRequest> resolved = m_server->requestsTo(u"/resolve"_s);
@@ -495,15 +493,15 @@ private slots:
         search(u"oddgenre"_s);
         QCOMPARE(column(0), (QStringList{u"20"_s, u"22"_s}));
         QCOMPARE(messagePanel()->text(), u"1 track left out: 1 unreadable"_s);
-        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY(m_prompts->asked.isEmpty());
     }
 
     void aFailedImportNamesTheRequestsFailure()
     {
         m_server->setStatus(u"/resolve"_s, 500);
         search(webAddress(u"artist/jpeg"_s));
-        QCOMPARE(m_dialogs->asked.size(), 1);
-        const QString told = m_dialogs->asked[0].text;
+        QCOMPARE(m_prompts->asked.size(), 1);
+        const QString told = m_prompts->asked[0].text;
         QVERIFY2(told.startsWith(u"Could not get Details from SoundCloud. "_s) && told.contains(u"HTTP status 500"_s)
                      && !told.contains(u"URL is valid"_s),
                  qPrintable(told));
@@ -512,9 +510,9 @@ private slots:
     void theSearchCommandRoutesTheText()
     {
         search(QString());
-        QCOMPARE(m_dialogs->asked.size(), 1);
-        QCOMPARE(m_dialogs->asked[0].icon, Dialogs::Icon::Information);
-        QCOMPARE(m_dialogs->asked[0].text, u"Please enter an artist, band or tracks."_s);
+        QCOMPARE(m_prompts->asked.size(), 1);
+        QCOMPARE(m_prompts->asked[0].icon, Prompts::Icon::Information);
+        QCOMPARE(m_prompts->asked[0].text, u"Please enter an artist, band or tracks."_s);
         QVERIFY(m_server->requests().isEmpty());
 
         // Blanks and an upper-case scheme make text for the search, sent as
@@ -535,7 +533,7 @@ private slots:
         m_server->clearRequests();
         startSearch(webAddress(u"artist/jpeg"_s));
         QVERIFY(searching());
-        QVERIFY(!command(u"Search"_s)->isEnabled());
+        QVERIFY(!m_window->commands().Search->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
         const QList<RecordedRequest> resolved = m_server->requestsTo(u"/resolve"_s);
         QCOMPARE(resolved.size(), 1);
@@ -546,7 +544,7 @@ private slots:
         QCOMPARE(countLabel(), u"1"_s);
         QTRY_VERIFY(isArtworkOf(image()->image(), 1));
         QCOMPARE(m_server->requestsTo(u"/artworks/1-t500x500.jpg"_s).size(), 1);
-        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY(m_prompts->asked.isEmpty());
 
         // A kind written in capitals is a track too.
         search(webAddress(u"artist/upper"_s));
@@ -597,23 +595,23 @@ private slots:
         if (!location.isEmpty())
             m_server->setReply(u"/AbC12"_s, {302, "text/html", "<a>moved</a>", {{"Location", location.toUtf8()}}});
         paste(pasted);
-        QCOMPARE(command(u"Search"_s)->text(), u"Convert URL"_s);
-        command(u"Search"_s)->trigger();
+        QCOMPARE(m_window->commands().Search->text(), u"Convert URL"_s);
+        m_window->commands().Search->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
         QCOMPARE(m_server->requestsTo(u"/AbC12"_s).size(), location.isEmpty() ? 0 : 1);
         QVERIFY(m_server->requestsTo(u"/Other"_s).isEmpty());
         const QList<RecordedRequest> resolves = m_server->requestsTo(u"/resolve"_s);
         if (resolved.isEmpty()) {
             QVERIFY(resolves.isEmpty());
-            QCOMPARE(m_dialogs->asked.size(), 1);
-            QCOMPARE(m_dialogs->asked[0].icon, Dialogs::Icon::Warning);
-            QCOMPARE(m_dialogs->asked[0].text, warning);
+            QCOMPARE(m_prompts->asked.size(), 1);
+            QCOMPARE(m_prompts->asked[0].icon, Prompts::Icon::Warning);
+            QCOMPARE(m_prompts->asked[0].text, warning);
             QCOMPARE(rows(), 0);
         } else {
             QCOMPARE(resolves.size(), 1);
             QCOMPARE(QString::fromUtf8(resolves[0].queryValue("permalink_url")), resolved);
             QCOMPARE(column(0), QStringList{u"1"_s});
-            QVERIFY(m_dialogs->asked.isEmpty());
+            QVERIFY(m_prompts->asked.isEmpty());
         }
     }
 
@@ -644,9 +642,9 @@ private slots:
         search(u"mixedgenre"_s);
         selectRow(2);
         search(webAddress(permalink));
-        QCOMPARE(m_dialogs->asked.size(), 1);
-        QCOMPARE(m_dialogs->asked[0].icon, Dialogs::Icon::Warning);
-        QCOMPARE(m_dialogs->asked[0].text, warning);
+        QCOMPARE(m_prompts->asked.size(), 1);
+        QCOMPARE(m_prompts->asked[0].icon, Prompts::Icon::Warning);
+        QCOMPARE(m_prompts->asked[0].text, warning);
         // A profile's other pages are refused without asking the service.
         if (permalink.startsWith(u"profileartist/"_s))
             QVERIFY(m_server->requestsTo(u"/resolve"_s).isEmpty());
@@ -669,7 +667,7 @@ private slots:
         m_server->clearRequests();
 
         paste(webAddress(u"chainartist/sets/long-chain"_s));
-        QCOMPARE(command(u"Search"_s)->text(), u"Convert URL"_s);
+        QCOMPARE(m_window->commands().Search->text(), u"Convert URL"_s);
         QTest::keyClick(box()->lineEdit(), Qt::Key_Return);
         QVERIFY(searching());
         QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
@@ -679,7 +677,7 @@ private slots:
         QCOMPARE(m_window->SearchMax(), 125);
         QCOMPARE(m_window->SearchProgress(), 0);
         QCOMPARE(messagePanel()->text(), u"3 tracks left out: 2 previews only, 1 unavailable"_s);
-        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY(m_prompts->asked.isEmpty());
         QVERIFY(!list()->header()->isSortIndicatorShown());
         QStringList asked;
         for (const RecordedRequest &batch : m_server->requestsTo(u"/tracks"_s)) {
@@ -697,7 +695,7 @@ private slots:
 
         list()->setFocus();
         QTest::keyClick(list(), Qt::Key_A, Qt::ControlModifier);
-        command(u"Download"_s)->trigger();
+        m_window->commands().Download->trigger();
         const QAbstractItemModel *downloads = m_window->findChild<QTreeView *>(u"lvDownloads"_s)->model();
         QStringList queued;
         for (int row = 0; row < downloads->rowCount(); ++row)
@@ -722,8 +720,8 @@ private slots:
     {
         QFETCH(QString, permalink);
         paste(webAddress(permalink));
-        QCOMPARE(command(u"Search"_s)->text(), u"Convert URL"_s);
-        command(u"Search"_s)->trigger();
+        QCOMPARE(m_window->commands().Search->text(), u"Convert URL"_s);
+        m_window->commands().Search->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
 
         const QList<RecordedRequest> resolved = m_server->requestsTo(u"/resolve"_s);
@@ -739,7 +737,7 @@ private slots:
         QVERIFY2(pages[1].queryValue("offset").contains(",tracks,"), pages[1].target.constData());
         for (const RecordedRequest &page : pages)
             QCOMPARE(page.queryValue("client_id"), ClientId.toUtf8());
-        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY(m_prompts->asked.isEmpty());
     }
 
     void aListingEndsAtTheResultsLimit_data()
@@ -792,12 +790,12 @@ private slots:
         QCOMPARE(countLabel(), expected.isEmpty() ? u"-"_s : QString::number(expected.size()));
         QVERIFY(box()->isEnabled());
         if (expected.isEmpty()) {
-            QCOMPARE(m_dialogs->asked.size(), 1);
-            const QString told = m_dialogs->asked[0].text;
+            QCOMPARE(m_prompts->asked.size(), 1);
+            const QString told = m_prompts->asked[0].text;
             QVERIFY2(told.startsWith(u"The listing failed. "_s) && told.contains(u"HTTP status 500"_s),
                      qPrintable(told));
         } else {
-            QVERIFY(m_dialogs->asked.isEmpty());
+            QVERIFY(m_prompts->asked.isEmpty());
             const QString said = messagePanel()->text();
             QVERIFY2(said.contains(u"may be incomplete"_s) && said.contains(u"HTTP status 500"_s), qPrintable(said));
         }
@@ -844,7 +842,7 @@ private slots:
         runEventLoop(1s);
         QVERIFY(m_server->requests().isEmpty());
         QCOMPARE(rows(), kept);
-        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY(m_prompts->asked.isEmpty());
     }
 
     // Escape while an address is being resolved drops the answer: the list
@@ -864,7 +862,7 @@ private slots:
         runEventLoop(3s);
         QCOMPARE(rows(), 3);
         QVERIFY(m_server->requestsTo(u"/users/80001/tracks"_s).isEmpty());
-        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY(m_prompts->asked.isEmpty());
     }
 
     void typingAsksForSuggestionsAndAddressesDoNot()
@@ -880,7 +878,7 @@ private slots:
         QCOMPARE(box()->itemText(0), u"mixed jpeg"_s);
         QCOMPARE(box()->currentText(), u"mix"_s);
         QCOMPARE(edit->cursorPosition(), 3);
-        QCOMPARE(command(u"Search"_s)->text(), u"Find Tracks"_s);
+        QCOMPARE(m_window->commands().Search->text(), u"Find Tracks"_s);
 
         // Typing goes on into the box while the drop-down list is open.
         QTest::keyClick(box()->view(), Qt::Key_E);
@@ -895,14 +893,14 @@ private slots:
         runEventLoop(300ms);
         QCOMPARE(box()->count(), 5);
         QCOMPARE(box()->currentText(), u"mixed"_s);
-        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY(m_prompts->asked.isEmpty());
         // A reply that cannot be read empties the list, never the box.
         m_server->setReply(u"/search/queries"_s, {200, "text/html", "<html>busy</html>", {}});
         QTest::keyClicks(edit, u"e"_s);
         QTRY_COMPARE(box()->count(), 0);
         QCOMPARE(box()->currentText(), u"mixede"_s);
         QCOMPARE(edit->cursorPosition(), 6);
-        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY(m_prompts->asked.isEmpty());
         m_server->clearMisbehaviour();
 
         m_server->clearRequests();
@@ -913,14 +911,14 @@ private slots:
         QVERIFY(m_server->requests().isEmpty());
         QCOMPARE(box()->count(), 0);
         QCOMPARE(box()->currentText(), webAddress(u"a"_s));
-        QCOMPARE(command(u"Search"_s)->text(), u"Convert URL"_s);
+        QCOMPARE(m_window->commands().Search->text(), u"Convert URL"_s);
         QCOMPARE(m_window->findChild<QToolButton *>(u"btnSearch"_s)->text(), u"Convert URL"_s);
 
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
         runEventLoop(PastTheTypingPause);
         QVERIFY(m_server->requests().isEmpty());
-        QCOMPARE(command(u"Search"_s)->text(), u"Find Tracks"_s);
+        QCOMPARE(m_window->commands().Search->text(), u"Find Tracks"_s);
     }
 
     void aChosenSuggestionAsksForNoMoreSuggestions()
@@ -984,7 +982,7 @@ private slots:
         QCOMPARE(asked[0].queryValue("client_id"), ClientId.toUtf8());
         QCOMPARE(asked[1].queryValue("client_id"), rotated.toUtf8());
         QCOMPARE(m_server->requestsTo(u"/"_s).size(), 1);
-        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY(m_prompts->asked.isEmpty());
     }
 
     // Keys typed into the box reach the combo box, which hands them to its
@@ -1036,7 +1034,7 @@ private slots:
         QTest::keyClick(box()->view(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(box()->view(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(box()->currentText(), webAddress(u"artist/jpeg"_s));
-        QCOMPARE(command(u"Search"_s)->text(), u"Convert URL"_s);
+        QCOMPARE(m_window->commands().Search->text(), u"Convert URL"_s);
         QVERIFY(!box()->view()->isVisible());
         QTest::keyClick(box()->lineEdit(), Qt::Key_Return);
         QTRY_VERIFY(!searching());
@@ -1148,7 +1146,7 @@ private slots:
     void keysAndDoubleClickOfTheList()
     {
         search(u"mixedgenre"_s);
-        QAction *download = command(u"Download"_s);
+        QAction *download = m_window->commands().Download;
         QVERIFY(download->isEnabled());
         QSignalSpy added(download, &QAction::triggered);
         list()->setFocus();
@@ -1216,7 +1214,7 @@ private slots:
         QCOMPARE(selectedRows(), 1);
         QVERIFY(list()->selectionModel()->isRowSelected(2));
         QTRY_VERIFY(isArtworkOf(image()->image(), 100003));
-        command(u"Download"_s)->trigger();
+        m_window->commands().Download->trigger();
         QVERIFY(searching());
         const QAbstractItemModel *downloads = m_window->findChild<QTreeView *>(u"lvDownloads"_s)->model();
         QCOMPARE(downloads->rowCount(), 1);
@@ -1248,7 +1246,7 @@ private slots:
         QCOMPARE(rows(), 350);
         QCOMPARE(cell(0, 1), u"Bulk 350"_s);
         QCOMPARE(selectedRows(), chosen);
-        command(u"Download"_s)->trigger();
+        m_window->commands().Download->trigger();
         const QAbstractItemModel *downloads = m_window->findChild<QTreeView *>(u"lvDownloads"_s)->model();
         QCOMPARE(downloads->rowCount(), chosen);
         QCOMPARE(downloads->index(0, 0).data().toString(), u"Bulk %1.mp3"_s.arg(chosen, 3, 10, QLatin1Char('0')));
@@ -1315,7 +1313,7 @@ private slots:
         QVERIFY(m_server->requests().isEmpty());
         QCOMPARE(rows(), listed);
         QVERIFY(image()->image().isNull());
-        QVERIFY(m_dialogs->asked.isEmpty());
+        QVERIFY(m_prompts->asked.isEmpty());
     }
 };
 

@@ -1,4 +1,4 @@
-#include "app/CommandTable.h"
+#include "app/Commands.h"
 #include "app/TfrmMain.h"
 #include "service/HttpChannel.h"
 #include "service/ServiceContext.h"
@@ -14,14 +14,19 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSlider>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -76,36 +81,38 @@ public slots:
 private:
     struct Program
     {
+        explicit Program(Prompts &prompts)
+            : main(service, prompts)
+        {
+            main.setDialogs(&settings, &about);
+        }
         ServiceContext service;
-        TfrmMain main{service};
+        TfrmMain main;
         TfrmSettings settings{&main};
         TfrmAbout about{&main};
-        Program() { main.setDialogs(&settings, &about); }
     };
 
     std::unique_ptr<Program> start()
     {
-        auto program = std::make_unique<Program>();
+        auto program = std::make_unique<Program>(*m_prompts);
         program->main.show();
         if (!QTest::qWaitForWindowExposed(&program->main))
             qWarning("the main window was not exposed");
         return program;
     }
 
-    // Runs the Settings command; edit sees the dialog as the command has
-    // filled it and leaves it with OK or Cancel. A check that fails inside
-    // edit returns early, so the dialog is closed for it.
+    // Runs the Settings command, which opens the dialog over the window and
+    // returns; edit sees the dialog as the command has filled it and leaves
+    // it with OK or Cancel. A check that fails inside edit returns early, so
+    // the dialog is closed for it.
     void runSettings(Program &program, const std::function<void(const SettingsParts &)> &edit)
     {
-        bool edited = false;
-        QTimer::singleShot(0, &program.settings, [&] {
-            edited = true;
-            edit(SettingsParts(program.settings));
-            if (program.settings.isVisible())
-                program.settings.reject();
-        });
-        program.main.commands()[u"Settings"_s]->trigger();
-        QVERIFY(edited);
+        program.main.commands().Settings->trigger();
+        QVERIFY(program.settings.isVisible());
+        QCOMPARE(program.settings.windowModality(), Qt::WindowModal);
+        edit(SettingsParts(program.settings));
+        if (program.settings.isVisible())
+            program.settings.reject();
     }
 
     // Every visible label and button of the window shows its whole text:
@@ -144,9 +151,8 @@ private:
     }
 
     std::unique_ptr<ThrowawayStore> m_store;
-    std::unique_ptr<AnsweredDialogs> m_dialogs;
+    std::unique_ptr<AnsweringPrompts> m_prompts;
     QList<QUrl> m_opened;
-    bool m_trayAvailable = true;
 
 private slots:
     void initTestCase()
@@ -154,21 +160,19 @@ private slots:
         QApplication::setApplicationName(u"Tessaly Wavecrate"_s);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QDesktopServices::setUrlHandler(u"https"_s, this, "openUrl");
-        TfrmMain::setTrayAvailability([this] { return m_trayAvailable; });
     }
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler(u"https"_s); }
 
     void init()
     {
         m_store = std::make_unique<ThrowawayStore>();
-        m_dialogs = std::make_unique<AnsweredDialogs>();
+        m_prompts = std::make_unique<AnsweringPrompts>();
     }
     void cleanup()
     {
-        m_dialogs.reset();
+        m_prompts.reset();
         m_store.reset();
         m_opened.clear();
-        m_trayAvailable = true;
     }
 
     void settingsDialogShowsTheCurrentValues()
@@ -234,7 +238,7 @@ private slots:
         QCOMPARE(m_store->value(u"ClientID"_s).toString(), QString());
         QCOMPARE(m_store->value(u"WriteTags"_s).toInt(), 0);
         ServiceContext nextStart;
-        QCOMPARE(TfrmMain(nextStart).ClientID(), QString());
+        QCOMPARE(TfrmMain(nextStart, *m_prompts).ClientID(), QString());
     }
 
     void okWithoutChangesAndCancelAfterChangesKeepEverything()
@@ -298,16 +302,69 @@ private slots:
     void aboutBoxShowsTheVersion()
     {
         const auto program = start();
-        bool shown = false;
-        QTimer::singleShot(0, &program->about, [&] {
-            shown = program->about.isVisible();
-            const QString version = program->about.findChild<QLabel *>(u"lblVersion"_s)->text();
-            program->about.accept();
-            QCOMPARE(program->about.windowTitle(), u"About Wavecrate"_s);
-            QCOMPARE(version, u"1.0.0.0"_s);
-        });
-        program->main.commands()[u"About"_s]->trigger();
-        QVERIFY(shown);
+        program->main.commands().About->trigger();
+        QVERIFY(program->about.isVisible());
+        QCOMPARE(program->about.windowModality(), Qt::WindowModal);
+        QCOMPARE(program->about.windowTitle(), u"About Wavecrate"_s);
+        QCOMPARE(program->about.findChild<QLabel *>(u"lblVersion"_s)->text(), u"1.0.0.0"_s);
+        program->about.accept();
+        QVERIFY(!program->about.isVisible());
+    }
+
+    // The desktop's boxes, prompt and picker open over the window and return
+    // at once; the answer comes through the handler when the user gives it,
+    // and a box closed otherwise answers no.
+    void theDesktopsPromptsOpenWithoutALoopOfTheirOwn()
+    {
+        const auto program = start();
+        TfrmMain &main = program->main;
+        DesktopPrompts prompts;
+        const auto openDialog = [&main]<typename Dialog>(Dialog *) {
+            auto *dialog = main.findChild<Dialog *>();
+            return dialog && dialog->isVisible() && dialog->windowModality() == Qt::WindowModal ? dialog : nullptr;
+        };
+
+        QList<Prompts::Answer> answers;
+        for (const int key : {int(Qt::Key_Y), int(Qt::Key_Escape)}) {
+            prompts.message(&main, Prompts::Icon::Question, u"Go on?"_s, /*askYesNo=*/true,
+                            [&](Prompts::Answer answer) { answers << answer; });
+            auto *box = openDialog(static_cast<QMessageBox *>(nullptr));
+            QVERIFY(box);
+            QCOMPARE(box->text(), u"Go on?"_s);
+            QVERIFY(answers.size() < 2);
+            if (key == Qt::Key_Y)
+                box->button(QMessageBox::Yes)->click();
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+            QTRY_VERIFY(!main.findChild<QMessageBox *>());
+        }
+        QCOMPARE(answers, QList<Prompts::Answer>({Prompts::Answer::Yes, Prompts::Answer::No}));
+
+        QStringList typed;
+        prompts.askText(&main, u"Filename"_s, u"Offered"_s, [&](const QString &text) { typed << text; });
+        auto *input = openDialog(static_cast<QInputDialog *>(nullptr));
+        QVERIFY(input);
+        QCOMPARE(input->labelText(), u"Filename"_s);
+        QCOMPARE(input->textValue(), u"Offered"_s);
+        input->setTextValue(u"Typed"_s);
+        input->accept();
+        QCOMPARE(typed, QStringList({u"Typed"_s}));
+        QTRY_VERIFY(!main.findChild<QInputDialog *>());
+        prompts.askText(&main, u"Filename"_s, u"Offered"_s, [&](const QString &text) { typed << text; });
+        openDialog(static_cast<QInputDialog *>(nullptr))->reject();
+        QCOMPARE(typed.size(), 1);
+        QTRY_VERIFY(!main.findChild<QInputDialog *>());
+
+        QTemporaryDir folder;
+        QStringList chosen;
+        prompts.pickFolder(&main, folder.path(), [&](const QString &path) { chosen << path; });
+        auto *picker = openDialog(static_cast<QFileDialog *>(nullptr));
+        QVERIFY(picker);
+        QCOMPARE(picker->directory().absolutePath(), QDir(folder.path()).absolutePath());
+        QVERIFY(chosen.isEmpty());
+        QMetaObject::invokeMethod(picker, "accept");
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(QDir(chosen.front()).absolutePath(), QDir(folder.path()).absolutePath());
     }
 
     void everyTextFits_data()
@@ -356,8 +413,8 @@ private slots:
     void helpCommandsOpenTheMakersPages()
     {
         const auto program = start();
-        program->main.commands()[u"Website"_s]->trigger();
-        program->main.commands()[u"Facebook"_s]->trigger();
+        program->main.commands().Website->trigger();
+        program->main.commands().Facebook->trigger();
         QCOMPARE(m_opened.size(), 2);
         QVERIFY(m_opened[0].isValid() && m_opened[1].isValid());
         QVERIFY(m_opened[1].host().contains(u"facebook"_s));
@@ -371,12 +428,12 @@ private slots:
         QTRY_VERIFY(main.isHidden());
         QVERIFY(main.isMinimized());
 
-        main.commands()[u"Restore"_s]->trigger();
+        main.commands().Restore->trigger();
         QVERIFY(main.isVisible());
         QCOMPARE(main.windowState(), Qt::WindowNoState);
 
         main.showMaximized();
-        main.commands()[u"Restore"_s]->trigger();
+        main.commands().Restore->trigger();
         QCOMPARE(main.windowState(), Qt::WindowNoState);
 
         main.findChild<QAction *>(u"MinimizetoTray1"_s)->trigger();
@@ -392,7 +449,7 @@ private slots:
     // minimised starts as a normal one.
     void withoutATrayTheWindowIsNeverHidden()
     {
-        m_trayAvailable = false;
+        m_prompts->tray = false;
         m_store->set({{u"RememberWindowPos"_s, 1}, {u"Window"_s, 1}, {u"MinimizeToTray"_s, 1}});
         const auto program = start();
         TfrmMain &main = program->main;
@@ -431,7 +488,7 @@ private slots:
         const auto program = start();
         program->main.showMinimized();
         QTRY_VERIFY(program->main.isHidden());
-        program->main.commands()[u"ExitDownloader"_s]->trigger();
+        program->main.commands().ExitDownloader->trigger();
         QCOMPARE(m_store->value(u"Window"_s).toInt(), 1);
     }
 };

@@ -1,7 +1,7 @@
 // The desktop's menus show the hand-written scalable icon; the window, the
 // tray and the icon's PNG sizes are drawn in code. They must be one picture.
 
-#include "app/pictures/Pictures.h"
+#include "pictures/Pictures.h"
 
 #include <QImage>
 #include <QPainter>

@@ -162,7 +162,7 @@ protected:
         server.setClientId(ClientId);
         server.setWebHost(server.hostAndPort());
         addCatalogue(server);
-        context.setClientId(ClientId);
+        context.preferences().setClientId(ClientId);
         RetryPolicy quick;
         quick.scale = 0.001;
         context.setRetryPolicy(quick);

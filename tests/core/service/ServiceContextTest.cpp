@@ -18,7 +18,7 @@ TEST(ServiceContextTest, EveryChannelTrustsTheAddressesCaAndSendsTheContextsUser
 {
     CatalogueServer server(CatalogueServer::Transport::Tls);
     ServiceContext context(ServiceAddresses::singleHost(server.hostAndPort(), server.caFile()));
-    context.setUserAgent(u"Context agent/1.0"_s);
+    context.preferences().setUserAgent(u"Context agent/1.0"_s);
     HttpChannel *channels[] = {&context.imageHTTP(), &context.httpSearch(), &context.httpDownload()};
     for (HttpChannel *channel : channels)
         EXPECT_NO_THROW(BlockingGet(*channel, server.url(u"/bytes/10"_s))) << channel->objectName().toStdString();

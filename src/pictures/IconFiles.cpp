@@ -2,7 +2,7 @@
 // theme, <folder>/<N>x<N>/apps/<name>.png, drawn by the same code as the
 // window and tray icon so that the three cannot drift apart.
 
-#include "app/pictures/Pictures.h"
+#include "pictures/Pictures.h"
 
 #include <QDir>
 #include <QImage>

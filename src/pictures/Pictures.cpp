@@ -1,4 +1,4 @@
-#include "app/pictures/Pictures.h"
+#include "pictures/Pictures.h"
 
 #include <array>
 #include <cmath>

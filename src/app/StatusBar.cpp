@@ -1,0 +1,123 @@
+#include "app/StatusBar.h"
+
+#include "app/DownloadController.h"
+#include "app/SearchController.h"
+#include "downloads/DownloadQueue.h"
+#include "shell/ElidedLabel.h"
+#include "shell/TextFit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A panel of that width, or at least that width when it stretches. A
+// stretching panel shortens a text longer than its width and shows the
+// whole text as its tooltip.
+QLabel *textPanel(QStatusBar &bar, const QString &name, int width, int stretch = 0)
+{
+    QLabel *panel = stretch > 0 ? new ElidedLabel(&bar) : new QLabel(&bar);
+    panel->setObjectName(name);
+    if (stretch > 0)
+        panel->setMinimumWidth(width);
+    else
+        panel->setFixedWidth(width);
+    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    panel->setContentsMargins(2, 0, 2, 0);
+    bar.addWidget(panel, stretch);
+    return panel;
+}
+
+} // namespace
+
+StatusBar::StatusBar(QStatusBar &bar, const SearchController &search, const DownloadController &downloads,
+                     QObject *parent)
+    : QObject(parent)
+{
+    makePanels(bar);
+
+    connect(&search, &SearchController::progressChanged, this, &StatusBar::showSearchProgress);
+    connect(&search, &SearchController::runStarted, this, [this] { hush(Speaker::Search); });
+    connect(&search, &SearchController::said, this, [this](const QString &text) { say(Speaker::Search, text); });
+
+    const DownloadQueue &queue = downloads.queue();
+    connect(&queue, &DownloadQueue::speedChanged, m_speed, &QLabel::setText);
+    connect(&queue, &DownloadQueue::remainingTimeChanged, m_remaining, &QLabel::setText);
+    // The queue takes its word back at each pass; the reason stays until a
+    // newer one or until the user starts rows again.
+    connect(&queue, &DownloadQueue::failureChanged, this, [this](const QString &text) {
+        if (!text.isEmpty())
+            say(Speaker::Downloads, text);
+    });
+    connect(&downloads, &DownloadController::failed, this,
+            [this](const QString &text) { say(Speaker::Downloads, text); });
+    connect(&downloads, &DownloadController::rowsStarted, this, [this] { hush(Speaker::Downloads); });
+}
+
+StatusBar::~StatusBar() = default;
+
+void StatusBar::makePanels(QStatusBar &bar)
+{
+    // Search progress, speed, remaining time, and the panel of the latest
+    // word, which takes the width left.
+    bar.setObjectName(u"StatusBar"_s);
+    m_progressPanel = new QWidget(&bar);
+    m_progressPanel->setObjectName(u"statusPanel0"_s);
+    m_progressPanel->setFixedWidth(350);
+    auto *layout = new QHBoxLayout(m_progressPanel);
+    // The bar keeps 4 pixels from the panel's left edge at any window size.
+    layout->setContentsMargins(4, 0, 0, 0);
+    m_progress = new QProgressBar(m_progressPanel);
+    m_progress->setObjectName(u"Progress"_s);
+    m_progress->setTextVisible(false);
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    layout->addWidget(m_progress);
+    bar.addWidget(m_progressPanel);
+    m_speed = textPanel(bar, u"statusPanel1"_s, 100);
+    m_remaining = textPanel(bar, u"statusPanel2"_s, 200);
+    m_message = textPanel(bar, u"statusPanel3"_s, 50, /*stretch=*/1);
+
+    // The status bar keeps 3 pixels above its panels.
+    bar.setFixedHeight(textRowHeight(*m_speed, 19, PanelTextPadding + 3));
+    // The widest speed there is, with the panel's margins and frame.
+    const QString widestSpeed = QLocale().toString(1023.9, 'f', 1) + u" KB/s"_s;
+    m_speed->setFixedWidth(std::max(100, m_speed->fontMetrics().horizontalAdvance(widestSpeed) + 8));
+}
+
+QString StatusBar::message() const
+{
+    return m_message->text();
+}
+
+// A progress bar whose range is empty shows a busy animation, and one given
+// a value outside its range ignores it: keep the range at least one step
+// wide and the position inside it.
+void StatusBar::showSearchProgress(int progress, int maximum)
+{
+    m_progress->setMaximum(std::max(maximum, 1));
+    m_progress->setValue(std::clamp(progress, 0, m_progress->maximum()));
+}
+
+void StatusBar::say(Speaker speaker, const QString &text)
+{
+    m_speaker = speaker;
+    m_message->setText(text);
+    m_message->setToolTip(text);
+}
+
+void StatusBar::hush(Speaker speaker)
+{
+    if (m_speaker != speaker)
+        return;
+    m_speaker = Speaker::None;
+    m_message->clear();
+    m_message->setToolTip({});
+}

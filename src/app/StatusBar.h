@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class DownloadController;
+class QLabel;
+class QProgressBar;
+class QStatusBar;
+class QWidget;
+class SearchController;
+
+// The main window's status bar: it makes its four panels and is the only
+// one to write into them. The first holds the search's progress, the second
+// and third the download's speed and remaining time, and the last the
+// latest word of the search or the downloads: what a run left out or why it
+// stopped, or why a download failed or cannot start. That word stays
+// readable: a search's goes when the next search starts, and a download's
+// when another failure replaces it or the user starts rows again.
+class StatusBar final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StatusBar)
+
+public:
+    StatusBar(QStatusBar &bar, const SearchController &search, const DownloadController &downloads,
+              QObject *parent = nullptr);
+    ~StatusBar() override;
+
+    // The text the last panel shows, and who said it.
+    QString message() const;
+
+private:
+    enum class Speaker { None, Search, Downloads };
+
+    void makePanels(QStatusBar &bar);
+    void showSearchProgress(int progress, int maximum);
+    void say(Speaker speaker, const QString &text);
+    void hush(Speaker speaker);
+
+    QWidget *m_progressPanel = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QLabel *m_speed = nullptr;
+    QLabel *m_remaining = nullptr;
+    QLabel *m_message = nullptr;
+    Speaker m_speaker = Speaker::None;
+};

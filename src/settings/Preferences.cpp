@@ -1,0 +1,90 @@
+#include "settings/Preferences.h"
+
+#include "service/DefaultUserAgent.h"
+#include "settings/SettingsStore.h"
+
+Preferences::Preferences(QObject *parent)
+    : QObject(parent)
+{
+    m_values.Useragent = DefaultUserAgent.toString();
+}
+
+Preferences::~Preferences() = default;
+
+template<typename T>
+void Preferences::update(T &field, const T &value, Key key)
+{
+    if (field == value)
+        return;
+    field = value;
+    emit changed(key);
+}
+
+void Preferences::setShowImage(bool value)
+{
+    update(m_values.ShowImage, value, Key::ShowImage);
+}
+
+void Preferences::setMinimizeToTray(bool value)
+{
+    update(m_values.MinimizeToTray, value, Key::MinimizeToTray);
+}
+
+void Preferences::setNotifyFinished(bool value)
+{
+    update(m_values.NotifyFinished, value, Key::NotifyFinished);
+}
+
+void Preferences::setUserAgent(const QString &value)
+{
+    update(m_values.Useragent, value, Key::Useragent);
+}
+
+void Preferences::setDownloadFolder(const QString &value)
+{
+    update(m_values.DownloadFolder, value, Key::DownloadFolder);
+}
+
+void Preferences::setClientId(const QString &value)
+{
+    update(m_values.ClientID, value, Key::ClientID);
+}
+
+void Preferences::setRememberWindowPos(bool value)
+{
+    update(m_values.RememberWindowPos, value, Key::RememberWindowPos);
+}
+
+void Preferences::setThrottleDownload(bool value)
+{
+    update(m_values.ThrottleDownload, value, Key::ThrottleDownload);
+}
+
+void Preferences::setThrottleSpeed(int value)
+{
+    update(m_values.ThrottleSpeed, ClampThrottleStep(value), Key::ThrottleSpeed);
+}
+
+void Preferences::setWriteTags(bool value)
+{
+    update(m_values.WriteTags, value, Key::WriteTags);
+}
+
+void Preferences::setResultsLimit(int value)
+{
+    update(m_resultsLimit, value, Key::ResultsLimit);
+}
+
+void Preferences::setStored(const Settings &values)
+{
+    setShowImage(values.ShowImage);
+    setMinimizeToTray(values.MinimizeToTray);
+    setNotifyFinished(values.NotifyFinished);
+    setUserAgent(values.Useragent);
+    setDownloadFolder(values.DownloadFolder);
+    setClientId(values.ClientID);
+    setRememberWindowPos(values.RememberWindowPos);
+    setThrottleDownload(values.ThrottleDownload);
+    setThrottleSpeed(values.ThrottleSpeed);
+    setWriteTags(values.WriteTags);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "settings/Settings.h"
+
+#include <QObject>
+#include <QString>
+
+// The preferences in force while the program runs: the stored values that
+// the window, the settings dialog, the queue and the service context read,
+// and the results limit, which is not stored. Everyone reads them here and
+// writes them here; nobody keeps a copy. A setter that changes nothing
+// emits nothing.
+//
+// One changed(key) signal rather than one signal per value: the dialog's OK
+// and a load write many values at once, and each reader cares about a few
+// keys; a new value is a new key, not a new signal for every reader to
+// connect.
+class Preferences final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Preferences)
+
+public:
+    enum class Key {
+        ShowImage,
+        MinimizeToTray,
+        NotifyFinished,
+        Useragent,
+        DownloadFolder,
+        ClientID,
+        RememberWindowPos,
+        ThrottleDownload,
+        ThrottleSpeed,
+        WriteTags,
+        ResultsLimit,
+    };
+    Q_ENUM(Key)
+
+    // Holds the values of an empty Settings, with the built-in user agent,
+    // until the store's are set.
+    explicit Preferences(QObject *parent = nullptr);
+    ~Preferences() override;
+
+    bool showImage() const { return m_values.ShowImage; }
+    void setShowImage(bool value);
+    bool minimizeToTray() const { return m_values.MinimizeToTray; }
+    void setMinimizeToTray(bool value);
+    bool notifyFinished() const { return m_values.NotifyFinished; }
+    void setNotifyFinished(bool value);
+    QString userAgent() const { return m_values.Useragent; }
+    void setUserAgent(const QString &value);
+    QString downloadFolder() const { return m_values.DownloadFolder; }
+    void setDownloadFolder(const QString &value);
+    QString clientId() const { return m_values.ClientID; }
+    void setClientId(const QString &value);
+    bool rememberWindowPos() const { return m_values.RememberWindowPos; }
+    void setRememberWindowPos(bool value);
+    bool throttleDownload() const { return m_values.ThrottleDownload; }
+    void setThrottleDownload(bool value);
+    // A step of ThrottleStepBits; one outside the table takes its nearest end.
+    int throttleSpeed() const { return m_values.ThrottleSpeed; }
+    void setThrottleSpeed(int value);
+    // Finished downloads get their tracks' ID3 tags and covers.
+    bool writeTags() const { return m_values.WriteTags; }
+    void setWriteTags(bool value);
+    // The most rows a search or a listing gives; 0 is no limit.
+    int resultsLimit() const { return m_resultsLimit; }
+    void setResultsLimit(int value);
+
+    // The stored values, without the window's place, which is the window's
+    // own.
+    Settings stored() const { return m_values; }
+    // Sets every stored value from loaded settings, in the store's order;
+    // the window-place values are left to the window.
+    void setStored(const Settings &values);
+
+signals:
+    void changed(Preferences::Key key);
+
+private:
+    template<typename T>
+    void update(T &field, const T &value, Key key);
+
+    Settings m_values;
+    int m_resultsLimit = 0;
+};
