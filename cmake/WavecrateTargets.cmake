@@ -1,6 +1,8 @@
 # Settings every target of the project shares: warnings, and Qt's string
 # hygiene so that each literal's encoding is a decision at its call site.
 function(wavecrate_defaults target)
+    # Picked up by wavecrate_precompile_headers() at the end of the configure.
+    set_property(GLOBAL APPEND PROPERTY WAVECRATE_TARGETS ${target})
     target_compile_features(${target} PUBLIC cxx_std_20)
     # MSVC first: clang-cl is Clang too, but takes MSVC's options.
     if(MSVC)
@@ -47,4 +49,104 @@ function(wavecrate_gui_test name)
     set_tests_properties(${name} PROPERTIES
         LABELS gui
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false")
+endfunction()
+
+# Precompiled headers: the Qt, standard and GoogleTest headers that nearly every
+# file includes are parsed once per build instead of once per file. There is
+# one header per layer, each built by a small target of its own and reused by
+# every target of that layer, so the layers keep their own macros (a headless
+# file never sees QT_WIDGETS_LIB). Called once, after every subdirectory: it
+# sorts every target that called wavecrate_defaults() by what it links, so new
+# libraries and tests are covered without a line of their own. A target opts
+# out with the target property WAVECRATE_NO_PCH (the fuzz targets, whose
+# sanitizer options differ from the header's). clang-tidy does not use them
+# (scripts/lint.sh), so a file that leaves out an include it needs still fails
+# there.
+# Off by default: ccache caches no file built with one unless told to, and
+# clang-tidy cannot read GCC's; the test command's builds (presets check and
+# asan) turn it on.
+option(WAVECRATE_PCH "Precompile the Qt, standard and GoogleTest headers (GCC and clang)" OFF)
+
+set(WAVECRATE_PCH_CORE
+    <algorithm> <array> <chrono> <functional> <memory> <optional> <stdexcept> <utility> <vector>
+    <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList>
+    <QLocale> <QObject> <QPointer> <QString> <QStringList> <QStringView> <QTimer> <QUrl> <QVariant>)
+set(WAVECRATE_PCH_TEST ${WAVECRATE_PCH_CORE} <QTemporaryDir> <gtest/gtest.h>)
+set(WAVECRATE_PCH_WIDGETS ${WAVECRATE_PCH_CORE}
+    <QAction> <QApplication> <QColor> <QComboBox> <QDialog> <QFont> <QFontMetrics> <QHeaderView>
+    <QImage> <QKeyEvent> <QLabel> <QLineEdit> <QMainWindow> <QMenu> <QPainter> <QPixmap>
+    <QProgressBar> <QScreen> <QStyledItemDelegate> <QSystemTrayIcon> <QToolButton> <QTreeView>
+    <QWidget>)
+
+# Whether target's compilation sees dependency's usage requirements (its
+# macros), through the libraries it links directly and their public ones.
+function(_wavecrate_uses target dependency result)
+    set(seen)
+    get_target_property(queue ${target} LINK_LIBRARIES)
+    set(found FALSE)
+    while(queue)
+        list(POP_FRONT queue item)
+        if(NOT item OR item MATCHES "^\\$<LINK_ONLY:" OR item IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${item})
+        if(item STREQUAL dependency)
+            set(found TRUE)
+            break()
+        endif()
+        if(TARGET ${item})
+            get_target_property(aliased ${item} ALIASED_TARGET)
+            if(aliased)
+                list(APPEND queue ${aliased})
+            endif()
+            get_target_property(more ${item} INTERFACE_LINK_LIBRARIES)
+            if(more)
+                list(APPEND queue ${more})
+            endif()
+        endif()
+    endwhile()
+    set(${result} ${found} PARENT_SCOPE)
+endfunction()
+
+function(_wavecrate_pch_host name)
+    set(source "${PROJECT_BINARY_DIR}/pch/${name}.cpp")
+    file(CONFIGURE OUTPUT "${source}" CONTENT "// The host of the precompiled header ${name}.\n")
+    add_library(${name} OBJECT "${source}")
+    wavecrate_defaults(${name})
+    set_target_properties(${name} PROPERTIES WAVECRATE_NO_PCH ON)
+    target_precompile_headers(${name} PRIVATE ${ARGN})
+endfunction()
+
+function(wavecrate_precompile_headers)
+    if(NOT WAVECRATE_PCH OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" OR MSVC)
+        return()
+    endif()
+    get_property(targets GLOBAL PROPERTY WAVECRATE_TARGETS)
+
+    _wavecrate_pch_host(wavecrate_pch_core ${WAVECRATE_PCH_CORE})
+    target_link_libraries(wavecrate_pch_core PRIVATE Qt6::Core)
+    if(TARGET GTest::gtest)
+        _wavecrate_pch_host(wavecrate_pch_test ${WAVECRATE_PCH_TEST})
+        target_link_libraries(wavecrate_pch_test PRIVATE Qt6::Core GTest::gtest)
+    endif()
+    if(TARGET Qt6::Widgets)
+        _wavecrate_pch_host(wavecrate_pch_widgets ${WAVECRATE_PCH_WIDGETS})
+        target_link_libraries(wavecrate_pch_widgets PRIVATE Qt6::Widgets)
+    endif()
+
+    foreach(target IN LISTS targets)
+        get_target_property(skip ${target} WAVECRATE_NO_PCH)
+        if(skip)
+            continue()
+        endif()
+        _wavecrate_uses(${target} Qt6::Widgets widgets)
+        _wavecrate_uses(${target} GTest::gtest gtest)
+        if(widgets AND TARGET wavecrate_pch_widgets)
+            target_precompile_headers(${target} REUSE_FROM wavecrate_pch_widgets)
+        elseif(gtest AND TARGET wavecrate_pch_test)
+            target_precompile_headers(${target} REUSE_FROM wavecrate_pch_test)
+        else()
+            target_precompile_headers(${target} REUSE_FROM wavecrate_pch_core)
+        endif()
+    endforeach()
 endfunction()

@@ -42,10 +42,14 @@ void checkFileName(const QString &name)
     check(!base.isEmpty());
     check(base.toUtf8().size() <= 200);
     check(!base.endsWith(u'.') && !base.endsWith(u' '));
+    // No hidden file, and nothing that shows the name in another order.
+    check(!base.startsWith(u'.') && !base.startsWith(u' '));
     check(!isDeviceName(base));
     for (qsizetype i = 0; i < name.size(); ++i) {
         const QChar c = name.at(i);
         check(c.unicode() >= 0x20 && !QStringView(u"\"*/:<>?\\|").contains(c));
+        const char16_t code = c.unicode();
+        check(code != 0x200E && code != 0x200F && (code < 0x202A || code > 0x202E) && (code < 0x2066 || code > 0x2069));
         if (c.isHighSurrogate()) {
             check(i + 1 < name.size() && name.at(i + 1).isLowSurrogate());
             ++i;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The source checks of the test command.
 #   bash scripts/lint.sh format   fails on a file that clang-format would change
-#   bash scripts/lint.sh tidy     runs clang-tidy on every source of src/ with
-#                                 the compile commands of build/dev; fails on a finding
+#   bash scripts/lint.sh tidy [build folder]
+#                                 runs clang-tidy on every source of src/ with the
+#                                 compile commands of that build (build/dev unless
+#                                 given); fails on a finding
 #   bash scripts/lint.sh fix      formats every file in place
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,10 +22,21 @@ case "${1:-}" in
         sources | xargs clang-format -i
         ;;
     tidy)
-        [[ -f build/dev/compile_commands.json ]] || { echo "tidy: build the dev preset first" >&2; exit 1; }
+        build=${2:-build/dev}
+        [[ -f $build/compile_commands.json ]] || { echo "tidy: build $build first" >&2; exit 1; }
+        # The build's commands without its precompiled header: clang cannot read
+        # GCC's, and each file must compile with only what it includes itself.
+        mkdir -p "$build/tidy"
+        python3 - "$build/compile_commands.json" "$build/tidy/compile_commands.json" <<'PY'
+import json, re, sys
+commands = json.load(open(sys.argv[1]))
+for c in commands:
+    c["command"] = re.sub(r" -Winvalid-pch| -include \S*cmake_pch\.hxx", "", c["command"])
+json.dump(commands, open(sys.argv[2], "w"), indent=1)
+PY
         # Sources only: each header is checked through the sources that include it.
-        git ls-files -- 'src/*.cpp' | xargs run-clang-tidy -quiet -p build/dev -j "$(nproc)" >build/dev/clang-tidy.log 2>&1 \
-            || { grep -E "(warning|error):" build/dev/clang-tidy.log | sort -u >&2; echo "tidy: findings above" >&2; exit 1; }
+        git ls-files -- 'src/*.cpp' | xargs run-clang-tidy -quiet -p "$build/tidy" -j "$(nproc)" >"$build/clang-tidy.log" 2>&1 \
+            || { grep -E "(warning|error):" "$build/clang-tidy.log" | sort -u >&2; echo "tidy: findings above" >&2; exit 1; }
         echo "tidy: no findings"
         ;;
     *)

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite and its checks:
 # 1. every source formatted (clang-format);
-# 2. a debug build with GCC, warnings as errors, and every test (window tests
-#    on the offscreen platform);
-# 3. clang-tidy on the sources;
-# 4. a rebuild of everything with clang, warnings as errors, under
+# 2. a debug build with GCC (preset check: dev with precompiled headers and
+#    line tables only), warnings as errors, and every test (window tests on
+#    the offscreen platform);
+# 3. clang-tidy on the sources, without the precompiled headers, beside the
+#    tests of 2;
+# 4. a rebuild with clang of everything but the hand-run programs (preset
+#    asan, precompiled headers), warnings as errors, under
 #    AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer, every
 #    test again, and each fuzz target for a few seconds on its seed corpus.
 set -euo pipefail
@@ -12,16 +15,24 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh --test
 jobs=$(nproc)
+# The tests mostly wait on timers and sockets (one dev run: 50 CPU seconds in
+# 437 s of wall time), so twice as many run side by side as there are cores.
+test_jobs=$((2 * jobs))
 
 bash scripts/lint.sh format
 
-cmake --preset dev >/dev/null
-cmake --build --preset dev -j "$jobs"
-ctest --preset dev -j "$jobs"
-
-bash scripts/lint.sh tidy
+cmake --preset check >/dev/null
+cmake --build --preset check -j "$jobs"
+# clang-tidy is all processor and the tests mostly wait, so they run side by
+# side; a failure of the tests is still told first.
+ctest --preset check -j "$test_jobs" &
+tests=$!
+tidy=0
+bash scripts/lint.sh tidy build/check || tidy=$?
+wait "$tests" || { echo "test: the tests of build/check failed" >&2; exit 1; }
+((tidy == 0)) || exit "$tidy"
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs"
+ctest --preset asan -j "$test_jobs"
 bash scripts/fuzz.sh 5 build/asan

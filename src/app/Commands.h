@@ -30,6 +30,9 @@ struct Commands
     QAction *restart = nullptr;
     QAction *deleteRows = nullptr;
     QAction *opendownload = nullptr;
+    QAction *showinfolder = nullptr;
+    QAction *StartAll = nullptr;
+    QAction *RetryFailed = nullptr;
     QAction *Rename = nullptr;
     QAction *About = nullptr;
     QAction *Website = nullptr;

@@ -7,6 +7,7 @@
 #include "downloads/DownloadQueue.h"
 #include "store/DownloadStore.h"
 #include "downloads/ProgressDelegate.h"
+#include "format/ByteStringFormat.h"
 #include "service/ServiceContext.h"
 #include "catalogue/TrackResultsModel.h"
 #include "catalogue/TrackTags.h"
@@ -96,6 +97,9 @@ void DownloadController::bindCommands()
     Commands::bind(ui.restart, [this] { restartExecute(); });
     Commands::bind(ui.deleteRows, [this] { deleteExecute(); });
     Commands::bind(ui.opendownload, [this] { opendownloadExecute(); });
+    Commands::bind(ui.showinfolder, [this] { showInFolderExecute(); });
+    Commands::bind(ui.StartAll, [this] { startAllExecute(); });
+    Commands::bind(ui.RetryFailed, [this] { retryFailedExecute(); });
     Commands::bind(ui.Rename, [this] { RenameExecute(); });
     Commands::bind(ui.Clear, [this] { ClearExecute(); });
     Commands::bind(ui.StopAll, [this] { StopAllExecute(); });
@@ -139,36 +143,39 @@ void DownloadController::addSelectedResults(bool again)
     const auto *proxy = qobject_cast<const QAbstractProxyModel *>(shown);
     const QItemSelectionModel *selection = ui.lvSearchResults->selectionModel();
     const QString folder = m_preferences.downloadFolder();
+    // A folder that is missing or cannot be written holds the new rows back
+    // until the user has chosen one that works and starts them.
+    const QString problem = DownloadQueue::folderProblem(folder);
+    // One listing of the folder for the whole command.
+    FileNamePicker names(m_downloads, folder);
     const int count = shown->rowCount();
     int skipped = 0;
-    QString problem;
+    int added = 0;
     for (int i = 0; i < count; ++i) {
         if (!selection->isRowSelected(i, {}))
             continue;
         const int source = proxy ? proxy->mapToSource(shown->index(i, 0)).row() : i;
         const Track &track = m_results.row(source);
-        if (IsTrackQueued(m_downloads, track.id))
+        if (names.isQueued(track.id))
             continue;
         if (!again && m_archive && m_archive->contains(track.id)) {
             ++skipped;
             continue;
         }
-        // A folder that is missing or cannot be written holds the new rows
-        // back until the user has chosen one that works and starts them.
-        problem = DownloadQueue::folderProblem(folder);
         DownloadRow row;
-        row.fileName = MakeFileName(m_downloads, track.title, track.id, folder);
+        row.fileName = names.pick(track.title, track.id);
         row.state = problem.isEmpty() ? DownloadState::Waiting : DownloadState::Paused;
         row.trackId = track.id;
         row.transcodingAddress = track.stream.transcodingAddress;
         row.tags = MakeTrackTags(track);
         row.failure = problem;
         m_downloads.append(std::move(row));
+        ++added;
         if (!problem.isEmpty())
             emit failed(problem);
     }
     // The folder's problem matters more: it holds back what was added.
-    if (skipped > 0 && problem.isEmpty())
+    if (skipped > 0 && (problem.isEmpty() || added == 0))
         emit failed(tr("%n track(s) left out: downloaded before. \"Download Again\" adds them.", nullptr, skipped));
 }
 
@@ -185,6 +192,7 @@ void DownloadController::SelectDownloadFolderExecute()
 void DownloadController::lvDownloadsChange()
 {
     ui.lblDownloadTotal->setText(QString::number(m_downloads.rowCount()));
+    showQueueProgress();
     // Starting a running timer would push its next tick back.
     if (!m_queue->DownloadTimer().isActive())
         m_queue->DownloadTimer().start();
@@ -264,20 +272,62 @@ void DownloadController::renameRow(quint64 rowId, const QString &trackId, const 
     }
 }
 
-void DownloadController::opendownloadExecute()
+void DownloadController::startAllExecute()
+{
+    m_queue->startAll();
+}
+
+void DownloadController::retryFailedExecute()
+{
+    m_queue->retryFailed();
+}
+
+// The row's own file, wherever the folder was when it finished: the
+// download folder may have changed since.
+QString DownloadController::selectedFinishedFile()
 {
     const std::optional<quint64> rowId = theSelectedRow();
     if (!rowId)
-        return;
+        return {};
     const DownloadRow &row = *m_downloads.find(*rowId);
     if (row.state != DownloadState::Finished)
-        return;
-    const QString path = WithTrailingDelimiter(m_preferences.downloadFolder()) + row.fileName;
-    if (!QFileInfo(path).isFile()) {
+        return {};
+    if (!QFileInfo(row.finishedFile).isFile()) {
         m_prompts.message(ui.window, Prompts::Icon::Warning, tr("File not found!"));
-        return;
+        return {};
     }
-    m_prompts.openFile(path);
+    return row.finishedFile;
+}
+
+void DownloadController::opendownloadExecute()
+{
+    if (const QString path = selectedFinishedFile(); !path.isEmpty())
+        m_prompts.openFile(path);
+}
+
+void DownloadController::showInFolderExecute()
+{
+    const QString path = selectedFinishedFile();
+    if (path.isEmpty())
+        return;
+    // No portable way selects the file in the file manager: its folder is
+    // opened.
+    m_prompts.openFile(QFileInfo(path).absolutePath());
+}
+
+void DownloadController::showQueueProgress()
+{
+    const DownloadQueue::Progress progress = m_queue->progress();
+    QString text = QApplication::applicationName();
+    if (progress.queued > 0) {
+        text += u'\n' + tr("Downloads done: %1 of %2").arg(progress.done).arg(progress.queued);
+        if (progress.remainingBytes > 0)
+            text += u'\n'
+                + tr("Left to fetch: %1")
+                      .arg(FormatByteString(static_cast<quint64>(progress.remainingBytes), bsfDefault));
+    }
+    if (ui.TrayIcon->toolTip() != text)
+        ui.TrayIcon->setToolTip(text);
 }
 
 bool DownloadController::lvDownloadsKeyDown(int key, Qt::KeyboardModifiers modifiers)

@@ -48,6 +48,9 @@ public:
         QAction *restart = nullptr;
         QAction *deleteRows = nullptr;
         QAction *opendownload = nullptr;
+        QAction *showinfolder = nullptr;
+        QAction *StartAll = nullptr;
+        QAction *RetryFailed = nullptr;
         QAction *Rename = nullptr;
         QAction *Clear = nullptr;
         QAction *StopAll = nullptr;
@@ -81,6 +84,9 @@ public:
     void StopAllExecute();
     void RenameExecute();
     void opendownloadExecute();
+    void showInFolderExecute();
+    void startAllExecute();
+    void retryFailedExecute();
     bool lvDownloadsKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
 signals:
@@ -101,6 +107,10 @@ private:
     std::optional<quint64> theSelectedRow() const;
     void renameRow(quint64 rowId, const QString &trackId, const QString &answer);
     void notifyFinished(const QString &path);
+    // The finished file of the one selected row, or empty text after telling
+    // why there is none.
+    QString selectedFinishedFile();
+    void showQueueProgress();
 
     Preferences &m_preferences;
     Prompts &m_prompts;

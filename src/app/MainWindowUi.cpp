@@ -88,9 +88,11 @@ void MainWindowUi::setUpPopupMenus(QMainWindow *window, const Commands &commands
     PopupDownloads = named(new QMenu(window), u"PopupDownloads"_s);
     PopupDownloads->addAction(commands.Rename);
     PopupDownloads->addSeparator();
-    PopupDownloads->addActions({commands.start, commands.pause, commands.stop, commands.restart});
+    PopupDownloads->addActions(
+        {commands.start, commands.pause, commands.stop, commands.restart, commands.StartAll, commands.RetryFailed});
     PopupDownloads->addSeparator();
     PopupDownloads->addAction(commands.opendownload);
+    PopupDownloads->addAction(commands.showinfolder);
     PopupDownloads->addSeparator();
     PopupDownloads->addAction(commands.deleteRows);
     PopupDownloads->addAction(commands.Clear);

@@ -20,9 +20,8 @@
 #include <QTreeView>
 
 #include "app/ImageView.h"
+#include "catalogue/Suggestions.h"
 #include "catalogue/TrackResultsModel.h"
-#include "json/JSONErrors.h"
-#include "json/TJSON.h"
 #include "service/BodyLimit.h"
 #include "service/HttpChannel.h"
 #include "service/HttpError.h"
@@ -83,14 +82,6 @@ QString leftOutText(const LeftOut &leftOut)
     return (total == 1 ? SearchController::tr("%1 track left out: %2") : SearchController::tr("%1 tracks left out: %2"))
         .arg(total)
         .arg(parts.join(u", "_s));
-}
-
-std::unique_ptr<TJSON> parseObject(const QString &reply)
-{
-    std::unique_ptr<TJSON> root = TJSON::Parse(reply);
-    if (!root || !root->IsObject())
-        throw EJSONParseError(u"The reply is not a JSON object."_s);
-    return root;
 }
 
 } // namespace
@@ -374,11 +365,7 @@ void SearchController::suggestionsArrived()
     const int caret = box->lineEdit()->cursorPosition();
     box->clear();
     try {
-        const std::unique_ptr<TJSON> root = parseObject(reply->text());
-        if (root->Items().ContainsKey(u"collection")) {
-            for (const TJSON &entry : root->Items()[u"collection"].ListItems())
-                box->addItem(entry.Items()[u"output"].AsString());
-        }
+        box->addItems(ReadSuggestions(reply->text()));
     } catch (const std::exception &) {
         // A reply that cannot be read leaves no suggestions, but never
         // takes the user's text with it.

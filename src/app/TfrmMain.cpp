@@ -10,7 +10,6 @@
 #include "pictures/Pictures.h"
 #include "downloads/DownloadListModel.h"
 #include "service/ServiceContext.h"
-#include "service/StreamSelection.h"
 #include "catalogue/TrackResultsModel.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -140,6 +139,9 @@ TfrmMain::TfrmMain(ServiceContext &context, Prompts &prompts, QWidget *parent)
                                                     .restart = commands.restart,
                                                     .deleteRows = commands.deleteRows,
                                                     .opendownload = commands.opendownload,
+                                                    .showinfolder = commands.showinfolder,
+                                                    .StartAll = commands.StartAll,
+                                                    .RetryFailed = commands.RetryFailed,
                                                     .Rename = commands.Rename,
                                                     .Clear = commands.Clear,
                                                     .StopAll = commands.StopAll,
@@ -458,11 +460,6 @@ void TfrmMain::SearchTracks(const QString &Query)
 void TfrmMain::ParseURL(const QString &Url)
 {
     m_search->ParseURL(Url);
-}
-
-QString TfrmMain::ExtractMP3URL(const TJSONListItems &Transcodings) const
-{
-    return ::ExtractMP3URL(Transcodings);
 }
 
 QString TfrmMain::FormatByteString(quint64 Bytes, TByteStringFormat aFormat) const

@@ -15,7 +15,6 @@ class Prompts;
 class SearchController;
 class ServiceContext;
 class StatusBar;
-class TJSONListItems;
 class TfrmAbout;
 class TfrmSettings;
 class TrackResultsModel;
@@ -65,7 +64,6 @@ public:
 
     void SearchTracks(const QString &Query);
     void ParseURL(const QString &Url);
-    QString ExtractMP3URL(const TJSONListItems &Transcodings) const;
 
     void LoadRegSettings();
     void SaveRegSettings();

@@ -182,7 +182,26 @@ void DownloadListModel::setWorkFile(int index, const QString &path, int segments
     if (DownloadRow *cells = cellsAt(index)) {
         cells->workFile = path;
         cells->segmentsDone = path.isEmpty() ? 0 : segmentsDone;
+        if (path.isEmpty()) {
+            cells->validator.clear();
+            cells->announcedSize = -1;
+            cells->bodyWhole = false;
+        }
     }
+}
+
+void DownloadListModel::setResumeCheck(int index, const QByteArray &validator, qint64 announcedSize)
+{
+    if (DownloadRow *cells = cellsAt(index)) {
+        cells->validator = validator;
+        cells->announcedSize = announcedSize;
+    }
+}
+
+void DownloadListModel::setBodyWhole(int index, bool whole)
+{
+    if (DownloadRow *cells = cellsAt(index))
+        cells->bodyWhole = whole;
 }
 
 void DownloadListModel::setFinishedFile(int index, const QString &path)

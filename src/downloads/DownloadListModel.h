@@ -37,6 +37,15 @@ struct DownloadRow
     int segmentsDone = 0;
     // The file that the row's last finished transfer produced.
     QString finishedFile;
+    // What the first answer for the work file's bytes said of them: its ETag,
+    // else its Last-Modified (empty when it gave neither), and the size it
+    // announced (-1: none). A resume asks for that same body.
+    QByteArray validator;
+    qint64 announcedSize = -1;
+    // The work file holds the whole body (a pause while it was tagged, a
+    // final name that could not be given): the row's next start only tags
+    // and names it.
+    bool bodyWhole = false;
 
     bool operator==(const DownloadRow &) const = default;
 };
@@ -79,8 +88,12 @@ public:
     void setSize(int index, qint64 size);
     void setProgress(int index, int percent);
     void setFailure(int index, const QString &failure);
-    // A work file of an HLS stream holds this many whole segments.
+    // A work file of an HLS stream holds this many whole segments. A row
+    // without a work file has nothing to resume: its validator, announced
+    // size and whole body go with it.
     void setWorkFile(int index, const QString &path, int segmentsDone = 0);
+    void setResumeCheck(int index, const QByteArray &validator, qint64 announcedSize);
+    void setBodyWhole(int index, bool whole);
     void setFinishedFile(int index, const QString &path);
 
 private:

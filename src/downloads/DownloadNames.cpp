@@ -53,6 +53,24 @@ QString withoutTrailingDotsAndSpaces(QString text)
     return text;
 }
 
+// A leading dot hides the file from file managers, and ".." with a cleaned
+// slash would be a hidden name too; a leading space is easy to miss.
+QString withoutLeadingDotsAndSpaces(const QString &text)
+{
+    qsizetype first = 0;
+    while (first < text.size() && (text.at(first) == u'.' || text.at(first) == u' '))
+        ++first;
+    return text.mid(first);
+}
+
+// The controls that make a name display in another order than it is stored:
+// with them "3pm.exe" can be shown as "exe.mp3".
+bool isBidiControl(QChar c)
+{
+    const char16_t code = c.unicode();
+    return code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
 // The text with the characters that no file system takes made spaces and
 // without ".mp3", not yet cut to length. An unpaired surrogate counts as
 // such a character: it has no UTF-8 form, so Linux would store a
@@ -60,6 +78,7 @@ QString withoutTrailingDotsAndSpaces(QString text)
 QString cleanedBase(const QString &text)
 {
     QString name = text;
+    name.removeIf(isBidiControl);
     for (qsizetype i = 0; i < name.size(); ++i) {
         const QChar c = name.at(i);
         if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
@@ -69,7 +88,8 @@ QString cleanedBase(const QString &text)
         if (isForbiddenInFileName(c) || c.isSurrogate())
             name[i] = u' ';
     }
-    return withoutTrailingDotsAndSpaces(RemoveMp3Extension(trimControlAndSpace(name)));
+    return withoutLeadingDotsAndSpaces(
+        withoutTrailingDotsAndSpaces(trimControlAndSpace(RemoveMp3Extension(trimControlAndSpace(name)))));
 }
 
 // The longest start of the text that takes at most maxBytes in UTF-8; it
@@ -156,8 +176,6 @@ class TakenNames final
 {
 public:
     TakenNames(const DownloadListModel &downloads, const QString &folder, int ignoredRow)
-        : m_downloads(downloads)
-        , m_ignoredRow(ignoredRow)
     {
         // QDir of an empty path is the working folder, which is not ours.
         if (!folder.isEmpty()) {
@@ -168,26 +186,28 @@ public:
         }
         if (ignoredRow >= 0 && ignoredRow < downloads.rowCount())
             m_onDisk.remove(diskKey(downloads.row(ignoredRow).fileName + u".part"_s));
+        for (int i = 0; i < downloads.rowCount(); ++i) {
+            if (i != ignoredRow)
+                m_listed.insert(m_locale.toLower(downloads.row(i).fileName));
+        }
     }
 
     bool contains(const QString &fileName) const
     {
-        const QString wanted = m_locale.toLower(fileName);
-        for (int i = 0; i < m_downloads.rowCount(); ++i) {
-            if (i != m_ignoredRow && m_locale.toLower(m_downloads.row(i).fileName) == wanted)
-                return true;
-        }
-        return m_onDisk.contains(diskKey(fileName)) || m_onDisk.contains(diskKey(fileName + u".part"_s));
+        return m_listed.contains(m_locale.toLower(fileName)) || m_onDisk.contains(diskKey(fileName))
+            || m_onDisk.contains(diskKey(fileName + u".part"_s));
     }
+
+    // A name given to a row that is not in the list yet.
+    void add(const QString &fileName) { m_listed.insert(m_locale.toLower(fileName)); }
 
 private:
     // File systems that ignore case fold it by a fixed table, not by the
     // user's language (a Turkish locale lowers "I" to a dotless "ı").
     static QString diskKey(const QString &name) { return name.toLower(); }
 
-    const DownloadListModel &m_downloads;
-    const int m_ignoredRow;
     const QLocale m_locale;
+    QSet<QString> m_listed;
     QSet<QString> m_onDisk;
 };
 
@@ -243,10 +263,43 @@ QString NextFreeFileName(const DownloadListModel &downloads, const QString &file
     return firstFreeFileName(taken, base, {}, 1);
 }
 
+struct FileNamePicker::Private
+{
+    Private(const DownloadListModel &downloads, const QString &folder)
+        : taken(downloads, folder, -1)
+    {
+        for (int i = 0; i < downloads.rowCount(); ++i)
+            queued.insert(downloads.row(i).trackId);
+    }
+
+    TakenNames taken;
+    QSet<QString> queued;
+};
+
+FileNamePicker::FileNamePicker(const DownloadListModel &downloads, const QString &folder)
+    : d(std::make_unique<Private>(downloads, folder))
+{
+}
+
+FileNamePicker::~FileNamePicker() = default;
+
+bool FileNamePicker::isQueued(const QString &trackId) const
+{
+    return d->queued.contains(trackId);
+}
+
+QString FileNamePicker::pick(const QString &title, const QString &trackId)
+{
+    QString name = firstFreeFileName(d->taken, cleanedBase(title), trackFallback(trackId), 0);
+    d->taken.add(name);
+    d->queued.insert(trackId);
+    return name;
+}
+
 QString MakeFileName(const DownloadListModel &downloads, const QString &title, const QString &trackId,
                      const QString &folder)
 {
-    return firstFreeFileName(TakenNames(downloads, folder, -1), cleanedBase(title), trackFallback(trackId), 0);
+    return FileNamePicker(downloads, folder).pick(title, trackId);
 }
 
 QString FileNameFromAnswer(const QString &answer, const QString &trackId)

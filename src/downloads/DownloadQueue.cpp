@@ -16,12 +16,16 @@
 #include "service/StreamSelection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QRegularExpression>
+#include <QStorageInfo>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 using namespace Qt::StringLiterals;
@@ -35,9 +39,54 @@ constexpr int ConnectFailuresThatStop = 3;
 // An HLS stream's size before its segments name theirs: 128 kbit/s.
 constexpr qint64 EstimatedBytesPerSecond = 128 * 1000 / 8;
 
+// What a page says, as one short line: without its markup, entities for
+// the common characters read, spaces collapsed.
+constexpr qsizetype PageWordsShown = 200;
+// A page larger than this is no error page: its words are not read.
+constexpr qint64 PageBytesRead = 64 * 1024;
+
 QString nativePath(const QString &path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+QString pageWords(const QByteArray &body, const QByteArray &contentType)
+{
+    QString text = QString::fromUtf8(body);
+    if (contentType.toLower().contains("html")) {
+        static const QRegularExpression hidden(u"<(script|style)\\b.*?</\\1\\s*>"_s,
+                                               QRegularExpression::CaseInsensitiveOption
+                                                   | QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression markup(u"<[^>]*>"_s);
+        text.remove(hidden);
+        text.replace(markup, u" "_s);
+        text.replace(u"&nbsp;"_s, u" "_s).replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s);
+        text.replace(u"&quot;"_s, u"\""_s).replace(u"&#39;"_s, u"'"_s).replace(u"&amp;"_s, u"&"_s);
+    }
+    text = text.simplified();
+    if (text.size() > PageWordsShown)
+        text = text.left(PageWordsShown - 1) + u'…';
+    return text;
+}
+
+// An answer of one of these types is a page about the request, never the
+// track's audio.
+bool isPageType(const QByteArray &contentType)
+{
+    const QByteArray type = contentType.split(';').first().trimmed().toLower();
+    return type.startsWith("text/") || type.contains("html") || type.contains("json") || type.contains("xml");
+}
+
+bool isTransient(const HttpError &error, int status)
+{
+    switch (error.kind()) {
+    case HttpError::Kind::Transfer: return true;
+    // Silence once the answer had begun; one that never came is a host
+    // that cannot be reached.
+    case HttpError::Kind::Timeout: return status != 0;
+    case HttpError::Kind::Status: return error.status() >= 500 && error.status() <= 599;
+    default: return false;
+    }
 }
 
 } // namespace
@@ -73,9 +122,22 @@ struct DownloadQueue::Transfer
     bool tagging = false;
     std::unique_ptr<HttpReply> coverReply;
     QString coverAddress;
-    // TagLib moves the whole body to make room for the tag: a worker thread
-    // does it, so that a long mix never stops the window.
+    // The tagged copy takes as long as the body to write: a worker thread
+    // does it, so that a long mix never stops the window. The worker stops
+    // early when the row no longer wants it.
     std::unique_ptr<QFutureWatcher<QString>> tagWriter;
+    std::shared_ptr<std::atomic<bool>> tagCanceled;
+    QString tagCopy;
+
+    // The offset that the current transfer asked to resume at.
+    qint64 resumeFrom = 0;
+    // Tries after a break so far, and the pause before the next one.
+    int retries = 0;
+    QTimer retryTimer;
+    // The body began in a start over: a second one fails the row.
+    bool startedOver = false;
+    // The answer is a page, not audio: it is read for its words.
+    QByteArray pageType;
 };
 
 DownloadQueue::DownloadQueue(DownloadListModel &downloads, HttpChannel &httpSearch, HttpChannel &httpDownload,
@@ -226,7 +288,27 @@ void DownloadQueue::takeRow(quint64 rowId)
     m_active->rowId = rowId;
     m_active->folder = WithTrailingDelimiter(folder);
     m_active->hls = IsHlsTranscodingAddress(row.transcodingAddress);
+    m_active->retryTimer.setSingleShot(true);
+    connect(&m_active->retryTimer, &QTimer::timeout, this, &DownloadQueue::requestStreamAddress);
+    if (row.bodyWhole && QFileInfo(row.workFile).isFile()) {
+        takeWholeBody();
+        return;
+    }
     requestStreamAddress();
+}
+
+// The work file already holds the whole body: the network has nothing more
+// to give, the tags and the name are what is left.
+void DownloadQueue::takeWholeBody()
+{
+    const int position = activePosition();
+    const QString workFile = m_downloads.row(position).workFile;
+    m_active->folder = WithTrailingDelimiter(QFileInfo(workFile).absolutePath());
+    m_active->file.setFileName(workFile);
+    m_downloads.setFailure(position, {});
+    m_downloads.setState(position, DownloadState::Downloading);
+    m_downloadsActive = true;
+    finishFile();
 }
 
 // Asked right before each transfer, and again when an HLS segment's signed
@@ -262,7 +344,8 @@ void DownloadQueue::streamAddressArrived()
         requestFailed(*reply, /*carriesClientId=*/true);
         return;
     }
-    m_connectFailures = 0;
+    // The service answering says nothing of the audio's host: the count of
+    // rows that could not connect goes on until a body arrives.
     QString streamAddress;
     try {
         streamAddress = StreamURLFromReply(reply->text());
@@ -279,6 +362,83 @@ void DownloadQueue::streamAddressArrived()
         requestPlaylist(streamAddress);
     else
         startTransfer(streamAddress);
+}
+
+bool DownloadQueue::retryLater(const HttpError &error)
+{
+    Transfer &t = *m_active;
+    if (!isTransient(error, t.audioReply ? t.audioReply->status() : 0)
+        || t.retries >= static_cast<int>(m_host.retryPauses.size()))
+        return false;
+    const std::chrono::milliseconds pause = m_host.retryPauses[static_cast<std::size_t>(t.retries++)];
+    // The error may be the reply's own, which goes next.
+    const QString reason = QString::fromUtf8(error.what());
+    t.audioReply.reset();
+    if (t.hls) {
+        // The segment goes again from its start, on freshly signed addresses.
+        t.file.resize(t.doneBytes);
+    } else {
+        // The bytes so far stay; the next try asks for the rest.
+        t.file.close();
+        if (t.file.error() != QFileDevice::NoError) {
+            rowFailed(
+                tr("The file %1 could not be written: %2").arg(nativePath(t.file.fileName()), t.file.errorString()),
+                true);
+            return true;
+        }
+    }
+    const auto seconds = static_cast<int>((pause.count() + 999) / 1000);
+    m_downloads.setFailure(activePosition(), tr("Trying again in %1 s: %2").arg(seconds).arg(reason));
+    t.retryTimer.start(pause);
+    return true;
+}
+
+// The body changed since the work file's bytes came, or the server refused
+// the range: the work file is emptied and the whole body asked for.
+void DownloadQueue::startOver(const QString &streamAddress)
+{
+    Transfer &t = *m_active;
+    // Callers hand a copy of the address (HttpReply::address gives one):
+    // the reply goes next.
+    t.audioReply.reset();
+    t.file.close();
+    const int position = activePosition();
+    if (t.startedOver) {
+        rowFailed(tr("The file changed on the server each time it was asked for."), false);
+        return;
+    }
+    t.startedOver = true;
+    QFile::remove(t.file.fileName());
+    m_downloads.setWorkFile(position, {});
+    m_downloads.setProgress(position, 0);
+    startTransfer(streamAddress);
+}
+
+void DownloadQueue::failSoon(const QString &reason, bool stopsQueue)
+{
+    const quint64 rowId = activeRow();
+    QMetaObject::invokeMethod(
+        this,
+        [this, rowId, reason, stopsQueue] {
+            if (rowId != 0 && activeRow() == rowId)
+                rowFailed(reason, stopsQueue);
+        },
+        Qt::QueuedConnection);
+}
+
+// The words of a page that came instead of audio, read from the work file.
+QString DownloadQueue::notAudioReason(const HttpReply &reply)
+{
+    Transfer &t = *m_active;
+    QFile page(t.file.fileName());
+    QByteArray body;
+    if (page.open(QIODevice::ReadOnly) && page.seek(reply.startOffset()))
+        body = page.read(PageBytesRead);
+    const QString words = pageWords(body, t.pageType);
+    const QString host = QUrl(reply.address()).host();
+    return words.isEmpty()
+        ? tr("%1 sent a page (%2) instead of audio.").arg(host, QString::fromUtf8(t.pageType))
+        : tr("%1 sent a page (%2) instead of audio: %3").arg(host, QString::fromUtf8(t.pageType), words);
 }
 
 // Opens the row's work file: the one a paused transfer left, to go on with,
@@ -323,8 +483,13 @@ void DownloadQueue::startTransfer(const QString &streamAddress)
     qint64 resumeFrom = 0;
     if (!openWorkFile(/*resumable=*/true, &resumeFrom))
         return;
+    const DownloadRow &row = m_downloads.row(activePosition());
+    // A validator belongs to the bytes already in the work file.
+    const QByteArray validator = resumeFrom > 0 ? row.validator : QByteArray();
     m_downloads.setWorkFile(activePosition(), m_active->file.fileName());
-    m_active->audioReply = m_httpDownload.get(streamAddress, m_active->file, resumeFrom);
+    m_active->resumeFrom = resumeFrom;
+    m_active->pageType.clear();
+    m_active->audioReply = m_httpDownload.get(streamAddress, m_active->file, resumeFrom, validator);
     HttpReply *reply = m_active->audioReply.get();
     connect(reply, &HttpReply::workBegin, this, &DownloadQueue::transferBegan);
     connect(reply, &HttpReply::work, this, &DownloadQueue::transferProgressed);
@@ -351,6 +516,7 @@ void DownloadQueue::playlistArrived()
         requestFailed(*reply);
         return;
     }
+    m_connectFailures = 0;
     QList<HlsSegment> segments;
     try {
         segments = ParseHlsPlaylist(reply->text(), reply->address());
@@ -423,9 +589,9 @@ void DownloadQueue::updateEstimate()
 void DownloadQueue::segmentFinished()
 {
     Transfer &t = *m_active;
-    const std::unique_ptr<HttpReply> reply = std::move(t.audioReply);
-    if (const std::optional<HttpError> &error = reply->error()) {
-        if (error->kind() == HttpError::Kind::Destination) {
+    if (t.audioReply->error()) {
+        const HttpError error = *t.audioReply->error();
+        if (error.kind() == HttpError::Kind::Destination) {
             rowFailed(
                 tr("The file %1 could not be written: %2").arg(nativePath(t.file.fileName()), t.file.errorString()),
                 true);
@@ -433,16 +599,20 @@ void DownloadQueue::segmentFinished()
         }
         // Signed segment addresses expire like the stream address: a new
         // one signs the segments anew.
-        if (error->kind() == HttpError::Kind::Status && (error->status() == 403 || error->status() == 404)
+        if (error.kind() == HttpError::Kind::Status && (error.status() == 403 || error.status() == 404)
             && t.renewedAt != t.segment) {
+            t.audioReply.reset();
             t.renewedAt = t.segment;
             t.file.resize(t.doneBytes);
             requestStreamAddress();
             return;
         }
-        requestFailed(*reply);
+        if (retryLater(error))
+            return;
+        requestFailed(*t.audioReply);
         return;
     }
+    const std::unique_ptr<HttpReply> reply = std::move(t.audioReply);
     t.doneBytes += reply->received();
     t.doneDurationMs += t.segments[t.segment].durationMs;
     ++t.segment;
@@ -463,7 +633,52 @@ void DownloadQueue::transferBegan(qint64 totalSize)
         }
         return;
     }
+    m_connectFailures = 0;
     const int position = activePosition();
+    Transfer &t = *m_active;
+    HttpReply &reply = *t.audioReply;
+    if (isPageType(reply.contentType())) {
+        // An error page is small; its words are read once it is whole.
+        t.pageType = reply.contentType();
+        if (totalSize - reply.startOffset() > PageBytesRead) {
+            reply.abort();
+            failSoon(tr("%1 sent a page (%2) instead of audio.")
+                         .arg(QUrl(reply.address()).host(), QString::fromUtf8(t.pageType)),
+                     false);
+        }
+        return;
+    }
+    const DownloadRow &row = m_downloads.row(position);
+    if (reply.startOffset() > 0) {
+        if (row.announcedSize > 0 && reply.rangeTotal() >= 0 && reply.rangeTotal() != row.announcedSize) {
+            reply.abort();
+            const QString address = reply.address();
+            const quint64 rowId = t.rowId;
+            QMetaObject::invokeMethod(
+                this,
+                [this, rowId, address] {
+                    if (activeRow() == rowId)
+                        startOver(address);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+    } else {
+        m_downloads.setResumeCheck(position, reply.etag().isEmpty() ? reply.lastModified() : reply.etag(),
+                                   totalSize > 0 ? totalSize : -1);
+    }
+    if (totalSize > 0) {
+        const qint64 free = m_host.freeSpace ? m_host.freeSpace(t.folder) : QStorageInfo(t.folder).bytesAvailable();
+        const qint64 needed = totalSize - reply.startOffset();
+        if (free >= 0 && free < needed) {
+            reply.abort();
+            failSoon(tr("The disk of %1 has %2 free, and the file needs %3.")
+                         .arg(nativePath(t.folder), FormatByteString(static_cast<quint64>(free), bsfDefault),
+                              FormatByteString(static_cast<quint64>(needed), bsfDefault)),
+                     true);
+            return;
+        }
+    }
     m_active->startOffset = m_active->audioReply->startOffset();
     m_active->downloadMax = totalSize;
     if (totalSize > 0)
@@ -509,17 +724,39 @@ void DownloadQueue::transferProgressed(qint64 segmentBytes)
 
 void DownloadQueue::transferFinished()
 {
-    const HttpReply &reply = *m_active->audioReply;
+    Transfer &t = *m_active;
+    const HttpReply &reply = *t.audioReply;
     if (!reply.error()) {
+        if (!t.pageType.isEmpty()) {
+            t.file.close();
+            rowFailed(notAudioReason(reply), false);
+            return;
+        }
         finishFile();
         return;
     }
-    if (reply.error()->kind() == HttpError::Kind::Destination) {
-        const QFile &file = m_active->file;
+    const HttpError &error = *reply.error();
+    if (error.kind() == HttpError::Kind::Destination) {
+        const QFile &file = t.file;
         rowFailed(tr("The file %1 could not be written: %2").arg(nativePath(file.fileName()), file.errorString()),
                   true);
         return;
     }
+    if (error.kind() == HttpError::Kind::Status && error.status() == 416 && t.resumeFrom > 0) {
+        // Nothing is left past the end: a work file that holds the whole
+        // announced body is complete.
+        const qint64 announced = m_downloads.row(activePosition()).announcedSize;
+        if (announced > 0 && t.resumeFrom == announced) {
+            t.audioReply.reset();
+            t.startOffset = t.resumeFrom;
+            finishFile();
+            return;
+        }
+        startOver(reply.address());
+        return;
+    }
+    if (retryLater(error))
+        return;
     requestFailed(reply);
 }
 
@@ -534,11 +771,11 @@ void DownloadQueue::finishFile()
                   true);
         return;
     }
+    t.tagging = true;
     if (!m_host.writeTags || !m_host.writeTags()) {
         placeFile({});
         return;
     }
-    t.tagging = true;
     const TrackTags &tags = m_downloads.row(activePosition()).tags;
     const QString cover = tags.artworkAddress.isEmpty() ? tags.listedArtworkAddress : tags.artworkAddress;
     if (cover.isEmpty() || !m_host.artwork) {
@@ -587,20 +824,27 @@ void DownloadQueue::coverArrived()
 void DownloadQueue::tagFile(const CoverPicture &cover, QString problem)
 {
     Transfer &t = *m_active;
+    t.tagCopy = u"%1.tag%2"_s.arg(t.file.fileName()).arg(++m_tagCopies);
+    t.tagCanceled = std::make_shared<std::atomic<bool>>(false);
     t.tagWriter = std::make_unique<QFutureWatcher<QString>>();
     connect(t.tagWriter.get(), &QFutureWatcherBase::finished, this, [this, problem]() mutable {
         Transfer &active = *m_active;
-        const QString failure = active.tagWriter->result();
+        QString failure = active.tagWriter->result();
         active.tagWriter.reset();
+        // The copy replaces the work file in one step: until then the work
+        // file holds the audio as it arrived.
+        if (failure.isEmpty() && !MoveIntoPlace(active.tagCopy, active.file.fileName(), /*replace=*/true, &failure))
+            QFile::remove(active.tagCopy);
         if (!failure.isEmpty())
             problem = tr("The tags of %1 could not be written: %2").arg(nativePath(active.file.fileName()), failure);
         placeFile(problem);
     });
     // The worker has its own copies: the row may change or go meanwhile.
     t.tagWriter->setFuture(
-        QtConcurrent::run([path = t.file.fileName(), tags = m_downloads.row(activePosition()).tags, cover] {
+        QtConcurrent::run([path = t.file.fileName(), copy = t.tagCopy, tags = m_downloads.row(activePosition()).tags,
+                           cover, canceled = t.tagCanceled] {
             QString failure;
-            return WriteTrackTags(path, tags, cover, &failure) ? QString() : failure;
+            return WriteTaggedCopy(path, copy, tags, cover, &failure, canceled.get()) ? QString() : failure;
         }));
 }
 
@@ -619,9 +863,9 @@ void DownloadQueue::placeFile(const QString &tagProblem)
     }
     QString problem;
     if (!MoveIntoPlace(t.file.fileName(), target, /*replace=*/target == previous, &problem)) {
-        rowFailed(
-            tr("The file %1 could not be named %2: %3").arg(nativePath(t.file.fileName()), nativePath(target), problem),
-            false);
+        rowFailed(tr("The file %1 could not be named %2: %3. It is kept whole; start the row again to name it.")
+                      .arg(nativePath(t.file.fileName()), nativePath(target), problem),
+                  false, /*keepWholeBody=*/true);
         return;
     }
     // A restarted row's earlier copy under another name is replaced too.
@@ -654,11 +898,11 @@ void DownloadQueue::requestFailed(const HttpReply &reply, bool carriesClientId)
         emit clientIdRefused(reason);
 }
 
-void DownloadQueue::rowFailed(const QString &reason, bool stopsQueue)
+void DownloadQueue::rowFailed(const QString &reason, bool stopsQueue, bool keepWholeBody)
 {
     const int position = activePosition();
     const QString fileName = position >= 0 ? m_downloads.row(position).fileName : QString();
-    dropActive(/*keepWorkFile=*/false);
+    dropActive(/*keepWorkFile=*/keepWholeBody);
     m_downloads.setState(position, DownloadState::Error);
     m_downloads.setFailure(position, reason);
     emit failureChanged(u"%1: %2"_s.arg(fileName, reason));
@@ -686,17 +930,22 @@ void DownloadQueue::dropActive(bool keepWorkFile)
     active->playlistReply.reset();
     active->audioReply.reset();
     active->coverReply.reset();
-    // A tag being written is let finish, as the work file is removed next
-    // and a new transfer of the row may open it again: a short wait, and
-    // only for a command given in that moment.
+    // A tagged copy being written is not waited for: the worker stops at
+    // its next block and its copy goes once it has.
     if (active->tagWriter) {
-        active->tagWriter->disconnect(this);
-        active->tagWriter->waitForFinished();
+        active->tagCanceled->store(true);
+        QFutureWatcher<QString> *writer = active->tagWriter.release();
+        writer->disconnect(this);
+        connect(writer, &QFutureWatcherBase::finished, writer, [writer, copy = active->tagCopy] {
+            QFile::remove(copy);
+            writer->deleteLater();
+        });
     }
-    // A whole body waits only for its tags: a paused row fetches it anew
-    // rather than resuming past its end.
-    if (active->tagging)
-        keepWorkFile = false;
+    // A whole body waits only for its tags and name: the row's next start
+    // gives it them.
+    const int position = m_downloads.positionOf(active->rowId);
+    if (active->tagging && keepWorkFile)
+        m_downloads.setBodyWhole(position, true);
     // A paused HLS stream keeps its whole segments only: it goes on at the
     // first one not yet whole.
     if (keepWorkFile && active->hls && active->file.isOpen())
@@ -707,7 +956,7 @@ void DownloadQueue::dropActive(bool keepWorkFile)
     if (keepWorkFile || active->file.fileName().isEmpty())
         return;
     QFile::remove(active->file.fileName());
-    m_downloads.setWorkFile(m_downloads.positionOf(active->rowId), {});
+    m_downloads.setWorkFile(position, {});
 }
 
 void DownloadQueue::removeWorkFile(int position)
@@ -749,6 +998,46 @@ void DownloadQueue::start(quint64 rowId)
     if (position < 0 || m_downloads.state(position) != DownloadState::Paused)
         return;
     resetRow(position, DownloadState::Waiting);
+}
+
+void DownloadQueue::startAgain(quint64 rowId)
+{
+    const int position = m_downloads.positionOf(rowId);
+    if (position < 0)
+        return;
+    const DownloadState state = m_downloads.state(position);
+    if (state == DownloadState::Paused || state == DownloadState::Canceled || state == DownloadState::Error)
+        resetRow(position, DownloadState::Waiting);
+}
+
+void DownloadQueue::startAll()
+{
+    for (int i = 0; i < m_downloads.rowCount(); ++i)
+        startAgain(m_downloads.rowId(i));
+}
+
+void DownloadQueue::retryFailed()
+{
+    for (int i = 0; i < m_downloads.rowCount(); ++i) {
+        if (m_downloads.state(i) == DownloadState::Error)
+            startAgain(m_downloads.rowId(i));
+    }
+}
+
+DownloadQueue::Progress DownloadQueue::progress() const
+{
+    Progress progress;
+    for (int i = 0; i < m_downloads.rowCount(); ++i) {
+        const DownloadRow &row = m_downloads.row(i);
+        if (row.state == DownloadState::Canceled || row.state == DownloadState::Error)
+            continue;
+        ++progress.queued;
+        if (row.state == DownloadState::Finished)
+            ++progress.done;
+        else if (row.size > 0)
+            progress.remainingBytes += row.size - row.size * row.progress / 100;
+    }
+    return progress;
 }
 
 void DownloadQueue::cancel(quint64 rowId)
@@ -840,8 +1129,10 @@ void DownloadQueue::shutDown(bool keepWorkFiles)
 {
     m_timer.stop();
     dropActive(keepWorkFiles);
+    // A whole body that could not be named stays: its row told the user so.
     for (int i = 0; i < m_downloads.rowCount() && !keepWorkFiles; ++i) {
-        if (m_downloads.state(i) != DownloadState::Finished)
+        const DownloadRow &row = m_downloads.row(i);
+        if (row.state != DownloadState::Finished && !(row.state == DownloadState::Error && row.bodyWhole))
             removeWorkFile(i);
     }
     m_passRunning = false;

@@ -6,8 +6,10 @@
 #include <QString>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "service/RetryPolicy.h"
 
@@ -15,6 +17,7 @@ class ClientIdRecovery;
 struct CoverPicture;
 class DownloadListModel;
 class HttpChannel;
+class HttpError;
 class HttpReply;
 enum class DownloadState;
 
@@ -34,9 +37,17 @@ enum class DownloadState;
 // resumes it; Cancel, Restart, Delete and Clear remove them, and so does
 // shutDown unless the list is kept.
 //
-// Tags: once the body is whole, the row's cover is fetched and the work file
-// gets its ID3 tag before it takes its name. Nothing about the tags fails a
-// row; what went wrong with them is in the finished row's tooltip.
+// Tags: once the body is whole, the row's cover is fetched and a tagged copy
+// of the work file is written on a worker thread; the copy replaces the work
+// file only once it is whole, so a disk that fills up costs the tags, never
+// the audio. Nothing about the tags fails a row; what went wrong with them is
+// in the finished row's tooltip. A whole body is kept by Pause, and by a
+// final name that cannot be given: the row's next start tags and names it.
+//
+// Breaks: a body that breaks off, falls silent or meets a 5xx is tried again
+// after a pause (retryPauses), from where it broke, on a fresh stream
+// address; a resume carries If-Range, and a body that changed meanwhile
+// starts over. An answer that is a page rather than audio fails the row.
 class DownloadQueue final : public QObject
 {
     Q_OBJECT
@@ -61,6 +72,23 @@ public:
         std::function<bool()> writeTags;
         // Fetches the cover for the tags; none: files are tagged without.
         HttpChannel *artwork = nullptr;
+        // The pauses before a transfer that broke off is tried again, one
+        // per try.
+        std::vector<std::chrono::milliseconds> retryPauses{std::chrono::seconds(2), std::chrono::seconds(4),
+                                                           std::chrono::seconds(8)};
+        // The bytes free on the disk of a folder, or -1 when unknown; empty:
+        // the system's figure.
+        std::function<qint64(const QString &folder)> freeSpace;
+    };
+
+    // How far the queue has come: rows finished of the rows queued (all but
+    // canceled and failed ones), and the bytes the unfinished ones still
+    // need, as far as their sizes are known.
+    struct Progress
+    {
+        int done = 0;
+        int queued = 0;
+        qint64 remainingBytes = 0;
     };
 
     DownloadQueue(DownloadListModel &downloads, HttpChannel &httpSearch, HttpChannel &httpDownload, Host host,
@@ -92,6 +120,13 @@ public:
     void start(quint64 rowId);
     void cancel(quint64 rowId);
     void restart(quint64 rowId);
+    // A paused, canceled or failed row waits again; a row whose work file
+    // is kept goes on with it.
+    void startAgain(quint64 rowId);
+    // startAgain for every such row, or for the failed ones only.
+    void startAll();
+    void retryFailed();
+    Progress progress() const;
     void remove(quint64 rowId);
     void clear();
     void cancelAll();
@@ -146,7 +181,16 @@ private:
     void coverArrived();
     void tagFile(const CoverPicture &cover, QString problem);
     void placeFile(const QString &tagProblem);
-    void rowFailed(const QString &reason, bool stopsQueue);
+    // A whole body is kept when keepWholeBody is set: the row says why it
+    // could not be finished, and its next start goes on from there.
+    void rowFailed(const QString &reason, bool stopsQueue, bool keepWholeBody = false);
+    // rowFailed once the current handler has returned: for a reply that is
+    // aborted from its own workBegin, which then emits nothing more.
+    void failSoon(const QString &reason, bool stopsQueue);
+    bool retryLater(const HttpError &error);
+    void startOver(const QString &streamAddress);
+    void takeWholeBody();
+    QString notAudioReason(const HttpReply &reply);
     void requestFailed(const HttpReply &reply, bool carriesClientId = false);
     void pauseWaitingRows(const QString &reason);
     // Ends what the queue does for the active row: the reply goes, the work
@@ -175,5 +219,6 @@ private:
     bool m_continueScheduled = false;
     int m_position = 0;
     int m_connectFailures = 0;
+    int m_tagCopies = 0;
     std::unique_ptr<Transfer> m_active;
 };

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+
 struct TrackTags;
 
 // A cover picture for the tags: its bytes and their MIME type.
@@ -16,10 +18,19 @@ struct CoverPicture
 // when they are neither.
 QString PictureMimeType(const QByteArray &bytes);
 
-// Writes an ID3v2.4 tag at the start of an MP3 file: the track's title,
-// artist, album, genre, date, web address and, when given, its cover. Texts
-// go in UTF-8. An ID3v2 tag the file already begins with is replaced; what
-// follows it is left byte for byte as it was, so the audio is the one that
-// arrived. Empty fields write no frame. False, with the reason, when the
-// file cannot be read or written.
+// Writes a copy of an MP3 file (at copyPath) that begins with an ID3v2.4 tag:
+// the track's title, artist, album, genre, date, web address and, when given,
+// its cover. Texts go in UTF-8. An ID3v2 tag the file already begins with is
+// replaced; what follows it is copied byte for byte, so the audio is the one
+// that arrived. Empty fields write no frame. The file at path is only read:
+// every write goes to the copy and is checked, down to the copy's size, so
+// that a disk that fills up costs the tags and never the audio. False, with
+// the reason, when the copy could not be made whole; the copy is then gone.
+// A set cancel ends the work early (false, without a reason).
+bool WriteTaggedCopy(const QString &path, const QString &copyPath, const TrackTags &tags, const CoverPicture &cover,
+                     QString *failure, const std::atomic<bool> *cancel = nullptr);
+
+// The same tag written into the file at path itself, through a copy that
+// replaces it in one step once it is whole: the file is either tagged or
+// left as it was.
 bool WriteTrackTags(const QString &path, const TrackTags &tags, const CoverPicture &cover, QString *failure);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <optional>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -109,18 +111,27 @@ QByteArray charsetOf(const char *contentType)
     return charset;
 }
 
-// The first byte of a "Content-Range: bytes N-M/T" header line, or -1.
-qint64 rangeStartOf(const QByteArray &line)
+// The value of a header line of that name, or nothing.
+std::optional<QByteArray> headerValue(const QByteArray &line, const char *name)
 {
     const qsizetype colon = line.indexOf(':');
-    if (colon < 0 || line.left(colon).trimmed().compare("Content-Range", Qt::CaseInsensitive) != 0)
-        return -1;
-    const QByteArray value = line.mid(colon + 1).trimmed();
+    if (colon < 0 || line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return line.mid(colon + 1).trimmed();
+}
+
+// The first byte and the total of a "Content-Range: bytes N-M/T" value; -1
+// for what it does not name ("*" for the total).
+std::pair<qint64, qint64> contentRangeOf(const QByteArray &value)
+{
     if (!value.toLower().startsWith("bytes "))
-        return -1;
+        return {-1, -1};
     bool ok = false;
     const qint64 start = value.mid(6, value.indexOf('-') - 6).trimmed().toLongLong(&ok);
-    return ok ? start : -1;
+    bool totalOk = false;
+    const qsizetype slash = value.indexOf('/');
+    const qint64 total = slash < 0 ? -1 : value.mid(slash + 1).trimmed().toLongLong(&totalOk);
+    return {ok ? start : -1, totalOk ? total : -1};
 }
 
 } // namespace
@@ -135,6 +146,7 @@ struct HttpTransfer
     QIODevice *destination = nullptr; // null for the memory form
     qint64 bodyLimit = 0; // the memory form's
     qint64 resumeFrom = 0;
+    QByteArray ifRange;
     std::unique_ptr<CURL, EasyDeleter> handle;
     std::unique_ptr<curl_slist, ListDeleter> headers;
     bool added = false;
@@ -173,7 +185,7 @@ struct HttpChannel::Private
     ~Private();
 
     std::unique_ptr<HttpReply> start(const QString &address, QIODevice *destination, qint64 resumeFrom,
-                                     qint64 bodyLimit);
+                                     qint64 bodyLimit, const QByteArray &ifRange = {});
     std::unique_ptr<HttpReply> failedAtOnce(std::unique_ptr<HttpReply> reply, const HttpError &error);
     bool openMulti();
     void configure(HttpTransfer &transfer);
@@ -307,7 +319,7 @@ bool HttpChannel::Private::openMulti()
 }
 
 std::unique_ptr<HttpReply> HttpChannel::Private::start(const QString &address, QIODevice *destination,
-                                                       qint64 resumeFrom, qint64 bodyLimit)
+                                                       qint64 resumeFrom, qint64 bodyLimit, const QByteArray &ifRange)
 {
     auto replyData = std::make_unique<HttpReply::Private>();
     replyData->address = address;
@@ -325,6 +337,7 @@ std::unique_ptr<HttpReply> HttpChannel::Private::start(const QString &address, Q
     transfer->destination = destination;
     transfer->resumeFrom = resumeFrom;
     transfer->bodyLimit = bodyLimit;
+    transfer->ifRange = ifRange;
     transfer->handle.reset(curl_easy_init());
     if (!transfer->handle) {
         return failedAtOnce(std::move(reply),
@@ -401,6 +414,9 @@ void HttpChannel::Private::configure(HttpTransfer &transfer)
     curl_easy_setopt(h, CURLOPT_USERAGENT, userAgent.toUtf8().constData());
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout.count()));
     transfer.headers.reset(curl_slist_append(nullptr, (u"Accept: "_s + accept).toUtf8().constData()));
+    // Appending keeps the list's head; a failed append leaves the list as it was.
+    if (transfer.resumeFrom > 0 && !transfer.ifRange.isEmpty())
+        curl_slist_append(transfer.headers.get(), ("If-Range: " + transfer.ifRange).constData());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, transfer.headers.get());
     // CURLOPT_RANGE rather than CURLOPT_RESUME_FROM_LARGE: the latter fails a
     // server that answers with the whole body, which this channel accepts.
@@ -887,21 +903,37 @@ size_t HttpChannel::Private::takeHeader(HttpTransfer *transfer, const char *buff
         return 0;
     transfer->lastActivity = Clock::now();
     const QByteArray line(buffer, static_cast<qsizetype>(length));
+    HttpReply::Private &r = *reply->d;
     if (line.startsWith("HTTP/")) {
         transfer->statusLine = line.trimmed();
         transfer->location.clear();
         transfer->rangeStart = -1;
+        r.contentType.clear();
+        r.etag.clear();
+        r.lastModified.clear();
+        r.rangeTotal = -1;
         return length;
     }
     if (line.size() > 12 && qstrnicmp(line.constData(), "Retry-After:", 12) == 0)
-        reply->d->retryAfter = line.mid(12).trimmed();
+        r.retryAfter = line.mid(12).trimmed();
     if (line.size() > 9 && qstrnicmp(line.constData(), "Location:", 9) == 0)
         transfer->location = line.mid(9).trimmed();
     // Trailers of a chunked body end with a blank line too; the body has
     // begun only once.
     if (!line.trimmed().isEmpty() || transfer->bodyBegun) {
-        if (const qint64 start = rangeStartOf(line); start >= 0)
+        if (transfer->bodyBegun)
+            return length;
+        if (const auto range = headerValue(line, "Content-Range")) {
+            const auto [start, total] = contentRangeOf(*range);
             transfer->rangeStart = start;
+            r.rangeTotal = total;
+        } else if (const auto type = headerValue(line, "Content-Type")) {
+            r.contentType = *type;
+        } else if (const auto etag = headerValue(line, "ETag")) {
+            r.etag = *etag;
+        } else if (const auto modified = headerValue(line, "Last-Modified")) {
+            r.lastModified = *modified;
+        }
         return length;
     }
 
@@ -910,7 +942,6 @@ size_t HttpChannel::Private::takeHeader(HttpTransfer *transfer, const char *buff
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 100 && status < 200)
         return length;
-    HttpReply::Private &r = *reply->d;
     r.status = static_cast<int>(status);
     if (status < 200 || status > 299) {
         transfer->refusedStatus = static_cast<int>(status);
@@ -1061,9 +1092,10 @@ std::unique_ptr<HttpReply> HttpChannel::get(const QString &address, qint64 bodyL
     return d->start(address, nullptr, 0, bodyLimit);
 }
 
-std::unique_ptr<HttpReply> HttpChannel::get(const QString &address, QIODevice &destination, qint64 resumeFrom)
+std::unique_ptr<HttpReply> HttpChannel::get(const QString &address, QIODevice &destination, qint64 resumeFrom,
+                                            const QByteArray &ifRange)
 {
-    return d->start(address, &destination, resumeFrom, 0);
+    return d->start(address, &destination, resumeFrom, 0, ifRange);
 }
 
 void HttpChannel::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds idle)

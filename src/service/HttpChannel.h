@@ -41,9 +41,12 @@ public:
     // Stream form: the body is written into destination as it arrives. With
     // resumeFrom above 0 the request asks for the bytes from that offset on;
     // a server that sends the whole body instead has the destination emptied
-    // first (it must then be a QFileDevice or support seek(0)). The
-    // destination must outlive the reply.
-    [[nodiscard]] std::unique_ptr<HttpReply> get(const QString &address, QIODevice &destination, qint64 resumeFrom = 0);
+    // first (it must then be a QFileDevice or support seek(0)). A resuming
+    // request with ifRange (an ETag or Last-Modified the first answer gave)
+    // carries it as If-Range: a server whose resource changed since then
+    // sends the whole new body. The destination must outlive the reply.
+    [[nodiscard]] std::unique_ptr<HttpReply> get(const QString &address, QIODevice &destination, qint64 resumeFrom = 0,
+                                                 const QByteArray &ifRange = {});
 
     // Limits that turn a silent server into a failed request: the time to
     // make the connection (TLS handshake included) and the longest stretch

@@ -59,6 +59,26 @@ QByteArray HttpReply::retryAfter() const
     return d->retryAfter;
 }
 
+QByteArray HttpReply::contentType() const
+{
+    return d->contentType;
+}
+
+QByteArray HttpReply::etag() const
+{
+    return d->etag;
+}
+
+QByteArray HttpReply::lastModified() const
+{
+    return d->lastModified;
+}
+
+qint64 HttpReply::rangeTotal() const
+{
+    return d->rangeTotal;
+}
+
 QString HttpReply::redirectAddress() const
 {
     return d->redirectAddress;

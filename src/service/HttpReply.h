@@ -52,6 +52,15 @@ public:
     // The server's Retry-After header, as sent; empty when there was none.
     QByteArray retryAfter() const;
 
+    // What the server said of the body, once workBegin() was emitted: its
+    // Content-Type as sent, its validators (ETag, Last-Modified; empty when
+    // absent), and for a 206 the whole resource's size that Content-Range
+    // names (-1 when it names none).
+    QByteArray contentType() const;
+    QByteArray etag() const;
+    QByteArray lastModified() const;
+    qint64 rangeTotal() const;
+
     // Where a redirect (a 3xx status, which fails the request: the channel
     // follows none) points, as an absolute address; empty when it names none.
     QString redirectAddress() const;

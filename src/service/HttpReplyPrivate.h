@@ -32,5 +32,9 @@ struct HttpReply::Private
     qint64 startOffset = 0;
     qint64 received = 0;
     QByteArray retryAfter;
+    QByteArray contentType;
+    QByteArray etag;
+    QByteArray lastModified;
+    qint64 rangeTotal = -1;
     QString redirectAddress;
 };

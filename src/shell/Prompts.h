@@ -33,7 +33,7 @@ public:
                          std::function<void(const QString &)> accepted) = 0;
     // The folder picker, opening at start: chosen gets a folder only.
     virtual void pickFolder(QWidget *parent, const QString &start, std::function<void(const QString &)> chosen) = 0;
-    // The shell's "open" of a file.
+    // The shell's "open" of a file or a folder.
     virtual void openFile(const QString &path) = 0;
     // Whether the desktop has a system tray to minimise into; asked at each
     // use, as a tray may come and go.

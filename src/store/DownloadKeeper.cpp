@@ -19,6 +19,9 @@ DownloadRow RowAfterRestart(DownloadRow row)
     if (!work.isFile()) {
         row.workFile.clear();
         row.segmentsDone = 0;
+        row.validator.clear();
+        row.announcedSize = -1;
+        row.bodyWhole = false;
         if (row.state != DownloadState::Finished)
             row.progress = 0;
         return row;

@@ -70,6 +70,13 @@ const std::vector<std::vector<QString>> &migrations()
                 SELECT track_id, file_name, CAST(strftime('%s', 'now') AS INTEGER) * 1000
                 FROM downloads WHERE state = 3 AND track_id <> '' ORDER BY place)"_s,
         },
+        // 3: what a resume checks the work file's bytes against, and whether
+        // they are the whole body.
+        {
+            u"ALTER TABLE downloads ADD COLUMN validator BLOB NOT NULL DEFAULT x''"_s,
+            u"ALTER TABLE downloads ADD COLUMN announced_size INTEGER NOT NULL DEFAULT -1"_s,
+            u"ALTER TABLE downloads ADD COLUMN body_whole INTEGER NOT NULL DEFAULT 0"_s,
+        },
     };
     return steps;
 }
@@ -126,18 +133,26 @@ const std::vector<RowColumn> &rowColumns()
          [](DownloadRow &r, const QVariant &v) { r.tags.webAddress = v.toString(); }},
         {u"artwork_address"_s, [](const DownloadRow &r) { return QVariant(r.tags.artworkAddress); },
          [](DownloadRow &r, const QVariant &v) { r.tags.artworkAddress = v.toString(); }},
+        {u"validator"_s, [](const DownloadRow &r) { return QVariant(r.validator); },
+         [](DownloadRow &r, const QVariant &v) { r.validator = v.toByteArray(); }},
+        {u"announced_size"_s, [](const DownloadRow &r) { return QVariant(r.announcedSize); },
+         [](DownloadRow &r, const QVariant &v) { r.announcedSize = v.toLongLong(); }},
+        {u"body_whole"_s, [](const DownloadRow &r) { return QVariant(r.bodyWhole); },
+         [](DownloadRow &r, const QVariant &v) { r.bodyWhole = v.toBool(); }},
         {u"listed_artwork_address"_s, [](const DownloadRow &r) { return QVariant(r.tags.listedArtworkAddress); },
          [](DownloadRow &r, const QVariant &v) { r.tags.listedArtworkAddress = v.toString(); }},
     };
     return columns;
 }
 
-// A text column is NOT NULL: an empty QString binds as NULL, so it is bound
-// as an empty string.
+// Text and blob columns are NOT NULL: a null QString or QByteArray binds as
+// NULL, so it is bound as an empty one.
 QVariant bindable(QVariant value)
 {
     if (value.typeId() == QMetaType::QString && value.toString().isNull())
         return QVariant(u""_s);
+    if (value.typeId() == QMetaType::QByteArray && value.toByteArray().isNull())
+        return QVariant(QByteArray(""));
     return value;
 }
 

@@ -5,6 +5,7 @@
 #include "downloads/DownloadQueue.h"
 #include "downloads/ProgressBarPainter.h"
 #include "downloads/ProgressDelegate.h"
+#include "format/ByteStringFormat.h"
 #include "service/HttpChannel.h"
 #include "service/ServiceAddresses.h"
 #include "service/ServiceContext.h"
@@ -367,7 +368,7 @@ private slots:
             QString name;
             bool clashes;
         } cases[] = {
-            {1, u"../x"_s, u".. x.mp3"_s, false},
+            {1, u"../x"_s, u"x.mp3"_s, false},
             {1, u"a/b"_s, u"a b.mp3"_s, false},
             // The colon is cleaned out too, into the name just given.
             {2, u"a:b"_s, u"Other.mp3"_s, true},
@@ -408,29 +409,134 @@ private slots:
         QVERIFY(m_prompts->textsAsked.isEmpty());
     }
 
+    // Open File and Show in Folder use the row's own file, wherever the
+    // download folder has moved since it finished.
     void openFileOpensOnlyFinishedFilesOnDisk()
     {
         DownloadListModel &rows = downloads();
-        rows.append(rowOf(u"here.mp3"_s, DownloadState::Finished));
-        rows.append(rowOf(u"gone.mp3"_s, DownloadState::Finished));
-        rows.append(rowOf(u"paused.mp3"_s, DownloadState::Paused));
+        const QString folder = m_folder->path() + u'/';
+        for (const auto &[name, state] :
+             {std::pair{u"here.mp3"_s, DownloadState::Finished}, std::pair{u"gone.mp3"_s, DownloadState::Finished},
+              std::pair{u"paused.mp3"_s, DownloadState::Paused}}) {
+            DownloadRow row = rowOf(name, state);
+            if (state == DownloadState::Finished)
+                row.finishedFile = folder + name;
+            rows.append(row);
+        }
         for (const QString &name : {u"here.mp3"_s, u"paused.mp3"_s})
             writeFile(name, {});
+        QTemporaryDir elsewhere;
+        m_window->SetDownloadFolder(elsewhere.path() + u'/');
         QTreeView *view = downloadsView();
 
         selectRows(view, {0});
         run(&Commands::opendownload);
-        QCOMPARE(m_prompts->opened, QStringList({m_folder->path() + u"/here.mp3"_s}));
+        QCOMPARE(m_prompts->opened, QStringList({folder + u"here.mp3"_s}));
+        choose(u"Show in Folder"_s);
+        QCOMPARE(m_prompts->opened, QStringList({folder + u"here.mp3"_s, m_folder->path()}));
 
         selectRows(view, {1});
         run(&Commands::opendownload);
         QCOMPARE(m_prompts->asked.size(), 1);
         QCOMPARE(m_prompts->asked.front().text, u"File not found!"_s);
+        run(&Commands::showinfolder);
+        QCOMPARE(m_prompts->asked.size(), 2);
 
         selectRows(view, {2});
         run(&Commands::opendownload);
-        QCOMPARE(m_prompts->opened.size(), 1);
-        QCOMPARE(m_prompts->asked.size(), 1);
+        run(&Commands::showinfolder);
+        QCOMPARE(m_prompts->opened.size(), 2);
+        QCOMPARE(m_prompts->asked.size(), 2);
+    }
+
+    // Start All and Retry Failed act on every row, whatever is selected; the
+    // tray icon's tooltip tells how far the queue has come.
+    void startAllRetryFailedAndTheTrayTooltip()
+    {
+        DownloadListModel &rows = downloads();
+        const DownloadState states[] = {DownloadState::Paused, DownloadState::Finished, DownloadState::Error,
+                                        DownloadState::Canceled};
+        for (int i = 0; i < 4; ++i) {
+            DownloadRow row = rowOf(u"%1.mp3"_s.arg(i), states[i]);
+            row.size = 1000 * 1000;
+            rows.append(row);
+        }
+        auto *tray = m_window->findChild<QSystemTrayIcon *>(u"TrayIcon"_s);
+        QVERIFY2(tray->toolTip().contains(u"Downloads done: 1 of 2"_s), qPrintable(tray->toolTip()));
+        downloadsView()->clearSelection();
+
+        choose(u"Retry Failed"_s);
+        QCOMPARE(
+            statuses(),
+            QStringList({u"0.mp3 Paused 0"_s, u"1.mp3 Finished! 0"_s, u"2.mp3 Waiting 0"_s, u"3.mp3 Canceled 0"_s}));
+        QVERIFY(downloadTimer()->isActive());
+        QVERIFY2(tray->toolTip().contains(u"Downloads done: 1 of 3"_s), qPrintable(tray->toolTip()));
+
+        choose(u"Start All"_s);
+        QCOMPARE(
+            statuses(),
+            QStringList({u"0.mp3 Waiting 0"_s, u"1.mp3 Finished! 0"_s, u"2.mp3 Waiting 0"_s, u"3.mp3 Waiting 0"_s}));
+        QVERIFY2(tray->toolTip().contains(u"Downloads done: 1 of 4"_s), qPrintable(tray->toolTip()));
+        QVERIFY2(tray->toolTip().contains(FormatByteString(3 * 1000 * 1000, bsfDefault)), qPrintable(tray->toolTip()));
+    }
+
+    // A queue left alone: two transfers break off once, one answer is an
+    // error page, and three rows in a row cannot reach their audio host. It
+    // ends with every good file whole, the broken ones continued by range,
+    // no page saved as audio and the rows after the unreachable ones paused.
+    void aQueueWithFaultsEndsWithEveryGoodFileWhole()
+    {
+        for (const qint64 id : {51, 52})
+            server().setFault(audioPath(id), Fault::ResetMidBody, 1);
+        server().setReply(
+            audioPath(53),
+            CannedReply{
+                200, "text/html; charset=utf-8", "<html><title>Quota</title><p>Come back tomorrow</p></html>", {}});
+        for (const qint64 id : {55, 56, 57}) {
+            server().setReply(streamPath(id),
+                              CannedReply{200,
+                                          "application/json",
+                                          "{\"url\":\"https://127.0.0.1:1/audio/" + QByteArray::number(id) + ".mp3\"}",
+                                          {}});
+        }
+        queue({{50, u"Good"_s},
+               {51, u"Broken A"_s, 64 * 1024},
+               {52, u"Broken B"_s, 64 * 1024},
+               {53, u"Page"_s},
+               {54, u"Good Two"_s},
+               {55, u"Far A"_s},
+               {56, u"Far B"_s},
+               {57, u"Far C"_s},
+               {58, u"After"_s}});
+        const auto settled = [this] {
+            for (const QString &status : statuses()) {
+                if (status.contains(u"Waiting"_s) || status.contains(u"Downloading"_s))
+                    return false;
+            }
+            return true;
+        };
+        // Each broken transfer waits two seconds before it goes on.
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 2 * Deadline);
+
+        const DownloadListModel &rows = downloads();
+        const DownloadState expected[] = {DownloadState::Finished, DownloadState::Finished, DownloadState::Finished,
+                                          DownloadState::Error,    DownloadState::Finished, DownloadState::Error,
+                                          DownloadState::Error,    DownloadState::Error,    DownloadState::Paused};
+        for (int i = 0; i < rows.rowCount(); ++i)
+            QVERIFY2(rows.row(i).state == expected[i], qPrintable(rows.row(i).fileName + u' ' + rows.row(i).failure));
+        for (const auto &[name, id] : {std::pair{u"Good.mp3"_s, 50}, std::pair{u"Broken A.mp3"_s, 51},
+                                       std::pair{u"Broken B.mp3"_s, 52}, std::pair{u"Good Two.mp3"_s, 54}})
+            QCOMPARE(audioIn(name), server().audioBody(id));
+        for (const qint64 id : {51, 52}) {
+            const QList<RecordedRequest> audio = server().requestsTo(audioPath(id));
+            QCOMPARE(audio.size(), 2);
+            QVERIFY(audio[1].header("Range").startsWith("bytes="));
+            QVERIFY(audio[1].header("Range") != "bytes=0-");
+        }
+        QVERIFY(rows.row(3).failure.contains(u"Come back tomorrow"_s));
+        QVERIFY(!QFileInfo::exists(m_folder->filePath(u"Page.mp3"_s)));
+        QVERIFY(rows.row(8).failure.contains(u"connect"_s, Qt::CaseInsensitive));
+        QVERIFY(server().requestsTo(streamPath(58)).isEmpty());
     }
 
     void keysOnTheList()

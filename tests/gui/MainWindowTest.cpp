@@ -150,8 +150,9 @@ private slots:
         QCOMPARE(menuEntries(window->findChild<QMenu *>(u"PopupSearch"_s)),
                  QStringList({u"Add to Downloads"_s, u"Download Again"_s, u"-"_s, u"Select All"_s, u"Select None"_s}));
         QCOMPARE(menuEntries(window->findChild<QMenu *>(u"PopupDownloads"_s)),
-                 QStringList({u"Rename"_s, u"-"_s, u"Start"_s, u"Pause"_s, u"Cancel"_s, u"Restart"_s, u"-"_s,
-                              u"Open File"_s, u"-"_s, u"Delete"_s, u"Clear"_s}));
+                 QStringList({u"Rename"_s, u"-"_s, u"Start"_s, u"Pause"_s, u"Cancel"_s, u"Restart"_s, u"Start All"_s,
+                              u"Retry Failed"_s, u"-"_s, u"Open File"_s, u"Show in Folder"_s, u"-"_s, u"Delete"_s,
+                              u"Clear"_s}));
         QCOMPARE(menuEntries(window->findChild<QMenu *>(u"TrayPopup"_s)),
                  QStringList({u"Restore.."_s, u"-"_s, u"Cancel all downloads"_s, u"-"_s, u"Exit Wavecrate.."_s}));
 
@@ -208,6 +209,9 @@ private slots:
         command("restart", "Downloads Popup", "Restart", -1);
         command("delete", "Downloads Popup", "Delete", -1);
         command("opendownload", "Downloads Popup", "Open File", -1);
+        command("showinfolder", "Downloads Popup", "Show in Folder", -1);
+        command("StartAll", "Downloads Popup", "Start All", -1);
+        command("RetryFailed", "Downloads Popup", "Retry Failed", -1);
         command("Rename", "Downloads Popup", "Rename", -1);
         command("About", "Help", "About Wavecrate", -1);
         command("Website", "Help", "Website", -1);
@@ -235,11 +239,11 @@ private slots:
             const QSize size(16, 16);
             QCOMPARE(action->icon().pixmap(size).toImage(), Pictures::imageListIcon(image).pixmap(size).toImage());
         }
-        // Twenty-one commands, and no other.
+        // Twenty-four commands, and no other.
         const QList<QAction *> actions = window->findChildren<QAction *>();
         QCOMPARE(std::count_if(actions.begin(), actions.end(),
                                [](const QAction *each) { return each->property("category").isValid(); }),
-                 21);
+                 24);
     }
 
 #ifdef WAVECRATE_TEST_TRANSLATIONS

@@ -97,6 +97,16 @@ Reply jsonReply(const QJsonObject &object, int status = 200)
     return reply;
 }
 
+qint64 audioSeed(qint64 trackId, int version)
+{
+    return trackId * 977 + version * 131;
+}
+
+QByteArray audioLastModified(int version)
+{
+    return "Mon, " + QByteArray::number(10 + version) + " Jun 2024 08:00:00 GMT";
+}
+
 Reply notFound()
 {
     return jsonReply(QJsonObject{{u"error"_s, u"not found"_s}}, 404);
@@ -319,6 +329,7 @@ struct CatalogueServer::Private
     QHash<QByteArray, Reply> replies;
     QHash<QByteArray, int> repliesLeft; // for canned replies that run out
     QHash<QByteArray, Fault> faults;
+    QHash<QByteArray, int> faultsLeft;
     QHash<QByteArray, qint64> paces;
     QHash<QByteArray, Pacing> pieces;
     QHash<QByteArray, int> delays;
@@ -447,6 +458,10 @@ void CatalogueServer::Private::handle(SocketHandle socket)
             requests.append(*request);
             const QByteArray path = request->path();
             fault = faults.value(path, Fault::None);
+            if (const auto left = faultsLeft.find(path); left != faultsLeft.end() && --*left <= 0) {
+                faultsLeft.erase(left);
+                faults.remove(path);
+            }
             pacing = pieces.value(path);
             pacing.bytesPerSecond = paces.value(path, 0);
             delayMs = delays.value(path, 0);
@@ -581,9 +596,15 @@ Reply CatalogueServer::Private::route(const RecordedRequest &request)
                 Reply reply;
                 reply.contentType = "audio/mpeg";
                 reply.body.generatedSize = track.audioSize;
-                reply.body.seed = id * 977;
+                reply.body.seed = audioSeed(id, track.audioVersion);
+                const QByteArray etag = audioETag(id, track.audioVersion);
+                const QByteArray modified = audioLastModified(track.audioVersion);
+                reply.headers.append({"ETag", etag});
+                reply.headers.append({"Last-Modified", modified});
                 lock.unlock();
-                return ignoresRanges(path) ? reply : ranged(reply, request);
+                const QByteArray ifRange = request.header("If-Range");
+                const bool changed = !ifRange.isEmpty() && ifRange != etag && ifRange != modified;
+                return ignoresRanges(path) || changed ? reply : ranged(reply, request);
             }
         }
         return notFound();
@@ -699,7 +720,7 @@ Reply CatalogueServer::Private::hls(const RecordedRequest &request)
     Reply reply;
     reply.contentType = "audio/mpeg";
     reply.body.generatedSize = length;
-    reply.body.seed = found->id * 977 + from;
+    reply.body.seed = audioSeed(found->id, found->audioVersion) + from;
     return reply;
 }
 
@@ -1054,17 +1075,21 @@ QByteArray CatalogueServer::artworkBody(qint64 trackId, CatalogueTrack::Artwork 
 QByteArray CatalogueServer::audioBody(qint64 trackId) const
 {
     qint64 size = 0;
+    int version = 0;
     {
         const std::lock_guard lock(d->mutex);
         for (const CatalogueTrack &track : std::as_const(d->tracks)) {
-            if (track.id == trackId)
+            if (track.id == trackId) {
                 size = track.audioSize;
+                version = track.audioVersion;
+            }
         }
     }
     QByteArray body(size, Qt::Uninitialized);
     const QByteArray &block = fillerBlock();
+    const qint64 seed = audioSeed(trackId, version);
     for (qint64 i = 0; i < size; ++i)
-        body[i] = block[(i + trackId * 977) % FillerBlock];
+        body[i] = block[(i + seed) % FillerBlock];
     return body;
 }
 
@@ -1102,10 +1127,31 @@ void CatalogueServer::setStatus(const QString &path, int status, int times)
     setReply(path, reply, times);
 }
 
-void CatalogueServer::setFault(const QString &path, Fault fault)
+void CatalogueServer::setFault(const QString &path, Fault fault, int times)
 {
     const std::lock_guard lock(d->mutex);
     d->faults.insert(path.toUtf8(), fault);
+    if (times > 0)
+        d->faultsLeft.insert(path.toUtf8(), times);
+    else
+        d->faultsLeft.remove(path.toUtf8());
+}
+
+void CatalogueServer::changeAudio(qint64 trackId, qint64 size, bool newVersion)
+{
+    const std::lock_guard lock(d->mutex);
+    for (CatalogueTrack &track : d->tracks) {
+        if (track.id == trackId) {
+            track.audioSize = size;
+            if (newVersion)
+                ++track.audioVersion;
+        }
+    }
+}
+
+QByteArray CatalogueServer::audioETag(qint64 trackId, int version)
+{
+    return '"' + QByteArray::number(trackId) + "-v" + QByteArray::number(version) + '"';
 }
 
 void CatalogueServer::setPace(const QString &path, qint64 bytesPerSecond)
@@ -1143,6 +1189,7 @@ void CatalogueServer::clearMisbehaviour()
     d->replies.clear();
     d->repliesLeft.clear();
     d->faults.clear();
+    d->faultsLeft.clear();
     d->paces.clear();
     d->pieces.clear();
     d->delays.clear();

@@ -40,6 +40,9 @@ struct CatalogueTrack
     // requests of the unencrypted ones are answered 404.
     bool encrypted = false;
     qint64 audioSize = 64 * 1024; // bytes of its MP3 body
+    // Each version of the audio has other bytes and another ETag and
+    // Last-Modified.
+    int audioVersion = 0;
     // The HLS playlist cuts the same bytes into this many segments, and
     // names each one's length (EXT-X-BYTERANGE) when asked to.
     int hlsSegments = 4;
@@ -125,7 +128,9 @@ enum class Fault {
 //   /artworks/<id>-<size>.jpg or .png             artwork images
 //   /bytes/<n>                                    n bytes of filler
 // The audio and filler routes honour "Range: bytes=N-" with 206 and a
-// Content-Range, or 416 when N is past the end.
+// Content-Range, or 416 when N is past the end. The audio names its version
+// by ETag and Last-Modified, and answers a range whose If-Range names
+// neither with the whole body.
 //   /cookies/set?<name>=<value>                   sets that cookie
 class CatalogueServer final
 {
@@ -175,7 +180,12 @@ public:
     // answer comes back after them.
     void setReply(const QString &path, const CannedReply &reply, int times = 0);
     void setStatus(const QString &path, int status, int times = 0);
-    void setFault(const QString &path, Fault fault);
+    // A count above 0 goes wrong only that many times.
+    void setFault(const QString &path, Fault fault, int times = 0);
+    // The track's audio becomes this many bytes; a new version has other
+    // bytes and validators, the same version only grows or shrinks.
+    void changeAudio(qint64 trackId, qint64 size, bool newVersion);
+    static QByteArray audioETag(qint64 trackId, int version);
     // Sends that path's body at about this many bytes per second.
     void setPace(const QString &path, qint64 bytesPerSecond);
     // Sends that path's body in pieces of pieceBytes with a pause of pauseMs

@@ -49,7 +49,7 @@ TEST(DownloadNamesTest, FileNamesFromTitles)
         {u"Beat.mp3 mix.Mp3"_s, u"Beat mix.mp3"_s},
         {u"Überlied"_s, u"Überlied.mp3"_s},
         {u"überLIED"_s, u"überLIED1.mp3"_s},
-        {u"../up"_s, u".. up.mp3"_s},
+        {u"../up"_s, u"up.mp3"_s},
         {u"Smile "_s + emoji, u"Smile "_s + emoji + u".mp3"_s},
         // The base loses trailing dots and spaces only after ".mp3" is gone.
         {u"Intro .mp3"_s, u"Intro.mp3"_s},
@@ -131,8 +131,8 @@ TEST(DownloadNamesTest, LongTitlesAreCutBetweenCharacters)
         {u'a' + emojis51, u'a' + emojis51.left(98), u'a' + emojis51.left(98) + u'1'},
         // A cut that ends in spaces drops them too.
         {QString(199, u'b') + u"  c"_s, QString(199, u'b'), QString(199, u'b') + u'1'},
-        // A cut that leaves only dots and spaces falls back on the track.
-        {u'.' + QString(250, u' ') + u'x', u"Track 9"_s, u"Track 91"_s},
+        // Leading dots and spaces go before the cut.
+        {u'.' + QString(250, u' ') + u'x', u"x"_s, u"x1"_s},
     };
     for (const auto &c : cases) {
         DownloadListModel downloads;
@@ -260,7 +260,7 @@ TEST(DownloadNamesTest, RenameAnswersBecomePlainNames)
         {u"New name"_s, u"New name.mp3"_s},
         {u"x.MP3"_s, u"x.mp3"_s},
         {u"x.mp3.mp3"_s, u"x.mp3"_s},
-        {u"../x"_s, u".. x.mp3"_s},
+        {u"../x"_s, u"x.mp3"_s},
         {u"a/b"_s, u"a b.mp3"_s},
         {u"a\\b"_s, u"a b.mp3"_s},
         {u"a:b"_s, u"a b.mp3"_s},
@@ -277,6 +277,36 @@ TEST(DownloadNamesTest, RenameAnswersBecomePlainNames)
     };
     for (const auto &c : cases)
         EXPECT_EQ(FileNameFromAnswer(c.answer, u"7"_s), c.expected) << c.answer.toStdString();
+}
+
+// A name never hides its file (a leading dot) nor shows another order than
+// it has (the bidirectional controls), whether it comes from a title or from
+// the Rename prompt.
+TEST(DownloadNamesTest, NoHiddenOrDisguisedNames)
+{
+    const struct
+    {
+        QString text;
+        QString expected;
+    } cases[] = {
+        {u".hidden"_s, u"hidden.mp3"_s},
+        {u"../escaped"_s, u"escaped.mp3"_s},
+        {u" . .x. "_s, u"x.mp3"_s},
+        {u"...and more"_s, u"and more.mp3"_s},
+        {u"a.b"_s, u"a.b.mp3"_s},
+        {u"Song \u202E3pm.exe"_s, u"Song 3pm.exe.mp3"_s},
+        {u"\u200Ea\u200Fb\u202Ac\u202Bd\u202Ce\u202Df"_s, u"abcdef.mp3"_s},
+        {u"\u2066x\u2067y\u2068z\u2069"_s, u"xyz.mp3"_s},
+        // A control that hid a dot at the start does not save it.
+        {u"\u202E.hidden"_s, u"hidden.mp3"_s},
+        // Other invisible marks are not about direction: they stay.
+        {u"a\u200Bb"_s, u"a\u200Bb.mp3"_s},
+        {u"\u202E\u2066 ."_s, u"Track 5.mp3"_s},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(MakeFileName(DownloadListModel(), c.text, u"5"_s, {}), c.expected) << c.text.toStdString();
+        EXPECT_EQ(FileNameFromAnswer(c.text, u"5"_s), c.expected) << c.text.toStdString();
+    }
 }
 
 TEST(DownloadNamesTest, TrackIdsCompareExactlyFileNamesWithoutCase)

@@ -15,10 +15,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #ifdef __linux__
 #include <sys/mount.h>
@@ -87,7 +89,14 @@ public:
         host.clientIdRecovery = &recovery;
         host.tickCount = [this] { return clock += 250; };
         host.retry.scale = 0.001;
-        host.writeTags = [this] { return writeTags; };
+        // Breaks are tried again at once: the pauses' lengths are no behaviour to wait out.
+        host.retryPauses = {1ms, 1ms, 1ms};
+        host.freeSpace = [this](const QString &folder) { return freeSpace ? freeSpace(folder) : qint64(-1); };
+        host.writeTags = [this] {
+            if (writeTagsAsked)
+                writeTagsAsked();
+            return writeTags;
+        };
         host.artwork = &httpArtwork;
         queue = std::make_unique<DownloadQueue>(downloads, httpSearch, httpDownload, std::move(host));
         QObject::connect(queue.get(), &DownloadQueue::speedChanged, [this](const QString &text) { speed = text; });
@@ -198,6 +207,9 @@ public:
     HttpChannel httpDownload{JsonAccept};
     HttpChannel httpArtwork{u"image/*"_s};
     bool writeTags = false;
+    std::function<qint64(const QString &)> freeSpace;
+    // Told when a whole body is about to be tagged (or not).
+    std::function<void()> writeTagsAsked;
     quint32 clock = 0;
     QString speed = u"-"_s;
     QString remaining = u"-"_s;
@@ -606,10 +618,34 @@ TEST_F(DownloadQueueTest, FailuresThatHitEveryRowPauseTheRest)
              return QList<quint64>{t.addUnreachableRow(11), t.addUnreachableRow(12), t.addUnreachableRow(13)};
          },
          "connect"},
+        // The service answers; the audio's host does not.
+        {"three audio hosts cannot connect",
+         [](DownloadQueueTest &t) {
+             QList<quint64> rows;
+             for (const qint64 id : {11, 12, 13}) {
+                 rows << t.addRow(id);
+                 t.server.setReply(
+                     t.streamPath(id),
+                     CannedReply{200,
+                                 "application/json",
+                                 "{\"url\":\"https://127.0.0.1:1/audio/" + QByteArray::number(id) + ".mp3\"}",
+                                 {}});
+             }
+             return rows;
+         },
+         "connect"},
+        {"disk too small for the announced size",
+         [](DownloadQueueTest &t) {
+             t.freeSpace = [](const QString &) { return qint64(1000); };
+             return QList<quint64>{t.addRow(11)};
+         },
+         "free"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         downloads.clear();
+        server.clearMisbehaviour();
+        freeSpace = nullptr;
         folder = temporary.path();
         const QList<quint64> failing = c.arrange(*this);
         const quint64 waiting = addRow(1);
@@ -622,6 +658,7 @@ TEST_F(DownloadQueueTest, FailuresThatHitEveryRowPauseTheRest)
         EXPECT_TRUE(row(waiting).failure.contains(QString::fromUtf8(c.reason), Qt::CaseInsensitive))
             << row(waiting).failure.toStdString();
         EXPECT_TRUE(server.requestsTo(audioPath(1)).isEmpty());
+        EXPECT_TRUE(filesInFolder().isEmpty()) << filesInFolder().join(u' ').toStdString();
     }
 }
 
@@ -913,10 +950,9 @@ TEST_F(DownloadQueueTest, FinishedFileCarriesTheRowsTagsInFrontOfTheBody)
     }
 }
 
-// While its cover is on the way a row's body is whole: a pause drops the
-// work file rather than keeping one that a later start would resume past
-// its end, and the next start fetches and tags it anew.
-TEST_F(DownloadQueueTest, PauseWhileTheCoverIsOnTheWayStartsTheRowOver)
+// While its cover is on the way a row's body is whole: a pause keeps it, and
+// the next start only tags and names it.
+TEST_F(DownloadQueueTest, PauseWhileTheCoverIsOnTheWayKeepsTheWholeBody)
 {
     writeTags = true;
     CatalogueTrack track;
@@ -938,15 +974,303 @@ TEST_F(DownloadQueueTest, PauseWhileTheCoverIsOnTheWayStartsTheRowOver)
     queue->pause(paused);
     finishPass();
     EXPECT_EQ(state(paused), DownloadState::Paused);
-    EXPECT_TRUE(row(paused).workFile.isEmpty());
-    EXPECT_TRUE(filesInFolder().isEmpty());
+    EXPECT_TRUE(row(paused).bodyWhole);
+    EXPECT_EQ(filesInFolder(), QStringList{u"1.mp3.part"_s});
+    EXPECT_EQ(file(u"1.mp3.part"_s), server.audioBody(1));
 
     server.clearMisbehaviour();
     queue->start(paused);
     runPass();
     EXPECT_EQ(state(paused), DownloadState::Finished);
+    EXPECT_EQ(server.requestsTo(audioPath(1)).size(), 1);
+    EXPECT_EQ(filesInFolder(), QStringList{u"1.mp3"_s});
     const FileTags read = ReadFileTags(path(u"1.mp3"_s));
     EXPECT_EQ(read.frames.value(u"TIT2"_s), u"Track 1"_s);
     EXPECT_EQ(read.pictures, 1);
     EXPECT_EQ(read.audio, server.audioBody(1));
+}
+
+// A command given while the tagged copy is written does not wait for it: the
+// worker stops, its copy goes, and the row's files are as the command says.
+// The command comes in the first event after the writer started.
+TEST_F(DownloadQueueTest, CommandsWhileTheTagIsWrittenDoNotWaitForIt)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(DownloadQueueTest &, quint64)> command;
+        QStringList files; // once the worker has ended
+    } cases[] = {
+        {"pause", [](DownloadQueueTest &t, quint64 id) { t.queue->pause(id); }, {u"1.mp3.part"_s}},
+        {"cancel", [](DownloadQueueTest &t, quint64 id) { t.queue->cancel(id); }, {}},
+        {"delete", [](DownloadQueueTest &t, quint64 id) { t.queue->remove(id); }, {}},
+        {"clear", [](DownloadQueueTest &t, quint64) { t.queue->clear(); }, {}},
+        {"close", [](DownloadQueueTest &t, quint64) { t.queue->shutDown(/*keepWorkFiles=*/false); }, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        downloads.clear();
+        const quint64 id = addRow(1, DownloadState::Waiting, 8 * 1024 * 1024);
+        bool commanded = false;
+        writeTags = true;
+        writeTagsAsked = [&] {
+            if (!std::exchange(commanded, true))
+                QTimer::singleShot(0, [&] { c.command(*this, id); });
+        };
+        queue->DownloadTimerTimer();
+        ASSERT_TRUE(WaitUntil([&] { return commanded && !queue->passRunning(); }, 30s));
+        // The worker's copy goes once it has stopped.
+        EXPECT_TRUE(WaitUntil([&] { return filesInFolder() == c.files; }, 30s))
+            << filesInFolder().join(u' ').toStdString();
+        if (c.files.isEmpty())
+            continue;
+        EXPECT_EQ(state(id), DownloadState::Paused);
+        EXPECT_EQ(file(u"1.mp3.part"_s), server.audioBody(1));
+        queue->start(id);
+        runPass();
+        EXPECT_EQ(state(id), DownloadState::Finished);
+        EXPECT_EQ(ReadFileTags(path(u"1.mp3"_s)).audio, server.audioBody(1));
+        EXPECT_EQ(server.requestsTo(audioPath(1)).size(), 1);
+        QFile::remove(path(u"1.mp3"_s));
+    }
+    writeTagsAsked = nullptr;
+}
+
+// A disk that fills up while the tag is written costs the tag, never the
+// audio: the file is finished with the body as it arrived, and says why it
+// has no tags.
+TEST_F(DownloadQueueTest, TagWriteOnANearlyFullDiskLeavesTheAudioWhole)
+{
+    const SmallDisk disk(temporary.filePath(u"small"_s));
+    if (!disk.mounted())
+        GTEST_SKIP() << "needs to mount a small tmpfs (root on Linux)";
+    folder = disk.path();
+    writeTags = true;
+    // Room for the body once, not for a tagged copy beside it.
+    const quint64 id = addRow(1, DownloadState::Waiting, SmallDisk::Size * 3 / 5);
+    runPass();
+    ASSERT_EQ(state(id), DownloadState::Finished) << row(id).failure.toStdString();
+    EXPECT_EQ(file(u"1.mp3"_s), server.audioBody(1));
+    EXPECT_TRUE(row(id).failure.contains(u"tags"_s)) << row(id).failure.toStdString();
+    EXPECT_EQ(filesInFolder(), QStringList{u"1.mp3"_s});
+}
+
+// A final name that cannot be given keeps the whole work file and says why;
+// once the way is clear, starting the row again names it without fetching
+// it again.
+TEST_F(DownloadQueueTest, FailingFinalNameKeepsTheWholeWorkFile)
+{
+    const quint64 id = addRow(1);
+    runPass();
+    ASSERT_EQ(state(id), DownloadState::Finished);
+    // The finished copy has been replaced by a folder that no rename can
+    // replace.
+    QFile::remove(path(u"1.mp3"_s));
+    ASSERT_TRUE(QDir(folder).mkpath(u"1.mp3/inside"_s));
+
+    queue->restart(id);
+    runPass();
+    EXPECT_EQ(state(id), DownloadState::Error);
+    EXPECT_TRUE(row(id).failure.contains(u"could not be named"_s)) << row(id).failure.toStdString();
+    EXPECT_EQ(file(u"1.mp3.part"_s), server.audioBody(1));
+    EXPECT_EQ(server.requestsTo(audioPath(1)).size(), 2);
+    // The program ends: a whole body that the user was told of stays.
+    queue->shutDown(/*keepWorkFiles=*/false);
+    EXPECT_EQ(file(u"1.mp3.part"_s), server.audioBody(1));
+
+    ASSERT_TRUE(QDir(path(u"1.mp3"_s)).removeRecursively());
+    queue->retryFailed();
+    runPass();
+    EXPECT_EQ(state(id), DownloadState::Finished);
+    EXPECT_EQ(file(u"1.mp3"_s), server.audioBody(1));
+    EXPECT_EQ(filesInFolder(), QStringList{u"1.mp3"_s});
+    EXPECT_EQ(server.requestsTo(audioPath(1)).size(), 2);
+}
+
+// A body that breaks off, falls silent or meets a server error is tried
+// again on a fresh stream address, from where it broke, at most three times;
+// a refusal is not.
+TEST_F(DownloadQueueTest, BrokenTransfersAreTriedAgainByRange)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(DownloadQueueTest &)> arrange;
+        DownloadState state;
+        int audioRequests;
+        bool ranged; // the second request goes on from where the first broke
+    } cases[] = {
+        {"reset once", [](DownloadQueueTest &t) { t.server.setFault(t.audioPath(1), Fault::ResetMidBody, 1); },
+         DownloadState::Finished, 2, true},
+        {"cut short once", [](DownloadQueueTest &t) { t.server.setFault(t.audioPath(1), Fault::ShortBody, 1); },
+         DownloadState::Finished, 2, true},
+        {"silent once", [](DownloadQueueTest &t) { t.server.setFault(t.audioPath(1), Fault::Stall, 1); },
+         DownloadState::Finished, 2, true},
+        {"503 once", [](DownloadQueueTest &t) { t.server.setStatus(t.audioPath(1), 503, 1); }, DownloadState::Finished,
+         2, false},
+        {"reset every time", [](DownloadQueueTest &t) { t.server.setFault(t.audioPath(1), Fault::ResetMidBody); },
+         DownloadState::Error, 4, true},
+        {"404", [](DownloadQueueTest &t) { t.server.setStatus(t.audioPath(1), 404); }, DownloadState::Error, 1, false},
+        {"403", [](DownloadQueueTest &t) { t.server.setStatus(t.audioPath(1), 403); }, DownloadState::Error, 1, false},
+    };
+    httpDownload.setTimeouts(5s, 300ms);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        downloads.clear();
+        server.clearMisbehaviour();
+        server.clearRequests();
+        c.arrange(*this);
+        const quint64 id = addRow(1, DownloadState::Waiting, 256 * 1024);
+
+        runPass();
+
+        EXPECT_EQ(state(id), c.state) << row(id).failure.toStdString();
+        const QList<RecordedRequest> audio = server.requestsTo(audioPath(1));
+        EXPECT_EQ(audio.size(), c.audioRequests);
+        EXPECT_EQ(server.requestsTo(streamPath(1)).size(), c.audioRequests);
+        if (c.ranged && audio.size() > 1) {
+            EXPECT_TRUE(audio[1].header("Range").startsWith("bytes=")) << audio[1].header("Range").toStdString();
+            EXPECT_NE(audio[1].header("Range"), "bytes=0-");
+            EXPECT_EQ(audio[1].header("If-Range"), CatalogueServer::audioETag(1, 0));
+        }
+        if (c.state == DownloadState::Finished) {
+            EXPECT_EQ(file(u"1.mp3"_s), server.audioBody(1));
+            EXPECT_TRUE(row(id).failure.isEmpty()) << row(id).failure.toStdString();
+        } else {
+            EXPECT_TRUE(filesInFolder().isEmpty()) << filesInFolder().join(u' ').toStdString();
+        }
+        QFile::remove(path(u"1.mp3"_s));
+    }
+}
+
+// A resume asks for the same body: one that changed since comes whole, one
+// whose size no longer matches starts over, and a work file that already
+// holds all of it is complete.
+TEST_F(DownloadQueueTest, ResumesAreChecked)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(DownloadQueueTest &, qint64)> whilePaused;
+        int audioRequests;
+    } cases[] = {
+        {"changed body",
+         [](DownloadQueueTest &t, qint64 trackId) {
+             t.server.changeAudio(trackId, 3 * AudioSize, /*newVersion=*/true);
+         },
+         2},
+        {"same validator, other size",
+         [](DownloadQueueTest &t, qint64 trackId) {
+             t.server.changeAudio(trackId, 3 * AudioSize, /*newVersion=*/false);
+         },
+         3},
+        {"the rest already on disk",
+         [](DownloadQueueTest &t, qint64 trackId) {
+             QFile work(t.path(u"%1.mp3.part"_s.arg(trackId)));
+             ASSERT_TRUE(work.open(QIODevice::Append));
+             work.write(t.server.audioBody(trackId).mid(work.size()));
+         },
+         2},
+    };
+    qint64 trackId = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++trackId;
+        const QString name = u"%1.mp3"_s.arg(trackId);
+        const quint64 id = addRow(trackId, DownloadState::Waiting, 2 * AudioSize);
+        server.setPace(audioPath(trackId), SlowRate);
+        passUntilTransferring(id);
+        ASSERT_TRUE(WaitUntil([&] { return row(id).progress > 0; }, 30s));
+        queue->pause(id);
+        finishPass();
+        server.clearMisbehaviour();
+        c.whilePaused(*this, trackId);
+
+        queue->start(id);
+        runPass();
+
+        EXPECT_EQ(state(id), DownloadState::Finished) << row(id).failure.toStdString();
+        EXPECT_EQ(file(name), server.audioBody(trackId));
+        const QList<RecordedRequest> audio = server.requestsTo(audioPath(trackId));
+        ASSERT_EQ(audio.size(), c.audioRequests);
+        EXPECT_EQ(audio[1].header("If-Range"), CatalogueServer::audioETag(trackId, 0));
+        EXPECT_TRUE(audio[1].header("Range").startsWith("bytes="));
+        EXPECT_EQ(filesInFolder(), QStringList{name});
+        QFile::remove(path(name));
+    }
+}
+
+// An answer that is a page rather than audio fails the row with what the
+// page says, and never becomes a file.
+TEST_F(DownloadQueueTest, PageInsteadOfAudioFailsTheRowWithItsWords)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray contentType;
+        QByteArray body;
+        const char *words;
+    } cases[] = {
+        {"HTML", "text/html; charset=utf-8",
+         "<!DOCTYPE html><html><head><title>Bandwidth</title><style>p{color:red}</style></head>"
+         "<body><h1>Daily limit &amp; quota</h1><p>Try again tomorrow.</p></body></html>",
+         "Bandwidth Daily limit & quota Try again tomorrow."},
+        {"JSON", "application/json", "{\"error\":\"token expired\"}", "{\"error\":\"token expired\"}"},
+        {"text", "text/plain", "Service\nunavailable", "Service unavailable"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        downloads.clear();
+        server.clearMisbehaviour();
+        server.setReply(audioPath(1), CannedReply{200, c.contentType, c.body, {}});
+        const quint64 failing = addRow(1);
+        const quint64 next = addRow(2);
+
+        runPass();
+
+        EXPECT_EQ(state(failing), DownloadState::Error);
+        EXPECT_TRUE(row(failing).failure.contains(QString::fromUtf8(c.words))) << row(failing).failure.toStdString();
+        EXPECT_TRUE(row(failing).failure.contains(QString::fromUtf8(c.contentType)))
+            << row(failing).failure.toStdString();
+        EXPECT_EQ(state(next), DownloadState::Finished);
+        EXPECT_EQ(filesInFolder(), QStringList{u"2.mp3"_s});
+        QFile::remove(path(u"2.mp3"_s));
+    }
+}
+
+// Start All starts every paused, canceled and failed row again, Retry Failed
+// only the failed ones; the queue's progress counts the rows still queued.
+TEST_F(DownloadQueueTest, StartAllAndRetryFailed)
+{
+    const quint64 finished = addRow(1);
+    const quint64 failed = addRow(2);
+    server.setStatus(audioPath(2), 404);
+    runPass();
+    const quint64 paused = addRow(3, DownloadState::Paused);
+    const quint64 canceled = addRow(4, DownloadState::Canceled);
+    ASSERT_EQ(state(failed), DownloadState::Error);
+    DownloadQueue::Progress progress = queue->progress();
+    EXPECT_EQ(progress.done, 1);
+    EXPECT_EQ(progress.queued, 2);
+
+    queue->retryFailed();
+    EXPECT_EQ(state(failed), DownloadState::Waiting);
+    EXPECT_EQ(state(paused), DownloadState::Paused);
+    EXPECT_EQ(state(canceled), DownloadState::Canceled);
+
+    queue->startAll();
+    for (const quint64 id : {failed, paused, canceled})
+        EXPECT_EQ(state(id), DownloadState::Waiting);
+    EXPECT_EQ(state(finished), DownloadState::Finished);
+    progress = queue->progress();
+    EXPECT_EQ(progress.done, 1);
+    EXPECT_EQ(progress.queued, 4);
+
+    server.clearMisbehaviour();
+    runPass();
+    for (const quint64 id : {finished, failed, paused, canceled})
+        EXPECT_EQ(state(id), DownloadState::Finished);
+    progress = queue->progress();
+    EXPECT_EQ(progress.done, 4);
+    EXPECT_EQ(progress.remainingBytes, 0);
 }

@@ -120,6 +120,9 @@ TEST_F(DownloadKeeperTest, StartTakesUpEachRowAsItWasLeft)
         if (c.workBytes < 0) {
             row.workFile.clear();
             row.segmentsDone = 0;
+            row.validator.clear();
+            row.announcedSize = -1;
+            row.bodyWhole = false;
         }
         expected.push_back(row);
     }

@@ -121,7 +121,7 @@ TEST_F(DownloadStoreTest, WritesChangeOneRowAndATransactionThatFailsChangesNone)
 }
 
 // The schema of the program's first store, as it wrote it: the list only,
-// without the archive.
+// without the archive or the resume checks.
 const QStringList version1{
     u"PRAGMA application_id = 1466005091"_s,
     uR"(CREATE TABLE downloads (key INTEGER PRIMARY KEY, place INTEGER NOT NULL, track_id TEXT NOT NULL,
@@ -154,6 +154,9 @@ TEST_F(DownloadStoreTest, StoreOfTheFirstVersionIsUpgradedAndItsFinishedRowsAreA
     EXPECT_EQ(rows[1].row.workFile, u"/music/Half.mp3.part"_s);
     EXPECT_EQ(rows[1].row.segmentsDone, 2);
     EXPECT_EQ(rows[1].row.state, DownloadState::Paused);
+    EXPECT_EQ(rows[1].row.announcedSize, -1);
+    EXPECT_TRUE(rows[1].row.validator.isEmpty());
+    EXPECT_FALSE(rows[1].row.bodyWhole);
 
     EXPECT_TRUE(store.contains(u"501"_s));
     EXPECT_EQ(store.archivedFileName(u"501"_s), u"Done.mp3"_s);

@@ -32,6 +32,9 @@ inline DownloadRow FullRow(int n, DownloadState state = DownloadState::Paused)
     row.workFile = u"/music/Track "_s + s + u".mp3.part"_s;
     row.segmentsDone = 3 + n;
     row.finishedFile = u"/music/Earlier "_s + s + u".mp3"_s;
+    row.validator = "\"etag-" + s.toUtf8() + "\"";
+    row.announcedSize = 4'000'000'000LL + n;
+    row.bodyWhole = n % 2 == 1;
     return row;
 }
 

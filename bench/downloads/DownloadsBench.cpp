@@ -1,0 +1,136 @@
+#include "catalogue/TrackTags.h"
+#include "downloads/DownloadListModel.h"
+#include "downloads/DownloadNames.h"
+#include "downloads/TrackTagWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int FolderFiles = 10000;
+constexpr int ListedRows = 1000;
+constexpr int AddedRows = 300;
+constexpr qint64 TaggedFileSize = 100LL * 1024 * 1024;
+
+// A download folder of 10,000 finished files, made once.
+const QTemporaryDir &largeFolder()
+{
+    static const QTemporaryDir folder = [] {
+        QTemporaryDir made;
+        for (int i = 0; i < FolderFiles; ++i) {
+            QFile file(QDir(made.path()).filePath(u"Track %1.mp3"_s.arg(i)));
+            if (!file.open(QIODevice::WriteOnly))
+                qFatal("cannot fill the bench's folder");
+        }
+        return made;
+    }();
+    return folder;
+}
+
+// A list of 1,000 rows whose names are taken like the folder's.
+void fillList(DownloadListModel &downloads)
+{
+    for (int i = 0; i < ListedRows; ++i) {
+        DownloadRow row;
+        row.fileName = u"Listed %1.mp3"_s.arg(i);
+        row.trackId = QString::number(100000 + i);
+        downloads.append(row);
+    }
+}
+
+// What "Add to Downloads" does for 300 selected results: one picker for the
+// command. Half of the titles clash with files in the folder and are
+// numbered.
+void BM_AddRowsToALargeFolder(benchmark::State &state)
+{
+    const QString folder = largeFolder().path();
+    for (auto _ : state) {
+        state.PauseTiming();
+        DownloadListModel downloads;
+        fillList(downloads);
+        state.ResumeTiming();
+        FileNamePicker names(downloads, folder);
+        for (int i = 0; i < AddedRows; ++i) {
+            const QString trackId = QString::number(i);
+            if (names.isQueued(trackId))
+                continue;
+            DownloadRow row;
+            row.fileName = names.pick(i % 2 == 0 ? u"Track %1"_s.arg(i) : u"New %1"_s.arg(i), trackId);
+            row.trackId = trackId;
+            downloads.append(std::move(row));
+        }
+        benchmark::DoNotOptimize(downloads.rowCount());
+    }
+}
+BENCHMARK(BM_AddRowsToALargeFolder)->Unit(benchmark::kMillisecond);
+
+// The way it went before: one listing of the folder for every row. Thirty
+// rows, a tenth of the command above.
+void BM_NamesOneListingPerRow(benchmark::State &state)
+{
+    const QString folder = largeFolder().path();
+    for (auto _ : state) {
+        state.PauseTiming();
+        DownloadListModel downloads;
+        fillList(downloads);
+        state.ResumeTiming();
+        for (int i = 0; i < AddedRows / 10; ++i) {
+            DownloadRow row;
+            row.fileName = MakeFileName(downloads, u"Track %1"_s.arg(i), QString::number(i), folder);
+            downloads.append(std::move(row));
+        }
+    }
+}
+BENCHMARK(BM_NamesOneListingPerRow)->Unit(benchmark::kMillisecond);
+
+// The tagged copy of a 100 MB file with a cover, as the queue's worker
+// thread writes it: the window's thread only renames the copy afterwards.
+void BM_TagWrite100MB(benchmark::State &state)
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(u"long mix.mp3.part"_s);
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write the bench's file");
+        const QByteArray block(1024 * 1024, '\x55');
+        for (qint64 written = 0; written < TaggedFileSize; written += block.size())
+            file.write(block);
+    }
+    TrackTags tags;
+    tags.title = u"A long mix"_s;
+    tags.artist = u"Someone"_s;
+    tags.date = u"2024-03-01"_s;
+    CoverPicture cover;
+    cover.bytes = QByteArray("\xFF\xD8\xFF") + QByteArray(200 * 1024, '\x11');
+    cover.mimeType = u"image/jpeg"_s;
+    const QString copy = path + u".tag"_s;
+    for (auto _ : state) {
+        QString failure;
+        if (!WriteTaggedCopy(path, copy, tags, cover, &failure))
+            state.SkipWithError(failure.toStdString().c_str());
+        state.PauseTiming();
+        QFile::remove(copy);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * TaggedFileSize);
+}
+BENCHMARK(BM_TagWrite100MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
