@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev
+    # The download list's store: Qt SQL comes with qt6-base-dev, its SQLite
+    # driver in a package of its own.
+    libqt6sql6-sqlite
     libcurl4-openssl-dev libssl-dev openssl ca-certificates
     libtag1-dev
     # Listening to a result: Qt Multimedia plays through GStreamer, which

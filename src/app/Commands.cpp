@@ -16,6 +16,8 @@ std::span<const Commands::Definition> Commands::definitions()
                    Pictures::Settings},
         Definition{&Commands::Download, u"Download"_s, u"Search"_s,
                    QT_TRANSLATE_NOOP("CommandTable", "Add to Downloads"), Pictures::Download},
+        Definition{&Commands::DownloadAgain, u"DownloadAgain"_s, u"Search"_s,
+                   QT_TRANSLATE_NOOP("CommandTable", "Download Again"), -1},
         Definition{&Commands::Search, u"Search"_s, u"Search"_s, QT_TRANSLATE_NOOP("CommandTable", "Find Tracks"),
                    Pictures::Search},
         Definition{&Commands::SelectAll, u"SelectAll"_s, u"Search"_s, QT_TRANSLATE_NOOP("CommandTable", "Select All"),

@@ -19,6 +19,7 @@ struct Commands
 
     QAction *Settings = nullptr;
     QAction *Download = nullptr;
+    QAction *DownloadAgain = nullptr;
     QAction *Search = nullptr;
     QAction *SelectAll = nullptr;
     QAction *SelectNone = nullptr;

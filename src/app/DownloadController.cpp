@@ -5,6 +5,7 @@
 #include "downloads/DownloadListModel.h"
 #include "downloads/DownloadNames.h"
 #include "downloads/DownloadQueue.h"
+#include "store/DownloadStore.h"
 #include "downloads/ProgressDelegate.h"
 #include "format/ByteStringFormat.h"
 #include "service/ServiceContext.h"
@@ -88,6 +89,7 @@ DownloadController::~DownloadController() = default;
 void DownloadController::bindCommands()
 {
     Commands::bind(ui.Download, [this] { DownloadExecute(); });
+    Commands::bind(ui.DownloadAgain, [this] { DownloadAgainExecute(); });
     Commands::bind(ui.SelectDownloadFolder, [this] { SelectDownloadFolderExecute(); });
     Commands::bind(ui.pause, [this] { pauseExecute(); });
     Commands::bind(ui.stop, [this] { stopExecute(); });
@@ -125,6 +127,16 @@ std::optional<quint64> DownloadController::theSelectedRow() const
 
 void DownloadController::DownloadExecute()
 {
+    addSelectedResults(/*again=*/false);
+}
+
+void DownloadController::DownloadAgainExecute()
+{
+    addSelectedResults(/*again=*/true);
+}
+
+void DownloadController::addSelectedResults(bool again)
+{
     // The list may show the results through a sorting proxy; rows are
     // visited in the order shown and read from the results themselves.
     QAbstractItemModel *shown = ui.lvSearchResults->model();
@@ -137,6 +149,8 @@ void DownloadController::DownloadExecute()
     // One listing of the folder for the whole command.
     FileNamePicker names(m_downloads, folder);
     const int count = shown->rowCount();
+    int skipped = 0;
+    int added = 0;
     for (int i = 0; i < count; ++i) {
         if (!selection->isRowSelected(i, {}))
             continue;
@@ -144,6 +158,10 @@ void DownloadController::DownloadExecute()
         const Track &track = m_results.row(source);
         if (names.isQueued(track.id))
             continue;
+        if (!again && m_archive && m_archive->contains(track.id)) {
+            ++skipped;
+            continue;
+        }
         DownloadRow row;
         row.fileName = names.pick(track.title, track.id);
         row.state = problem.isEmpty() ? DownloadState::Waiting : DownloadState::Paused;
@@ -152,9 +170,13 @@ void DownloadController::DownloadExecute()
         row.tags = MakeTrackTags(track);
         row.failure = problem;
         m_downloads.append(std::move(row));
+        ++added;
         if (!problem.isEmpty())
             emit failed(problem);
     }
+    // The folder's problem matters more: it holds back what was added.
+    if (skipped > 0 && (problem.isEmpty() || added == 0))
+        emit failed(tr("%n track(s) left out: downloaded before. \"Download Again\" adds them.", nullptr, skipped));
 }
 
 void DownloadController::SelectDownloadFolderExecute()
@@ -349,4 +371,12 @@ void DownloadController::notifyFinished(const QString &path)
                 tray->hide();
         });
     }
+}
+
+void DownloadController::keepWith(DownloadStore &store)
+{
+    m_archive = &store;
+    connect(&store, &DownloadStore::writeFailed, this, &DownloadController::failed);
+    if (const QString notice = store.notice(); !notice.isEmpty())
+        emit failed(notice);
 }

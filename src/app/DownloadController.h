@@ -8,6 +8,7 @@
 
 class DownloadListModel;
 class DownloadQueue;
+class DownloadStore;
 class Preferences;
 class Prompts;
 class QAction;
@@ -39,6 +40,7 @@ public:
         // Shows the notice of a finished download.
         QSystemTrayIcon *TrayIcon = nullptr;
         QAction *Download = nullptr;
+        QAction *DownloadAgain = nullptr;
         QAction *SelectDownloadFolder = nullptr;
         QAction *pause = nullptr;
         QAction *stop = nullptr;
@@ -63,7 +65,14 @@ public:
     DownloadQueue &queue() { return *m_queue; }
     const DownloadQueue &queue() const { return *m_queue; }
 
+    // The list is kept in the store, whose archive of finished tracks Add
+    // to Downloads leaves out (saying how many), and Download Again adds
+    // all the same; what the store has to say goes to the status bar.
+    // Without a store nothing is left out.
+    void keepWith(DownloadStore &store);
+
     void DownloadExecute();
+    void DownloadAgainExecute();
     void SelectDownloadFolderExecute();
     void lvDownloadsChange();
     void pauseExecute();
@@ -81,7 +90,8 @@ public:
     bool lvDownloadsKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
 signals:
-    // Rows cannot start, and why (the folder is missing or not writable).
+    // Rows cannot start, and why (the folder is missing or not writable),
+    // results left out of the list, or the store's word on the list.
     void failed(const QString &text);
     // The user started rows again: an earlier reason no longer stands.
     void rowsStarted();
@@ -91,6 +101,7 @@ protected:
 
 private:
     void bindCommands();
+    void addSelectedResults(bool again);
     // The ids of the selected rows, in list order.
     QList<quint64> selectedRows() const;
     std::optional<quint64> theSelectedRow() const;
@@ -107,6 +118,7 @@ private:
     DownloadListModel &m_downloads;
     const TrackResultsModel &m_results;
     DownloadQueue *m_queue = nullptr;
+    const DownloadStore *m_archive = nullptr;
     // When the user was last told that the service refused the client ID.
     QElapsedTimer m_clientIdToldAt;
 };

@@ -9,6 +9,7 @@
 #include "shell/Prompts.h"
 #include "shell/SingleInstance.h"
 #include "shell/TfrmAbout.h"
+#include "store/DownloadStore.h"
 
 #include <QAction>
 
@@ -27,10 +28,17 @@ int RunProgram(int &argc, char **argv, const ServiceAddresses &addresses)
         return 0;
     instance.listen();
 
+    // After the single-instance check, which keeps a second program away
+    // from the file; before the window, which it outlives.
+    DownloadStore downloadStore(DownloadStore::defaultPath());
+    if (downloadStore.open() != DownloadStore::Outcome::Opened)
+        qWarning("Download list: %s", qUtf8Printable(downloadStore.problem()));
+
     Preferences preferences;
     ServiceContext service(addresses, preferences);
     DesktopPrompts prompts;
     TfrmMain frmMain(service, prompts);
+    frmMain.keepDownloads(downloadStore);
     // A second start brings this window back, from the tray too.
     QObject::connect(&instance, &SingleInstance::activationRequested, &frmMain,
                      [&frmMain] { frmMain.commands().Restore->trigger(); });

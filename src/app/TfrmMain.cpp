@@ -17,6 +17,8 @@
 #include "shell/Prompts.h"
 #include "shell/ScreenPlacement.h"
 #include "shell/TfrmAbout.h"
+#include "store/DownloadKeeper.h"
+#include "store/DownloadStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -129,6 +131,7 @@ TfrmMain::TfrmMain(ServiceContext &context, Prompts &prompts, QWidget *parent)
                                                     .lblDownloadsDone = ui->lblDownloadsDone,
                                                     .TrayIcon = ui->TrayIcon,
                                                     .Download = commands.Download,
+                                                    .DownloadAgain = commands.DownloadAgain,
                                                     .SelectDownloadFolder = commands.SelectDownloadFolder,
                                                     .pause = commands.pause,
                                                     .stop = commands.stop,
@@ -161,6 +164,21 @@ TfrmMain::~TfrmMain()
     delete m_statusBar;
     delete m_downloadsControl;
     delete m_search;
+    // Before the list it follows, which goes with the window's children.
+    delete m_keeper;
+}
+
+void TfrmMain::keepDownloads(DownloadStore &store)
+{
+    m_downloadStore = &store;
+    m_downloadsControl->keepWith(store);
+    // Results already listed take their marks too.
+    m_results->setDownloaded({[&store](const QString &id) { return store.contains(id); },
+                              [&store](const QString &id) { return store.archivedFileName(id); }});
+    connect(&store, &DownloadStore::archived, m_results, &TrackResultsModel::markDownloaded);
+    m_keeper = new DownloadKeeper(*m_downloads, store);
+    // The queue takes the waiting rows up by itself, in the list's order.
+    m_keeper->restore();
 }
 
 void TfrmMain::bindCommands()
@@ -308,9 +326,13 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     }
     FormClose();
     // Nothing goes on behind a closed window: the transfer under way ends
-    // now, the unfinished rows' work files go with the list, and the search
-    // side's requests are dropped.
-    m_downloadsControl->queue().shutDown();
+    // now, and the search side's requests are dropped. A kept list keeps
+    // its work files for the rows to go on at the next start; a list that
+    // is not kept takes them along.
+    const bool kept = m_downloadStore && m_downloadStore->isKept();
+    m_downloadsControl->queue().shutDown(/*keepWorkFiles=*/kept);
+    if (m_keeper)
+        m_keeper->flush();
     m_search->shutDown();
     event->accept();
     emit closed();

@@ -8,7 +8,9 @@
 #include <memory>
 
 class DownloadController;
+class DownloadKeeper;
 class DownloadListModel;
+class DownloadStore;
 class Prompts;
 class SearchController;
 class ServiceContext;
@@ -75,6 +77,12 @@ public:
     // and live as long as it does.
     void setDialogs(TfrmSettings *settings, TfrmAbout *about);
 
+    // From now on the download list is kept in the store (opened, and
+    // outliving the window): the list it holds comes back first, and the
+    // status bar tells what the store had to say. Without a store the list
+    // lives as long as the window.
+    void keepDownloads(DownloadStore &store);
+
 signals:
     // The close went ahead and the settings are saved: the program may end.
     void closed();
@@ -118,6 +126,8 @@ private:
     DownloadListModel *m_downloads = nullptr;
     SearchController *m_search = nullptr;
     DownloadController *m_downloadsControl = nullptr;
+    DownloadStore *m_downloadStore = nullptr;
+    DownloadKeeper *m_keeper = nullptr;
     StatusBar *m_statusBar = nullptr;
     TfrmSettings *frmSettings = nullptr;
     TfrmAbout *frmAbout = nullptr;

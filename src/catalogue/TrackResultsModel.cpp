@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numeric>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -183,7 +185,16 @@ QVariant TrackResultsModel::data(const QModelIndex &index, int role) const
         return {};
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
-    const QString text = cell(m_rows[static_cast<std::size_t>(index.row())], static_cast<Column>(index.column()));
+    const Track &track = m_rows[static_cast<std::size_t>(index.row())];
+    const QString text = cell(track, static_cast<Column>(index.column()));
+    // The mark stands before the id; the id's order and the cell's text
+    // stay the track's own.
+    if (index.column() == Id && isDownloaded(index.row())) {
+        if (role == Qt::DisplayRole)
+            return u"\u2713 "_s + text;
+        const QString name = m_downloaded.fileName ? m_downloaded.fileName(track.id) : QString();
+        return name.isEmpty() ? tr("Downloaded before") : tr("Downloaded before as %1").arg(name);
+    }
     if (role == Qt::ToolTipRole)
         return text;
     // Each result stays on one line of the list; the tooltip keeps the text
@@ -273,4 +284,24 @@ void TrackResultsModel::sortBy(const Compare &compare)
         after.append(index.isValid() ? this->index(newPlace[std::size_t(index.row())], index.column()) : index);
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TrackResultsModel::setDownloaded(Downloaded downloaded)
+{
+    m_downloaded = std::move(downloaded);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, Id), index(rowCount() - 1, Id), {Qt::DisplayRole, Qt::ToolTipRole});
+}
+
+bool TrackResultsModel::isDownloaded(int index) const
+{
+    return m_downloaded.contains && index >= 0 && index < rowCount()
+        && m_downloaded.contains(m_rows[static_cast<std::size_t>(index)].id);
+}
+
+void TrackResultsModel::markDownloaded(const QString &trackId)
+{
+    for (int i = 0; i < rowCount(); ++i)
+        if (m_rows[static_cast<std::size_t>(i)].id == trackId)
+            emit dataChanged(index(i, Id), index(i, Id), {Qt::DisplayRole, Qt::ToolTipRole});
 }

@@ -72,6 +72,18 @@ public:
     // follow their rows. Equal rows keep their order.
     void sortBy(const Compare &compare);
 
+    // Which tracks were downloaded before: their rows carry a mark, and
+    // their tooltips the file name. Without it no row is marked.
+    struct Downloaded
+    {
+        std::function<bool(const QString &trackId)> contains;
+        std::function<QString(const QString &trackId)> fileName;
+    };
+    void setDownloaded(Downloaded downloaded);
+    bool isDownloaded(int index) const;
+    // The track has just been downloaded: its rows take the mark.
+    void markDownloaded(const QString &trackId);
+
     // The text the list shows in that cell, line breaks and all.
     QString cell(const Track &track, Column column) const;
     // The list's comparison of two rows by one column, reversed when
@@ -82,4 +94,5 @@ public:
 private:
     std::vector<Track> m_rows;
     DateTimeSeparators m_separators;
+    Downloaded m_downloaded;
 };

@@ -46,6 +46,8 @@ struct DownloadRow
     // final name that could not be given): the row's next start only tags
     // and names it.
     bool bodyWhole = false;
+
+    bool operator==(const DownloadRow &) const = default;
 };
 
 // The download list, which is the queue itself: rows keep the order in which

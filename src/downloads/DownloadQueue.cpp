@@ -1125,12 +1125,12 @@ DownloadQueue::RenameResult DownloadQueue::rename(quint64 rowId, const QString &
     return RenameResult::Renamed;
 }
 
-void DownloadQueue::shutDown()
+void DownloadQueue::shutDown(bool keepWorkFiles)
 {
     m_timer.stop();
-    dropActive(/*keepWorkFile=*/false);
+    dropActive(keepWorkFiles);
     // A whole body that could not be named stays: its row told the user so.
-    for (int i = 0; i < m_downloads.rowCount(); ++i) {
+    for (int i = 0; i < m_downloads.rowCount() && !keepWorkFiles; ++i) {
         const DownloadRow &row = m_downloads.row(i);
         if (row.state != DownloadState::Finished && !(row.state == DownloadState::Error && row.bodyWhole))
             removeWorkFile(i);

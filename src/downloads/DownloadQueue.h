@@ -34,7 +34,8 @@ enum class DownloadState;
 // Files: a transfer writes into a work file (the final name plus ".part")
 // and gives it the row's file name only once the whole body is on disk, never
 // over a file the row does not own. A paused row keeps its work file and
-// resumes it; Cancel, Restart, Delete, Clear and shutDown remove them.
+// resumes it; Cancel, Restart, Delete and Clear remove them, and so does
+// shutDown unless the list is kept.
 //
 // Tags: once the body is whole, the row's cover is fetched and a tagged copy
 // of the work file is written on a worker thread; the copy replaces the work
@@ -136,9 +137,10 @@ public:
     // under the new name.
     RenameResult rename(quint64 rowId, const QString &fileName, QString *failure = nullptr);
 
-    // The program ends: the running transfer stops at once, and the work
-    // files of every row not finished go (the list is not kept).
-    void shutDown();
+    // The program ends: the running transfer stops at once. When the list
+    // is kept for the next start, every work file stays for its row to go
+    // on; when it is not, the work files of the rows not finished go.
+    void shutDown(bool keepWorkFiles);
 
     // Why rows cannot be fetched into this folder, or empty text when they
     // can: it must be set, exist and be writable.

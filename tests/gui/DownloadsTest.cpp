@@ -10,6 +10,7 @@
 #include "service/ServiceAddresses.h"
 #include "service/ServiceContext.h"
 #include "catalogue/TrackResultsModel.h"
+#include "store/DownloadStore.h"
 
 #include "CatalogueServer.h"
 #include "EventLoop.h"
@@ -216,6 +217,8 @@ private:
     std::unique_ptr<AnsweringPrompts> m_prompts;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<ServiceContext> m_service;
+    // Made before the window that keeps its list in it, and gone after it.
+    std::unique_ptr<DownloadStore> m_downloadStore;
     std::unique_ptr<TfrmMain> m_window;
     std::unique_ptr<CatalogueServer> m_server;
 
@@ -233,6 +236,7 @@ private slots:
     void cleanup()
     {
         m_window.reset();
+        m_downloadStore.reset();
         m_service.reset();
         m_server.reset();
         m_prompts.reset();
@@ -925,6 +929,86 @@ private slots:
         QCOMPARE(m_prompts->asked.size(), closing ? 1 : 0);
         if (closing)
             QCOMPARE(m_store->value(u"ClientID"_s).toString(), u"saved-on-close"_s);
+    }
+
+    // A kept list: Yes to the close question still ends the transfer at
+    // once, but its work file stays, and the next start goes on with it by
+    // itself, asking for the bytes it lacks.
+    void closeKeepsTheWorkForTheNextStart()
+    {
+        QTemporaryDir data;
+        const QString storePath = data.filePath(u"downloads.sqlite"_s);
+        const auto start = [&] {
+            m_downloadStore = std::make_unique<DownloadStore>(storePath);
+            QCOMPARE(m_downloadStore->open(), DownloadStore::Outcome::Opened);
+            m_window->keepDownloads(*m_downloadStore);
+        };
+        start();
+        server().setPace(audioPath(91), 64 * 1024);
+        queue({{91, u"Long"_s, 400 * 1024}, {92, u"Next"_s}});
+        const QString work = m_folder->filePath(u"Long.mp3.part"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(transferring(0) && QFileInfo(work).size() > 0, Deadline);
+        QSignalSpy closed(m_window.get(), &TfrmMain::closed);
+        m_prompts->answer = Prompts::Answer::Yes;
+        m_window->close();
+        QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, Deadline);
+        QCOMPARE(filesInFolder(), QStringList{u"Long.mp3.part"_s});
+        const qint64 kept = QFileInfo(work).size();
+        QVERIFY(kept > 0 && kept < 400 * 1024);
+
+        m_window.reset();
+        m_downloadStore.reset();
+        server().clearMisbehaviour();
+        server().clearRequests();
+        makeWindow();
+        for (const QString &name : {u"httpSearch"_s, u"httpDownload"_s, u"imageHTTP"_s})
+            m_service->findChild<HttpChannel *>(name)->addCaFile(server().caFile());
+        start();
+        QCOMPARE(statuses(),
+                 QStringList({u"Long.mp3 Waiting %1"_s.arg(kept * 100 / (400 * 1024)), u"Next.mp3 Waiting 0"_s}));
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList({u"Long.mp3 Finished! 100"_s, u"Next.mp3 Finished! 100"_s}),
+                                  Deadline);
+        QCOMPARE(filesInFolder(), QStringList({u"Long.mp3"_s, u"Next.mp3"_s}));
+        QCOMPARE(audioIn(u"Long.mp3"_s), server().audioBody(91));
+        const QList<RecordedRequest> asked = server().requestsTo(audioPath(91));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].header("Range"), "bytes=" + QByteArray::number(kept) + "-");
+        QVERIFY(m_downloadStore->contains(u"91"_s));
+        QVERIFY(m_downloadStore->contains(u"92"_s));
+    }
+
+    // With a kept list, a track downloaded before is marked among the
+    // results, also after Clear; Add to Downloads leaves it out and says so,
+    // and Download Again in the results' pop-up adds it anyway.
+    void downloadedTracksAreLeftOutUntilDownloadedAgain()
+    {
+        QTemporaryDir data;
+        m_downloadStore = std::make_unique<DownloadStore>(data.filePath(u"downloads.sqlite"_s));
+        QCOMPARE(m_downloadStore->open(), DownloadStore::Outcome::Opened);
+        m_window->keepDownloads(*m_downloadStore);
+        queue({{95, u"Once"_s}});
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList{u"Once.mp3 Finished! 100"_s}, Deadline);
+        const QModelIndex id = results().index(0, TrackResultsModel::Id);
+        QCOMPARE(id.data().toString(), u"\u2713 95"_s);
+        QCOMPARE(id.data(Qt::ToolTipRole).toString(), u"Downloaded before as Once.mp3"_s);
+
+        run(&Commands::Clear);
+        queue({{96, u"New"_s}});
+        QCOMPARE(statuses(), QStringList{u"New.mp3 Waiting 0"_s});
+        selectRows(resultsView(), {0, 1});
+        run(&Commands::Download);
+        QCOMPARE(statuses(), QStringList{u"New.mp3 Waiting 0"_s});
+        QCOMPARE(label(u"statusPanel3"_s),
+                 QCoreApplication::translate("DownloadController",
+                                             "%n track(s) left out: downloaded before. \"Download Again\" adds them.",
+                                             nullptr, 1));
+        QCOMPARE(results().index(1, TrackResultsModel::Id).data().toString(), u"96"_s);
+
+        menuAction(m_window->findChild<QMenu *>(u"PopupSearch"_s), u"Download Again"_s)->trigger();
+        QCOMPARE(downloads().rowCount(), 2);
+        QCOMPARE(downloads().row(1).trackId, u"95"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList({u"New.mp3 Finished! 100"_s, u"Once1.mp3 Finished! 100"_s}),
+                                  Deadline);
     }
 
     // Rows deleted above the row being fetched and rows added below it

@@ -149,7 +149,7 @@ private slots:
         QVERIFY(window->findChild<QAction *>(u"Nolimit1"_s)->isChecked());
 
         QCOMPARE(menuEntries(window->findChild<QMenu *>(u"PopupSearch"_s)),
-                 QStringList({u"Add to Downloads"_s, u"-"_s, u"Select All"_s, u"Select None"_s}));
+                 QStringList({u"Add to Downloads"_s, u"Download Again"_s, u"-"_s, u"Select All"_s, u"Select None"_s}));
         QCOMPARE(menuEntries(window->findChild<QMenu *>(u"PopupDownloads"_s)),
                  QStringList({u"Rename"_s, u"-"_s, u"Start"_s, u"Pause"_s, u"Cancel"_s, u"Restart"_s, u"Start All"_s,
                               u"Retry Failed"_s, u"-"_s, u"Open File"_s, u"Show in Folder"_s, u"-"_s, u"Delete"_s,
@@ -199,6 +199,7 @@ private slots:
         };
         command("Settings", "Settings", "Settings", Pictures::Settings);
         command("Download", "Search", "Add to Downloads", Pictures::Download);
+        command("DownloadAgain", "Search", "Download Again", -1);
         command("Search", "Search", "Find Tracks", Pictures::Search);
         command("SelectAll", "Search", "Select All", -1);
         command("SelectNone", "Search", "Select None", -1);
@@ -239,11 +240,11 @@ private slots:
             const QSize size(16, 16);
             QCOMPARE(action->icon().pixmap(size).toImage(), Pictures::imageListIcon(image).pixmap(size).toImage());
         }
-        // Twenty-three commands, and no other.
+        // Twenty-four commands, and no other.
         const QList<QAction *> actions = window->findChildren<QAction *>();
         QCOMPARE(std::count_if(actions.begin(), actions.end(),
                                [](const QAction *each) { return each->property("category").isValid(); }),
-                 23);
+                 24);
     }
 
 #ifdef WAVECRATE_TEST_TRANSLATIONS

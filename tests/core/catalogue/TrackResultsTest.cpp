@@ -10,6 +10,7 @@
 
 #include <QLocale>
 #include <QPersistentModelIndex>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -445,6 +446,38 @@ TEST(TrackResultsModelTest, RowsInsertedInOrderGoBehindTheirEquals)
     model.insertInOrder(trackOf(u"y5"_s, 5), byColumn(TrackResultsModel::Likes, true));
     model.insertInOrder(trackOf(u"y10"_s, 10), byColumn(TrackResultsModel::Likes, true));
     EXPECT_EQ(ids(model), (QStringList{u"y10"_s, u"x7"_s, u"x5"_s, u"y5"_s, u"x3"_s}));
+}
+
+// A track the archive holds is marked before its id, with its file name in
+// the tooltip; the id's order and the other cells stay the track's own, and
+// a track downloaded while listed takes its mark at once.
+TEST(TrackResultsModelTest, DownloadedTracksAreMarkedWithTheirFileName)
+{
+    QSet<QString> archive{u"2"_s};
+    TrackResultsModel model;
+    for (const QString &id : {u"1"_s, u"2"_s, u"10"_s})
+        model.append(trackOf(id));
+    const QModelIndex second = model.index(1, TrackResultsModel::Id);
+    EXPECT_EQ(model.data(second).toString(), u"2"_s);
+
+    model.setDownloaded({[&archive](const QString &id) { return archive.contains(id); },
+                         [](const QString &id) { return u"Track "_s + id + u".mp3"_s; }});
+    EXPECT_EQ(model.data(second).toString(), u"\u2713 2"_s);
+    EXPECT_EQ(model.data(second, Qt::ToolTipRole).toString(), u"Downloaded before as Track 2.mp3"_s);
+    EXPECT_EQ(model.data(model.index(1, TrackResultsModel::Title)).toString(), QString());
+    EXPECT_EQ(model.data(model.index(0, TrackResultsModel::Id)).toString(), u"1"_s);
+    EXPECT_FALSE(model.isDownloaded(2));
+
+    std::vector<int> changed;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&changed](const QModelIndex &from, const QModelIndex &) { changed.push_back(from.row()); });
+    archive.insert(u"10"_s);
+    model.markDownloaded(u"10"_s);
+    EXPECT_EQ(changed, std::vector<int>{2});
+    EXPECT_TRUE(model.isDownloaded(2));
+
+    model.sortBy(byColumn(TrackResultsModel::Id, false));
+    EXPECT_EQ(ids(model), (QStringList{u"1"_s, u"2"_s, u"10"_s}));
 }
 
 } // namespace

@@ -782,26 +782,44 @@ TEST_F(DownloadQueueTest, RenameMovesAFinishedFileAndTheActiveRowEndsUnderItsNew
     EXPECT_EQ(filesInFolder(), (QStringList{u"Later.mp3"_s, u"OnDisk.mp3"_s, u"Renamed.mp3"_s}));
 }
 
-TEST_F(DownloadQueueTest, ShutDownEndsTheTransferAndRemovesUnfinishedWorkFiles)
+// A list that is kept leaves its work files for the next start; one that
+// is not takes them along.
+TEST_F(DownloadQueueTest, ShutDownEndsTheTransferAndKeepsWorkFilesOnlyForAKeptList)
 {
-    const quint64 finished = addRow(1);
-    runPass();
-    const quint64 paused = addRow(2);
-    server.setPace(audioPath(2), SlowRate);
-    passUntilTransferring(paused);
-    queue->pause(paused);
-    finishPass();
-    ASSERT_TRUE(QFileInfo::exists(path(u"2.mp3.part"_s)));
-    const quint64 running = addRow(3);
-    server.setFault(audioPath(3), Fault::Stall);
-    passUntilTransferring(running);
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept" : "not kept");
+        const qint64 first = kept ? 1 : 4;
+        downloads.clear();
+        for (const QString &name : filesInFolder())
+            QFile::remove(path(name));
+        const quint64 finished = addRow(first);
+        runPass();
+        const quint64 paused = addRow(first + 1);
+        server.setPace(audioPath(first + 1), SlowRate);
+        passUntilTransferring(paused);
+        queue->pause(paused);
+        finishPass();
+        const QString pausedWork = u"%1.mp3.part"_s.arg(first + 1);
+        ASSERT_TRUE(QFileInfo::exists(path(pausedWork)));
+        const quint64 running = addRow(first + 2);
+        server.setFault(audioPath(first + 2), Fault::Stall);
+        passUntilTransferring(running);
 
-    queue->shutDown();
+        queue->shutDown(kept);
 
-    EXPECT_FALSE(queue->DownloadsActive());
-    EXPECT_FALSE(queue->DownloadTimer().isActive());
-    EXPECT_EQ(filesInFolder(), QStringList{u"1.mp3"_s});
-    EXPECT_EQ(state(finished), DownloadState::Finished);
+        EXPECT_FALSE(queue->DownloadsActive());
+        EXPECT_FALSE(queue->DownloadTimer().isActive());
+        EXPECT_EQ(state(finished), DownloadState::Finished);
+        const QString finishedFile = u"%1.mp3"_s.arg(first);
+        const QString runningWork = u"%1.mp3.part"_s.arg(first + 2);
+        if (kept) {
+            EXPECT_EQ(filesInFolder(), (QStringList{finishedFile, pausedWork, runningWork}));
+            EXPECT_EQ(row(paused).workFile, path(pausedWork));
+            EXPECT_EQ(row(running).workFile, path(runningWork));
+        } else {
+            EXPECT_EQ(filesInFolder(), QStringList{finishedFile});
+        }
+    }
 }
 
 } // namespace
@@ -987,7 +1005,7 @@ TEST_F(DownloadQueueTest, CommandsWhileTheTagIsWrittenDoNotWaitForIt)
         {"cancel", [](DownloadQueueTest &t, quint64 id) { t.queue->cancel(id); }, {}},
         {"delete", [](DownloadQueueTest &t, quint64 id) { t.queue->remove(id); }, {}},
         {"clear", [](DownloadQueueTest &t, quint64) { t.queue->clear(); }, {}},
-        {"close", [](DownloadQueueTest &t, quint64) { t.queue->shutDown(); }, {}},
+        {"close", [](DownloadQueueTest &t, quint64) { t.queue->shutDown(/*keepWorkFiles=*/false); }, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1057,7 +1075,7 @@ TEST_F(DownloadQueueTest, FailingFinalNameKeepsTheWholeWorkFile)
     EXPECT_EQ(file(u"1.mp3.part"_s), server.audioBody(1));
     EXPECT_EQ(server.requestsTo(audioPath(1)).size(), 2);
     // The program ends: a whole body that the user was told of stays.
-    queue->shutDown();
+    queue->shutDown(/*keepWorkFiles=*/false);
     EXPECT_EQ(file(u"1.mp3.part"_s), server.audioBody(1));
 
     ASSERT_TRUE(QDir(path(u"1.mp3"_s)).removeRecursively());

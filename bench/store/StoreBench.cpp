@@ -1,0 +1,267 @@
+// The download store at the sizes of a long-used program: a list of 10,000
+// rows and an archive of 100,000 finished tracks, in a real file.
+
+#include "store/DownloadKeeper.h"
+#include "store/DownloadStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int ListRows = 10'000;
+constexpr int ArchivedTracks = 100'000;
+constexpr int Results = 500;
+
+DownloadRow benchRow(int n)
+{
+    const QString s = QString::number(n);
+    DownloadRow row;
+    row.fileName = u"Some Artist - A Track Title Of Usual Length "_s + s + u".mp3"_s;
+    row.state = n % 3 == 0 ? DownloadState::Waiting : DownloadState::Finished;
+    row.size = 7'340'032 + n;
+    row.progress = row.state == DownloadState::Finished ? 100 : 0;
+    row.trackId = QString::number(1'000'000'000 + n);
+    row.transcodingAddress = u"https://api-v2.example.com/media/soundcloud:tracks:"_s + row.trackId
+        + u"/0b0e2b4e-6f3c-4d2a-9a53-2c8f1d0c9e11/stream/progressive"_s;
+    row.tags.title = u"A Track Title Of Usual Length "_s + s;
+    row.tags.artist = u"Some Artist"_s;
+    row.tags.album = u"An Album"_s;
+    row.tags.genre = u"Electronic"_s;
+    row.tags.date = u"2024-05-17"_s;
+    row.tags.webAddress = u"https://example.com/some-artist/a-track-title-"_s + s;
+    row.tags.artworkAddress = u"https://i1.example.com/artworks-000123456789-abcdef-t500x500.jpg"_s;
+    row.tags.listedArtworkAddress = u"https://i1.example.com/artworks-000123456789-abcdef-large.jpg"_s;
+    if (row.state == DownloadState::Finished)
+        row.finishedFile = u"/home/user/Music/"_s + row.fileName;
+    return row;
+}
+
+QString archivedId(int n)
+{
+    return QString::number(2'000'000'000LL + n);
+}
+
+// One store of the full size for every benchmark, made once.
+const QString &fullStore()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        QString file = dir.filePath(u"downloads.sqlite"_s);
+        DownloadStore store(file);
+        store.open();
+        DownloadStore::Transaction transaction(store);
+        for (int i = 0; i < ListRows; ++i)
+            store.insertRow(benchRow(i), i + 1);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (int i = 0; i < ArchivedTracks; ++i)
+            store.archive(archivedId(i), u"Archived Track "_s + QString::number(i) + u".mp3"_s, now);
+        transaction.commit();
+        return file;
+    }();
+    return path;
+}
+
+// A copy of the full store, so that writes do not change what the next
+// benchmark starts from.
+QString copyOfFullStore(QTemporaryDir &dir)
+{
+    QString copy = dir.filePath(u"downloads.sqlite"_s);
+    QFile::copy(fullStore(), copy);
+    return copy;
+}
+
+long residentKilobytes()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// A start: the store opened (archive read into memory) and the list
+// restored into the model.
+void BM_StartWithFullStore(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = copyOfFullStore(dir);
+    long grown = 0;
+    for (auto _ : state) {
+        const long before = residentKilobytes();
+        auto store = std::make_unique<DownloadStore>(path);
+        store->open();
+        auto downloads = std::make_unique<DownloadListModel>();
+        auto keeper = std::make_unique<DownloadKeeper>(*downloads, *store);
+        benchmark::DoNotOptimize(keeper->restore());
+        state.PauseTiming();
+        grown = residentKilobytes() - before;
+        keeper.reset();
+        downloads.reset();
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = ListRows;
+    state.counters["archived"] = ArchivedTracks;
+    state.counters["rss_growth_MB"] = static_cast<double>(grown) / 1024.0;
+}
+BENCHMARK(BM_StartWithFullStore)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The store's part of a start: the file checked, and the archive's ids
+// read into memory.
+void BM_OpenFullStore(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = copyOfFullStore(dir);
+    for (auto _ : state) {
+        auto store = std::make_unique<DownloadStore>(path);
+        benchmark::DoNotOptimize(store->open());
+        // Closing checkpoints the log: that is the end of a run, not a start.
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenFullStore)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Marking a page of 500 results: half of them are in the archive.
+void BM_Mark500Results(benchmark::State &state)
+{
+    DownloadStore store(fullStore());
+    store.open();
+    QStringList ids;
+    for (int i = 0; i < Results; ++i)
+        ids << (i % 2 == 0 ? archivedId(i * 37) : QString::number(3'000'000'000LL + i));
+    for (auto _ : state) {
+        int marked = 0;
+        for (const QString &id : ids)
+            marked += store.contains(id) ? 1 : 0;
+        benchmark::DoNotOptimize(marked);
+    }
+}
+BENCHMARK(BM_Mark500Results)->Unit(benchmark::kMicrosecond);
+
+// The file names of the marked results, for their tooltips.
+void BM_FileNamesOf250Marked(benchmark::State &state)
+{
+    DownloadStore store(fullStore());
+    store.open();
+    for (auto _ : state)
+        for (int i = 0; i < Results / 2; ++i)
+            benchmark::DoNotOptimize(store.archivedFileName(archivedId(i * 37)));
+}
+BENCHMARK(BM_FileNamesOf250Marked)->Unit(benchmark::kMicrosecond);
+
+class KeptList
+{
+public:
+    KeptList()
+        : m_store(copyOfFullStore(m_dir))
+    {
+        m_store.open();
+        m_keeper = std::make_unique<DownloadKeeper>(m_downloads, m_store);
+        m_keeper->restore();
+    }
+    DownloadListModel &downloads() { return m_downloads; }
+    DownloadKeeper &keeper() { return *m_keeper; }
+
+private:
+    QTemporaryDir m_dir;
+    DownloadStore m_store;
+    DownloadListModel m_downloads;
+    std::unique_ptr<DownloadKeeper> m_keeper;
+};
+
+// One work event of a running transfer: the row's size and progress
+// change, and the keeper notes them for its next write.
+void BM_ProgressEvent(benchmark::State &state)
+{
+    KeptList list;
+    const int row = 3 * 100;
+    list.downloads().setState(row, DownloadState::Downloading);
+    int percent = 0;
+    for (auto _ : state) {
+        percent = (percent + 1) % 100;
+        list.downloads().setProgress(row, percent);
+    }
+}
+BENCHMARK(BM_ProgressEvent)->Unit(benchmark::kMicrosecond);
+
+// The keeper's write of the progress noted, once a second while a transfer
+// runs, in a list of 10,000 rows.
+void BM_ProgressWrite(benchmark::State &state)
+{
+    KeptList list;
+    const int row = 3 * 100;
+    list.downloads().setState(row, DownloadState::Downloading);
+    int percent = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        percent = (percent + 1) % 100;
+        list.downloads().setProgress(row, percent);
+        state.ResumeTiming();
+        list.keeper().writeProgress();
+    }
+}
+BENCHMARK(BM_ProgressWrite)->Unit(benchmark::kMicrosecond);
+
+// What the close writes: every row compared with what the store has.
+void BM_FlushAtClose(benchmark::State &state)
+{
+    KeptList list;
+    for (auto _ : state)
+        list.keeper().flush();
+}
+BENCHMARK(BM_FlushAtClose)->Unit(benchmark::kMicrosecond);
+
+// A change of state, written at once in its own transaction.
+void BM_StateChange(benchmark::State &state)
+{
+    KeptList list;
+    const int row = 3 * 200;
+    bool paused = false;
+    for (auto _ : state) {
+        paused = !paused;
+        list.downloads().setState(row, paused ? DownloadState::Paused : DownloadState::Waiting);
+    }
+}
+BENCHMARK(BM_StateChange)->Unit(benchmark::kMicrosecond);
+
+// "Add to Downloads" of 500 results to a list of 10,000 rows: the keeper's
+// share (one transaction per row added).
+void BM_Add500Rows(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = std::make_unique<KeptList>();
+        state.ResumeTiming();
+        for (int i = 0; i < Results; ++i)
+            list->downloads().append(benchRow(ListRows + i));
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Add500Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,697 @@
+#include "store/DownloadStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVariant>
+
+#include <array>
+#include <atomic>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Written into the file's header, so that another program's database found
+// under our name is told apart from a damaged store of ours ("Wavc").
+constexpr int ApplicationId = 0x57617663;
+
+// SQLite's primary result codes that say the file itself is bad, not its
+// surroundings (a lock, a full disk, a folder that cannot be written).
+constexpr int SqliteError = 1;
+constexpr int SqliteCorrupt = 11;
+constexpr int SqliteNotADatabase = 26;
+
+// Each step brings the schema from the version of its index to the next.
+// A step that has shipped is never changed; a new layout is a new step.
+const std::vector<std::vector<QString>> &migrations()
+{
+    static const std::vector<std::vector<QString>> steps{
+        // 1: the download list, one row per download, read back by place.
+        {
+            u"PRAGMA application_id = %1"_s.arg(ApplicationId),
+            uR"(CREATE TABLE downloads (
+                key INTEGER PRIMARY KEY,
+                place INTEGER NOT NULL,
+                track_id TEXT NOT NULL,
+                transcoding_address TEXT NOT NULL,
+                file_name TEXT NOT NULL,
+                state INTEGER NOT NULL,
+                failure TEXT NOT NULL,
+                size INTEGER NOT NULL,
+                progress INTEGER NOT NULL,
+                work_file TEXT NOT NULL,
+                segments_done INTEGER NOT NULL,
+                finished_file TEXT NOT NULL,
+                title TEXT NOT NULL,
+                artist TEXT NOT NULL,
+                album TEXT NOT NULL,
+                genre TEXT NOT NULL,
+                date TEXT NOT NULL,
+                web_address TEXT NOT NULL,
+                artwork_address TEXT NOT NULL,
+                listed_artwork_address TEXT NOT NULL))"_s,
+            u"CREATE INDEX downloads_by_place ON downloads (place)"_s,
+        },
+        // 2: the archive of finished tracks, which outlives the list. The
+        // list's finished rows are its first entries; when they finished is
+        // not known, so they count from the day of the upgrade.
+        {
+            uR"(CREATE TABLE archive (
+                track_id TEXT PRIMARY KEY NOT NULL,
+                file_name TEXT NOT NULL,
+                finished INTEGER NOT NULL) WITHOUT ROWID)"_s,
+            uR"(INSERT OR REPLACE INTO archive (track_id, file_name, finished)
+                SELECT track_id, file_name, CAST(strftime('%s', 'now') AS INTEGER) * 1000
+                FROM downloads WHERE state = 3 AND track_id <> '' ORDER BY place)"_s,
+        },
+        // 3: what a resume checks the work file's bytes against, and whether
+        // they are the whole body.
+        {
+            u"ALTER TABLE downloads ADD COLUMN validator BLOB NOT NULL DEFAULT x''"_s,
+            u"ALTER TABLE downloads ADD COLUMN announced_size INTEGER NOT NULL DEFAULT -1"_s,
+            u"ALTER TABLE downloads ADD COLUMN body_whole INTEGER NOT NULL DEFAULT 0"_s,
+        },
+    };
+    return steps;
+}
+
+// The list's columns besides key and place, each with how a row gives and
+// takes its value: the statements and the reading are made from this table.
+struct RowColumn
+{
+    QString name;
+    QVariant (*get)(const DownloadRow &);
+    void (*set)(DownloadRow &, const QVariant &);
+};
+
+const std::vector<RowColumn> &rowColumns()
+{
+    static const std::vector<RowColumn> columns{
+        {u"track_id"_s, [](const DownloadRow &r) { return QVariant(r.trackId); },
+         [](DownloadRow &r, const QVariant &v) { r.trackId = v.toString(); }},
+        {u"transcoding_address"_s, [](const DownloadRow &r) { return QVariant(r.transcodingAddress); },
+         [](DownloadRow &r, const QVariant &v) { r.transcodingAddress = v.toString(); }},
+        {u"file_name"_s, [](const DownloadRow &r) { return QVariant(r.fileName); },
+         [](DownloadRow &r, const QVariant &v) { r.fileName = v.toString(); }},
+        {u"state"_s, [](const DownloadRow &r) { return QVariant(static_cast<int>(r.state)); },
+         [](DownloadRow &r, const QVariant &v) {
+             const int state = v.toInt();
+             r.state =
+                 state >= static_cast<int>(DownloadState::Waiting) && state <= static_cast<int>(DownloadState::Canceled)
+                 ? static_cast<DownloadState>(state)
+                 : DownloadState::Waiting;
+         }},
+        {u"failure"_s, [](const DownloadRow &r) { return QVariant(r.failure); },
+         [](DownloadRow &r, const QVariant &v) { r.failure = v.toString(); }},
+        {u"size"_s, [](const DownloadRow &r) { return QVariant(r.size); },
+         [](DownloadRow &r, const QVariant &v) { r.size = v.toLongLong(); }},
+        {u"progress"_s, [](const DownloadRow &r) { return QVariant(r.progress); },
+         [](DownloadRow &r, const QVariant &v) { r.progress = v.toInt(); }},
+        {u"work_file"_s, [](const DownloadRow &r) { return QVariant(r.workFile); },
+         [](DownloadRow &r, const QVariant &v) { r.workFile = v.toString(); }},
+        {u"segments_done"_s, [](const DownloadRow &r) { return QVariant(r.segmentsDone); },
+         [](DownloadRow &r, const QVariant &v) { r.segmentsDone = v.toInt(); }},
+        {u"finished_file"_s, [](const DownloadRow &r) { return QVariant(r.finishedFile); },
+         [](DownloadRow &r, const QVariant &v) { r.finishedFile = v.toString(); }},
+        {u"title"_s, [](const DownloadRow &r) { return QVariant(r.tags.title); },
+         [](DownloadRow &r, const QVariant &v) { r.tags.title = v.toString(); }},
+        {u"artist"_s, [](const DownloadRow &r) { return QVariant(r.tags.artist); },
+         [](DownloadRow &r, const QVariant &v) { r.tags.artist = v.toString(); }},
+        {u"album"_s, [](const DownloadRow &r) { return QVariant(r.tags.album); },
+         [](DownloadRow &r, const QVariant &v) { r.tags.album = v.toString(); }},
+        {u"genre"_s, [](const DownloadRow &r) { return QVariant(r.tags.genre); },
+         [](DownloadRow &r, const QVariant &v) { r.tags.genre = v.toString(); }},
+        {u"date"_s, [](const DownloadRow &r) { return QVariant(r.tags.date); },
+         [](DownloadRow &r, const QVariant &v) { r.tags.date = v.toString(); }},
+        {u"web_address"_s, [](const DownloadRow &r) { return QVariant(r.tags.webAddress); },
+         [](DownloadRow &r, const QVariant &v) { r.tags.webAddress = v.toString(); }},
+        {u"artwork_address"_s, [](const DownloadRow &r) { return QVariant(r.tags.artworkAddress); },
+         [](DownloadRow &r, const QVariant &v) { r.tags.artworkAddress = v.toString(); }},
+        {u"validator"_s, [](const DownloadRow &r) { return QVariant(r.validator); },
+         [](DownloadRow &r, const QVariant &v) { r.validator = v.toByteArray(); }},
+        {u"announced_size"_s, [](const DownloadRow &r) { return QVariant(r.announcedSize); },
+         [](DownloadRow &r, const QVariant &v) { r.announcedSize = v.toLongLong(); }},
+        {u"body_whole"_s, [](const DownloadRow &r) { return QVariant(r.bodyWhole); },
+         [](DownloadRow &r, const QVariant &v) { r.bodyWhole = v.toBool(); }},
+        {u"listed_artwork_address"_s, [](const DownloadRow &r) { return QVariant(r.tags.listedArtworkAddress); },
+         [](DownloadRow &r, const QVariant &v) { r.tags.listedArtworkAddress = v.toString(); }},
+    };
+    return columns;
+}
+
+// Text and blob columns are NOT NULL: a null QString or QByteArray binds as
+// NULL, so it is bound as an empty one.
+QVariant bindable(QVariant value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QVariant(u""_s);
+    if (value.typeId() == QMetaType::QByteArray && value.toByteArray().isNull())
+        return QVariant(QByteArray(""));
+    return value;
+}
+
+int resultCode(const QSqlError &error)
+{
+    return error.nativeErrorCode().toInt() & 0xff;
+}
+
+bool saysFileIsBad(const QSqlError &error)
+{
+    const int code = resultCode(error);
+    return code == SqliteCorrupt || code == SqliteNotADatabase;
+}
+
+QString describe(const QString &what, const QSqlError &error)
+{
+    return u"%1: %2"_s.arg(what, error.text());
+}
+
+enum Statement { InsertRow, UpdateRow, UpdateProgress, MovePlace, RemoveRow, Archive, ArchivedRow, StatementCount };
+
+QString statementText(Statement statement)
+{
+    QStringList names;
+    QStringList placeholders;
+    QStringList assignments;
+    for (const RowColumn &column : rowColumns()) {
+        names << column.name;
+        placeholders << u":"_s + column.name;
+        assignments << u"%1 = :%1"_s.arg(column.name);
+    }
+    switch (statement) {
+    case InsertRow:
+        return u"INSERT INTO downloads (place, %1) VALUES (:place, %2)"_s.arg(names.join(u", "_s),
+                                                                              placeholders.join(u", "_s));
+    case UpdateRow: return u"UPDATE downloads SET %1 WHERE key = :key"_s.arg(assignments.join(u", "_s));
+    case UpdateProgress: return u"UPDATE downloads SET size = :size, progress = :progress WHERE key = :key"_s;
+    case MovePlace: return u"UPDATE downloads SET place = :place WHERE key = :key"_s;
+    case RemoveRow: return u"DELETE FROM downloads WHERE key = :key"_s;
+    case Archive: return u"INSERT OR REPLACE INTO archive (track_id, file_name, finished) VALUES (?, ?, ?)"_s;
+    case ArchivedRow: return u"SELECT file_name, finished FROM archive WHERE track_id = ?"_s;
+    case StatementCount: break;
+    }
+    return {};
+}
+
+struct Inspection
+{
+    bool usable = false;
+    // Not the program's store, or damaged: to be moved aside.
+    bool bad = false;
+    bool newer = false;
+    QString problem;
+};
+
+Inspection inspectOpen(QSqlDatabase &db)
+{
+    Inspection found;
+    QSqlQuery query(db);
+    const auto failed = [&](const QString &what) {
+        found.problem = describe(what, query.lastError());
+        found.bad = saysFileIsBad(query.lastError());
+        return found;
+    };
+    // The first read of the file: a file that is not a database fails here.
+    if (!query.exec(u"PRAGMA user_version"_s) || !query.next())
+        return failed(u"read the version"_s);
+    const int version = query.value(0).toInt();
+    if (!query.exec(u"PRAGMA application_id"_s) || !query.next())
+        return failed(u"read the application id"_s);
+    const int applicationId = query.value(0).toInt();
+    if (!query.exec(u"SELECT count(*) FROM sqlite_master"_s) || !query.next())
+        return failed(u"read the schema"_s);
+    const int objects = query.value(0).toInt();
+    if (applicationId != ApplicationId && (applicationId != 0 || version != 0 || objects != 0)) {
+        found.problem = u"the file is another program's database"_s;
+        found.bad = true;
+        return found;
+    }
+    if (version > DownloadStore::SchemaVersion) {
+        found.problem =
+            u"the file was written by a newer version (schema %1, this one reads up to %2)"_s.arg(version).arg(
+                DownloadStore::SchemaVersion);
+        found.bad = found.newer = true;
+        return found;
+    }
+    if (!query.exec(u"PRAGMA quick_check"_s) || !query.next())
+        return failed(u"check"_s);
+    if (const QString verdict = query.value(0).toString(); verdict != u"ok"_s) {
+        found.problem = u"the file is damaged: %1"_s.arg(verdict);
+        found.bad = true;
+        return found;
+    }
+    // An older layout is checked by its upgrade.
+    if (version == DownloadStore::SchemaVersion)
+        for (int i = 0; i < StatementCount; ++i)
+            if (!query.prepare(statementText(static_cast<Statement>(i)))) {
+                failed(u"prepare"_s);
+                found.bad = found.bad || resultCode(query.lastError()) == SqliteError;
+                return found;
+            }
+    found.usable = true;
+    return found;
+}
+
+// Reads the file through a connection that cannot write: a file that turns
+// out bad is moved aside as it was found, and a connection that could write
+// would play its log into it, or delete the log, when it closed.
+Inspection inspect(const QString &path, const QString &connection)
+{
+    Inspection found;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        if (db.open()) {
+            found = inspectOpen(db);
+        } else {
+            found.problem = describe(u"open"_s, db.lastError());
+            found.bad = saysFileIsBad(db.lastError());
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return found;
+}
+
+} // namespace
+
+struct DownloadStore::Private
+{
+    explicit Private(const QString &connection)
+        : db(QSqlDatabase::addDatabase(u"QSQLITE"_s, connection))
+    {
+    }
+
+    QSqlDatabase db;
+    std::array<QSqlQuery, StatementCount> statements;
+    bool transactionFailed = false;
+};
+
+QString DownloadStore::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/downloads.sqlite"_s;
+}
+
+DownloadStore::DownloadStore(QString path, QObject *parent)
+    : QObject(parent)
+    , m_path(std::move(path))
+{
+    static std::atomic<int> stores{0};
+    m_connection = u"wavecrate-download-store-%1"_s.arg(++stores);
+}
+
+DownloadStore::~DownloadStore()
+{
+    closeDatabase();
+}
+
+DownloadStore::Outcome DownloadStore::open()
+{
+    if (m_opened)
+        return m_outcome;
+    m_opened = true;
+    m_outcome = Outcome::NotKept;
+    m_newer = false;
+
+    if (!QSqlDatabase::isDriverAvailable(u"QSQLITE"_s)) {
+        m_problem = u"Qt's SQLite driver is not installed"_s;
+        return m_outcome;
+    }
+    const QFileInfo file(m_path);
+    const QString folder = file.absolutePath();
+    // A folder that cannot be written would fail at the first write, or
+    // worse, leave a file that can be read but not kept up to date.
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable() || (file.exists() && !file.isWritable())) {
+        m_problem = u"%1 cannot be written"_s.arg(QDir::toNativeSeparators(file.exists() ? m_path : folder));
+        return m_outcome;
+    }
+
+    bool bad = false;
+    QString problem;
+    if (openDatabase(&problem, &bad))
+        return m_outcome = Outcome::Opened;
+    closeDatabase();
+    m_problem = problem;
+    if (!bad || !moveAside())
+        return m_outcome;
+    if (openDatabase(&problem, &bad))
+        return m_outcome = Outcome::MovedAside;
+    closeDatabase();
+    m_problem += u"; "_s + problem;
+    return m_outcome;
+}
+
+bool DownloadStore::openDatabase(QString *problem, bool *bad)
+{
+    *bad = false;
+    if (QFileInfo(m_path).size() > 0) {
+        const Inspection found = inspect(m_path, m_connection + u"-inspection"_s);
+        if (!found.usable) {
+            *problem = found.problem;
+            *bad = found.bad;
+            m_newer = found.newer;
+            return false;
+        }
+    }
+
+    m_private = std::make_unique<Private>(m_connection);
+    QSqlDatabase &db = m_private->db;
+    db.setDatabaseName(m_path);
+    if (!db.open()) {
+        *problem = describe(u"open"_s, db.lastError());
+        *bad = saysFileIsBad(db.lastError());
+        return false;
+    }
+    QSqlQuery query(db);
+    if (!query.exec(u"PRAGMA user_version"_s) || !query.next()) {
+        *problem = describe(u"read the version"_s, query.lastError());
+        *bad = saysFileIsBad(query.lastError());
+        return false;
+    }
+    const int version = query.value(0).toInt();
+    if (version < SchemaVersion) {
+        // Every step in one transaction: a failed or interrupted upgrade
+        // leaves the file as it was.
+        if (!db.transaction()) {
+            *problem = describe(u"begin the upgrade"_s, db.lastError());
+            return false;
+        }
+        const auto &steps = migrations();
+        for (auto step = steps.begin() + version; step != steps.end(); ++step)
+            for (const QString &statement : *step)
+                if (!query.exec(statement)) {
+                    *problem = describe(u"upgrade from version %1"_s.arg(version), query.lastError());
+                    // A table that is already there, or one missing: the
+                    // version number does not tell the file's layout.
+                    *bad = saysFileIsBad(query.lastError()) || resultCode(query.lastError()) == SqliteError;
+                    db.rollback();
+                    return false;
+                }
+        if (!query.exec(u"PRAGMA user_version = %1"_s.arg(SchemaVersion)) || !db.commit()) {
+            *problem = describe(u"finish the upgrade"_s, db.lastError());
+            db.rollback();
+            return false;
+        }
+    }
+
+    for (int i = 0; i < StatementCount; ++i) {
+        QSqlQuery &statement = m_private->statements[static_cast<std::size_t>(i)];
+        statement = QSqlQuery(db);
+        if (!statement.prepare(statementText(static_cast<Statement>(i)))) {
+            *problem = describe(u"prepare"_s, statement.lastError());
+            *bad = saysFileIsBad(statement.lastError()) || resultCode(statement.lastError()) == SqliteError;
+            return false;
+        }
+    }
+
+    m_archived.clear();
+    QSqlQuery ids(db);
+    ids.setForwardOnly(true);
+    if (!ids.exec(u"SELECT track_id FROM archive"_s)) {
+        *problem = describe(u"read the archive"_s, ids.lastError());
+        *bad = saysFileIsBad(ids.lastError());
+        return false;
+    }
+    while (ids.next())
+        m_archived.insert(ids.value(0).toString());
+
+    // WAL: a commit appends to the log instead of rewriting pages, and a
+    // process killed at any moment leaves the last commit readable. NORMAL
+    // syncs the log at checkpoints only: a power cut may lose the last
+    // commits but never the database, and the window's thread does not wait
+    // for the disk at each change of a row.
+    if (!query.exec(u"PRAGMA journal_mode = WAL"_s)) {
+        *problem = describe(u"choose the journal"_s, query.lastError());
+        return false;
+    }
+    query.exec(u"PRAGMA synchronous = NORMAL"_s);
+    return true;
+}
+
+void DownloadStore::closeDatabase()
+{
+    if (!m_private)
+        return;
+    m_private.reset();
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+bool DownloadStore::moveAside()
+{
+    const QString stamp = QDateTime::currentDateTime().toString(u"yyyy-MM-dd-HHmmss"_s);
+    QString target;
+    for (int n = 1;; ++n) {
+        target = n == 1 ? u"%1.%2.broken"_s.arg(m_path, stamp) : u"%1.%2-%3.broken"_s.arg(m_path, stamp).arg(n);
+        if (!QFile::exists(target) && !QFile::exists(target + u"-wal"_s) && !QFile::exists(target + u"-shm"_s))
+            break;
+    }
+    if (!QFile::rename(m_path, target)) {
+        m_problem += u"; it could not be moved aside"_s;
+        return false;
+    }
+    m_brokenPath = target;
+    // The log goes with its database: left here, SQLite would play it into
+    // the new file.
+    for (const QString &suffix : {u"-wal"_s, u"-shm"_s}) {
+        const QString companion = m_path + suffix;
+        if (QFile::exists(companion) && !QFile::rename(companion, target + suffix) && !QFile::remove(companion)) {
+            m_problem += u"; %1 could not be moved aside"_s.arg(QDir::toNativeSeparators(companion));
+            return false;
+        }
+    }
+    return true;
+}
+
+QString DownloadStore::notice() const
+{
+    switch (m_outcome) {
+    case Outcome::Opened: return {};
+    case Outcome::MovedAside:
+        if (m_newer)
+            return tr("The download list was saved by a newer version of Wavecrate, so it starts empty. The file "
+                      "was kept as %1.")
+                .arg(QDir::toNativeSeparators(m_brokenPath));
+        return tr("The download list could not be read, so it starts empty. The damaged file was kept as %1.")
+            .arg(QDir::toNativeSeparators(m_brokenPath));
+    case Outcome::NotKept:
+        return tr("The download list will not be kept after Wavecrate closes: %1 cannot be written.")
+            .arg(QDir::toNativeSeparators(QFileInfo(m_path).absolutePath()));
+    }
+    return {};
+}
+
+std::vector<DownloadStore::StoredRow> DownloadStore::loadRows()
+{
+    std::vector<StoredRow> rows;
+    if (!isKept())
+        return rows;
+    const auto &columns = rowColumns();
+    QStringList names;
+    for (const RowColumn &column : columns)
+        names << column.name;
+    QSqlQuery query(m_private->db);
+    query.setForwardOnly(true);
+    if (!query.exec(u"SELECT key, place, %1 FROM downloads ORDER BY place, key"_s.arg(names.join(u", "_s)))) {
+        failed(describe(u"read the list"_s, query.lastError()));
+        return rows;
+    }
+    while (query.next()) {
+        StoredRow stored;
+        stored.key = query.value(0).toLongLong();
+        stored.place = query.value(1).toLongLong();
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            columns[i].set(stored.row, query.value(static_cast<int>(i) + 2));
+        rows.push_back(std::move(stored));
+    }
+    return rows;
+}
+
+DownloadStore::Transaction::Transaction(DownloadStore &store)
+    : m_store(store)
+    , m_open(store.begin())
+{
+}
+
+DownloadStore::Transaction::~Transaction()
+{
+    if (m_open)
+        m_store.end(false);
+}
+
+bool DownloadStore::Transaction::commit()
+{
+    if (!m_open)
+        return false;
+    m_open = false;
+    return m_store.end(true);
+}
+
+bool DownloadStore::begin()
+{
+    if (!isKept())
+        return false;
+    if (m_transactionDepth++ > 0)
+        return true;
+    m_private->transactionFailed = false;
+    if (m_private->db.transaction())
+        return true;
+    m_transactionDepth = 0;
+    return failed(describe(u"begin a transaction"_s, m_private->db.lastError()));
+}
+
+bool DownloadStore::end(bool commit)
+{
+    if (!isKept() || m_transactionDepth == 0)
+        return false;
+    if (!commit)
+        m_private->transactionFailed = true;
+    if (--m_transactionDepth > 0)
+        return commit;
+    if (m_private->transactionFailed) {
+        m_private->db.rollback();
+        return false;
+    }
+    if (m_private->db.commit())
+        return true;
+    const QSqlError error = m_private->db.lastError();
+    m_private->db.rollback();
+    return failed(describe(u"commit"_s, error));
+}
+
+bool DownloadStore::failed(const QString &what)
+{
+    if (m_private)
+        m_private->transactionFailed = true;
+    m_problem = what;
+    qWarning("Download store %s: %s", qUtf8Printable(QDir::toNativeSeparators(m_path)), qUtf8Printable(what));
+    if (!m_reportedFailure) {
+        m_reportedFailure = true;
+        emit writeFailed(tr("The download list can no longer be saved, and changes will not be kept after "
+                            "Wavecrate closes."));
+    }
+    return false;
+}
+
+qint64 DownloadStore::insertRow(const DownloadRow &row, qint64 place)
+{
+    if (!isKept())
+        return 0;
+    QSqlQuery &query = m_private->statements[InsertRow];
+    query.bindValue(u":place"_s, place);
+    for (const RowColumn &column : rowColumns())
+        query.bindValue(u":"_s + column.name, bindable(column.get(row)));
+    if (!query.exec()) {
+        failed(describe(u"add a row"_s, query.lastError()));
+        return 0;
+    }
+    return query.lastInsertId().toLongLong();
+}
+
+bool DownloadStore::updateRow(qint64 key, const DownloadRow &row)
+{
+    if (!isKept())
+        return false;
+    QSqlQuery &query = m_private->statements[UpdateRow];
+    query.bindValue(u":key"_s, key);
+    for (const RowColumn &column : rowColumns())
+        query.bindValue(u":"_s + column.name, bindable(column.get(row)));
+    return query.exec() || failed(describe(u"write a row"_s, query.lastError()));
+}
+
+bool DownloadStore::updateProgress(qint64 key, qint64 size, int progress)
+{
+    if (!isKept())
+        return false;
+    QSqlQuery &query = m_private->statements[UpdateProgress];
+    query.bindValue(u":size"_s, size);
+    query.bindValue(u":progress"_s, progress);
+    query.bindValue(u":key"_s, key);
+    return query.exec() || failed(describe(u"write the progress"_s, query.lastError()));
+}
+
+bool DownloadStore::movePlace(qint64 key, qint64 place)
+{
+    if (!isKept())
+        return false;
+    QSqlQuery &query = m_private->statements[MovePlace];
+    query.bindValue(u":place"_s, place);
+    query.bindValue(u":key"_s, key);
+    return query.exec() || failed(describe(u"move a row"_s, query.lastError()));
+}
+
+bool DownloadStore::removeRow(qint64 key)
+{
+    if (!isKept())
+        return false;
+    QSqlQuery &query = m_private->statements[RemoveRow];
+    query.bindValue(u":key"_s, key);
+    return query.exec() || failed(describe(u"remove a row"_s, query.lastError()));
+}
+
+bool DownloadStore::removeAllRows()
+{
+    if (!isKept())
+        return false;
+    QSqlQuery query(m_private->db);
+    return query.exec(u"DELETE FROM downloads"_s) || failed(describe(u"clear the list"_s, query.lastError()));
+}
+
+bool DownloadStore::archive(const QString &trackId, const QString &fileName, const QDateTime &finished)
+{
+    if (trackId.isEmpty())
+        return false;
+    // The list in memory is told at once, kept or not: nothing is fetched
+    // twice while the program runs.
+    m_archived.insert(trackId);
+    bool written = false;
+    if (isKept()) {
+        QSqlQuery &query = m_private->statements[Archive];
+        query.bindValue(0, trackId);
+        query.bindValue(1, bindable(QVariant(fileName)));
+        query.bindValue(2, finished.toMSecsSinceEpoch());
+        written = query.exec() || failed(describe(u"archive a track"_s, query.lastError()));
+    }
+    emit archived(trackId);
+    return written;
+}
+
+QSet<QString> DownloadStore::archivedAmong(const QStringList &trackIds) const
+{
+    QSet<QString> found;
+    for (const QString &id : trackIds)
+        if (m_archived.contains(id))
+            found.insert(id);
+    return found;
+}
+
+QString DownloadStore::archivedFileName(const QString &trackId)
+{
+    if (!isKept() || !m_archived.contains(trackId))
+        return {};
+    QSqlQuery &query = m_private->statements[ArchivedRow];
+    query.bindValue(0, trackId);
+    if (!query.exec() || !query.next())
+        return {};
+    QString name = query.value(0).toString();
+    query.finish();
+    return name;
+}
+
+QDateTime DownloadStore::archivedTime(const QString &trackId)
+{
+    if (!isKept() || !m_archived.contains(trackId))
+        return {};
+    QSqlQuery &query = m_private->statements[ArchivedRow];
+    query.bindValue(0, trackId);
+    if (!query.exec() || !query.next())
+        return {};
+    QDateTime time = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong());
+    query.finish();
+    return time;
+}
