@@ -95,6 +95,10 @@
         <source>Retry Failed</source>
         <translation>Fehlgeschlagene wiederholen</translation>
     </message>
+    <message>
+        <source>Download Again</source>
+        <translation>Erneut herunterladen</translation>
+    </message>
 </context>
 <context>
     <name>DownloadController</name>
@@ -129,6 +133,13 @@
     <message>
         <source>Left to fetch: %1</source>
         <translation>Noch zu laden: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n track(s) left out: downloaded before. &quot;Download Again&quot; adds them.</source>
+        <translation>
+            <numerusform>%n Titel ausgelassen: schon heruntergeladen. „Erneut herunterladen“ fügt ihn hinzu.</numerusform>
+            <numerusform>%n Titel ausgelassen: schon heruntergeladen. „Erneut herunterladen“ fügt sie hinzu.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -266,6 +277,25 @@
     <message>
         <source>The file %1 could not be named %2: %3. It is kept whole; start the row again to name it.</source>
         <translation>Die Datei %1 konnte nicht in %2 umbenannt werden: %3. Sie bleibt vollständig erhalten; starten Sie die Zeile erneut, um sie umzubenennen.</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadStore</name>
+    <message>
+        <source>The download list was saved by a newer version of Wavecrate, so it starts empty. The file was kept as %1.</source>
+        <translation>Die Download-Liste wurde von einer neueren Version von Wavecrate gespeichert, daher beginnt sie leer. Die Datei wurde als %1 aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>The download list could not be read, so it starts empty. The damaged file was kept as %1.</source>
+        <translation>Die Download-Liste konnte nicht gelesen werden, daher beginnt sie leer. Die beschädigte Datei wurde als %1 aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>The download list will not be kept after Wavecrate closes: %1 cannot be written.</source>
+        <translation>Die Download-Liste wird nach dem Beenden von Wavecrate nicht aufbewahrt: %1 kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The download list can no longer be saved, and changes will not be kept after Wavecrate closes.</source>
+        <translation>Die Download-Liste kann nicht mehr gespeichert werden; Änderungen gehen beim Beenden von Wavecrate verloren.</translation>
     </message>
 </context>
 <context>
@@ -755,6 +785,14 @@
     <message>
         <source>Date:</source>
         <translation>Datum:</translation>
+    </message>
+    <message>
+        <source>Downloaded before</source>
+        <translation>Bereits heruntergeladen</translation>
+    </message>
+    <message>
+        <source>Downloaded before as %1</source>
+        <translation>Bereits als %1 heruntergeladen</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,16 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>DownloadController</name>
+    <message numerus="yes">
+        <source>%n track(s) left out: downloaded before. &quot;Download Again&quot; adds them.</source>
+        <translation>
+            <numerusform>%n track left out: downloaded before. &quot;Download Again&quot; adds it.</numerusform>
+            <numerusform>%n tracks left out: downloaded before. &quot;Download Again&quot; adds them.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>SearchController</name>
     <message numerus="yes">
         <source>%n preview(s) only</source>

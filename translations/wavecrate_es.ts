@@ -95,6 +95,10 @@
         <source>Retry Failed</source>
         <translation>Reintentar las fallidas</translation>
     </message>
+    <message>
+        <source>Download Again</source>
+        <translation>Descargar de nuevo</translation>
+    </message>
 </context>
 <context>
     <name>DownloadController</name>
@@ -129,6 +133,13 @@
     <message>
         <source>Left to fetch: %1</source>
         <translation>Falta por descargar: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n track(s) left out: downloaded before. &quot;Download Again&quot; adds them.</source>
+        <translation>
+            <numerusform>%n pista omitida: ya descargada. «Descargar de nuevo» la añade.</numerusform>
+            <numerusform>%n pistas omitidas: ya descargadas. «Descargar de nuevo» las añade.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -266,6 +277,25 @@
     <message>
         <source>The file %1 could not be named %2: %3. It is kept whole; start the row again to name it.</source>
         <translation>No se pudo cambiar el nombre del archivo %1 a %2: %3. Se conserva completo; inicie la fila de nuevo para darle el nombre.</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadStore</name>
+    <message>
+        <source>The download list was saved by a newer version of Wavecrate, so it starts empty. The file was kept as %1.</source>
+        <translation>La lista de descargas se guardó con una versión más reciente de Wavecrate, así que empieza vacía. El archivo se conservó como %1.</translation>
+    </message>
+    <message>
+        <source>The download list could not be read, so it starts empty. The damaged file was kept as %1.</source>
+        <translation>No se pudo leer la lista de descargas, así que empieza vacía. El archivo dañado se conservó como %1.</translation>
+    </message>
+    <message>
+        <source>The download list will not be kept after Wavecrate closes: %1 cannot be written.</source>
+        <translation>La lista de descargas no se conservará al cerrar Wavecrate: no se puede escribir en %1.</translation>
+    </message>
+    <message>
+        <source>The download list can no longer be saved, and changes will not be kept after Wavecrate closes.</source>
+        <translation>La lista de descargas ya no se puede guardar, y los cambios no se conservarán al cerrar Wavecrate.</translation>
     </message>
 </context>
 <context>
@@ -755,6 +785,14 @@
     <message>
         <source>Date:</source>
         <translation>Fecha:</translation>
+    </message>
+    <message>
+        <source>Downloaded before</source>
+        <translation>Ya descargada</translation>
+    </message>
+    <message>
+        <source>Downloaded before as %1</source>
+        <translation>Ya descargada como %1</translation>
     </message>
 </context>
 <context>

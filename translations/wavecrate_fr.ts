@@ -95,6 +95,10 @@
         <source>Retry Failed</source>
         <translation>Relancer les échecs</translation>
     </message>
+    <message>
+        <source>Download Again</source>
+        <translation>Télécharger à nouveau</translation>
+    </message>
 </context>
 <context>
     <name>DownloadController</name>
@@ -129,6 +133,13 @@
     <message>
         <source>Left to fetch: %1</source>
         <translation>Reste à télécharger&#xa0;: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n track(s) left out: downloaded before. &quot;Download Again&quot; adds them.</source>
+        <translation>
+            <numerusform>%n titre écarté&#xa0;: déjà téléchargé. «&#xa0;Télécharger à nouveau&#xa0;» l&apos;ajoute.</numerusform>
+            <numerusform>%n titres écartés&#xa0;: déjà téléchargés. «&#xa0;Télécharger à nouveau&#xa0;» les ajoute.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -266,6 +277,25 @@
     <message>
         <source>The file %1 could not be named %2: %3. It is kept whole; start the row again to name it.</source>
         <translation>Le fichier %1 n&apos;a pas pu être renommé en %2&#xa0;: %3. Il est conservé en entier&#xa0;; relancez la ligne pour le renommer.</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadStore</name>
+    <message>
+        <source>The download list was saved by a newer version of Wavecrate, so it starts empty. The file was kept as %1.</source>
+        <translation>La liste des téléchargements a été enregistrée par une version plus récente de Wavecrate, elle démarre donc vide. Le fichier a été conservé sous le nom %1.</translation>
+    </message>
+    <message>
+        <source>The download list could not be read, so it starts empty. The damaged file was kept as %1.</source>
+        <translation>La liste des téléchargements n&apos;a pas pu être lue, elle démarre donc vide. Le fichier endommagé a été conservé sous le nom %1.</translation>
+    </message>
+    <message>
+        <source>The download list will not be kept after Wavecrate closes: %1 cannot be written.</source>
+        <translation>La liste des téléchargements ne sera pas conservée après la fermeture de Wavecrate&#xa0;: %1 ne peut pas être écrit.</translation>
+    </message>
+    <message>
+        <source>The download list can no longer be saved, and changes will not be kept after Wavecrate closes.</source>
+        <translation>La liste des téléchargements ne peut plus être enregistrée, et les modifications ne seront pas conservées après la fermeture de Wavecrate.</translation>
     </message>
 </context>
 <context>
@@ -755,6 +785,14 @@
     <message>
         <source>Date:</source>
         <translation>Date&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Downloaded before</source>
+        <translation>Déjà téléchargé</translation>
+    </message>
+    <message>
+        <source>Downloaded before as %1</source>
+        <translation>Déjà téléchargé sous le nom %1</translation>
     </message>
 </context>
 <context>
