@@ -83,6 +83,22 @@
         <source>Exit Wavecrate..</source>
         <translation>Wavecrate beenden..</translation>
     </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner anzeigen</translation>
+    </message>
+    <message>
+        <source>Start All</source>
+        <translation>Alle starten</translation>
+    </message>
+    <message>
+        <source>Retry Failed</source>
+        <translation>Fehlgeschlagene wiederholen</translation>
+    </message>
+    <message>
+        <source>Download Again</source>
+        <translation>Erneut herunterladen</translation>
+    </message>
 </context>
 <context>
     <name>DownloadController</name>
@@ -109,6 +125,21 @@
     <message>
         <source>%1 has been downloaded.</source>
         <translation>%1 wurde heruntergeladen.</translation>
+    </message>
+    <message>
+        <source>Downloads done: %1 of %2</source>
+        <translation>Downloads fertig: %1 von %2</translation>
+    </message>
+    <message>
+        <source>Left to fetch: %1</source>
+        <translation>Noch zu laden: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n track(s) left out: downloaded before. &quot;Download Again&quot; adds them.</source>
+        <translation>
+            <numerusform>%n Titel ausgelassen: schon heruntergeladen. „Erneut herunterladen“ fügt ihn hinzu.</numerusform>
+            <numerusform>%n Titel ausgelassen: schon heruntergeladen. „Erneut herunterladen“ fügt sie hinzu.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -224,8 +255,47 @@
         <translation>Noch %1</translation>
     </message>
     <message>
-        <source>The file %1 could not be named %2: %3</source>
-        <translation>Die Datei %1 konnte nicht in %2 umbenannt werden: %3</translation>
+        <source>Trying again in %1 s: %2</source>
+        <translation>Neuer Versuch in %1 s: %2</translation>
+    </message>
+    <message>
+        <source>The file changed on the server each time it was asked for.</source>
+        <translation>Die Datei hat sich auf dem Server bei jeder Anfrage geändert.</translation>
+    </message>
+    <message>
+        <source>%1 sent a page (%2) instead of audio.</source>
+        <translation>%1 hat eine Seite (%2) statt Audio gesendet.</translation>
+    </message>
+    <message>
+        <source>%1 sent a page (%2) instead of audio: %3</source>
+        <translation>%1 hat eine Seite (%2) statt Audio gesendet: %3</translation>
+    </message>
+    <message>
+        <source>The disk of %1 has %2 free, and the file needs %3.</source>
+        <translation>Auf dem Laufwerk von %1 sind %2 frei, die Datei braucht aber %3.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be named %2: %3. It is kept whole; start the row again to name it.</source>
+        <translation>Die Datei %1 konnte nicht in %2 umbenannt werden: %3. Sie bleibt vollständig erhalten; starten Sie die Zeile erneut, um sie umzubenennen.</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadStore</name>
+    <message>
+        <source>The download list was saved by a newer version of Wavecrate, so it starts empty. The file was kept as %1.</source>
+        <translation>Die Download-Liste wurde von einer neueren Version von Wavecrate gespeichert, daher beginnt sie leer. Die Datei wurde als %1 aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>The download list could not be read, so it starts empty. The damaged file was kept as %1.</source>
+        <translation>Die Download-Liste konnte nicht gelesen werden, daher beginnt sie leer. Die beschädigte Datei wurde als %1 aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>The download list will not be kept after Wavecrate closes: %1 cannot be written.</source>
+        <translation>Die Download-Liste wird nach dem Beenden von Wavecrate nicht aufbewahrt: %1 kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The download list can no longer be saved, and changes will not be kept after Wavecrate closes.</source>
+        <translation>Die Download-Liste kann nicht mehr gespeichert werden; Änderungen gehen beim Beenden von Wavecrate verloren.</translation>
     </message>
 </context>
 <context>
@@ -309,6 +379,18 @@
         <source>The transfer from %1 broke off after %2 bytes: %3</source>
         <translation>Die Übertragung von %1 brach nach %2 Bytes ab: %3</translation>
     </message>
+    <message>
+        <source>%1 sent more than the %2 MB that this request may take: it was stopped.</source>
+        <translation>%1 hat mehr als die %2 MB gesendet, die diese Anfrage annehmen darf; die Übertragung wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory for the reply from %1.</source>
+        <translation>Für die Antwort von %1 war nicht genug Speicher frei.</translation>
+    </message>
+    <message>
+        <source>The reply from %1 could not be taken in.</source>
+        <translation>Die Antwort von %1 konnte nicht angenommen werden.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -380,38 +462,6 @@
 <context>
     <name>SearchController</name>
     <message>
-        <source>preview only</source>
-        <translation>nur als Vorschau</translation>
-    </message>
-    <message>
-        <source>previews only</source>
-        <translation>nur als Vorschau</translation>
-    </message>
-    <message>
-        <source>protected</source>
-        <translation>geschützt</translation>
-    </message>
-    <message>
-        <source>blocked</source>
-        <translation>gesperrt</translation>
-    </message>
-    <message>
-        <source>without MP3</source>
-        <translation>ohne MP3</translation>
-    </message>
-    <message>
-        <source>unavailable</source>
-        <translation>nicht verfügbar</translation>
-    </message>
-    <message>
-        <source>%1 track left out: %2</source>
-        <translation>%1 Titel ausgelassen: %2</translation>
-    </message>
-    <message>
-        <source>%1 tracks left out: %2</source>
-        <translation>%1 Titel ausgelassen: %2</translation>
-    </message>
-    <message>
         <source>Please enter an artist, band or tracks.</source>
         <translation>Bitte geben Sie einen Künstler, eine Band oder Titel ein.</translation>
     </message>
@@ -467,9 +517,62 @@
         <source>Could not get Details from SoundCloud: its answer could not be read (%1).</source>
         <translation>Die Details konnten nicht von SoundCloud abgerufen werden: Die Antwort war nicht lesbar (%1).</translation>
     </message>
+    <message numerus="yes">
+        <source>%n preview(s) only</source>
+        <translation>
+            <numerusform>%n nur als Vorschau</numerusform>
+            <numerusform>%n nur als Vorschau</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n protected</source>
+        <translation>
+            <numerusform>%n geschützt</numerusform>
+            <numerusform>%n geschützt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n blocked</source>
+        <translation>
+            <numerusform>%n gesperrt</numerusform>
+            <numerusform>%n gesperrt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n without MP3</source>
+        <translation>
+            <numerusform>%n ohne MP3</numerusform>
+            <numerusform>%n ohne MP3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unavailable</source>
+        <translation>
+            <numerusform>%n nicht verfügbar</numerusform>
+            <numerusform>%n nicht verfügbar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unreadable</source>
+        <translation>
+            <numerusform>%n nicht lesbar</numerusform>
+            <numerusform>%n nicht lesbar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n track(s) left out: %1</source>
+        <translation>
+            <numerusform>%n Titel ausgelassen: %1</numerusform>
+            <numerusform>%n Titel ausgelassen: %1</numerusform>
+        </translation>
+    </message>
     <message>
-        <source>unreadable</source>
-        <translation>nicht lesbar</translation>
+        <source>The short link %1 leads nowhere. Please check if the URL is valid.</source>
+        <translation>Der Kurzlink %1 führt nirgendwohin. Bitte prüfen Sie, ob die URL gültig ist.</translation>
+    </message>
+    <message>
+        <source>The short link %1 leads to %2, which is not a SoundCloud address. It was not followed.</source>
+        <translation>Der Kurzlink %1 führt zu %2, und das ist keine SoundCloud-Adresse. Er wurde nicht aufgerufen.</translation>
     </message>
 </context>
 <context>
@@ -492,6 +595,13 @@
     <message>
         <source>The settings could not be read from %1.</source>
         <translation>Die Einstellungen konnten nicht aus %1 gelesen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>StreamBuffer</name>
+    <message>
+        <source>The listening buffer is full.</source>
+        <translation>Der Puffer zum Anhören ist voll.</translation>
     </message>
 </context>
 <context>
@@ -604,6 +714,49 @@
     </message>
 </context>
 <context>
+    <name>TrackPlayer</name>
+    <message>
+        <source>No sound output: listening is off.</source>
+        <translation>Keine Tonausgabe: Das Anhören ist ausgeschaltet.</translation>
+    </message>
+    <message>
+        <source>This track cannot be listened to: it offers no MP3 stream.</source>
+        <translation>Dieser Titel kann nicht angehört werden: Er bietet keinen MP3-Stream.</translation>
+    </message>
+    <message>
+        <source>This track cannot be listened to: protected or removed.</source>
+        <translation>Dieser Titel kann nicht angehört werden: geschützt oder entfernt.</translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer for the stream could not be read: %1</source>
+        <translation>Die Antwort des Dienstes zum Stream konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The service gave no stream address.</source>
+        <translation>Der Dienst hat keine Stream-Adresse geliefert.</translation>
+    </message>
+    <message>
+        <source>The HLS stream has no segments.</source>
+        <translation>Der HLS-Stream hat keine Segmente.</translation>
+    </message>
+    <message>
+        <source>The HLS stream changed while it was played.</source>
+        <translation>Der HLS-Stream hat sich während der Wiedergabe geändert.</translation>
+    </message>
+    <message>
+        <source>The audio could not be fetched: %1</source>
+        <translation>Der Ton konnte nicht abgerufen werden: %1</translation>
+    </message>
+    <message>
+        <source>The audio could not be played: the stream holds no MP3 audio.</source>
+        <translation>Der Ton konnte nicht abgespielt werden: Der Stream enthält kein MP3-Audio.</translation>
+    </message>
+    <message>
+        <source>The audio could not be played: %1</source>
+        <translation>Der Ton konnte nicht abgespielt werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>TrackResultsModel</name>
     <message>
         <source>ID:</source>
@@ -633,16 +786,32 @@
         <source>Date:</source>
         <translation>Datum:</translation>
     </message>
+    <message>
+        <source>Downloaded before</source>
+        <translation>Bereits heruntergeladen</translation>
+    </message>
+    <message>
+        <source>Downloaded before as %1</source>
+        <translation>Bereits als %1 heruntergeladen</translation>
+    </message>
 </context>
 <context>
     <name>TrackTagWriter</name>
     <message>
-        <source>The file cannot be opened for writing.</source>
-        <translation>Die Datei kann nicht zum Schreiben geöffnet werden.</translation>
+        <source>The file cannot be read: %1</source>
+        <translation>Die Datei kann nicht gelesen werden: %1</translation>
     </message>
     <message>
-        <source>The tags could not be saved into the file.</source>
-        <translation>Die Tags konnten nicht in der Datei gespeichert werden.</translation>
+        <source>The file&apos;s tag is longer than the file.</source>
+        <translation>Das Tag der Datei ist länger als die Datei.</translation>
+    </message>
+    <message>
+        <source>The tagged copy could not be written: %1</source>
+        <translation>Die Kopie mit Tags konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>The tagged copy came out short.</source>
+        <translation>Die Kopie mit Tags ist unvollständig.</translation>
     </message>
 </context>
 </TS>

@@ -83,6 +83,22 @@
         <source>Exit Wavecrate..</source>
         <translation>Salir de Wavecrate..</translation>
     </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Mostrar en la carpeta</translation>
+    </message>
+    <message>
+        <source>Start All</source>
+        <translation>Iniciar todas</translation>
+    </message>
+    <message>
+        <source>Retry Failed</source>
+        <translation>Reintentar las fallidas</translation>
+    </message>
+    <message>
+        <source>Download Again</source>
+        <translation>Descargar de nuevo</translation>
+    </message>
 </context>
 <context>
     <name>DownloadController</name>
@@ -109,6 +125,21 @@
     <message>
         <source>%1 has been downloaded.</source>
         <translation>Se ha descargado %1.</translation>
+    </message>
+    <message>
+        <source>Downloads done: %1 of %2</source>
+        <translation>Descargas terminadas: %1 de %2</translation>
+    </message>
+    <message>
+        <source>Left to fetch: %1</source>
+        <translation>Falta por descargar: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n track(s) left out: downloaded before. &quot;Download Again&quot; adds them.</source>
+        <translation>
+            <numerusform>%n pista omitida: ya descargada. «Descargar de nuevo» la añade.</numerusform>
+            <numerusform>%n pistas omitidas: ya descargadas. «Descargar de nuevo» las añade.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -224,8 +255,47 @@
         <translation>No se pudieron escribir las etiquetas de %1: %2</translation>
     </message>
     <message>
-        <source>The file %1 could not be named %2: %3</source>
-        <translation>No se pudo cambiar el nombre del archivo %1 a %2: %3</translation>
+        <source>Trying again in %1 s: %2</source>
+        <translation>Nuevo intento en %1 s: %2</translation>
+    </message>
+    <message>
+        <source>The file changed on the server each time it was asked for.</source>
+        <translation>El archivo cambió en el servidor cada vez que se pidió.</translation>
+    </message>
+    <message>
+        <source>%1 sent a page (%2) instead of audio.</source>
+        <translation>%1 envió una página (%2) en lugar de audio.</translation>
+    </message>
+    <message>
+        <source>%1 sent a page (%2) instead of audio: %3</source>
+        <translation>%1 envió una página (%2) en lugar de audio: %3</translation>
+    </message>
+    <message>
+        <source>The disk of %1 has %2 free, and the file needs %3.</source>
+        <translation>El disco de %1 tiene %2 libres y el archivo necesita %3.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be named %2: %3. It is kept whole; start the row again to name it.</source>
+        <translation>No se pudo cambiar el nombre del archivo %1 a %2: %3. Se conserva completo; inicie la fila de nuevo para darle el nombre.</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadStore</name>
+    <message>
+        <source>The download list was saved by a newer version of Wavecrate, so it starts empty. The file was kept as %1.</source>
+        <translation>La lista de descargas se guardó con una versión más reciente de Wavecrate, así que empieza vacía. El archivo se conservó como %1.</translation>
+    </message>
+    <message>
+        <source>The download list could not be read, so it starts empty. The damaged file was kept as %1.</source>
+        <translation>No se pudo leer la lista de descargas, así que empieza vacía. El archivo dañado se conservó como %1.</translation>
+    </message>
+    <message>
+        <source>The download list will not be kept after Wavecrate closes: %1 cannot be written.</source>
+        <translation>La lista de descargas no se conservará al cerrar Wavecrate: no se puede escribir en %1.</translation>
+    </message>
+    <message>
+        <source>The download list can no longer be saved, and changes will not be kept after Wavecrate closes.</source>
+        <translation>La lista de descargas ya no se puede guardar, y los cambios no se conservarán al cerrar Wavecrate.</translation>
     </message>
 </context>
 <context>
@@ -309,6 +379,18 @@
         <source>The transfer from %1 broke off after %2 bytes: %3</source>
         <translation>La transferencia desde %1 se interrumpió tras %2 bytes: %3</translation>
     </message>
+    <message>
+        <source>%1 sent more than the %2 MB that this request may take: it was stopped.</source>
+        <translation>%1 envió más de los %2 MB que admite esta solicitud: se ha detenido.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory for the reply from %1.</source>
+        <translation>No había memoria suficiente para la respuesta de %1.</translation>
+    </message>
+    <message>
+        <source>The reply from %1 could not be taken in.</source>
+        <translation>No se pudo recibir la respuesta de %1.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -380,38 +462,6 @@
 <context>
     <name>SearchController</name>
     <message>
-        <source>preview only</source>
-        <translation>solo con vista previa</translation>
-    </message>
-    <message>
-        <source>previews only</source>
-        <translation>solo con vista previa</translation>
-    </message>
-    <message>
-        <source>protected</source>
-        <translation>con protección</translation>
-    </message>
-    <message>
-        <source>blocked</source>
-        <translation>con bloqueo</translation>
-    </message>
-    <message>
-        <source>without MP3</source>
-        <translation>sin MP3</translation>
-    </message>
-    <message>
-        <source>unavailable</source>
-        <translation>fuera de línea</translation>
-    </message>
-    <message>
-        <source>%1 track left out: %2</source>
-        <translation>%1 pista omitida: %2</translation>
-    </message>
-    <message>
-        <source>%1 tracks left out: %2</source>
-        <translation>%1 pistas omitidas: %2</translation>
-    </message>
-    <message>
         <source>The service&apos;s answer could not be read: %1</source>
         <translation>No se pudo leer la respuesta del servicio: %1</translation>
     </message>
@@ -467,9 +517,62 @@
         <source>Could not get Details from SoundCloud: its answer could not be read (%1).</source>
         <translation>No se pudieron obtener los detalles de SoundCloud: no se pudo leer su respuesta (%1).</translation>
     </message>
+    <message numerus="yes">
+        <source>%n preview(s) only</source>
+        <translation>
+            <numerusform>%n solo en vista previa</numerusform>
+            <numerusform>%n solo en vista previa</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n protected</source>
+        <translation>
+            <numerusform>%n protegida</numerusform>
+            <numerusform>%n protegidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n blocked</source>
+        <translation>
+            <numerusform>%n bloqueada</numerusform>
+            <numerusform>%n bloqueadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n without MP3</source>
+        <translation>
+            <numerusform>%n sin MP3</numerusform>
+            <numerusform>%n sin MP3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unavailable</source>
+        <translation>
+            <numerusform>%n no disponible</numerusform>
+            <numerusform>%n no disponibles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unreadable</source>
+        <translation>
+            <numerusform>%n ilegible</numerusform>
+            <numerusform>%n ilegibles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n track(s) left out: %1</source>
+        <translation>
+            <numerusform>%n pista omitida: %1</numerusform>
+            <numerusform>%n pistas omitidas: %1</numerusform>
+        </translation>
+    </message>
     <message>
-        <source>unreadable</source>
-        <translation>con error de lectura</translation>
+        <source>The short link %1 leads nowhere. Please check if the URL is valid.</source>
+        <translation>El enlace corto %1 no lleva a ninguna parte. Compruebe que la URL sea válida.</translation>
+    </message>
+    <message>
+        <source>The short link %1 leads to %2, which is not a SoundCloud address. It was not followed.</source>
+        <translation>El enlace corto %1 lleva a %2, que no es una dirección de SoundCloud. No se ha seguido.</translation>
     </message>
 </context>
 <context>
@@ -492,6 +595,13 @@
     <message>
         <source>The settings could not be read from %1.</source>
         <translation>No se pudo leer la configuración de %1.</translation>
+    </message>
+</context>
+<context>
+    <name>StreamBuffer</name>
+    <message>
+        <source>The listening buffer is full.</source>
+        <translation>El búfer de escucha está lleno.</translation>
     </message>
 </context>
 <context>
@@ -604,6 +714,49 @@
     </message>
 </context>
 <context>
+    <name>TrackPlayer</name>
+    <message>
+        <source>No sound output: listening is off.</source>
+        <translation>No hay salida de sonido: la escucha está desactivada.</translation>
+    </message>
+    <message>
+        <source>This track cannot be listened to: it offers no MP3 stream.</source>
+        <translation>Esta pista no se puede escuchar: no ofrece ningún flujo MP3.</translation>
+    </message>
+    <message>
+        <source>This track cannot be listened to: protected or removed.</source>
+        <translation>Esta pista no se puede escuchar: está protegida o se eliminó.</translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer for the stream could not be read: %1</source>
+        <translation>No se pudo leer la respuesta del servicio sobre el flujo: %1</translation>
+    </message>
+    <message>
+        <source>The service gave no stream address.</source>
+        <translation>El servicio no proporcionó ninguna dirección de flujo.</translation>
+    </message>
+    <message>
+        <source>The HLS stream has no segments.</source>
+        <translation>El flujo HLS no tiene segmentos.</translation>
+    </message>
+    <message>
+        <source>The HLS stream changed while it was played.</source>
+        <translation>El flujo HLS cambió mientras se reproducía.</translation>
+    </message>
+    <message>
+        <source>The audio could not be fetched: %1</source>
+        <translation>No se pudo obtener el audio: %1</translation>
+    </message>
+    <message>
+        <source>The audio could not be played: the stream holds no MP3 audio.</source>
+        <translation>No se pudo reproducir el audio: el flujo no contiene audio MP3.</translation>
+    </message>
+    <message>
+        <source>The audio could not be played: %1</source>
+        <translation>No se pudo reproducir el audio: %1</translation>
+    </message>
+</context>
+<context>
     <name>TrackResultsModel</name>
     <message>
         <source>ID:</source>
@@ -633,16 +786,32 @@
         <source>Date:</source>
         <translation>Fecha:</translation>
     </message>
+    <message>
+        <source>Downloaded before</source>
+        <translation>Ya descargada</translation>
+    </message>
+    <message>
+        <source>Downloaded before as %1</source>
+        <translation>Ya descargada como %1</translation>
+    </message>
 </context>
 <context>
     <name>TrackTagWriter</name>
     <message>
-        <source>The file cannot be opened for writing.</source>
-        <translation>No se puede abrir el archivo para escribir.</translation>
+        <source>The file cannot be read: %1</source>
+        <translation>No se puede leer el archivo: %1</translation>
     </message>
     <message>
-        <source>The tags could not be saved into the file.</source>
-        <translation>No se pudieron guardar las etiquetas en el archivo.</translation>
+        <source>The file&apos;s tag is longer than the file.</source>
+        <translation>La etiqueta del archivo es más larga que el archivo.</translation>
+    </message>
+    <message>
+        <source>The tagged copy could not be written: %1</source>
+        <translation>No se pudo escribir la copia con etiquetas: %1</translation>
+    </message>
+    <message>
+        <source>The tagged copy came out short.</source>
+        <translation>La copia con etiquetas quedó incompleta.</translation>
     </message>
 </context>
 </TS>

@@ -83,6 +83,22 @@
         <source>Exit Wavecrate..</source>
         <translation>Quitter Wavecrate..</translation>
     </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Afficher dans le dossier</translation>
+    </message>
+    <message>
+        <source>Start All</source>
+        <translation>Tout démarrer</translation>
+    </message>
+    <message>
+        <source>Retry Failed</source>
+        <translation>Relancer les échecs</translation>
+    </message>
+    <message>
+        <source>Download Again</source>
+        <translation>Télécharger à nouveau</translation>
+    </message>
 </context>
 <context>
     <name>DownloadController</name>
@@ -109,6 +125,21 @@
     <message>
         <source>%1 has been downloaded.</source>
         <translation>%1 a été téléchargé.</translation>
+    </message>
+    <message>
+        <source>Downloads done: %1 of %2</source>
+        <translation>Téléchargements terminés&#xa0;: %1 sur %2</translation>
+    </message>
+    <message>
+        <source>Left to fetch: %1</source>
+        <translation>Reste à télécharger&#xa0;: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n track(s) left out: downloaded before. &quot;Download Again&quot; adds them.</source>
+        <translation>
+            <numerusform>%n titre écarté&#xa0;: déjà téléchargé. «&#xa0;Télécharger à nouveau&#xa0;» l&apos;ajoute.</numerusform>
+            <numerusform>%n titres écartés&#xa0;: déjà téléchargés. «&#xa0;Télécharger à nouveau&#xa0;» les ajoute.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -224,8 +255,47 @@
         <translation>Les tags de %1 n&apos;ont pas pu être écrits&#xa0;: %2</translation>
     </message>
     <message>
-        <source>The file %1 could not be named %2: %3</source>
-        <translation>Le fichier %1 n&apos;a pas pu être renommé en %2&#xa0;: %3</translation>
+        <source>Trying again in %1 s: %2</source>
+        <translation>Nouvel essai dans %1&#xa0;s&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The file changed on the server each time it was asked for.</source>
+        <translation>Le fichier a changé sur le serveur à chaque demande.</translation>
+    </message>
+    <message>
+        <source>%1 sent a page (%2) instead of audio.</source>
+        <translation>%1 a envoyé une page (%2) au lieu de l&apos;audio.</translation>
+    </message>
+    <message>
+        <source>%1 sent a page (%2) instead of audio: %3</source>
+        <translation>%1 a envoyé une page (%2) au lieu de l&apos;audio&#xa0;: %3</translation>
+    </message>
+    <message>
+        <source>The disk of %1 has %2 free, and the file needs %3.</source>
+        <translation>Le disque de %1 n&apos;a que %2 de libre, et le fichier demande %3.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be named %2: %3. It is kept whole; start the row again to name it.</source>
+        <translation>Le fichier %1 n&apos;a pas pu être renommé en %2&#xa0;: %3. Il est conservé en entier&#xa0;; relancez la ligne pour le renommer.</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadStore</name>
+    <message>
+        <source>The download list was saved by a newer version of Wavecrate, so it starts empty. The file was kept as %1.</source>
+        <translation>La liste des téléchargements a été enregistrée par une version plus récente de Wavecrate, elle démarre donc vide. Le fichier a été conservé sous le nom %1.</translation>
+    </message>
+    <message>
+        <source>The download list could not be read, so it starts empty. The damaged file was kept as %1.</source>
+        <translation>La liste des téléchargements n&apos;a pas pu être lue, elle démarre donc vide. Le fichier endommagé a été conservé sous le nom %1.</translation>
+    </message>
+    <message>
+        <source>The download list will not be kept after Wavecrate closes: %1 cannot be written.</source>
+        <translation>La liste des téléchargements ne sera pas conservée après la fermeture de Wavecrate&#xa0;: %1 ne peut pas être écrit.</translation>
+    </message>
+    <message>
+        <source>The download list can no longer be saved, and changes will not be kept after Wavecrate closes.</source>
+        <translation>La liste des téléchargements ne peut plus être enregistrée, et les modifications ne seront pas conservées après la fermeture de Wavecrate.</translation>
     </message>
 </context>
 <context>
@@ -309,6 +379,18 @@
         <source>The transfer from %1 broke off after %2 bytes: %3</source>
         <translation>Le transfert depuis %1 s&apos;est interrompu après %2 octets&#xa0;: %3</translation>
     </message>
+    <message>
+        <source>%1 sent more than the %2 MB that this request may take: it was stopped.</source>
+        <translation>%1 a envoyé plus que les %2 Mo que cette requête peut recevoir&#xa0;: elle a été interrompue.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory for the reply from %1.</source>
+        <translation>La mémoire a manqué pour la réponse de %1.</translation>
+    </message>
+    <message>
+        <source>The reply from %1 could not be taken in.</source>
+        <translation>La réponse de %1 n&apos;a pas pu être reçue.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -380,38 +462,6 @@
 <context>
     <name>SearchController</name>
     <message>
-        <source>preview only</source>
-        <translation>uniquement en extrait</translation>
-    </message>
-    <message>
-        <source>previews only</source>
-        <translation>uniquement en extrait</translation>
-    </message>
-    <message>
-        <source>protected</source>
-        <translation>sous protection</translation>
-    </message>
-    <message>
-        <source>blocked</source>
-        <translation>sous restriction</translation>
-    </message>
-    <message>
-        <source>without MP3</source>
-        <translation>sans MP3</translation>
-    </message>
-    <message>
-        <source>unavailable</source>
-        <translation>hors ligne</translation>
-    </message>
-    <message>
-        <source>%1 track left out: %2</source>
-        <translation>%1 titre écarté&#xa0;: %2</translation>
-    </message>
-    <message>
-        <source>%1 tracks left out: %2</source>
-        <translation>%1 titres écartés&#xa0;: %2</translation>
-    </message>
-    <message>
         <source>The service&apos;s answer could not be read: %1</source>
         <translation>La réponse du service n&apos;a pas pu être lue&#xa0;: %1</translation>
     </message>
@@ -467,9 +517,62 @@
         <source>Could not get Details from SoundCloud: its answer could not be read (%1).</source>
         <translation>Impossible d&apos;obtenir les détails depuis SoundCloud&#xa0;: sa réponse n&apos;a pas pu être lue (%1).</translation>
     </message>
+    <message numerus="yes">
+        <source>%n preview(s) only</source>
+        <translation>
+            <numerusform>%n extrait seulement</numerusform>
+            <numerusform>%n extraits seulement</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n protected</source>
+        <translation>
+            <numerusform>%n protégé</numerusform>
+            <numerusform>%n protégés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n blocked</source>
+        <translation>
+            <numerusform>%n bloqué</numerusform>
+            <numerusform>%n bloqués</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n without MP3</source>
+        <translation>
+            <numerusform>%n sans MP3</numerusform>
+            <numerusform>%n sans MP3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unavailable</source>
+        <translation>
+            <numerusform>%n indisponible</numerusform>
+            <numerusform>%n indisponibles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unreadable</source>
+        <translation>
+            <numerusform>%n illisible</numerusform>
+            <numerusform>%n illisibles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n track(s) left out: %1</source>
+        <translation>
+            <numerusform>%n titre écarté&#xa0;: %1</numerusform>
+            <numerusform>%n titres écartés&#xa0;: %1</numerusform>
+        </translation>
+    </message>
     <message>
-        <source>unreadable</source>
-        <translation>en erreur de lecture</translation>
+        <source>The short link %1 leads nowhere. Please check if the URL is valid.</source>
+        <translation>Le lien court %1 ne mène nulle part. Veuillez vérifier que l&apos;URL est valide.</translation>
+    </message>
+    <message>
+        <source>The short link %1 leads to %2, which is not a SoundCloud address. It was not followed.</source>
+        <translation>Le lien court %1 mène à %2, qui n&apos;est pas une adresse SoundCloud. Il n&apos;a pas été suivi.</translation>
     </message>
 </context>
 <context>
@@ -492,6 +595,13 @@
     <message>
         <source>The settings could not be read from %1.</source>
         <translation>Les paramètres n&apos;ont pas pu être lus depuis %1.</translation>
+    </message>
+</context>
+<context>
+    <name>StreamBuffer</name>
+    <message>
+        <source>The listening buffer is full.</source>
+        <translation>La mémoire tampon d&apos;écoute est pleine.</translation>
     </message>
 </context>
 <context>
@@ -604,6 +714,49 @@
     </message>
 </context>
 <context>
+    <name>TrackPlayer</name>
+    <message>
+        <source>No sound output: listening is off.</source>
+        <translation>Aucune sortie audio&#xa0;: l&apos;écoute est désactivée.</translation>
+    </message>
+    <message>
+        <source>This track cannot be listened to: it offers no MP3 stream.</source>
+        <translation>Ce titre ne peut pas être écouté&#xa0;: il n&apos;offre aucun flux MP3.</translation>
+    </message>
+    <message>
+        <source>This track cannot be listened to: protected or removed.</source>
+        <translation>Ce titre ne peut pas être écouté&#xa0;: protégé ou retiré.</translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer for the stream could not be read: %1</source>
+        <translation>La réponse du service pour le flux n&apos;a pas pu être lue&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>The service gave no stream address.</source>
+        <translation>Le service n&apos;a fourni aucune adresse de flux.</translation>
+    </message>
+    <message>
+        <source>The HLS stream has no segments.</source>
+        <translation>Le flux HLS n&apos;a aucun segment.</translation>
+    </message>
+    <message>
+        <source>The HLS stream changed while it was played.</source>
+        <translation>Le flux HLS a changé pendant la lecture.</translation>
+    </message>
+    <message>
+        <source>The audio could not be fetched: %1</source>
+        <translation>L&apos;audio n&apos;a pas pu être récupéré&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>The audio could not be played: the stream holds no MP3 audio.</source>
+        <translation>L&apos;audio n&apos;a pas pu être lu&#xa0;: le flux ne contient pas d&apos;audio MP3.</translation>
+    </message>
+    <message>
+        <source>The audio could not be played: %1</source>
+        <translation>L&apos;audio n&apos;a pas pu être lu&#xa0;: %1</translation>
+    </message>
+</context>
+<context>
     <name>TrackResultsModel</name>
     <message>
         <source>ID:</source>
@@ -633,16 +786,32 @@
         <source>Date:</source>
         <translation>Date&#xa0;:</translation>
     </message>
+    <message>
+        <source>Downloaded before</source>
+        <translation>Déjà téléchargé</translation>
+    </message>
+    <message>
+        <source>Downloaded before as %1</source>
+        <translation>Déjà téléchargé sous le nom %1</translation>
+    </message>
 </context>
 <context>
     <name>TrackTagWriter</name>
     <message>
-        <source>The file cannot be opened for writing.</source>
-        <translation>Le fichier ne peut pas être ouvert en écriture.</translation>
+        <source>The file cannot be read: %1</source>
+        <translation>Le fichier ne peut pas être lu&#xa0;: %1</translation>
     </message>
     <message>
-        <source>The tags could not be saved into the file.</source>
-        <translation>Les tags n&apos;ont pas pu être enregistrés dans le fichier.</translation>
+        <source>The file&apos;s tag is longer than the file.</source>
+        <translation>Le tag du fichier est plus long que le fichier.</translation>
+    </message>
+    <message>
+        <source>The tagged copy could not be written: %1</source>
+        <translation>La copie avec les tags n&apos;a pas pu être écrite&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>The tagged copy came out short.</source>
+        <translation>La copie avec les tags est incomplète.</translation>
     </message>
 </context>
 </TS>

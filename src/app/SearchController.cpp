@@ -46,42 +46,32 @@ bool isBlankText(const QString &text)
 }
 
 // Says which tracks of a search or a listing got no row, so that a short list
-// is never a mystery.
+// is never a mystery. Each reason is a numerus text of its own, so that a
+// language can make its word agree with its count.
 QString leftOutText(const LeftOut &leftOut)
 {
     const struct
     {
         int count;
-        const char *one;
-        const char *many;
+        const char *text;
     } reasons[] = {
-        {leftOut.offered(TrackOffer::PreviewOnly), QT_TRANSLATE_NOOP("SearchController", "preview only"),
-         QT_TRANSLATE_NOOP("SearchController", "previews only")},
-        {leftOut.offered(TrackOffer::Protected), QT_TRANSLATE_NOOP("SearchController", "protected"),
-         QT_TRANSLATE_NOOP("SearchController", "protected")},
-        {leftOut.offered(TrackOffer::Blocked), QT_TRANSLATE_NOOP("SearchController", "blocked"),
-         QT_TRANSLATE_NOOP("SearchController", "blocked")},
-        {leftOut.offered(TrackOffer::NoMp3), QT_TRANSLATE_NOOP("SearchController", "without MP3"),
-         QT_TRANSLATE_NOOP("SearchController", "without MP3")},
-        {leftOut.unavailable, QT_TRANSLATE_NOOP("SearchController", "unavailable"),
-         QT_TRANSLATE_NOOP("SearchController", "unavailable")},
-        {leftOut.unreadable, QT_TRANSLATE_NOOP("SearchController", "unreadable"),
-         QT_TRANSLATE_NOOP("SearchController", "unreadable")},
+        {leftOut.offered(TrackOffer::PreviewOnly), QT_TRANSLATE_N_NOOP("SearchController", "%n preview(s) only")},
+        {leftOut.offered(TrackOffer::Protected), QT_TRANSLATE_N_NOOP("SearchController", "%n protected")},
+        {leftOut.offered(TrackOffer::Blocked), QT_TRANSLATE_N_NOOP("SearchController", "%n blocked")},
+        {leftOut.offered(TrackOffer::NoMp3), QT_TRANSLATE_N_NOOP("SearchController", "%n without MP3")},
+        {leftOut.unavailable, QT_TRANSLATE_N_NOOP("SearchController", "%n unavailable")},
+        {leftOut.unreadable, QT_TRANSLATE_N_NOOP("SearchController", "%n unreadable")},
     };
     QStringList parts;
     int total = 0;
     for (const auto &reason : reasons) {
         if (reason.count > 0)
-            parts << u"%1 %2"_s.arg(reason.count)
-                         .arg(QCoreApplication::translate("SearchController",
-                                                          reason.count == 1 ? reason.one : reason.many));
+            parts << QCoreApplication::translate("SearchController", reason.text, nullptr, reason.count);
         total += reason.count;
     }
     if (total == 0)
         return {};
-    return (total == 1 ? SearchController::tr("%1 track left out: %2") : SearchController::tr("%1 tracks left out: %2"))
-        .arg(total)
-        .arg(parts.join(u", "_s));
+    return SearchController::tr("%n track(s) left out: %1", nullptr, total).arg(parts.join(u", "_s));
 }
 
 } // namespace

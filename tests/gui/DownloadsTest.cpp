@@ -998,10 +998,7 @@ private slots:
         selectRows(resultsView(), {0, 1});
         run(&Commands::Download);
         QCOMPARE(statuses(), QStringList{u"New.mp3 Waiting 0"_s});
-        QCOMPARE(label(u"statusPanel3"_s),
-                 QCoreApplication::translate("DownloadController",
-                                             "%n track(s) left out: downloaded before. \"Download Again\" adds them.",
-                                             nullptr, 1));
+        QCOMPARE(label(u"statusPanel3"_s), u"1 track left out: downloaded before. \"Download Again\" adds it."_s);
         QCOMPARE(results().index(1, TrackResultsModel::Id).data().toString(), u"96"_s);
 
         menuAction(m_window->findChild<QMenu *>(u"PopupSearch"_s), u"Download Again"_s)->trigger();

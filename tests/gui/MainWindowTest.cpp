@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -254,14 +255,19 @@ private slots:
         const QList<QTranslator *> translators =
             installTranslations(*QCoreApplication::instance(), QLocale(QLocale::Esperanto), u":/test-i18n"_s);
         const auto uninstall = qScopeGuard([&] { qDeleteAll(translators); });
-        QCOMPARE(translators.size(), 1);
+        // The English plurals beneath it, and the test's own language.
+        QCOMPARE(translators.size(), 2);
         const auto window = makeWindow();
         QCOMPARE(window->commands().Search->text(), u"Trovi kantojn"_s);
         QCOMPARE(window->findChild<QLabel *>(u"lblDownloadFolder"_s)->text(), u"Elŝuta dosierujo:"_s);
         const auto *downloads = window->findChild<QTreeView *>(u"lvDownloads"_s);
         QCOMPARE(downloads->model()->headerData(0, Qt::Horizontal).toString(), u"Dosiernomo:"_s);
-        // Texts it does not translate stay as written.
+        // Texts it does not translate stay as written, and a count it does
+        // not translate keeps its English singular and plural.
         QCOMPARE(window->commands().Download->text(), u"Add to Downloads"_s);
+        for (const auto &[count, shown] : {std::pair{1, u"1 track left out: %1"_s}, {2, u"2 tracks left out: %1"_s}})
+            QCOMPARE(QCoreApplication::translate("SearchController", "%n track(s) left out: %1", nullptr, count),
+                     shown);
     }
 #endif
 

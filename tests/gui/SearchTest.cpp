@@ -4,6 +4,7 @@
 #include "service/ServiceAddresses.h"
 #include "service/RetryPolicy.h"
 #include "service/ServiceContext.h"
+#include "shell/Translations.h"
 
 #include "CatalogueServer.h"
 #include "EventLoop.h"
@@ -18,11 +19,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 #include <QTimer>
+#include <QTranslator>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -494,6 +498,36 @@ private slots:
         QCOMPARE(column(0), (QStringList{u"20"_s, u"22"_s}));
         QCOMPARE(messagePanel()->text(), u"1 track left out: 1 unreadable"_s);
         QVERIFY(m_prompts->asked.isEmpty());
+    }
+
+    // Each part of the summary is a numerus text of its own: the count and
+    // each reason take the form their language gives that number.
+    void theLeftOutSummarySpeaksTheUsersLanguage_data()
+    {
+        QTest::addColumn<QLocale>("language");
+        QTest::addColumn<QString>("genre");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("German, 1") << QLocale(QLocale::German) << u"oddgenre"_s
+                                   << u"1 Titel ausgelassen: 1 nicht lesbar"_s;
+        QTest::newRow("German, 4") << QLocale(QLocale::German) << u"offergenre"_s
+                                   << u"4 Titel ausgelassen: 2 nur als Vorschau, 1 geschützt, 1 gesperrt"_s;
+        QTest::newRow("French, 1") << QLocale(QLocale::French) << u"oddgenre"_s
+                                   << u"1 titre écarté\u00a0: 1 illisible"_s;
+        QTest::newRow("French, 4") << QLocale(QLocale::French) << u"offergenre"_s
+                                   << u"4 titres écartés\u00a0: 2 extraits seulement, 1 protégé, 1 bloqué"_s;
+        QTest::newRow("Spanish, 1") << QLocale(QLocale::Spanish) << u"oddgenre"_s << u"1 pista omitida: 1 ilegible"_s;
+        QTest::newRow("Spanish, 4") << QLocale(QLocale::Spanish) << u"offergenre"_s
+                                    << u"4 pistas omitidas: 2 solo en vista previa, 1 protegida, 1 bloqueada"_s;
+    }
+    void theLeftOutSummarySpeaksTheUsersLanguage()
+    {
+        QFETCH(QLocale, language);
+        QFETCH(QString, genre);
+        QFETCH(QString, shown);
+        const QList<QTranslator *> translators = installTranslations(*QCoreApplication::instance(), language);
+        const auto uninstall = qScopeGuard([&] { qDeleteAll(translators); });
+        search(genre);
+        QCOMPARE(messagePanel()->text(), shown);
     }
 
     void aFailedImportNamesTheRequestsFailure()

@@ -1,0 +1,66 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>DownloadController</name>
+    <message numerus="yes">
+        <source>%n track(s) left out: downloaded before. &quot;Download Again&quot; adds them.</source>
+        <translation>
+            <numerusform>%n track left out: downloaded before. &quot;Download Again&quot; adds it.</numerusform>
+            <numerusform>%n tracks left out: downloaded before. &quot;Download Again&quot; adds them.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SearchController</name>
+    <message numerus="yes">
+        <source>%n preview(s) only</source>
+        <translation>
+            <numerusform>%n preview only</numerusform>
+            <numerusform>%n previews only</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n protected</source>
+        <translation>
+            <numerusform>%n protected</numerusform>
+            <numerusform>%n protected</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n blocked</source>
+        <translation>
+            <numerusform>%n blocked</numerusform>
+            <numerusform>%n blocked</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n without MP3</source>
+        <translation>
+            <numerusform>%n without MP3</numerusform>
+            <numerusform>%n without MP3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unavailable</source>
+        <translation>
+            <numerusform>%n unavailable</numerusform>
+            <numerusform>%n unavailable</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unreadable</source>
+        <translation>
+            <numerusform>%n unreadable</numerusform>
+            <numerusform>%n unreadable</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n track(s) left out: %1</source>
+        <translation>
+            <numerusform>%n track left out: %1</numerusform>
+            <numerusform>%n tracks left out: %1</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>
