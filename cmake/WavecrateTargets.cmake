@@ -46,8 +46,12 @@ function(wavecrate_gui_test name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PRIVATE Qt6::Test)
     add_test(NAME ${name} COMMAND ${name})
+    # A window test runs for a minute where most core tests take a second:
+    # started first, it no longer holds up the end of a parallel run. ctest
+    # learns the costs from a run of its own, but a clean build has none.
     set_tests_properties(${name} PROPERTIES
         LABELS gui
+        COST 1000
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false")
 endfunction()
 
