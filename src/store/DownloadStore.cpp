@@ -578,6 +578,8 @@ bool DownloadStore::failed(const QString &what)
     return false;
 }
 
+// The writes below run prepared statements with QSqlQuery::exec: one SQLite
+// call on this thread, not an event loop, so nothing can re-enter the store.
 qint64 DownloadStore::insertRow(const DownloadRow &row, qint64 place)
 {
     if (!isKept())
@@ -670,28 +672,29 @@ QSet<QString> DownloadStore::archivedAmong(const QStringList &trackIds) const
     return found;
 }
 
-QString DownloadStore::archivedFileName(const QString &trackId)
+// The archive's file name and time of the track; nothing when the track is
+// not archived or the store is not kept.
+std::optional<std::pair<QString, QDateTime>> DownloadStore::archivedEntry(const QString &trackId)
 {
     if (!isKept() || !m_archived.contains(trackId))
-        return {};
+        return std::nullopt;
     QSqlQuery &query = m_private->statements[ArchivedRow];
     query.bindValue(0, trackId);
     if (!query.exec() || !query.next())
-        return {};
-    QString name = query.value(0).toString();
+        return std::nullopt;
+    std::pair entry{query.value(0).toString(), QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong())};
     query.finish();
-    return name;
+    return entry;
+}
+
+QString DownloadStore::archivedFileName(const QString &trackId)
+{
+    const auto entry = archivedEntry(trackId);
+    return entry ? entry->first : QString();
 }
 
 QDateTime DownloadStore::archivedTime(const QString &trackId)
 {
-    if (!isKept() || !m_archived.contains(trackId))
-        return {};
-    QSqlQuery &query = m_private->statements[ArchivedRow];
-    query.bindValue(0, trackId);
-    if (!query.exec() || !query.next())
-        return {};
-    QDateTime time = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong());
-    query.finish();
-    return time;
+    const auto entry = archivedEntry(trackId);
+    return entry ? entry->second : QDateTime();
 }

@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "downloads/DownloadListModel.h"
@@ -120,6 +122,7 @@ private:
     bool begin();
     bool end(bool commit);
     bool failed(const QString &what);
+    std::optional<std::pair<QString, QDateTime>> archivedEntry(const QString &trackId);
 
     QString m_path;
     QString m_connection;
