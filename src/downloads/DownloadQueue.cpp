@@ -270,7 +270,11 @@ void DownloadQueue::endPass()
     // The stop request has been honoured; a later pass runs the queue in full.
     m_stopRequested = false;
     emit finishedCountChanged(QString::number(CountFinished()));
-    m_timer.stop();
+    // Rows added while the timer ran (after a Clear or a stop request, before
+    // this pass saw them) did not start it again: it goes on for them, or
+    // they would wait until the next change of the list.
+    if (NoDownloadWaiting())
+        m_timer.stop();
     emit speedChanged({});
     emit remainingTimeChanged({});
 }
