@@ -301,6 +301,9 @@ private:
             user.trackIds << track.id;
             server.addTrack(track);
         }
+        // Its likes, newest first: tracks, and the playlist three times.
+        for (const qint64 id : {300250, 1, 300003, 1, 300100, 300050, 1})
+            user.likes << CatalogueUser::Like{id == 1 ? playlist.id : id, id == 1};
         server.addUser(user);
     }
 
@@ -661,8 +664,8 @@ private slots:
                                         << u"There is no MP3 available for this track, please try another one."_s;
         QTest::newRow("unknown address")
             << u"artist/unknown"_s << u"Could not get Details from SoundCloud. Please check if the URL is valid."_s;
-        QTest::newRow("a profile's likes")
-            << u"profileartist/likes"_s
+        QTest::newRow("a profile's reposts")
+            << u"profileartist/reposts"_s
             << u"You can only import playlists, profiles and tracks, please try another one."_s;
         QTest::newRow("a profile's playlists")
             << u"profileartist/sets/"_s
@@ -771,6 +774,28 @@ private slots:
         QVERIFY2(pages[1].queryValue("offset").contains(",tracks,"), pages[1].target.constData());
         for (const RecordedRequest &page : pages)
             QCOMPARE(page.queryValue("client_id"), ClientId.toUtf8());
+        QVERIFY(m_prompts->asked.isEmpty());
+    }
+
+    // A profile's likes list the liked tracks in the order liked; the liked
+    // playlists are counted in the status bar, never opened.
+    void aProfilesLikesListTheLikedTracks()
+    {
+        paste(webAddress(u"profileartist/likes"_s));
+        QCOMPARE(m_window->commands().Search->text(), u"Convert URL"_s);
+        m_window->commands().Search->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
+
+        const QList<RecordedRequest> resolved = m_server->requestsTo(u"/resolve"_s);
+        QCOMPARE(resolved.size(), 1);
+        QCOMPARE(QString::fromUtf8(resolved[0].queryValue("permalink_url")), webAddress(u"profileartist"_s));
+        QCOMPARE(column(1), (QStringList{u"Upload 250"_s, u"Upload 003"_s, u"Upload 100"_s, u"Upload 050"_s}));
+        QCOMPARE(countLabel(), u"4"_s);
+        QCOMPARE(m_server->requestsTo(u"/users/80001/likes"_s).size(), 1);
+        QVERIFY(m_server->requestsTo(u"/users/80001/tracks"_s).isEmpty());
+        QVERIFY(m_server->requestsTo(u"/tracks"_s).isEmpty());
+        const QString said = messagePanel()->text();
+        QVERIFY2(said.startsWith(u"3 playlist"_s), qPrintable(said));
         QVERIFY(m_prompts->asked.isEmpty());
     }
 

@@ -161,6 +161,10 @@ void serve(CatalogueServer &server, int count)
     for (int i = count - 1; i >= 0; --i) {
         playlist.trackIds << FirstId + i;
         user.trackIds << FirstId + i;
+        // Its likes: every track, newest first, with the playlist among them.
+        user.likes << CatalogueUser::Like{FirstId + i, false};
+        if (i == count - 2)
+            user.likes << CatalogueUser::Like{playlist.id, true};
     }
     server.addPlaylist(playlist);
     server.addUser(user);
@@ -261,7 +265,7 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     out << "Serving " << count << " tracks (search for \"local\") at " << server.origin() << ", CA in " << caFile
         << "; all of them as the playlist " << server.origin() << "/local/sets/all and the profile " << server.origin()
-        << "/local\n";
+        << "/local, whose likes are " << server.origin() << "/local/likes\n";
     for (int i = 0; i < count; ++i)
         out << "  " << FirstId + i << "  " << titleOf(i) << (kindOf(i).good ? "" : "  (fails)") << '\n';
     out.flush();
