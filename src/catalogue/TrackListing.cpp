@@ -282,17 +282,17 @@ void TrackListing::resolveArrived()
             track = ReadTrack(*resource);
         }
     });
+    // Likes are a profile's alone: whatever else the address names is
+    // another kind.
     if (failure)
         emit resolveFailed(*failure);
-    else if (likes && kind != u"user"_s)
-        emit otherKindResolved();
-    else if (kind == u"playlist"_s)
-        listPlaylist(std::move(resource), std::move(entries), album);
     else if (kind == u"user"_s && likes)
         listLikes(userId, trackCount);
     else if (kind == u"user"_s)
         listProfile(userId, trackCount);
-    else if (track)
+    else if (kind == u"playlist"_s && !likes)
+        listPlaylist(std::move(resource), std::move(entries), album);
+    else if (track && !likes)
         emit trackResolved(*track);
     else
         emit otherKindResolved();
