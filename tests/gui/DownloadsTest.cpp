@@ -2,6 +2,7 @@
 #include "app/DownloadController.h"
 #include "app/TfrmMain.h"
 #include "downloads/DownloadListModel.h"
+#include "downloads/DownloadNames.h"
 #include "downloads/DownloadQueue.h"
 #include "downloads/ProgressBarPainter.h"
 #include "downloads/ProgressDelegate.h"
@@ -409,6 +410,36 @@ private slots:
         selectRows(downloadsView(), {0, 1});
         choose(u"Rename"_s);
         QVERIFY(m_prompts->textsAsked.isEmpty());
+    }
+
+    // A row that a template put in a sub-folder is offered its own name
+    // and stays in its sub-folder; a clash counts only there.
+    void renameKeepsTheSubFolder()
+    {
+        downloads().append(rowOf(u"Band/Album/Song.mp3"_s, DownloadState::Paused));
+        downloads().append(rowOf(u"Band/Album/Taken.mp3"_s, DownloadState::Paused));
+        downloads().append(rowOf(u"Elsewhere.mp3"_s, DownloadState::Paused));
+        const struct
+        {
+            QString answer;
+            QString name;
+            bool clashes;
+        } cases[] = {
+            {u"taken"_s, u"Band/Album/Song.mp3"_s, true},
+            {u"Elsewhere"_s, u"Band/Album/Elsewhere.mp3"_s, false},
+            {u"../../Out"_s, u"Band/Album/Out.mp3"_s, false},
+        };
+        for (const auto &c : cases) {
+            m_prompts->asked.clear();
+            m_prompts->textsAsked.clear();
+            const QString offered = LeafNameOf(downloads().row(0).fileName).chopped(4);
+            selectRows(downloadsView(), {0});
+            m_prompts->textAnswer = c.answer;
+            choose(u"Rename"_s);
+            QCOMPARE(m_prompts->textsAsked, QStringList({u"Filename: "_s + offered}));
+            QCOMPARE(downloads().row(0).fileName, c.name);
+            QCOMPARE(m_prompts->asked.size(), c.clashes ? 1 : 0);
+        }
     }
 
     // Open File and Show in Folder use the row's own file, wherever the
