@@ -300,6 +300,11 @@ TEST_F(TrackListingTest, APlaylistListsItsTracksInOrderByBatches)
         bare << QByteArray::number(id);
     EXPECT_EQ(asked, bare);
     EXPECT_EQ(server.requestsTo(u"/tracks"_s).size(), 3);
+    // Each keeps its place in the playlist across the batches, gaps and all.
+    for (const Track &track : std::as_const(tracks)) {
+        EXPECT_EQ(track.setPosition, playlistOrder().indexOf(track.id.toLongLong()) + 1) << track.title.toStdString();
+        EXPECT_EQ(track.setSize, 130);
+    }
     EXPECT_EQ(progress, std::pair(130, 130));
     ASSERT_TRUE(finished);
     EXPECT_EQ(finished->unavailable, 2);
