@@ -87,8 +87,8 @@ MprisPlayer::~MprisPlayer()
     bus.unregisterObject(QString::fromLatin1(ObjectPath));
     // Sent without waiting for the answer, like the request.
     for (const QString &name : std::as_const(m_names)) {
-        QDBusMessage release = QDBusMessage::createMethodCall(
-            u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s, u"org.freedesktop.DBus"_s, u"ReleaseName"_s);
+        QDBusMessage release = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
+                                                              u"org.freedesktop.DBus"_s, u"ReleaseName"_s);
         release << name;
         bus.send(release);
     }
@@ -188,8 +188,7 @@ void MprisPlayer::setVolume(double volume)
 
 bool MprisPlayer::canPlay() const
 {
-    return m_player.hasSoundOutput()
-           && (m_player.isActive() || !m_item->file.isEmpty() || !m_item->track.id.isEmpty());
+    return m_player.hasSoundOutput() && (m_player.isActive() || !m_item->file.isEmpty() || !m_item->track.id.isEmpty());
 }
 
 bool MprisPlayer::canPause() const
@@ -281,8 +280,12 @@ void MprisPlayer::requestName(const QString &name)
 void MprisPlayer::announceChanges()
 {
     const QVariantMap now{
-        {u"PlaybackStatus"_s, playbackStatus()}, {u"Metadata"_s, metadata()}, {u"Volume"_s, volume()},
-        {u"CanPlay"_s, canPlay()},           {u"CanPause"_s, canPause()}, {u"CanSeek"_s, canSeek()},
+        {u"PlaybackStatus"_s, playbackStatus()},
+        {u"Metadata"_s, metadata()},
+        {u"Volume"_s, volume()},
+        {u"CanPlay"_s, canPlay()},
+        {u"CanPause"_s, canPause()},
+        {u"CanSeek"_s, canSeek()},
     };
     QVariantMap changed;
     for (auto it = now.cbegin(); it != now.cend(); ++it) {

@@ -373,7 +373,7 @@ void TrackPlayer::audioFinished()
         const HttpError &error = *reply->error();
         // A progressive body is one request: the full buffer ends it, and it
         // is asked for again from that byte once the player has caught up.
-        if (error.kind() == HttpError::Kind::Destination && m_stream->buffer->isFull()) {
+        if (error.kind() == HttpError::Kind::Destination && m_stream->buffer->refusedWrite()) {
             m_stream->held = true;
             return;
         }

@@ -11,8 +11,7 @@ SessionBus::SessionBus()
         return;
     }
     // The address is its first line, written once it listens.
-    while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(10000)) {
-    }
+    while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(10000)) {}
     m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
     if (m_address.isEmpty())
         m_problem = u"dbus-daemon gave no address"_s;

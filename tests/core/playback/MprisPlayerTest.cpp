@@ -107,10 +107,7 @@ protected:
         return qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant();
     }
 
-    QVariantMap metadata()
-    {
-        return qdbus_cast<QVariantMap>(property(Player, u"Metadata"_s).value<QDBusArgument>());
-    }
+    QVariantMap metadata() { return qdbus_cast<QVariantMap>(property(Player, u"Metadata"_s).value<QDBusArgument>()); }
 
     bool nameHasOwner()
     {
@@ -181,10 +178,14 @@ TEST_F(MprisPlayerTest, TheDesktopFindsThePlayerAndCanRaiseTheWindow)
         QVariant value;
     };
     const QList<Case> cases{
-        {Root, u"Identity"_s, u"Wavecrate"_s},         {Root, u"CanQuit"_s, false},
-        {Root, u"CanRaise"_s, true},                   {Root, u"HasTrackList"_s, false},
-        {Player, u"PlaybackStatus"_s, u"Stopped"_s}, {Player, u"CanControl"_s, true},
-        {Player, u"CanGoNext"_s, false},               {Player, u"CanGoPrevious"_s, false},
+        {Root, u"Identity"_s, u"Wavecrate"_s},
+        {Root, u"CanQuit"_s, false},
+        {Root, u"CanRaise"_s, true},
+        {Root, u"HasTrackList"_s, false},
+        {Player, u"PlaybackStatus"_s, u"Stopped"_s},
+        {Player, u"CanControl"_s, true},
+        {Player, u"CanGoNext"_s, false},
+        {Player, u"CanGoPrevious"_s, false},
         // Nothing chosen yet: nothing to play.
         {Player, u"CanPlay"_s, false},
     };
