@@ -10,8 +10,10 @@
 //       played to its end
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -56,10 +58,10 @@ QByteArray ToneFrames()
     const QString wave = folder.filePath(u"tone.wav"_s);
     const QString mp3 = folder.filePath(u"tone.mp3"_s);
     for (const auto &[program, arguments] :
-         {std::pair{u"sox"_s, QStringList{u"-n"_s, u"-r"_s, u"44100"_s, u"-c"_s, u"1"_s, u"-b"_s, u"16"_s, wave,
-                                          u"synth"_s, u"10"_s, u"sine"_s, QString::number(Tone), u"vol"_s, u"0.5"_s}},
-          std::pair{u"lame"_s, QStringList{u"--quiet"_s, u"-t"_s, u"--cbr"_s, u"-b"_s, u"128"_s,
-                                           wave, mp3}}}) {
+         {std::pair{u"sox"_s,
+                    QStringList{u"-n"_s, u"-r"_s, u"44100"_s, u"-c"_s, u"1"_s, u"-b"_s, u"16"_s, wave, u"synth"_s,
+                                u"10"_s, u"sine"_s, QString::number(Tone), u"vol"_s, u"0.5"_s}},
+          std::pair{u"lame"_s, QStringList{u"--quiet"_s, u"-t"_s, u"--cbr"_s, u"-b"_s, u"128"_s, wave, mp3}}}) {
         QProcess process;
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(program, arguments);
@@ -128,6 +130,26 @@ double ThreadWaitMs()
     if (!schedstat.open(QIODevice::ReadOnly))
         return 0;
     return schedstat.readAll().split(' ').value(1).toDouble() / 1e6;
+}
+
+// Each thread's CPU time by the thread's name, in clock ticks.
+QMap<QString, qint64> ThreadTicks()
+{
+    QMap<QString, qint64> ticks;
+    const QDir tasks(u"/proc/self/task"_s);
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task + u"/stat"_s));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('(');
+        const qsizetype close = line.lastIndexOf(')');
+        // After the name: state, then fields 4 on; utime and stime are 14 and 15.
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        ticks[QString::fromUtf8(line.mid(open + 1, close - open - 1))] +=
+            fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    }
+    return ticks;
 }
 
 // VmRSS, in MB.
@@ -278,12 +300,22 @@ public:
     {
         const double process = ProcessCpuSeconds();
         const double thread = ThreadCpuSeconds();
+        const QMap<QString, qint64> ticks = ThreadTicks();
         QElapsedTimer clock;
         clock.start();
         runEventLoop(10s);
         const double wall = double(clock.nsecsElapsed()) / 1e9;
         std::printf("(2) %s, CPU over %.1f s %s: process %.2f %% of a core, main thread %.2f %%\n", kind, wall, phase,
                     100 * (ProcessCpuSeconds() - process) / wall, 100 * (ThreadCpuSeconds() - thread) / wall);
+        const QMap<QString, qint64> after = ThreadTicks();
+        const double tick = double(sysconf(_SC_CLK_TCK));
+        QStringList threads;
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            const double share = 100 * double(it.value() - ticks.value(it.key())) / tick / wall;
+            if (share >= 0.1)
+                threads.append(u"%1 %2 %"_s.arg(it.key()).arg(share, 0, 'f', 1));
+        }
+        std::printf("    by thread: %s\n", qPrintable(threads.join(u", "_s)));
     }
 
     void mix(bool hls)
