@@ -65,6 +65,8 @@ MprisPlayer::MprisPlayer(TrackPlayer &player, QObject *parent)
     connect(&player, &TrackPlayer::pausedChanged, this, changed);
     connect(&player, &TrackPlayer::volumeChanged, this, changed);
     connect(&player, &TrackPlayer::failed, this, changed);
+    // Whoever seeks, the window's slider or the sound menu, the bus hears it.
+    connect(&player, &TrackPlayer::sought, this, [this](qint64 positionMs) { emit seeked(positionMs * 1000); });
     takePlayersItem();
     announceChanges();
 
@@ -240,7 +242,6 @@ void MprisPlayer::seek(qint64 offsetUs)
         return;
     }
     m_player.setPosition(target / 1000);
-    emit seeked(positionUs());
 }
 
 void MprisPlayer::setPosition(const QString &trackId, qint64 positionUs)
@@ -249,7 +250,6 @@ void MprisPlayer::setPosition(const QString &trackId, qint64 positionUs)
     if (!canSeek() || trackId != this->trackId() || positionUs < 0 || positionUs > lengthUs())
         return;
     m_player.setPosition(positionUs / 1000);
-    emit seeked(this->positionUs());
 }
 
 void MprisPlayer::raise()

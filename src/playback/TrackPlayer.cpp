@@ -201,6 +201,7 @@ void TrackPlayer::setPosition(qint64 positionMs)
     positionMs = std::clamp<qint64>(positionMs, 0, std::max<qint64>(m_durationMs - 1, 0));
     if (!m_stream) {
         m_player->setPosition(positionMs);
+        emit sought(positionMs);
         return;
     }
     if (m_stream->hls && !m_stream->segments.isEmpty()) {
@@ -212,12 +213,14 @@ void TrackPlayer::setPosition(qint64 positionMs)
             ++segment;
         }
         startStream(segment, segmentStart, 0);
+        emit sought(segmentStart);
     } else if (!m_stream->hls && m_stream->totalBytes > 0 && m_durationMs > 0) {
         // MP3 frames resynchronise wherever the bytes begin; at a constant
         // bit rate the average rate finds the moment.
         const qint64 byte = static_cast<qint64>(static_cast<double>(m_stream->totalBytes)
                                                 * static_cast<double>(positionMs) / static_cast<double>(m_durationMs));
         startStream(0, positionMs, byte);
+        emit sought(positionMs);
     }
 }
 

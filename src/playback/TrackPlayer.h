@@ -80,6 +80,8 @@ signals:
     void stopped();
     void positionChanged(qint64 positionMs);
     void durationChanged(qint64 durationMs);
+    // A seek has moved the sound there (an HLS stream to its segment's start).
+    void sought(qint64 positionMs);
     void pausedChanged(bool paused);
     void volumeChanged(float volume);
     // Already stopped when it comes.

@@ -243,7 +243,8 @@ TEST_F(MprisPlayerTest, PlayPauseAndStopDriveThePlayer)
 }
 
 // Seeking from the sound menu moves the sound in microseconds of the
-// track; a request for a track that no longer plays does nothing.
+// track; a request for a track that no longer plays does nothing. Every
+// seek is told on the bus.
 TEST_F(MprisPlayerTest, SetPositionMovesTheSound)
 {
     QString problem;
@@ -262,8 +263,13 @@ TEST_F(MprisPlayerTest, SetPositionMovesTheSound)
     EXPECT_GE(player.position(), 21'000);
     EXPECT_TRUE(hears(High, Low));
     EXPECT_TRUE(WaitUntil([&] { return !busSignals.seeks.isEmpty(); }, 5s));
-    EXPECT_EQ(busSignals.seeks.size(), 1);
-    EXPECT_GE(busSignals.seeks.value(0), 21'000'000);
+    EXPECT_EQ(busSignals.seeks, QList<qlonglong>{21'000'000});
+
+    // The window's slider: the sound menu hears of that seek too.
+    player.setPosition(2000);
+    EXPECT_TRUE(hears(Low, High));
+    EXPECT_TRUE(WaitUntil([&] { return busSignals.seeks.size() == 2; }, 5s));
+    EXPECT_EQ(busSignals.seeks.value(1), 2'000'000);
 }
 
 // The sound server and the bus come before the application, so that Qt
