@@ -29,8 +29,9 @@ public:
     ~MprisPlayer() override;
 
     // What Play starts while nothing plays (the selected result, or a
-    // finished download's file), and what the sound menu shows meanwhile.
-    // A track or file that the player starts takes its place by itself.
+    // finished download's file), and what the sound menu shows meanwhile;
+    // ignored while the player plays. A track or file that the player
+    // starts takes its place by itself, and stays after it stops.
     void setTrack(const Track &track);
     void setFile(const QString &path, const QString &title);
 
