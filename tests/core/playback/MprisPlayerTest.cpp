@@ -8,6 +8,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -240,6 +241,28 @@ TEST_F(MprisPlayerTest, PlayPauseAndStopDriveThePlayer)
     EXPECT_TRUE(WaitUntil([&] { return busSignals.statuses.size() >= 4; }, 5s));
     EXPECT_EQ(busSignals.statuses, (QStringList{u"Playing"_s, u"Paused"_s, u"Playing"_s, u"Stopped"_s}));
     EXPECT_EQ(busSignals.volumes, QList<double>{0.5});
+}
+
+// A finished download plays from its file; its length comes from the file.
+TEST_F(MprisPlayerTest, PlayStartsAFinishedDownloadsFile)
+{
+    QString problem;
+    const QByteArray tone = MakeToneMp3({{Low, 6}}, &problem);
+    ASSERT_FALSE(tone.isEmpty()) << problem.toStdString();
+    const QTemporaryDir folder;
+    QFile file(folder.filePath(u"Tone.mp3"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(tone) == tone.size());
+    file.close();
+    mpris.setFile(file.fileName(), u"Tone"_s);
+
+    call(Player, u"Play"_s);
+    EXPECT_TRUE(hears(Low, High));
+    EXPECT_EQ(player.playingKey(), file.fileName());
+    EXPECT_TRUE(WaitUntil([&] { return metadata().value(u"mpris:length"_s).toLongLong() > 5'000'000; }, 10s));
+    const QVariantMap data = metadata();
+    EXPECT_EQ(data.value(u"xesam:title"_s), u"Tone"_s);
+    EXPECT_TRUE(data.value(u"mpris:trackid"_s).value<QDBusObjectPath>().path().startsWith(u"/org/wavecrate/file/"_s));
+    EXPECT_FALSE(data.contains(u"xesam:artist"_s));
 }
 
 // Seeking from the sound menu moves the sound in microseconds of the
