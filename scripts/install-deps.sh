@@ -27,9 +27,10 @@ for group in "$@"; do
         # build, its formatter and its static checks; Qt's SVG renderer and the
         # freedesktop validators for the tests of what a desktop installs; a
         # sound server with a null sink, its recorder, and the tools that make
-        # the tones for the listening tests.
+        # the tones for the listening tests; a virtual X server and a window
+        # manager that draws frames, for the window's place on a screen.
         --test) packages+=(clang libclang-rt-14-dev clang-format clang-tidy qt6-svg-dev appstream desktop-file-utils
-                           pulseaudio pulseaudio-utils sox lame) ;;
+                           pulseaudio pulseaudio-utils sox lame xvfb openbox) ;;
         # The Debian package: dpkg-shlibdeps finds its dependencies, file
         # tells it which files are programs.
         --package) packages+=(dpkg-dev file) ;;

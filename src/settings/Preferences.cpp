@@ -72,7 +72,12 @@ void Preferences::setWriteTags(bool value)
 
 void Preferences::setResultsLimit(int value)
 {
-    update(m_resultsLimit, value, Key::ResultsLimit);
+    update(m_values.ResultsLimit, value, Key::ResultsLimit);
+}
+
+void Preferences::setLanguage(const QString &value)
+{
+    update(m_values.Language, value, Key::Language);
 }
 
 void Preferences::setStored(const Settings &values)
@@ -87,4 +92,6 @@ void Preferences::setStored(const Settings &values)
     setThrottleDownload(values.ThrottleDownload);
     setThrottleSpeed(values.ThrottleSpeed);
     setWriteTags(values.WriteTags);
+    setLanguage(values.Language);
+    setResultsLimit(values.ResultsLimit);
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <variant>
@@ -87,6 +88,8 @@ constexpr std::array definitions{
     SettingDefinition{u"ThrottleDownload", Flag{&Settings::ThrottleDownload, true}, 13},
     SettingDefinition{u"ThrottleSpeed", Number{&Settings::ThrottleSpeed, 2}, 14},
     SettingDefinition{u"WriteTags", Flag{&Settings::WriteTags, true}, 15},
+    SettingDefinition{u"Language", Text{&Settings::Language, u""}, 16},
+    SettingDefinition{u"ResultsLimit", Number{&Settings::ResultsLimit, 0}, 17},
 };
 
 // Indexes into the table in saving order. A saving position given twice
@@ -291,6 +294,26 @@ QStringList SettingsStore::names(const Settings &settings)
             held << setting.name.toString();
     }
     return held;
+}
+
+std::unique_ptr<QSettings> openUserStore()
+{
+    auto settings =
+        std::make_unique<QSettings>(QSettings::defaultFormat(), QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s);
+    settings->setFallbacksEnabled(false);
+    return settings;
+}
+
+QString StoredLanguage()
+{
+    Settings settings;
+    try {
+        SettingsStore(*openUserStore()).load(settings);
+    } catch (const ERegistryException &) {
+        // The values up to the failing one are kept, the rest are defaults;
+        // the window loads them again and tells the user.
+    }
+    return settings.Language;
 }
 
 QString KnownDownloadsFolder()

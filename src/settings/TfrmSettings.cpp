@@ -7,9 +7,11 @@
 #include "shell/ScreenPlacement.h"
 
 #include "shell/TextFit.h"
+#include "shell/Translations.h"
 #include "ui_TfrmSettings.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include <algorithm>
 
@@ -39,7 +41,14 @@ TfrmSettings::TfrmSettings(QWidget *parent)
     ui->lblTitle->setFont(titleFont);
     ui->headerPicture->setPixmap(Pictures::settingsHeaderPicture(devicePixelRatioF()));
     ui->cbUseragent->addItems(UseragentPresets());
+    // The box's text field, which has the focus while the user types, is
+    // what a screen reader names.
+    ui->cbUseragent->lineEdit()->setAccessibleName(ui->cbUseragent->accessibleName());
     ui->speedIcon->setPixmap(Pictures::speedGlyph().pixmap(QSize(16, 16)));
+    // Each language by its own name, as its speakers look for it.
+    ui->cbLanguage->addItem(tr("System language"), QString());
+    for (const QString &language : shippedLanguages())
+        ui->cbLanguage->addItem(languageName(language), language);
     ui->tbSpeed->setRange(0, ThrottleStepCount - 1);
     connect(ui->tbSpeed, &QSlider::valueChanged, this, &TfrmSettings::tbSpeedChange);
     // The label says what the slider's place means from the start, in the
@@ -72,6 +81,7 @@ void TfrmSettings::setValues(const DialogSettings &values)
     ui->cbThrottle->setChecked(values.ThrottleDownload);
     ui->tbSpeed->setValue(values.ThrottleSpeed);
     ui->cbWriteTags->setChecked(values.WriteTags);
+    ui->cbLanguage->setCurrentIndex(std::max(0, ui->cbLanguage->findData(values.Language)));
 }
 
 DialogSettings TfrmSettings::values() const
@@ -83,6 +93,7 @@ DialogSettings TfrmSettings::values() const
         .ThrottleDownload = ui->cbThrottle->isChecked(),
         .ThrottleSpeed = ui->tbSpeed->value(),
         .WriteTags = ui->cbWriteTags->isChecked(),
+        .Language = ui->cbLanguage->currentData().toString(),
     };
 }
 

@@ -18,6 +18,8 @@ struct DialogSettings
     bool ThrottleDownload = false;
     int ThrottleSpeed = 0;
     bool WriteTags = false;
+    // A shipped language's code, or empty for the system's.
+    QString Language;
 
     bool operator==(const DialogSettings &) const = default;
 };
