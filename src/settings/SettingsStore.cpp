@@ -310,8 +310,10 @@ QString StoredLanguage()
     try {
         SettingsStore(*openUserStore()).load(settings);
     } catch (const ERegistryException &) {
-        // The values up to the failing one are kept, the rest are defaults;
-        // the window loads them again and tells the user.
+        // A failed load still completes the values: the language read, or
+        // the default from the failing value on. The window loads them again
+        // and tells the user.
+        return settings.Language;
     }
     return settings.Language;
 }
