@@ -323,7 +323,9 @@ void DownloadController::showQueueProgress()
     const DownloadQueue::Progress progress = m_queue->progress();
     QString text = QApplication::applicationName();
     if (progress.queued > 0) {
-        text += u'\n' + tr("Downloads done: %1 of %2").arg(progress.done).arg(progress.queued);
+        text += u'\n'
+            + tr("Downloads done: %1 of %2")
+                  .arg(QLocale().toString(progress.done), QLocale().toString(progress.queued));
         if (progress.remainingBytes > 0)
             text += u'\n'
                 + tr("Left to fetch: %1")

@@ -232,12 +232,19 @@ void TfrmMain::showPreference(Preferences::Key key)
         ui->edtDownloadFolder->setText(m_preferences.downloadFolder());
         ui->edtDownloadFolder->setToolTip(m_preferences.downloadFolder());
         break;
-    case Preferences::Key::ResultsLimit:
+    case Preferences::Key::ResultsLimit: {
+        bool offered = false;
         for (const auto &[action, limit] : limitActions(*ui)) {
-            if (limit == m_preferences.resultsLimit())
+            if (limit == m_preferences.resultsLimit()) {
                 action->setChecked(true);
+                offered = true;
+            }
         }
+        // A stored limit the menu does not offer (edited by hand) is none.
+        if (!offered)
+            m_preferences.setResultsLimit(0);
         break;
+    }
     default: break;
     }
 }

@@ -564,6 +564,12 @@ private slots:
         QCOMPARE(restarted.preferences().resultsLimit(), 200);
         QVERIFY(restarted.findChild<QAction *>(u"N2001"_s)->isChecked());
         QVERIFY(!restarted.findChild<QAction *>(u"Nolimit1"_s)->isChecked());
+
+        // One the menu does not offer is no limit.
+        store({{u"ResultsLimit"_s, 300}});
+        const TfrmMain edited(*m_service, *m_prompts);
+        QCOMPARE(edited.preferences().resultsLimit(), 0);
+        QVERIFY(edited.findChild<QAction *>(u"Nolimit1"_s)->isChecked());
     }
 
     // The folder opens through the desktop; one that is gone is reported.
