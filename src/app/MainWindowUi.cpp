@@ -2,11 +2,11 @@
 
 #include "app/Commands.h"
 #include "pictures/Pictures.h"
+#include "shell/Accessibility.h"
 #include "shell/TextFit.h"
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
@@ -32,10 +32,7 @@ void MainWindowUi::setup(QMainWindow *window, const Commands &commands)
 {
     setupUi(window);
     cbSearchTrack->setCompleter(nullptr);
-    // The box's text field, which has the focus while the user types, is
-    // what a screen reader names.
-    cbSearchTrack->lineEdit()->setAccessibleName(cbSearchTrack->accessibleName());
-    cbSearchTrack->lineEdit()->setAccessibleDescription(cbSearchTrack->accessibleDescription());
+    nameComboBoxParts(*cbSearchTrack);
 
     Panel10Glyph->setPixmap(Pictures::searchCounterGlyph().pixmap(QSize(20, 20)));
     Panel7Glyph->setPixmap(Pictures::downloadsCounterGlyph().pixmap(QSize(20, 20)));

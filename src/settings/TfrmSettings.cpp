@@ -4,6 +4,7 @@
 #include "format/ByteStringFormat.h"
 #include "service/DefaultUserAgent.h"
 #include "settings/SettingsStore.h"
+#include "shell/Accessibility.h"
 #include "shell/ScreenPlacement.h"
 
 #include "shell/TextFit.h"
@@ -11,7 +12,6 @@
 #include "ui_TfrmSettings.h"
 
 #include <QKeyEvent>
-#include <QLineEdit>
 
 #include <algorithm>
 
@@ -41,9 +41,8 @@ TfrmSettings::TfrmSettings(QWidget *parent)
     ui->lblTitle->setFont(titleFont);
     ui->headerPicture->setPixmap(Pictures::settingsHeaderPicture(devicePixelRatioF()));
     ui->cbUseragent->addItems(UseragentPresets());
-    // The box's text field, which has the focus while the user types, is
-    // what a screen reader names.
-    ui->cbUseragent->lineEdit()->setAccessibleName(ui->cbUseragent->accessibleName());
+    nameComboBoxParts(*ui->cbUseragent);
+    nameComboBoxParts(*ui->cbLanguage);
     ui->speedIcon->setPixmap(Pictures::speedGlyph().pixmap(QSize(16, 16)));
     // Each language by its own name, as its speakers look for it.
     ui->cbLanguage->addItem(tr("System language"), QString());

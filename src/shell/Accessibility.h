@@ -1,5 +1,6 @@
 #pragma once
 
+class QComboBox;
 class QLabel;
 class QString;
 
@@ -8,3 +9,8 @@ class QString;
 // reads a label's accessible name in place of its text, so the text goes to
 // its accessible description as well, which follows every change.
 void showLabelText(QLabel &label, const QString &text);
+
+// Gives a combo box's own parts its accessible name and description: the
+// text field that has the focus while the user types in an editable one,
+// and the drop-down list, which a screen reader announces when it opens.
+void nameComboBoxParts(QComboBox &box);

@@ -540,6 +540,15 @@ private slots:
         }
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", "_s)));
         QVERIFY(controls > 20);
+        // A combo box's drop-down list, hidden until it opens, and its text
+        // field carry its name.
+        for (const QComboBox *box : program->main.findChildren<QComboBox *>()) {
+            QCOMPARE(QAccessible::queryAccessibleInterface(box->view())->text(QAccessible::Name),
+                     box->accessibleName());
+            if (box->lineEdit())
+                QCOMPARE(QAccessible::queryAccessibleInterface(box->lineEdit())->text(QAccessible::Name),
+                         box->accessibleName());
+        }
 
         TfrmMain &main = program->main;
         const auto nameOf = [&](const QString &object) {
