@@ -63,8 +63,18 @@ public:
         }
         qputenv("DISPLAY", name.toLatin1());
         qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
-        if (!QProcess::startDetached(openbox, {u"--sm-disable"_s}, {}, &m_windowManager)) {
+        // openbox runs its start-up command once it manages the screen; a
+        // window mapped before that may never be exposed.
+        const QString ready = m_home.filePath(u"ready"_s);
+        if (!QProcess::startDetached(openbox, {u"--sm-disable"_s, u"--startup"_s, u"touch "_s + ready}, {},
+                                     &m_windowManager)) {
             m_problem = u"openbox did not start"_s;
+            return;
+        }
+        for (int wait = 0; wait < 600 && !QFileInfo::exists(ready); ++wait)
+            QThread::msleep(50);
+        if (!QFileInfo::exists(ready)) {
+            m_problem = u"openbox did not take the screen"_s;
             return;
         }
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -145,7 +155,7 @@ private slots:
         ServiceContext service;
         auto window = std::make_unique<TfrmMain>(service, m_prompts);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
         // The window manager frames the window once it maps it.
         QTRY_VERIFY_WITH_TIMEOUT(framed(*window), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(window->frameGeometry(), screen, 20000);
@@ -164,7 +174,7 @@ private slots:
 
         auto restarted = std::make_unique<TfrmMain>(service, m_prompts);
         restarted->show();
-        QVERIFY(QTest::qWaitForWindowExposed(restarted.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(restarted.get(), 30000));
         QTRY_VERIFY_WITH_TIMEOUT(framed(*restarted), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(restarted->frameGeometry(), frame, 20000);
     }
