@@ -53,6 +53,7 @@ std::span<const Commands::Definition> Commands::definitions()
                    QT_TRANSLATE_NOOP("CommandTable", "Cancel all downloads"), -1},
         Definition{&Commands::ExitDownloader, u"ExitDownloader"_s, u"Downloader"_s,
                    QT_TRANSLATE_NOOP("CommandTable", "Exit Wavecrate.."), -1},
+        Definition{&Commands::Listen, u"Listen"_s, u"Search"_s, QT_TRANSLATE_NOOP("CommandTable", "Listen"), -1},
     };
     return table;
 }

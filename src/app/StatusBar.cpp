@@ -1,6 +1,7 @@
 #include "app/StatusBar.h"
 
 #include "app/DownloadController.h"
+#include "app/ListenController.h"
 #include "app/SearchController.h"
 #include "downloads/DownloadQueue.h"
 #include "shell/ElidedLabel.h"
@@ -90,6 +91,12 @@ void StatusBar::makePanels(QStatusBar &bar)
     // The widest speed there is, with the panel's margins and frame.
     const QString widestSpeed = QLocale().toString(1023.9, 'f', 1) + u" KB/s"_s;
     m_speed->setFixedWidth(std::max(100, m_speed->fontMetrics().horizontalAdvance(widestSpeed) + 8));
+}
+
+void StatusBar::followListening(const ListenController &listen)
+{
+    connect(&listen, &ListenController::failed, this, [this](const QString &text) { say(Speaker::Listening, text); });
+    connect(&listen, &ListenController::started, this, [this] { hush(Speaker::Listening); });
 }
 
 QString StatusBar::message() const

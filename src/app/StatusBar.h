@@ -4,6 +4,7 @@
 #include <QString>
 
 class DownloadController;
+class ListenController;
 class QLabel;
 class QProgressBar;
 class QStatusBar;
@@ -27,11 +28,16 @@ public:
               QObject *parent = nullptr);
     ~StatusBar() override;
 
+    // Listening's word goes to the last panel as well: why a stream failed,
+    // or why listening is off when Space asks for it, until the next track
+    // sounds.
+    void followListening(const ListenController &listen);
+
     // The text the last panel shows, and who said it.
     QString message() const;
 
 private:
-    enum class Speaker { None, Search, Downloads };
+    enum class Speaker { None, Search, Downloads, Listening };
 
     void makePanels(QStatusBar &bar);
     void showSearchProgress(int progress, int maximum);

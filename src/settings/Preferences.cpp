@@ -3,6 +3,8 @@
 #include "service/DefaultUserAgent.h"
 #include "settings/SettingsStore.h"
 
+#include <algorithm>
+
 Preferences::Preferences(QObject *parent)
     : QObject(parent)
 {
@@ -70,6 +72,11 @@ void Preferences::setWriteTags(bool value)
     update(m_values.WriteTags, value, Key::WriteTags);
 }
 
+void Preferences::setVolume(int value)
+{
+    update(m_values.Volume, std::clamp(value, 0, 100), Key::Volume);
+}
+
 void Preferences::setResultsLimit(int value)
 {
     update(m_resultsLimit, value, Key::ResultsLimit);
@@ -87,4 +94,5 @@ void Preferences::setStored(const Settings &values)
     setThrottleDownload(values.ThrottleDownload);
     setThrottleSpeed(values.ThrottleSpeed);
     setWriteTags(values.WriteTags);
+    setVolume(values.Volume);
 }
