@@ -216,7 +216,7 @@ void TrackPlayer::streamAddressArrived()
         if (reply.error()->kind() == HttpError::Kind::Status && reply.error()->status() == 404)
             fail(Failure::NotFound, tr("This track cannot be listened to: protected or removed."));
         else
-            failRequest(reply);
+            failRequest(*reply.error());
         return;
     }
     QString address;
@@ -257,7 +257,7 @@ void TrackPlayer::playlistArrived()
     const std::unique_ptr<ServiceCall> call = std::move(m_stream->call);
     const HttpReply &reply = call->reply();
     if (reply.error()) {
-        failRequest(reply);
+        failRequest(*reply.error());
         return;
     }
     QList<HlsSegment> segments;
@@ -360,7 +360,7 @@ void TrackPlayer::audioFinished()
             requestStreamAddress();
             return;
         }
-        failRequest(*reply);
+        failRequest(error);
         return;
     }
     m_stream->renewed = false;
@@ -396,9 +396,9 @@ void TrackPlayer::fail(Failure failure, const QString &reason)
     emit failed(failure, reason);
 }
 
-void TrackPlayer::failRequest(const HttpReply &reply)
+void TrackPlayer::failRequest(const HttpError &error)
 {
-    fail(Failure::Network, tr("The audio could not be fetched: %1").arg(QString::fromUtf8(reply.error()->what())));
+    fail(Failure::Network, tr("The audio could not be fetched: %1").arg(QString::fromUtf8(error.what())));
 }
 
 // Qt's GStreamer source takes a sequential device that has no more bytes

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class HttpError;
 class HttpReply;
 class QAudioOutput;
 class QMediaPlayer;
@@ -87,7 +88,7 @@ private:
     void audioFinished();
     void startPlayerWhenReady();
     void fail(Failure failure, const QString &reason);
-    void failRequest(const HttpReply &reply);
+    void failRequest(const HttpError &error);
     void watchTheEnd();
     void mediaStatusChanged();
     void playerFailed();
