@@ -57,9 +57,8 @@ int sourceRow(const QTreeView &list, int shownRow)
 
 } // namespace
 
-ListenController::ListenController(ServiceContext &service, Preferences &preferences,
-                                   const TrackResultsModel &results, const DownloadListModel &downloads,
-                                   const Widgets &widgets, QObject *parent)
+ListenController::ListenController(ServiceContext &service, Preferences &preferences, const TrackResultsModel &results,
+                                   const DownloadListModel &downloads, const Widgets &widgets, QObject *parent)
     : QObject(parent)
     , m_preferences(preferences)
     , m_results(results)
@@ -237,8 +236,7 @@ void ListenController::showState()
 
     ui.lblListenTitle->setText(title());
     ui.btnListen->setEnabled(available);
-    ui.btnListen->setIcon(
-        ui.btnListen->style()->standardIcon(playing ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+    ui.btnListen->setIcon(ui.btnListen->style()->standardIcon(playing ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
     // The button shows its picture only: its name is for screen readers,
     // and the tooltip says it, or why listening is off.
     const QString name = playing ? tr("Stop listening") : tr("Listen");
@@ -247,8 +245,7 @@ void ListenController::showState()
 
     const Track *selected = selectedResult();
     const bool stopsSelected = playing && selected && playingKey() == selected->id;
-    ui.Listen->setText(stopsSelected ? tr("Stop Listening")
-                                     : QCoreApplication::translate("CommandTable", "Listen"));
+    ui.Listen->setText(stopsSelected ? tr("Stop Listening") : QCoreApplication::translate("CommandTable", "Listen"));
     ui.Listen->setEnabled(available);
     ui.Listen->setToolTip(unavailable);
 

@@ -64,8 +64,8 @@ public:
     void makeWindow()
     {
         m_window.reset();
-        m_service = std::make_unique<ServiceContext>(
-            ServiceAddresses::singleHost(m_server.hostAndPort(), m_server.caFile()));
+        m_service =
+            std::make_unique<ServiceContext>(ServiceAddresses::singleHost(m_server.hostAndPort(), m_server.caFile()));
         m_window = std::make_unique<TfrmMain>(*m_service, m_prompts);
         m_window->SetDownloadFolder(m_folder.path() + u'/');
         m_window->show();
@@ -353,9 +353,9 @@ private slots:
         QCOMPARE(f->store().value(u"Volume"_s).toInt(), 40);
         f->makeWindow();
         QCOMPARE(f->volume()->value(), 40);
-        QCOMPARE(f->listening().player().volume(),
-                 static_cast<float>(QAudio::convertVolume(0.4, QAudio::LogarithmicVolumeScale,
-                                                          QAudio::LinearVolumeScale)));
+        QCOMPARE(
+            f->listening().player().volume(),
+            static_cast<float>(QAudio::convertVolume(0.4, QAudio::LogarithmicVolumeScale, QAudio::LinearVolumeScale)));
     }
 
     void aFailingStreamSaysWhy_data()
@@ -401,8 +401,8 @@ private slots:
         const QString file = static_cast<DownloadListModel *>(rows)->row(0).finishedFile;
 
         f->downloads()->setFocus();
-        f->downloads()->selectionModel()->setCurrentIndex(rows->index(0, 0), QItemSelectionModel::ClearAndSelect
-                                                                                  | QItemSelectionModel::Rows);
+        f->downloads()->selectionModel()->setCurrentIndex(
+            rows->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         pressSpace(f->downloads());
         QVERIFY(hear(High, Low) > 4000);
         QCOMPARE(f->listening().playingKey(), file);
