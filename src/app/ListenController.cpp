@@ -67,6 +67,7 @@ ListenController::ListenController(ServiceContext &service, Preferences &prefere
     , m_player(new TrackPlayer(service, this))
 {
     connect(m_player, &TrackPlayer::started, this, [this](const QString &title) {
+        m_sounding = true;
         showState();
         emit started(title);
     });
@@ -134,12 +135,14 @@ QString ListenController::unavailableText() const
 
 void ListenController::play(const Track &track)
 {
+    m_sounding = false;
     m_player->play(track);
     showState();
 }
 
 void ListenController::playFile(const QString &path, const QString &title)
 {
+    m_sounding = false;
     m_player->playFile(path, title);
     showState();
 }
@@ -249,7 +252,7 @@ void ListenController::showState()
     ui.Listen->setEnabled(available);
     ui.Listen->setToolTip(unavailable);
 
-    ui.tbListenPosition->setEnabled(playing && m_player->duration() > 0);
+    ui.tbListenPosition->setEnabled(canSeek());
     if (!playing) {
         ui.tbListenPosition->setSliderDown(false);
         ui.tbListenPosition->setValue(0);
@@ -278,7 +281,7 @@ void ListenController::showDuration(qint64 durationMs)
     ui.tbListenPosition->setMaximum(static_cast<int>(std::clamp<qint64>(durationMs, 0, INT_MAX)));
     ui.tbListenPosition->setPageStep(10000);
     ui.tbListenPosition->setSingleStep(5000);
-    ui.tbListenPosition->setEnabled(durationMs > 0);
+    ui.tbListenPosition->setEnabled(canSeek());
     ui.lblListenTotal->setText(durationMs > 0 ? TrackDurationText(durationMs, UserDateTimeSeparators(QLocale()).time)
                                               : QString());
 }
@@ -293,8 +296,15 @@ void ListenController::showVolume()
         QAudio::convertVolume(volume / 100.0, QAudio::LogarithmicVolumeScale, QAudio::LinearVolumeScale)));
 }
 
+// Until the sound has begun the stream's size is unknown, and with it the
+// byte that a moment of a progressive stream starts at.
+bool ListenController::canSeek() const
+{
+    return isPlaying() && m_sounding && m_player->duration() > 0;
+}
+
 void ListenController::seekToSlider()
 {
-    if (isPlaying())
+    if (canSeek())
         m_player->setPosition(ui.tbListenPosition->sliderPosition());
 }

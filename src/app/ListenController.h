@@ -84,6 +84,7 @@ private:
     void showPosition(qint64 positionMs);
     void showDuration(qint64 durationMs);
     void showVolume();
+    bool canSeek() const;
     void seekToSlider();
 
     Preferences &m_preferences;
@@ -91,4 +92,6 @@ private:
     const DownloadListModel &m_downloads;
     Widgets ui;
     TrackPlayer *m_player = nullptr;
+    // The sound of what plays has begun.
+    bool m_sounding = false;
 };

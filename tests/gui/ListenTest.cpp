@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -204,6 +205,17 @@ private:
 
     void pressSpace(QWidget *list) { QTest::keyClick(list, Qt::Key_Space); }
 
+    // Space on that result, and its sound has begun: what the recording
+    // holds from then on is this track's, not what an earlier one left.
+    void spaceOn(const QString &title)
+    {
+        f->selectResult(title);
+        QSignalSpy started(&f->listening(), &ListenController::started);
+        pressSpace(f->results());
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, Deadline);
+        QCOMPARE(f->listening().title(), title);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -251,8 +263,7 @@ private slots:
         QVERIFY(f->button()->isEnabled());
         QCOMPARE(f->button()->accessibleName(), u"Listen"_s);
 
-        f->selectResult(title);
-        pressSpace(f->results());
+        spaceOn(title);
         QVERIFY(hear(tone, other) > 4000);
         QCOMPARE(f->label(u"lblListenTitle"_s), title);
         QCOMPARE(f->label(u"lblListenTotal"_s), u"00:00:06"_s);
@@ -279,12 +290,10 @@ private slots:
     // button play the selected one, and the button stops whatever plays.
     void anotherResultTakesOverAndTheButtonStops()
     {
-        f->selectResult(u"Tone low"_s);
-        pressSpace(f->results());
+        spaceOn(u"Tone low"_s);
         QVERIFY(hear(Low, High) > 4000);
 
-        f->selectResult(u"Tone high"_s);
-        pressSpace(f->results());
+        spaceOn(u"Tone high"_s);
         QVERIFY(hear(High, Low) > 4000);
         QCOMPARE(f->listening().playingKey(), QString::number(HighHls));
         QCOMPARE(f->label(u"lblListenTitle"_s), u"Tone high"_s);
@@ -310,8 +319,7 @@ private slots:
 
     void thePositionSliderSeeks()
     {
-        f->selectResult(u"Tone two"_s);
-        pressSpace(f->results());
+        spaceOn(u"Tone two"_s);
         QVERIFY(hear(Low, High) > 4000);
         QSlider *slider = f->position();
         QVERIFY(slider->isEnabled());
@@ -332,8 +340,7 @@ private slots:
     void theVolumeIsHeardAndKept()
     {
         QCOMPARE(f->volume()->value(), 100);
-        f->selectResult(u"Tone low"_s);
-        pressSpace(f->results());
+        spaceOn(u"Tone low"_s);
         QVERIFY(hear(Low, High) > 4000);
         const auto toneOver = [](std::chrono::milliseconds duration) {
             const qsizetype from = TestSoundServer->mark();
@@ -380,8 +387,7 @@ private slots:
         QVERIFY(loudnessOver(500ms) < 50);
 
         // The word goes when a track sounds.
-        f->selectResult(u"Tone low"_s);
-        pressSpace(f->results());
+        spaceOn(u"Tone low"_s);
         QVERIFY(hear(Low, High) > 4000);
         QTRY_COMPARE(f->statusWord(), QString());
     }
