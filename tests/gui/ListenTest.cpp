@@ -16,6 +16,8 @@
 #include <QAudio>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -415,6 +417,12 @@ private slots:
         pressSpace(f->downloads());
         QVERIFY(!f->listening().isPlaying());
         QCOMPARE(f->filesInFolder(), QStringList{QFileInfo(file).fileName()});
+
+        // A file that has gone since is told, as Open File tells it.
+        QVERIFY(QFile::remove(file));
+        pressSpace(f->downloads());
+        QVERIFY(!f->listening().isPlaying());
+        QCOMPARE(f->statusWord(), u"File not found!"_s);
     }
 };
 
