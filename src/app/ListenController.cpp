@@ -27,6 +27,14 @@
 
 namespace {
 
+// The slider moves by loudness as the ear hears it; the output takes a
+// linear factor.
+float linearVolume(int percent)
+{
+    return static_cast<float>(
+        QAudio::convertVolume(percent / 100.0, QAudio::LogarithmicVolumeScale, QAudio::LinearVolumeScale));
+}
+
 bool isPlainSpace(const QKeyEvent &key)
 {
     return key.key() == Qt::Key_Space && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -110,6 +118,16 @@ ListenController::ListenController(ServiceContext &service, Preferences &prefere
     connect(&m_preferences, &Preferences::changed, this, [this](Preferences::Key key) {
         if (key == Preferences::Key::Volume)
             showVolume();
+    });
+    // A volume set from elsewhere (the desktop's sound menu) is the
+    // preference too; the one it came from changes nothing.
+    connect(m_player, &TrackPlayer::volumeChanged, this, [this](float linear) {
+        // The two scales meet at their top: every volume from 99 up is the
+        // full factor, which must not turn the preference's 100 into 99.
+        if (linear == linearVolume(m_preferences.volume()))
+            return;
+        m_preferences.setVolume(
+            qRound(QAudio::convertVolume(linear, QAudio::LinearVolumeScale, QAudio::LogarithmicVolumeScale) * 100));
     });
     showVolume();
 
@@ -290,10 +308,7 @@ void ListenController::showVolume()
 {
     const int volume = m_preferences.volume();
     ui.tbListenVolume->setValue(volume);
-    // The slider moves by loudness as the ear hears it; the output takes a
-    // linear factor.
-    m_player->setVolume(static_cast<float>(
-        QAudio::convertVolume(volume / 100.0, QAudio::LogarithmicVolumeScale, QAudio::LinearVolumeScale)));
+    m_player->setVolume(linearVolume(volume));
 }
 
 // Until the sound has begun the stream's size is unknown, and with it the

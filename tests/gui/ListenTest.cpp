@@ -358,6 +358,16 @@ private slots:
         // 40 on the slider is a ninth of the full amplitude.
         QVERIFY2(quieter > full / 20 && quieter < full / 5, qPrintable(u"%1 against %2"_s.arg(quieter).arg(full)));
 
+        // A volume set on the player from elsewhere (the desktop's sound
+        // menu) moves the slider, and is what is kept.
+        f->listening().player().setVolume(
+            static_cast<float>(QAudio::convertVolume(0.4, QAudio::LogarithmicVolumeScale, QAudio::LinearVolumeScale)));
+        QCOMPARE(f->volume()->value(), 40);
+        f->listening().player().setVolume(
+            static_cast<float>(QAudio::convertVolume(0.55, QAudio::LogarithmicVolumeScale, QAudio::LinearVolumeScale)));
+        QCOMPARE(f->volume()->value(), 55);
+        f->volume()->setValue(40);
+
         f->closeWindow();
         QCOMPARE(f->store().value(u"Volume"_s).toInt(), 40);
         f->makeWindow();
