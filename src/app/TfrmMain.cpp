@@ -282,6 +282,7 @@ void TfrmMain::setDialogs(TfrmSettings *settings, TfrmAbout *about)
         m_preferences.setWriteTags(edited.WriteTags);
         m_preferences.setClientId(edited.ClientID);
         m_preferences.setUserAgent(edited.Useragent);
+        m_preferences.setFileNameTemplate(edited.FileNameTemplate);
     });
 }
 
@@ -371,6 +372,7 @@ void TfrmMain::SettingsExecute()
         .ThrottleDownload = m_preferences.throttleDownload(),
         .ThrottleSpeed = m_preferences.throttleSpeed(),
         .WriteTags = m_preferences.writeTags(),
+        .FileNameTemplate = m_preferences.fileNameTemplate(),
     });
     frmSettings->open();
 }

@@ -50,9 +50,9 @@ protected:
 };
 
 const QStringList withoutWindowPlace{
-    u"ShowImage"_s, u"MinimizeToTray"_s,    u"NotifyFinished"_s,   u"Useragent"_s,     u"DownloadFolder"_s,
-    u"ClientID"_s,  u"RememberWindowPos"_s, u"ThrottleDownload"_s, u"ThrottleSpeed"_s, u"WriteTags"_s,
-    u"Volume"_s,
+    u"ShowImage"_s,      u"MinimizeToTray"_s, u"NotifyFinished"_s,    u"Useragent"_s,
+    u"DownloadFolder"_s, u"ClientID"_s,       u"RememberWindowPos"_s, u"ThrottleDownload"_s,
+    u"ThrottleSpeed"_s,  u"WriteTags"_s,      u"FileNameTemplate"_s,  u"Volume"_s,
 };
 
 TEST_F(SettingsStoreTest, FirstRunCreatesTheKeyAndAppliesEveryDefault)
@@ -72,6 +72,7 @@ TEST_F(SettingsStoreTest, FirstRunCreatesTheKeyAndAppliesEveryDefault)
     EXPECT_TRUE(loaded.ThrottleDownload);
     EXPECT_EQ(loaded.ThrottleSpeed, 2);
     EXPECT_TRUE(loaded.WriteTags);
+    EXPECT_EQ(loaded.FileNameTemplate, u"%title%"_s);
     EXPECT_EQ(loaded.Volume, 80);
 }
 
@@ -136,7 +137,7 @@ TEST_F(SettingsStoreTest, WindowPlaceIsReadOnlyWhenRememberedAndOnlyWhatIsPresen
 
     writeStore("RememberWindowPos=1\nPosLeft=-10\nPosTop=20\nWidth=800\nHeight=600\nDownloadsPanel=150\nWindow=2\n");
     const Settings all = load();
-    EXPECT_EQ(SettingsStore::names(all).size(), 17);
+    EXPECT_EQ(SettingsStore::names(all).size(), 18);
     EXPECT_EQ(all.PosLeft, -10);
     EXPECT_EQ(all.PosTop, 20);
     EXPECT_EQ(all.Window, 2);
@@ -157,7 +158,7 @@ TEST_F(SettingsStoreTest, FlagStoredAsSevenReadsTrueAndIsWrittenBackAsOne)
     EXPECT_EQ(settings.value(u"MinimizeToTray"_s).toString(), u"0"_s);
 }
 
-TEST_F(SettingsStoreTest, AllSeventeenValuesSurviveARoundTrip)
+TEST_F(SettingsStoreTest, AllEighteenValuesSurviveARoundTrip)
 {
     const Settings saved{
         .ShowImage = false,
@@ -176,6 +177,7 @@ TEST_F(SettingsStoreTest, AllSeventeenValuesSurviveARoundTrip)
         .ThrottleDownload = false,
         .ThrottleSpeed = 6,
         .WriteTags = false,
+        .FileNameTemplate = u"%artist%/%n% %title%"_s,
         .Volume = 35,
     };
     {
@@ -183,7 +185,7 @@ TEST_F(SettingsStoreTest, AllSeventeenValuesSurviveARoundTrip)
         ASSERT_TRUE(SettingsStore(settings).save(saved));
     }
     const Settings loaded = load();
-    ASSERT_EQ(SettingsStore::names(loaded).size(), 17);
+    ASSERT_EQ(SettingsStore::names(loaded).size(), 18);
     EXPECT_EQ(loaded, saved);
 }
 
