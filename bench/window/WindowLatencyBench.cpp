@@ -6,6 +6,7 @@
 
 #include "app/Application.h"
 #include "app/Commands.h"
+#include "app/ListenController.h"
 #include "shell/Prompts.h"
 #include "app/TfrmMain.h"
 #include "service/ServiceAddresses.h"
@@ -13,6 +14,7 @@
 #include "downloads/DownloadListModel.h"
 
 #include "CatalogueServer.h"
+#include "SoundServer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,7 +59,14 @@ constexpr qint64 ThrottledTrackSize = 4LL * 1024 * 1024;
 constexpr qint64 LargeTrackSize = 256LL * 1024 * 1024;
 constexpr int ThroughputRuns = 5;
 
-enum TrackId : qint64 { ThrottledTrack = 1, BurstTrack = 2, LargeTrack = 3, ArtworkTracks = 100, BulkTracks = 10000 };
+enum TrackId : qint64 {
+    ThrottledTrack = 1,
+    BurstTrack = 2,
+    LargeTrack = 3,
+    ListenedTrack = 4,
+    ArtworkTracks = 100,
+    BulkTracks = 10000
+};
 constexpr int ArtworkTrackCount = 6;
 constexpr int BulkTrackCount = 1000;
 
@@ -214,6 +223,18 @@ void addTracks(CatalogueServer &server)
         add(ArtworkTracks + i, u"Artwork %1"_s.arg(i), u"artworkgenre"_s, 64 * 1024);
     for (int i = 0; i < BulkTrackCount; ++i)
         add(BulkTracks + i, u"Bulk %1"_s.arg(i, 4, 10, QLatin1Char('0')), u"thousandgenre"_s, 64 * 1024);
+    // A real MP3, listened to beside a transfer; a search for "run" lists
+    // it with the three tracks above.
+    CatalogueTrack listened;
+    listened.id = ListenedTrack;
+    listened.title = u"Listened run"_s;
+    listened.genre = u"listengenre"_s;
+    listened.durationMs = 30000;
+    QString problem;
+    listened.audio = MakeToneMp3({{440, 30}}, &problem);
+    if (listened.audio.isEmpty())
+        qFatal("No tone to listen to: %s", qPrintable(problem));
+    server.addTrack(listened);
     // Suggestions match titles: these answer the letters typed.
     for (int i = 0; i < 10; ++i)
         add(50 + i, u"Wavelength %1"_s.arg(i), u"suggestgenre"_s, 64 * 1024);
@@ -288,6 +309,8 @@ public:
             results.push_back(artwork());
         if (wanted('f'))
             results.push_back(throughput());
+        if (wanted('g'))
+            results.push_back(listening());
 
         // "own": the largest gap less the time spent waiting for a CPU.
         std::printf("\n%-44s %6s %6s %8s %8s %8s  %s\n", "scenario", "s", "ticks", "max ms", "own ms", "p99 ms",
@@ -404,6 +427,63 @@ private:
         return resultOf(
             u"(a) throttled transfer, 1 Mbit/s"_s, probe,
             u"row at the end: %1; CPU %2 % of a core"_s.arg(state).arg(process * 100 / probe.seconds(), 0, 'f', 1));
+    }
+
+    // Space on a result plays it while the throttled transfer of (a) runs:
+    // the window's gaps, and the time from Space to the first sound.
+    Result listening()
+    {
+        m_server.clearMisbehaviour();
+        clearFolder();
+        const auto window = makeWindow();
+        window->SetThrottleDownload(true);
+        window->SetThrottleSpeed(0);
+        listTracks(*window, u"run"_s, 4);
+        const auto select = [&](qint64 id) {
+            QTreeView *list = results(*window);
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                if (list->model()->index(row, 0).data().toString() == QString::number(id))
+                    selectResult(*window, row);
+            }
+        };
+        QElapsedTimer sinceSpace;
+        double toSound = 0;
+        QString failure;
+        QObject::connect(&window->listening(), &ListenController::started, window.get(),
+                         [&] { toSound = sinceSpace.nsecsElapsed() / 1e6; });
+        QObject::connect(&window->listening(), &ListenController::failed, window.get(),
+                         [&](const QString &text) { failure = text; });
+
+        TickProbe probe;
+        QString state;
+        at(0, [&] {
+            probe.start();
+            select(ThrottledTrack);
+            window->commands().Download->trigger();
+        });
+        at(1000, [&] {
+            select(ListenedTrack);
+            QTreeView *list = results(*window);
+            list->setFocus();
+            sinceSpace.start();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, u" "_s);
+            QCoreApplication::sendEvent(list, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, u" "_s);
+            QCoreApplication::sendEvent(list, &release);
+        });
+        at(ScenarioMs, [&] {
+            probe.stop();
+            state = downloadCell(*window, DownloadListModel::Status) + u' '
+                + downloadCell(*window, DownloadListModel::Progress) + u'%';
+            window->listening().stop();
+            endDownloads(*window);
+        });
+        waitUntil([&] { return probe.done() && downloads(*window)->rowCount() == 0; }, ScenarioMs + 60000);
+        const QString heard = !failure.isEmpty() ? u"failed: %1"_s.arg(failure)
+            : toSound > 0                        ? u"sound %1 ms after Space"_s.arg(toSound, 0, 'f', 0)
+                                                 : u"no sound"_s;
+        return resultOf(u"(g) listening beside a throttled transfer"_s, probe,
+                        u"%1; row at the end: %2"_s.arg(heard, state));
     }
 
     // A server that sends 64 KB and then says nothing for two seconds, over
@@ -657,6 +737,13 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Listening plays into a null sink of the bench's own, found by Qt
+    // Multimedia when the application starts.
+    const SoundServer sound;
+    if (!sound.problem().isEmpty())
+        std::printf("No sound server: listening (g) fails: %s\n", qPrintable(sound.problem()));
+    else
+        qputenv("PULSE_SERVER", sound.address().toUtf8());
     Application application(argc, argv);
     Application::setQuitOnLastWindowClosed(false);
     Bench bench;

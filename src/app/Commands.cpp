@@ -55,6 +55,7 @@ std::span<const Commands::Definition> Commands::definitions()
                    QT_TRANSLATE_NOOP("CommandTable", "Exit Wavecrate.."), -1},
         Definition{&Commands::OpenDownloadFolder, u"OpenDownloadFolder"_s, u"Downloader"_s,
                    QT_TRANSLATE_NOOP("CommandTable", "Open Download Folder"), Pictures::OpenFolder},
+        Definition{&Commands::Listen, u"Listen"_s, u"Search"_s, QT_TRANSLATE_NOOP("CommandTable", "Listen"), -1},
     };
     return table;
 }

@@ -42,6 +42,7 @@ struct Commands
     QAction *StopAll = nullptr;
     QAction *ExitDownloader = nullptr;
     QAction *OpenDownloadFolder = nullptr;
+    QAction *Listen = nullptr;
 
     struct Definition
     {

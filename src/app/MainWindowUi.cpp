@@ -89,6 +89,7 @@ void MainWindowUi::setUpPopupMenus(QMainWindow *window, const Commands &commands
 {
     PopupSearch = named(new QMenu(window), u"PopupSearch"_s);
     PopupSearch->addAction(commands.Download);
+    PopupSearch->addAction(commands.Listen);
     PopupSearch->addAction(commands.DownloadAgain);
     PopupSearch->addSeparator();
     PopupSearch->addAction(commands.SelectAll);

@@ -1,6 +1,7 @@
 #include "app/StatusBar.h"
 
 #include "app/DownloadController.h"
+#include "app/ListenController.h"
 #include "app/SearchController.h"
 #include "downloads/DownloadQueue.h"
 #include "shell/Accessibility.h"
@@ -126,6 +127,12 @@ QStringList StatusBar::widestRemainingTimes()
     for (const qint64 seconds : {99 * year + year - 1, year - 1, qint64{2678399}, qint64{86399}, qint64{3599}})
         texts << DownloadQueue::remainingText(seconds);
     return texts;
+}
+
+void StatusBar::followListening(const ListenController &listen)
+{
+    connect(&listen, &ListenController::failed, this, [this](const QString &text) { say(Speaker::Listening, text); });
+    connect(&listen, &ListenController::started, this, [this] { hush(Speaker::Listening); });
 }
 
 QString StatusBar::message() const

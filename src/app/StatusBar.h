@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class DownloadController;
+class ListenController;
 class QLabel;
 class QProgressBar;
 class QStatusBar;
@@ -28,6 +29,11 @@ public:
               QObject *parent = nullptr);
     ~StatusBar() override;
 
+    // Listening's word goes to the last panel as well: why a stream failed,
+    // or why listening is off when Space asks for it, until the next track
+    // sounds.
+    void followListening(const ListenController &listen);
+
     // The text the last panel shows, and who said it.
     QString message() const;
 
@@ -37,7 +43,7 @@ public:
     static QStringList widestRemainingTimes();
 
 private:
-    enum class Speaker { None, Search, Downloads };
+    enum class Speaker { None, Search, Downloads, Listening };
 
     void makePanels(QStatusBar &bar);
     void showSearchProgress(int progress, int maximum);

@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/DownloadController.h"
 #include "app/ImageView.h"
+#include "app/ListenController.h"
 #include "app/MainWindowUi.h"
 #include "app/SearchController.h"
 #include "app/StatusBar.h"
@@ -136,7 +137,21 @@ TfrmMain::TfrmMain(ServiceContext &context, Prompts &prompts, QWidget *parent)
                                                     .StopAll = commands.StopAll,
                                                 },
                                                 this);
+    m_listen = new ListenController(m_context, m_preferences, *m_results, *m_downloads,
+                                    {
+                                        .lvSearchResults = ui->lvSearchResults,
+                                        .lvDownloads = ui->lvDownloads,
+                                        .btnListen = ui->btnListen,
+                                        .lblListenTitle = ui->lblListenTitle,
+                                        .lblListenElapsed = ui->lblListenElapsed,
+                                        .lblListenTotal = ui->lblListenTotal,
+                                        .tbListenPosition = ui->tbListenPosition,
+                                        .tbListenVolume = ui->tbListenVolume,
+                                        .Listen = commands.Listen,
+                                    },
+                                    this);
     m_statusBar = new StatusBar(*statusBar(), *m_search, *m_downloadsControl, this);
+    m_statusBar->followListening(*m_listen);
     bindCommands();
     bindPreferences();
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { saveAtSessionEnd(); });
@@ -151,6 +166,7 @@ TfrmMain::~TfrmMain()
     // layout, and the hiding of the widgets during the window's own
     // destruction would reach them.
     delete m_statusBar;
+    delete m_listen;
     delete m_downloadsControl;
     delete m_search;
     // Before the list it follows, which goes with the window's children.
@@ -333,6 +349,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     if (m_keeper)
         m_keeper->flush();
     m_search->shutDown();
+    m_listen->stop();
     event->accept();
     emit closed();
 }

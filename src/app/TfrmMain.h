@@ -13,6 +13,7 @@ class DownloadController;
 class DownloadKeeper;
 class DownloadListModel;
 class DownloadStore;
+class ListenController;
 class Prompts;
 class SearchController;
 class ServiceContext;
@@ -25,7 +26,7 @@ struct MainWindowUi;
 struct Settings;
 
 // The main window: its menus, places and dialogs, with the search and
-// download halves of its work in two controllers and the status bar in a
+// download halves of its work and listening in three controllers and the status bar in a
 // class of its own. The settings in force are the preferences of the
 // ServiceContext it is given; the window's menus mirror them and write to
 // them, and keeps no copy.
@@ -74,6 +75,8 @@ public:
     QString FormatBitsString(quint64 Bytes, bool IsBYtes, TByteStringFormat aFormat) const;
 
     const Commands &commands() const { return *m_commands; }
+    // Listening to a result or a finished download.
+    ListenController &listening() const { return *m_listen; }
 
     // The settings dialog and the about box are made after the main window
     // and live as long as it does.
@@ -136,6 +139,7 @@ private:
     DownloadListModel *m_downloads = nullptr;
     SearchController *m_search = nullptr;
     DownloadController *m_downloadsControl = nullptr;
+    ListenController *m_listen = nullptr;
     DownloadStore *m_downloadStore = nullptr;
     DownloadKeeper *m_keeper = nullptr;
     StatusBar *m_statusBar = nullptr;

@@ -3,6 +3,8 @@
 #include "service/DefaultUserAgent.h"
 #include "settings/SettingsStore.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 Preferences::Preferences(QObject *parent)
@@ -73,6 +75,11 @@ void Preferences::setWriteTags(bool value)
     update(m_values.WriteTags, value, Key::WriteTags);
 }
 
+void Preferences::setVolume(int value)
+{
+    update(m_values.Volume, std::clamp(value, 0, 100), Key::Volume);
+}
+
 void Preferences::setResultsLimit(int value)
 {
     update(m_values.ResultsLimit, value, Key::ResultsLimit);
@@ -103,4 +110,5 @@ void Preferences::setStored(const Settings &values)
     setFileNameTemplate(values.FileNameTemplate);
     setLanguage(values.Language);
     setResultsLimit(values.ResultsLimit);
+    setVolume(values.Volume);
 }

@@ -34,6 +34,7 @@ public:
         ResultsLimit,
         FileNameTemplate,
         Language,
+        Volume,
     };
     Q_ENUM(Key)
 
@@ -64,6 +65,9 @@ public:
     // Finished downloads get their tracks' ID3 tags and covers.
     bool writeTags() const { return m_values.WriteTags; }
     void setWriteTags(bool value);
+    // The listening volume, 0 to 100; a value outside takes its nearest end.
+    int volume() const { return m_values.Volume; }
+    void setVolume(int value);
     // The most rows a search or a listing gives; 0 is no limit.
     int resultsLimit() const { return m_values.ResultsLimit; }
     void setResultsLimit(int value);

@@ -31,6 +31,8 @@ struct Settings
     QString Language;
     // The most rows a search gives; 0 is no limit.
     int ResultsLimit = 0;
+    // The listening volume, 0 to 100.
+    int Volume = 0;
 
     bool operator==(const Settings &) const = default;
 };

@@ -91,6 +91,7 @@ constexpr std::array definitions{
     SettingDefinition{u"FileNameTemplate", Text{&Settings::FileNameTemplate, u"%title%"}, 16},
     SettingDefinition{u"Language", Text{&Settings::Language, u""}, 17},
     SettingDefinition{u"ResultsLimit", Number{&Settings::ResultsLimit, 0}, 18},
+    SettingDefinition{u"Volume", Number{&Settings::Volume, 80}, 19},
 };
 
 // Indexes into the table in saving order. A saving position given twice

@@ -152,7 +152,8 @@ private slots:
         QVERIFY(window->findChild<QAction *>(u"Nolimit1"_s)->isChecked());
 
         QCOMPARE(menuEntries(window->findChild<QMenu *>(u"PopupSearch"_s)),
-                 QStringList({u"Add to Downloads"_s, u"Download Again"_s, u"-"_s, u"Select All"_s, u"Select None"_s}));
+                 QStringList({u"Add to Downloads"_s, u"Listen"_s, u"Download Again"_s, u"-"_s, u"Select All"_s,
+                              u"Select None"_s}));
         QCOMPARE(menuEntries(window->findChild<QMenu *>(u"PopupDownloads"_s)),
                  QStringList({u"Rename"_s, u"-"_s, u"Start"_s, u"Pause"_s, u"Cancel"_s, u"Restart"_s, u"Start All"_s,
                               u"Retry Failed"_s, u"-"_s, u"Open File"_s, u"Show in Folder"_s, u"-"_s, u"Delete"_s,
@@ -225,6 +226,7 @@ private slots:
         command("StopAll", "Tray Popup", "Cancel all downloads", -1);
         command("ExitDownloader", "Downloader", "Exit Wavecrate..", -1);
         command("OpenDownloadFolder", "Downloader", "Open Download Folder", Pictures::OpenFolder);
+        command("Listen", "Search", "Listen", -1);
     }
 
     void commandTableIsComplete()
@@ -248,7 +250,7 @@ private slots:
         const QList<QAction *> actions = window->findChildren<QAction *>();
         QCOMPARE(std::count_if(actions.begin(), actions.end(),
                                [](const QAction *each) { return each->property("category").isValid(); }),
-                 25);
+                 26);
     }
 
 #ifdef WAVECRATE_TEST_TRANSLATIONS

@@ -732,15 +732,16 @@ private slots:
 
         QStringList order;
         QWidget *widget = main.findChild<QComboBox *>(u"cbSearchTrack"_s);
-        for (int step = 0; step < 40 && !order.contains(widget->objectName()); ++step) {
+        for (int step = 0; step < 400 && !order.contains(widget->objectName()); ++step) {
             if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)
                 && widget->window() == &main && !widget->objectName().isEmpty())
                 order << widget->objectName();
             widget = widget->nextInFocusChain();
         }
         QCOMPARE(order,
-                 QStringList({u"cbSearchTrack"_s, u"btnSearch"_s, u"lvSearchResults"_s, u"edtDownloadFolder"_s,
-                              u"cxButton2"_s, u"btnOpenFolder"_s, u"cxButton3"_s, u"lvDownloads"_s}));
+                 QStringList({u"cbSearchTrack"_s, u"btnSearch"_s, u"lvSearchResults"_s, u"tbListenVolume"_s,
+                              u"edtDownloadFolder"_s, u"cxButton2"_s, u"btnOpenFolder"_s, u"cxButton3"_s,
+                              u"lvDownloads"_s}));
     }
 
     void helpCommandsOpenTheMakersPages()

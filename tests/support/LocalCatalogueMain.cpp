@@ -3,6 +3,9 @@
 // can, and a check of what a download folder holds afterwards.
 
 #include "CatalogueServer.h"
+#ifdef LOCAL_CATALOGUE_TONES
+#include "SoundServer.h"
+#endif
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -79,6 +82,10 @@ QString titleOf(int index)
 
 constexpr qint64 FirstId = 9001;
 
+// With --tones the tracks are real MP3s, a tone of its own for each, to
+// listen to; otherwise filler bytes.
+bool WithTones = false;
+
 CatalogueTrack trackOf(int index)
 {
     CatalogueTrack track;
@@ -114,6 +121,15 @@ CatalogueTrack trackOf(int index)
     case Trouble::Blocked: track.access = CatalogueTrack::Access::Blocked; break;
     default: break;
     }
+#ifdef LOCAL_CATALOGUE_TONES
+    if (WithTones) {
+        QString problem;
+        track.audio = MakeToneMp3({{220.0 + 20.0 * index, static_cast<double>(track.durationMs) / 1000}}, &problem);
+        if (track.audio.isEmpty())
+            qFatal("No tone for track %d: %s", index, qPrintable(problem));
+        track.audioSize = track.audio.size();
+    }
+#endif
     return track;
 }
 
@@ -247,6 +263,12 @@ int main(int argc, char *argv[])
     QString checkFolder;
     while (!arguments.isEmpty()) {
         const QString option = arguments.takeFirst();
+#ifdef LOCAL_CATALOGUE_TONES
+        if (option == u"--tones"_s) {
+            WithTones = true;
+            continue;
+        }
+#endif
         const QString value = arguments.isEmpty() ? QString() : arguments.takeFirst();
         if (option == u"--tracks"_s)
             count = std::max(1, value.toInt());
@@ -255,7 +277,7 @@ int main(int argc, char *argv[])
         else if (option == u"--check"_s)
             checkFolder = value;
         else {
-            std::fprintf(stderr, "usage: %s [--tracks N] [--ca FILE] [--check FOLDER]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--tracks N] [--ca FILE] [--tones] [--check FOLDER]\n", argv[0]);
             return 2;
         }
     }

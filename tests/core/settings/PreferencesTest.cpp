@@ -70,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const Preferences &p) { return p.throttleSpeed() == 5; }},
         SetterCase{"WriteTags", Key::WriteTags, [](Preferences &p) { p.setWriteTags(true); },
                    [](const Preferences &p) { return p.writeTags(); }},
+        SetterCase{"Volume", Key::Volume, [](Preferences &p) { p.setVolume(35); },
+                   [](const Preferences &p) { return p.volume() == 35; }},
         SetterCase{"ResultsLimit", Key::ResultsLimit, [](Preferences &p) { p.setResultsLimit(200); },
                    [](const Preferences &p) { return p.resultsLimit() == 200; }},
         SetterCase{"FileNameTemplate", Key::FileNameTemplate,
@@ -90,6 +92,19 @@ TEST(PreferencesTest, ThrottleStepsBeyondTheTableAreNoChangeFromItsEnd)
     preferences.setThrottleSpeed(-4);
     EXPECT_EQ(preferences.throttleSpeed(), 0);
     EXPECT_EQ(log.keys, std::vector<Key>{Key::ThrottleSpeed});
+}
+
+// A volume beyond 0 to 100, from a store edited by hand, is its nearest end.
+TEST(PreferencesTest, VolumeBeyondItsRangeIsItsNearestEnd)
+{
+    Preferences preferences;
+    preferences.setVolume(100);
+    ChangeLog log(preferences);
+    preferences.setVolume(250);
+    EXPECT_EQ(preferences.volume(), 100);
+    preferences.setVolume(-5);
+    EXPECT_EQ(preferences.volume(), 0);
+    EXPECT_EQ(log.keys, std::vector<Key>{Key::Volume});
 }
 
 // Loaded settings report only the values that differ, in the store's

@@ -1,0 +1,325 @@
+#include "app/ListenController.h"
+
+#include "app/Commands.h"
+#include "catalogue/TrackResultsModel.h"
+#include "downloads/DownloadListModel.h"
+#include "downloads/DownloadNames.h"
+#include "playback/TrackPlayer.h"
+#include "settings/Preferences.h"
+
+#include <QAbstractProxyModel>
+#include <QAction>
+#include <QAudio>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// The slider moves by loudness as the ear hears it; the output takes a
+// linear factor.
+float linearVolume(int percent)
+{
+    return static_cast<float>(
+        QAudio::convertVolume(percent / 100.0, QAudio::LogarithmicVolumeScale, QAudio::LinearVolumeScale));
+}
+
+bool isPlainSpace(const QKeyEvent &key)
+{
+    return key.key() == Qt::Key_Space && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// The row of the list's model under its cursor when that row is selected,
+// else the first selected row in the list's order; -1 for none.
+int selectedShownRow(const QTreeView &list)
+{
+    const QItemSelectionModel *selection = list.selectionModel();
+    const QModelIndex current = list.currentIndex();
+    if (current.isValid() && selection->isRowSelected(current.row(), current.parent()))
+        return current.row();
+    const int count = list.model()->rowCount();
+    for (int row = 0; row < count; ++row) {
+        if (selection->isRowSelected(row, {}))
+            return row;
+    }
+    return -1;
+}
+
+// The list may show its model through a sorting proxy.
+int sourceRow(const QTreeView &list, int shownRow)
+{
+    const auto *proxy = qobject_cast<const QAbstractProxyModel *>(list.model());
+    return proxy ? proxy->mapToSource(list.model()->index(shownRow, 0)).row() : shownRow;
+}
+
+} // namespace
+
+ListenController::ListenController(ServiceContext &service, Preferences &preferences, const TrackResultsModel &results,
+                                   const DownloadListModel &downloads, const Widgets &widgets, QObject *parent)
+    : QObject(parent)
+    , m_preferences(preferences)
+    , m_results(results)
+    , m_downloads(downloads)
+    , ui(widgets)
+    , m_player(new TrackPlayer(service, this))
+{
+    connect(m_player, &TrackPlayer::started, this, [this](const QString &title) {
+        m_sounding = true;
+        showState();
+        emit started(title);
+    });
+    connect(m_player, &TrackPlayer::stopped, this, [this] {
+        showState();
+        emit stopped();
+    });
+    connect(m_player, &TrackPlayer::failed, this, [this](TrackPlayer::Failure, const QString &reason) {
+        showState();
+        emit failed(reason);
+    });
+    connect(m_player, &TrackPlayer::positionChanged, this, &ListenController::showPosition);
+    connect(m_player, &TrackPlayer::durationChanged, this, &ListenController::showDuration);
+
+    Commands::bind(ui.Listen, [this] { toggle(); });
+    connect(ui.btnListen, &QToolButton::clicked, this, [this] {
+        if (isPlaying())
+            stop();
+        else
+            toggle();
+    });
+    // A drag seeks where it is let go; a click on the groove or a key at once.
+    connect(ui.tbListenPosition, &QSlider::sliderReleased, this, &ListenController::seekToSlider);
+    connect(ui.tbListenPosition, &QSlider::actionTriggered, this, [this](int action) {
+        if (action != QAbstractSlider::SliderMove && action != QAbstractSlider::SliderNoAction)
+            seekToSlider();
+    });
+    ui.tbListenPosition->setAccessibleName(tr("Position"));
+    ui.tbListenVolume->setAccessibleName(tr("Volume"));
+    ui.lblListenElapsed->setAccessibleName(tr("Elapsed time"));
+    ui.lblListenTotal->setAccessibleName(tr("Total time"));
+    // Room for the longest time, so that the slider does not move as the
+    // time runs.
+    const int timeWidth = ui.lblListenElapsed->fontMetrics().horizontalAdvance(
+        TrackDurationText(0, UserDateTimeSeparators(QLocale()).time));
+    for (QLabel *time : {ui.lblListenElapsed, ui.lblListenTotal})
+        time->setMinimumWidth(timeWidth);
+
+    connect(ui.tbListenVolume, &QSlider::valueChanged, &m_preferences, &Preferences::setVolume);
+    connect(&m_preferences, &Preferences::changed, this, [this](Preferences::Key key) {
+        if (key == Preferences::Key::Volume)
+            showVolume();
+    });
+    // A volume set from elsewhere (the desktop's sound menu) is the
+    // preference too; the one it came from changes nothing.
+    connect(m_player, &TrackPlayer::volumeChanged, this, [this](float linear) {
+        // The two scales meet at their top: every volume from 99 up is the
+        // full factor, which must not turn the preference's 100 into 99.
+        if (linear == linearVolume(m_preferences.volume()))
+            return;
+        m_preferences.setVolume(
+            qRound(QAudio::convertVolume(linear, QAudio::LinearVolumeScale, QAudio::LogarithmicVolumeScale) * 100));
+    });
+    showVolume();
+
+    ui.lvSearchResults->installEventFilter(this);
+    ui.lvDownloads->installEventFilter(this);
+    connect(ui.lvSearchResults->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ListenController::showState);
+    connect(ui.lvSearchResults->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &ListenController::showState);
+    showState();
+}
+
+ListenController::~ListenController()
+{
+    ui.lvSearchResults->removeEventFilter(this);
+    ui.lvDownloads->removeEventFilter(this);
+}
+
+QString ListenController::unavailableText() const
+{
+    return m_player->hasSoundOutput() ? QString() : tr("No sound output: listening is off.");
+}
+
+void ListenController::play(const Track &track)
+{
+    m_sounding = false;
+    m_player->play(track);
+    showState();
+}
+
+void ListenController::playFile(const QString &path, const QString &title)
+{
+    m_sounding = false;
+    m_player->playFile(path, title);
+    showState();
+}
+
+void ListenController::stop()
+{
+    m_player->stop();
+}
+
+void ListenController::toggle()
+{
+    if (!m_player->hasSoundOutput())
+        return;
+    const Track *selected = selectedResult();
+    if (!selected) {
+        stop();
+        return;
+    }
+    if (isPlaying() && playingKey() == selected->id)
+        stop();
+    else
+        play(*selected);
+}
+
+bool ListenController::isPlaying() const
+{
+    return m_player->isActive();
+}
+
+QString ListenController::playingKey() const
+{
+    return m_player->playingKey();
+}
+
+QString ListenController::title() const
+{
+    return isPlaying() ? m_player->title() : QString();
+}
+
+bool ListenController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && isPlainSpace(*static_cast<QKeyEvent *>(event))) {
+        if (watched == ui.lvSearchResults && selectedResult()) {
+            // Space is the one way in that is not a disabled control: it
+            // says why nothing plays.
+            if (!m_player->hasSoundOutput())
+                emit failed(unavailableText());
+            else
+                toggle();
+            return true;
+        }
+        if (watched == ui.lvDownloads && toggleSelectedDownload())
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+const Track *ListenController::selectedResult() const
+{
+    const int shown = selectedShownRow(*ui.lvSearchResults);
+    if (shown < 0)
+        return nullptr;
+    const int row = sourceRow(*ui.lvSearchResults, shown);
+    return row >= 0 && row < m_results.rowCount() ? &m_results.row(row) : nullptr;
+}
+
+// Space on a "Finished!" row plays its file, or stops it; other rows keep
+// the list's own use of Space.
+bool ListenController::toggleSelectedDownload()
+{
+    const int shown = selectedShownRow(*ui.lvDownloads);
+    if (shown < 0)
+        return false;
+    const DownloadRow &row = m_downloads.row(sourceRow(*ui.lvDownloads, shown));
+    if (row.state != DownloadState::Finished)
+        return false;
+    if (!m_player->hasSoundOutput())
+        emit failed(unavailableText());
+    else if (isPlaying() && playingKey() == row.finishedFile) {
+        stop();
+    } else if (!QFileInfo(row.finishedFile).isFile()) {
+        emit failed(tr("File not found!"));
+    } else {
+        playFile(row.finishedFile, RemoveMp3Extension(row.fileName));
+    }
+    return true;
+}
+
+void ListenController::showState()
+{
+    const bool playing = isPlaying();
+    const bool available = m_player->hasSoundOutput();
+    const QString unavailable = unavailableText();
+
+    ui.lblListenTitle->setText(title());
+    ui.btnListen->setEnabled(available);
+    ui.btnListen->setIcon(ui.btnListen->style()->standardIcon(playing ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+    // The button shows its picture only: its name is for screen readers,
+    // and the tooltip says it, or why listening is off.
+    const QString name = playing ? tr("Stop listening") : tr("Listen");
+    ui.btnListen->setAccessibleName(name);
+    ui.btnListen->setToolTip(available ? name : unavailable);
+
+    const Track *selected = selectedResult();
+    const bool stopsSelected = playing && selected && playingKey() == selected->id;
+    ui.Listen->setText(stopsSelected ? tr("Stop Listening") : QCoreApplication::translate("CommandTable", "Listen"));
+    ui.Listen->setEnabled(available);
+    ui.Listen->setToolTip(unavailable);
+
+    ui.tbListenPosition->setEnabled(canSeek());
+    if (!playing) {
+        ui.tbListenPosition->setSliderDown(false);
+        ui.tbListenPosition->setValue(0);
+        ui.lblListenElapsed->clear();
+        ui.lblListenTotal->clear();
+    } else {
+        showDuration(m_player->duration());
+        showPosition(m_player->position());
+    }
+}
+
+void ListenController::showPosition(qint64 positionMs)
+{
+    if (!isPlaying())
+        return;
+    ui.lblListenElapsed->setText(TrackDurationText(positionMs, UserDateTimeSeparators(QLocale()).time));
+    // The user's drag stands until it is let go.
+    if (!ui.tbListenPosition->isSliderDown())
+        ui.tbListenPosition->setValue(static_cast<int>(std::min<qint64>(positionMs, ui.tbListenPosition->maximum())));
+}
+
+void ListenController::showDuration(qint64 durationMs)
+{
+    if (!isPlaying())
+        return;
+    ui.tbListenPosition->setMaximum(static_cast<int>(std::clamp<qint64>(durationMs, 0, INT_MAX)));
+    ui.tbListenPosition->setPageStep(10000);
+    ui.tbListenPosition->setSingleStep(5000);
+    ui.tbListenPosition->setEnabled(canSeek());
+    ui.lblListenTotal->setText(durationMs > 0 ? TrackDurationText(durationMs, UserDateTimeSeparators(QLocale()).time)
+                                              : QString());
+}
+
+void ListenController::showVolume()
+{
+    const int volume = m_preferences.volume();
+    ui.tbListenVolume->setValue(volume);
+    m_player->setVolume(linearVolume(volume));
+}
+
+// Until the sound has begun the stream's size is unknown, and with it the
+// byte that a moment of a progressive stream starts at.
+bool ListenController::canSeek() const
+{
+    return isPlaying() && m_sounding && m_player->duration() > 0;
+}
+
+void ListenController::seekToSlider()
+{
+    if (canSeek())
+        m_player->setPosition(ui.tbListenPosition->sliderPosition());
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class DownloadListModel;
+class Preferences;
+class QAction;
+class QLabel;
+class QSlider;
+class QToolButton;
+class QTreeView;
+class ServiceContext;
+class TrackPlayer;
+class TrackResultsModel;
+struct Track;
+
+// Listening in the main window, over a TrackPlayer: Space on a result or on
+// a finished download, the Listen command and the button beside the artwork
+// start and stop it; the controls under the artwork show what plays, where
+// it is, and the volume, which is a preference. Nothing of it reaches the
+// download list or the download folder.
+class ListenController final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ListenController)
+
+public:
+    // The widgets and the command the listening side drives.
+    struct Widgets
+    {
+        // Space on the selected result plays it, and the Listen command
+        // takes the result from here.
+        QTreeView *lvSearchResults = nullptr;
+        // Space on a finished row plays its file.
+        QTreeView *lvDownloads = nullptr;
+        // Plays the selected result, or stops what plays.
+        QToolButton *btnListen = nullptr;
+        QLabel *lblListenTitle = nullptr;
+        QLabel *lblListenElapsed = nullptr;
+        QLabel *lblListenTotal = nullptr;
+        QSlider *tbListenPosition = nullptr;
+        QSlider *tbListenVolume = nullptr;
+        QAction *Listen = nullptr;
+    };
+
+    ListenController(ServiceContext &service, Preferences &preferences, const TrackResultsModel &results,
+                     const DownloadListModel &downloads, const Widgets &widgets, QObject *parent = nullptr);
+    ~ListenController() override;
+
+    TrackPlayer &player() { return *m_player; }
+    const TrackPlayer &player() const { return *m_player; }
+    // Why listening is off (no sound output); empty when it works.
+    QString unavailableText() const;
+
+    void play(const Track &track);
+    void playFile(const QString &path, const QString &title);
+    void stop();
+    // Plays the selected result, or stops it when it is the one playing;
+    // with no result selected, stops what plays.
+    void toggle();
+
+    bool isPlaying() const;
+    // The track's id or the file's path while playing; empty otherwise.
+    QString playingKey() const;
+    QString title() const;
+
+signals:
+    // The sound has begun.
+    void started(const QString &title);
+    void stopped();
+    // Why the stream or the file could not be played; already stopped.
+    void failed(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The result under the list's cursor when it is selected, else the
+    // first selected one; none when nothing is selected.
+    const Track *selectedResult() const;
+    bool toggleSelectedDownload();
+    void showState();
+    void showPosition(qint64 positionMs);
+    void showDuration(qint64 durationMs);
+    void showVolume();
+    bool canSeek() const;
+    void seekToSlider();
+
+    Preferences &m_preferences;
+    const TrackResultsModel &m_results;
+    const DownloadListModel &m_downloads;
+    Widgets ui;
+    TrackPlayer *m_player = nullptr;
+    // The sound of what plays has begun.
+    bool m_sounding = false;
+};
