@@ -5,6 +5,9 @@
 #include "downloads/DownloadListModel.h"
 #include "downloads/DownloadNames.h"
 #include "playback/TrackPlayer.h"
+#ifdef Q_OS_LINUX
+#include "playback/MprisPlayer.h"
+#endif
 #include "settings/Preferences.h"
 
 #include <QAbstractProxyModel>
@@ -87,6 +90,10 @@ ListenController::ListenController(ServiceContext &service, Preferences &prefere
         showState();
         emit failed(reason);
     });
+#ifdef Q_OS_LINUX
+    m_mpris = new MprisPlayer(*m_player, this);
+    connect(m_mpris, &MprisPlayer::raiseRequested, this, &ListenController::raiseRequested);
+#endif
     connect(m_player, &TrackPlayer::positionChanged, this, &ListenController::showPosition);
     connect(m_player, &TrackPlayer::durationChanged, this, &ListenController::showDuration);
 
@@ -265,6 +272,9 @@ void ListenController::showState()
     ui.btnListen->setToolTip(available ? name : unavailable);
 
     const Track *selected = selectedResult();
+    // The sound menu's Play starts the selected result, as Space does.
+    if (m_mpris && selected)
+        m_mpris->setTrack(*selected);
     const bool stopsSelected = playing && selected && playingKey() == selected->id;
     ui.Listen->setText(stopsSelected ? tr("Stop Listening") : QCoreApplication::translate("CommandTable", "Listen"));
     ui.Listen->setEnabled(available);

@@ -4,6 +4,7 @@
 #include <QString>
 
 class DownloadListModel;
+class MprisPlayer;
 class Preferences;
 class QAction;
 class QLabel;
@@ -71,6 +72,8 @@ signals:
     void stopped();
     // Why the stream or the file could not be played; already stopped.
     void failed(const QString &text);
+    // The desktop's sound menu asked for the window.
+    void raiseRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -92,6 +95,8 @@ private:
     const DownloadListModel &m_downloads;
     Widgets ui;
     TrackPlayer *m_player = nullptr;
+    // The player as the desktop's media keys and sound menu see it (Linux).
+    MprisPlayer *m_mpris = nullptr;
     // The sound of what plays has begun.
     bool m_sounding = false;
 };

@@ -152,6 +152,7 @@ TfrmMain::TfrmMain(ServiceContext &context, Prompts &prompts, QWidget *parent)
                                     this);
     m_statusBar = new StatusBar(*statusBar(), *m_search, *m_downloadsControl, this);
     m_statusBar->followListening(*m_listen);
+    connect(m_listen, &ListenController::raiseRequested, this, &TfrmMain::TrayIconDblClick);
     bindCommands();
     bindPreferences();
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { saveAtSessionEnd(); });

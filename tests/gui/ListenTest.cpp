@@ -10,6 +10,13 @@
 #include "EventLoop.h"
 #include "GuiTestSupport.h"
 #include "SoundServer.h"
+#ifdef WAVECRATE_TEST_BUS
+#include "SessionBus.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#endif
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +30,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStatusBar>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -39,6 +47,8 @@ using namespace std::chrono_literals;
 namespace {
 
 SoundServer *TestSoundServer = nullptr;
+// The session bus the windows' players answer on, when the tests have one.
+bool TestBusRuns = false;
 
 // Far beyond any healthy request to the local server or start of a sound
 // pipeline: a safety net, not a measure.
@@ -245,6 +255,47 @@ private slots:
     }
 
     void cleanup() { f.reset(); }
+
+#ifdef WAVECRATE_TEST_BUS
+    // The desktop's sound menu: its Play starts the selected result, as
+    // Space does, and asking for the window brings it back from the tray.
+    void theSoundMenuPlaysTheSelectedResultAndRaisesTheWindow()
+    {
+        if (!TestBusRuns)
+            QSKIP("No session bus of the tests' own");
+        QDBusConnection menu = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"sound-menu"_s);
+        const auto cleanup = qScopeGuard([] { QDBusConnection::disconnectFromBus(u"sound-menu"_s); });
+        QVERIFY(menu.isConnected());
+        const auto call = [&](const QString &service, const QString &path, const QString &interface,
+                              const QString &method, const QVariantList &arguments = {}) {
+            QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+            message.setArguments(arguments);
+            const QDBusPendingCallWatcher watcher(menu.asyncCall(message));
+            WaitUntil([&] { return watcher.isFinished(); }, 10s);
+            return watcher.reply();
+        };
+        const QString player = u"org.mpris.MediaPlayer2.wavecrate"_s;
+        const QString path = u"/org/mpris/MediaPlayer2"_s;
+        QTRY_VERIFY_WITH_TIMEOUT(call(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s, u"org.freedesktop.DBus"_s,
+                                      u"NameHasOwner"_s, {player})
+                                     .arguments()
+                                     .value(0)
+                                     .toBool(),
+                                 Deadline);
+
+        f->selectResult(u"Tone low"_s);
+        QSignalSpy started(&f->listening(), &ListenController::started);
+        QCOMPARE(call(player, path, u"org.mpris.MediaPlayer2.Player"_s, u"PlayPause"_s).type(),
+                 QDBusMessage::ReplyMessage);
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, Deadline);
+        QCOMPARE(f->listening().title(), u"Tone low"_s);
+        QVERIFY(hear(Low, High) > 4000);
+
+        f->window().hide();
+        QCOMPARE(call(player, path, u"org.mpris.MediaPlayer2"_s, u"Raise"_s).type(), QDBusMessage::ReplyMessage);
+        QTRY_VERIFY(f->window().isVisible());
+    }
+#endif
 
     void spacePlaysAResultAndSpaceAgainStopsIt_data()
     {
@@ -497,6 +548,16 @@ int main(int argc, char **argv)
     }
     qputenv("PULSE_SERVER", server.address().toUtf8());
     TestSoundServer = &server;
+#ifdef WAVECRATE_TEST_BUS
+    // Before the application, so that the windows' players find it: never
+    // the desktop's own bus, where a real sound menu would see them.
+    SessionBus bus;
+    TestBusRuns = bus.problem().isEmpty();
+    if (TestBusRuns)
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    else
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+#endif
     QApplication application(argc, argv);
     ListenTest test;
     return QTest::qExec(&test, argc, argv);
