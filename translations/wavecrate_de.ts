@@ -103,6 +103,10 @@
         <source>Open Download Folder</source>
         <translation>Download-Ordner öffnen</translation>
     </message>
+    <message>
+        <source>Listen</source>
+        <translation>Anhören</translation>
+    </message>
 </context>
 <context>
     <name>DownloadController</name>
@@ -282,6 +286,10 @@
         <source>The file %1 could not be named %2: %3. It is kept whole; start the row again to name it.</source>
         <translation>Die Datei %1 konnte nicht in %2 umbenannt werden: %3. Sie bleibt vollständig erhalten; starten Sie die Zeile erneut, um sie umzubenennen.</translation>
     </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
+    </message>
 </context>
 <context>
     <name>DownloadStore</name>
@@ -442,6 +450,45 @@
     </message>
 </context>
 <context>
+    <name>ListenController</name>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <source>Elapsed time</source>
+        <translation>Verstrichene Zeit</translation>
+    </message>
+    <message>
+        <source>Total time</source>
+        <translation>Gesamtdauer</translation>
+    </message>
+    <message>
+        <source>No sound output: listening is off.</source>
+        <translation>Keine Tonausgabe: Das Anhören ist ausgeschaltet.</translation>
+    </message>
+    <message>
+        <source>File not found!</source>
+        <translation>Datei nicht gefunden!</translation>
+    </message>
+    <message>
+        <source>Stop listening</source>
+        <translation>Anhören beenden</translation>
+    </message>
+    <message>
+        <source>Listen</source>
+        <translation>Anhören</translation>
+    </message>
+    <message>
+        <source>Stop Listening</source>
+        <translation>Anhören beenden</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Tracks found</source>
@@ -546,6 +593,10 @@
     <message>
         <source>The tracks being saved, with their status and progress</source>
         <translation>Die Titel, die gespeichert werden, mit Status und Fortschritt</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
     </message>
 </context>
 <context>
@@ -662,6 +713,13 @@
     <message>
         <source>The short link %1 leads to %2, which is not a SoundCloud address. It was not followed.</source>
         <translation>Der Kurzlink %1 führt zu %2, und das ist keine SoundCloud-Adresse. Er wurde nicht aufgerufen.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n playlist(s) not listed</source>
+        <translation>
+            <numerusform>%n Playlist nicht aufgelistet</numerusform>
+            <numerusform>%n Playlists nicht aufgelistet</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -855,6 +913,22 @@
     <message>
         <source>System language</source>
         <translation>Systemsprache</translation>
+    </message>
+    <message>
+        <source> File name: </source>
+        <translation> Dateiname: </translation>
+    </message>
+    <message>
+        <source>%title%, %artist%, %album%, %id%, %date% and %n% (the place in a playlist) are replaced by the track&apos;s own; a &quot;/&quot; makes a folder inside the download folder.</source>
+        <translation>%title%, %artist%, %album%, %id%, %date% und %n% (die Position in einer Playlist) werden durch die Angaben des Titels ersetzt; ein „/“ legt einen Ordner im Download-Ordner an.</translation>
+    </message>
+    <message>
+        <source>A file name needs a name, and its folders stay inside the download folder: no empty folder names, &quot;.&quot; or &quot;..&quot;.</source>
+        <translation>Ein Dateiname braucht einen Namen, und seine Ordner bleiben im Download-Ordner: keine leeren Ordnernamen, „.“ oder „..“.</translation>
+    </message>
+    <message>
+        <source>Example: %1</source>
+        <translation>Beispiel: %1</translation>
     </message>
 </context>
 <context>

@@ -107,5 +107,12 @@
             <numerusform>%n tracks left out: %1</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n playlist(s) not listed</source>
+        <translation>
+            <numerusform>%n playlist not listed</numerusform>
+            <numerusform>%n playlists not listed</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

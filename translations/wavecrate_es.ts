@@ -103,6 +103,10 @@
         <source>Open Download Folder</source>
         <translation>Abrir la carpeta de descargas</translation>
     </message>
+    <message>
+        <source>Listen</source>
+        <translation>Escuchar</translation>
+    </message>
 </context>
 <context>
     <name>DownloadController</name>
@@ -282,6 +286,10 @@
         <source>The file %1 could not be named %2: %3. It is kept whole; start the row again to name it.</source>
         <translation>No se pudo cambiar el nombre del archivo %1 a %2: %3. Se conserva completo; inicie la fila de nuevo para darle el nombre.</translation>
     </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>No se pudo crear la carpeta %1.</translation>
+    </message>
 </context>
 <context>
     <name>DownloadStore</name>
@@ -442,6 +450,45 @@
     </message>
 </context>
 <context>
+    <name>ListenController</name>
+    <message>
+        <source>Position</source>
+        <translation>Posición</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volumen</translation>
+    </message>
+    <message>
+        <source>Elapsed time</source>
+        <translation>Tiempo transcurrido</translation>
+    </message>
+    <message>
+        <source>Total time</source>
+        <translation>Duración total</translation>
+    </message>
+    <message>
+        <source>No sound output: listening is off.</source>
+        <translation>No hay salida de sonido: la escucha está desactivada.</translation>
+    </message>
+    <message>
+        <source>File not found!</source>
+        <translation>¡Archivo no encontrado!</translation>
+    </message>
+    <message>
+        <source>Stop listening</source>
+        <translation>Dejar de escuchar</translation>
+    </message>
+    <message>
+        <source>Listen</source>
+        <translation>Escuchar</translation>
+    </message>
+    <message>
+        <source>Stop Listening</source>
+        <translation>Dejar de escuchar</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Tracks found</source>
@@ -546,6 +593,10 @@
     <message>
         <source>The tracks being saved, with their status and progress</source>
         <translation>Las pistas que se están guardando, con su estado y su progreso</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volumen</translation>
     </message>
 </context>
 <context>
@@ -662,6 +713,13 @@
     <message>
         <source>The short link %1 leads to %2, which is not a SoundCloud address. It was not followed.</source>
         <translation>El enlace corto %1 lleva a %2, que no es una dirección de SoundCloud. No se ha seguido.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n playlist(s) not listed</source>
+        <translation>
+            <numerusform>%n lista de reproducción no incluida</numerusform>
+            <numerusform>%n listas de reproducción no incluidas</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -855,6 +913,22 @@
     <message>
         <source>System language</source>
         <translation>Idioma del sistema</translation>
+    </message>
+    <message>
+        <source> File name: </source>
+        <translation> Nombre de archivo: </translation>
+    </message>
+    <message>
+        <source>%title%, %artist%, %album%, %id%, %date% and %n% (the place in a playlist) are replaced by the track&apos;s own; a &quot;/&quot; makes a folder inside the download folder.</source>
+        <translation>%title%, %artist%, %album%, %id%, %date% y %n% (la posición en una lista de reproducción) se sustituyen por los datos de la pista; una «/» crea una carpeta dentro de la carpeta de descargas.</translation>
+    </message>
+    <message>
+        <source>A file name needs a name, and its folders stay inside the download folder: no empty folder names, &quot;.&quot; or &quot;..&quot;.</source>
+        <translation>Un nombre de archivo necesita un nombre, y sus carpetas quedan dentro de la carpeta de descargas: sin nombres de carpeta vacíos, «.» ni «..».</translation>
+    </message>
+    <message>
+        <source>Example: %1</source>
+        <translation>Ejemplo: %1</translation>
     </message>
 </context>
 <context>

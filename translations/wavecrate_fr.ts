@@ -103,6 +103,10 @@
         <source>Open Download Folder</source>
         <translation>Ouvrir le dossier de téléchargement</translation>
     </message>
+    <message>
+        <source>Listen</source>
+        <translation>Écouter</translation>
+    </message>
 </context>
 <context>
     <name>DownloadController</name>
@@ -282,6 +286,10 @@
         <source>The file %1 could not be named %2: %3. It is kept whole; start the row again to name it.</source>
         <translation>Le fichier %1 n&apos;a pas pu être renommé en %2&#xa0;: %3. Il est conservé en entier&#xa0;; relancez la ligne pour le renommer.</translation>
     </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>Le dossier %1 n&apos;a pas pu être créé.</translation>
+    </message>
 </context>
 <context>
     <name>DownloadStore</name>
@@ -442,6 +450,45 @@
     </message>
 </context>
 <context>
+    <name>ListenController</name>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Elapsed time</source>
+        <translation>Temps écoulé</translation>
+    </message>
+    <message>
+        <source>Total time</source>
+        <translation>Durée totale</translation>
+    </message>
+    <message>
+        <source>No sound output: listening is off.</source>
+        <translation>Aucune sortie audio&#xa0;: l&apos;écoute est désactivée.</translation>
+    </message>
+    <message>
+        <source>File not found!</source>
+        <translation>Fichier introuvable&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Stop listening</source>
+        <translation>Arrêter l&apos;écoute</translation>
+    </message>
+    <message>
+        <source>Listen</source>
+        <translation>Écouter</translation>
+    </message>
+    <message>
+        <source>Stop Listening</source>
+        <translation>Arrêter l&apos;écoute</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Tracks found</source>
@@ -546,6 +593,10 @@
     <message>
         <source>The tracks being saved, with their status and progress</source>
         <translation>Les titres en cours d&apos;enregistrement, avec leur état et leur progression</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
     </message>
 </context>
 <context>
@@ -662,6 +713,13 @@
     <message>
         <source>The short link %1 leads to %2, which is not a SoundCloud address. It was not followed.</source>
         <translation>Le lien court %1 mène à %2, qui n&apos;est pas une adresse SoundCloud. Il n&apos;a pas été suivi.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n playlist(s) not listed</source>
+        <translation>
+            <numerusform>%n playlist non listée</numerusform>
+            <numerusform>%n playlists non listées</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -855,6 +913,22 @@
     <message>
         <source>System language</source>
         <translation>Langue du système</translation>
+    </message>
+    <message>
+        <source> File name: </source>
+        <translation> Nom du fichier&#xa0;: </translation>
+    </message>
+    <message>
+        <source>%title%, %artist%, %album%, %id%, %date% and %n% (the place in a playlist) are replaced by the track&apos;s own; a &quot;/&quot; makes a folder inside the download folder.</source>
+        <translation>%title%, %artist%, %album%, %id%, %date% et %n% (la position dans une playlist) sont remplacés par les informations du titre&#xa0;; un «&#xa0;/&#xa0;» crée un dossier dans le dossier de téléchargement.</translation>
+    </message>
+    <message>
+        <source>A file name needs a name, and its folders stay inside the download folder: no empty folder names, &quot;.&quot; or &quot;..&quot;.</source>
+        <translation>Un nom de fichier doit comporter un nom, et ses dossiers restent dans le dossier de téléchargement&#xa0;: pas de noms de dossier vides, ni «&#xa0;.&#xa0;» ni «&#xa0;..&#xa0;».</translation>
+    </message>
+    <message>
+        <source>Example: %1</source>
+        <translation>Exemple&#xa0;: %1</translation>
     </message>
 </context>
 <context>
