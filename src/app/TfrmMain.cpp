@@ -266,6 +266,9 @@ void TfrmMain::setDialogs(TfrmSettings *settings, TfrmAbout *about)
         m_preferences.setWriteTags(edited.WriteTags);
         m_preferences.setClientId(edited.ClientID);
         m_preferences.setUserAgent(edited.Useragent);
+        // Written now as well as at close: a crash or a session that ends
+        // without a close would otherwise lose what the user just chose.
+        SaveRegSettings();
     });
 }
 

@@ -177,11 +177,12 @@ void DownloadListModel::setFailure(int index, const QString &failure)
     changed(index, FileName, Progress);
 }
 
-void DownloadListModel::setWorkFile(int index, const QString &path, int segmentsDone)
+void DownloadListModel::setWorkFile(int index, const QString &path, int segmentsDone, qint64 segmentBytes)
 {
     if (DownloadRow *cells = cellsAt(index)) {
         cells->workFile = path;
         cells->segmentsDone = path.isEmpty() ? 0 : segmentsDone;
+        cells->segmentBytes = path.isEmpty() ? 0 : segmentBytes;
         if (path.isEmpty()) {
             cells->validator.clear();
             cells->announcedSize = -1;
@@ -200,8 +201,11 @@ void DownloadListModel::setResumeCheck(int index, const QByteArray &validator, q
 
 void DownloadListModel::setBodyWhole(int index, bool whole)
 {
-    if (DownloadRow *cells = cellsAt(index))
-        cells->bodyWhole = whole;
+    DownloadRow *cells = cellsAt(index);
+    if (!cells || cells->bodyWhole == whole)
+        return;
+    cells->bodyWhole = whole;
+    changed(index, Status, Status);
 }
 
 void DownloadListModel::setFinishedFile(int index, const QString &path)

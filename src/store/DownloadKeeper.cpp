@@ -19,6 +19,7 @@ DownloadRow RowAfterRestart(DownloadRow row)
     if (!work.isFile()) {
         row.workFile.clear();
         row.segmentsDone = 0;
+        row.segmentBytes = 0;
         row.validator.clear();
         row.announcedSize = -1;
         row.bodyWhole = false;

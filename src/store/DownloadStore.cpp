@@ -77,6 +77,11 @@ const std::vector<std::vector<QString>> &migrations()
             u"ALTER TABLE downloads ADD COLUMN announced_size INTEGER NOT NULL DEFAULT -1"_s,
             u"ALTER TABLE downloads ADD COLUMN body_whole INTEGER NOT NULL DEFAULT 0"_s,
         },
+        // 4: the bytes of an HLS work file's whole segments. A row of an
+        // older store has 0 here, and its work file counts as it is.
+        {
+            u"ALTER TABLE downloads ADD COLUMN segment_bytes INTEGER NOT NULL DEFAULT 0"_s,
+        },
     };
     return steps;
 }
@@ -141,6 +146,8 @@ const std::vector<RowColumn> &rowColumns()
          [](DownloadRow &r, const QVariant &v) { r.bodyWhole = v.toBool(); }},
         {u"listed_artwork_address"_s, [](const DownloadRow &r) { return QVariant(r.tags.listedArtworkAddress); },
          [](DownloadRow &r, const QVariant &v) { r.tags.listedArtworkAddress = v.toString(); }},
+        {u"segment_bytes"_s, [](const DownloadRow &r) { return QVariant(r.segmentBytes); },
+         [](DownloadRow &r, const QVariant &v) { r.segmentBytes = v.toLongLong(); }},
     };
     return columns;
 }
