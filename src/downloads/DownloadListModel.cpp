@@ -100,6 +100,18 @@ quint64 DownloadListModel::append(DownloadRow row)
     return m_nextId++;
 }
 
+void DownloadListModel::appendAll(std::vector<DownloadRow> rows)
+{
+    if (rows.empty())
+        return;
+    const int at = rowCount();
+    beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
+    m_rows.reserve(m_rows.size() + rows.size());
+    for (DownloadRow &row : rows)
+        m_rows.push_back({m_nextId++, std::move(row)});
+    endInsertRows();
+}
+
 void DownloadListModel::clear()
 {
     if (m_rows.empty())

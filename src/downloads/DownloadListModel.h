@@ -81,6 +81,9 @@ public:
     DownloadState state(int index) const { return row(index).state; }
 
     quint64 append(DownloadRow row);
+    // Appends them in one insertion: a list of thousands restored at start
+    // tells the views and the controllers once, not once per row.
+    void appendAll(std::vector<DownloadRow> rows);
     void remove(int index);
     void clear();
 

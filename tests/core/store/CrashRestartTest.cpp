@@ -109,7 +109,8 @@ protected:
             row.fileName = u"%1.mp3"_s.arg(id);
             row.trackId = QString::number(id);
             const bool hls = id == 2 && GetParam().moment == Moment::MidSegment;
-            row.transcodingAddress = hls ? server.url(u"/media/%1/stream/hls"_s.arg(id)) : server.transcodingAddress(id);
+            row.transcodingAddress =
+                hls ? server.url(u"/media/%1/stream/hls"_s.arg(id)) : server.transcodingAddress(id);
             row.tags.title = u"Track %1"_s.arg(id);
             row.tags.artworkAddress = server.artworkAddress(id);
             ASSERT_GT(store.insertRow(row, id), 0);
@@ -180,8 +181,7 @@ TEST_P(CrashRestartTest, KilledInTheMiddleGoesOnAtTheNextStart)
             return false;
         switch (c.moment) {
         case Moment::MidBody: return atKill->progress > 0 && QFileInfo(work).size() > 0;
-        case Moment::MidSegment:
-            return atKill->segmentsDone >= 2 && QFileInfo(work).size() > atKill->segmentBytes;
+        case Moment::MidSegment: return atKill->segmentsDone >= 2 && QFileInfo(work).size() > atKill->segmentBytes;
         case Moment::WhileTagging: return !server.requestsTo(artworkPath(2)).isEmpty();
         }
         return false;

@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     HttpChannel httpDownload(u"*/*"_s);
     HttpChannel artwork(u"image/*"_s);
     DownloadQueue::Host host;
-    host.downloadFolder = [&folder] { return folder; };
+    host.downloadFolder = [&folder] { return QString(folder); };
     host.clientId = [] { return u"runner"_s; };
     host.writeTags = [] { return true; };
     host.artwork = &artwork;
