@@ -16,23 +16,41 @@ build=${2:-build/asan}
 findings=build/fuzz-findings
 mkdir -p "$findings"
 
-for target in json_parse file_name query_value track_address hls_playlist; do
-    binary="$build/fuzz/${target}_fuzzer"
+# One target per processor at a time: each runs on one thread.
+run_target() {
+    local target=$1
+    local binary="$build/fuzz/${target}_fuzzer"
     if [[ ! -x "$binary" ]]; then
         echo "fuzz: $binary is missing" >&2
-        exit 1
+        return 1
     fi
+    local scratch
     scratch=$(mktemp -d)
-    dict=()
+    local dict=()
     [[ -f "fuzz/$target.dict" ]] && dict=(-dict="fuzz/$target.dict")
-    echo "fuzz: $target for ${seconds}s"
     if ! "$binary" "${dict[@]}" -max_total_time="$seconds" -print_final_stats=0 \
         -artifact_prefix="$findings/$target-" "$scratch" "fuzz/corpus/$target" >"$scratch.log" 2>&1; then
         tail -40 "$scratch.log" >&2
         rm -rf "$scratch" "$scratch.log"
         echo "fuzz: $target failed; the input is in $findings" >&2
-        exit 1
+        return 1
     fi
-    grep -E "^(Done|#[0-9]+ +DONE)" "$scratch.log" | tail -1 || true
+    echo "fuzz: $target for ${seconds}s: $(grep -E "^(Done|#[0-9]+ +DONE)" "$scratch.log" | tail -1)"
     rm -rf "$scratch" "$scratch.log"
+}
+
+failed=0
+running=0
+for target in json_parse file_name query_value track_address hls_playlist; do
+    if ((running >= $(nproc))); then
+        wait -n || failed=1
+        running=$((running - 1))
+    fi
+    run_target "$target" &
+    running=$((running + 1))
 done
+while ((running > 0)); do
+    wait -n || failed=1
+    running=$((running - 1))
+done
+exit "$failed"

@@ -35,7 +35,10 @@ for c in commands:
 json.dump(commands, open(sys.argv[2], "w"), indent=1)
 PY
         # Sources only: each header is checked through the sources that include it.
-        git ls-files -- 'src/*.cpp' | xargs run-clang-tidy -quiet -p "$build/tidy" -j "$(nproc)" >"$build/clang-tidy.log" 2>&1 \
+        # Deprecations are the compilers' to report (GCC's build fails on them);
+        # clang-tidy would also report those of libstdc++ inside itself.
+        git ls-files -- 'src/*.cpp' | xargs run-clang-tidy-22 -quiet -clang-tidy-binary clang-tidy-22 \
+            -extra-arg=-Wno-deprecated-declarations -p "$build/tidy" -j "$(nproc)" >"$build/clang-tidy.log" 2>&1 \
             || { grep -E "(warning|error):" "$build/clang-tidy.log" | sort -u >&2; echo "tidy: findings above" >&2; exit 1; }
         echo "tidy: no findings"
         ;;

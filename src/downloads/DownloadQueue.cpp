@@ -366,7 +366,7 @@ void DownloadQueue::streamAddressArrived()
             rowFailed(tr("not downloadable: protected or removed"), false);
             return;
         }
-        requestFailed(*reply, /*carriesClientId=*/true);
+        requestFailed(*reply, *reply->error(), /*carriesClientId=*/true);
         return;
     }
     // The service answering says nothing of the audio's host: the count of
@@ -538,7 +538,7 @@ void DownloadQueue::playlistArrived()
     const std::unique_ptr<ServiceCall> call = std::move(t.playlistReply);
     const HttpReply *reply = &call->reply();
     if (reply->error()) {
-        requestFailed(*reply);
+        requestFailed(*reply, *reply->error());
         return;
     }
     m_connectFailures = 0;
@@ -650,7 +650,7 @@ void DownloadQueue::segmentFinished()
         }
         if (retryLater(error))
             return;
-        requestFailed(*t.audioReply);
+        requestFailed(*t.audioReply, error);
         return;
     }
     const std::unique_ptr<HttpReply> reply = std::move(t.audioReply);
@@ -801,7 +801,7 @@ void DownloadQueue::transferFinished()
     }
     if (retryLater(error))
         return;
-    requestFailed(reply);
+    requestFailed(reply, error);
 }
 
 void DownloadQueue::finishFile()
@@ -929,9 +929,8 @@ void DownloadQueue::placeFile(const QString &tagProblem)
     scheduleContinue();
 }
 
-void DownloadQueue::requestFailed(const HttpReply &reply, bool carriesClientId)
+void DownloadQueue::requestFailed(const HttpReply &reply, const HttpError &error, bool carriesClientId)
 {
-    const HttpError &error = *reply.error();
     const bool notConnected = reply.status() == 0
         && (error.kind() == HttpError::Kind::Connection || error.kind() == HttpError::Kind::Tls
             || error.kind() == HttpError::Kind::Timeout);

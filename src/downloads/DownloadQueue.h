@@ -192,7 +192,7 @@ private:
     void startOver(const QString &streamAddress);
     void takeWholeBody();
     QString notAudioReason(const HttpReply &reply);
-    void requestFailed(const HttpReply &reply, bool carriesClientId = false);
+    void requestFailed(const HttpReply &reply, const HttpError &error, bool carriesClientId = false);
     void pauseWaitingRows(const QString &reason);
     // Ends what the queue does for the active row: the reply goes, the work
     // file is closed and, unless kept, removed.

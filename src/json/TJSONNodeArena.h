@@ -21,7 +21,8 @@ public:
     {
         if (m_used == m_capacity) {
             m_capacity = m_capacity == 0 ? 32 : std::min<std::size_t>(m_capacity * 2, 4096);
-            m_blocks.push_back(std::make_unique<std::byte[]>(m_capacity * m_nodeSize));
+            // Nodes are constructed in place, so zeroing the block first is wasted work.
+            m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(m_capacity * m_nodeSize));
             m_used = 0;
         }
         return m_blocks.back().get() + m_nodeSize * m_used++;

@@ -327,6 +327,8 @@ void paintBackdrop(QPainter &p, const QRectF &area, const WaveBand &band)
     for (const Wave &wave : waves) {
         QPainterPath path;
         path.moveTo(band.start, band.middle);
+        // The walk is along the band's x, in steps that need not divide it.
+        // NOLINTNEXTLINE(bugprone-float-loop-counter)
         for (qreal x = band.start + step; x <= area.right() + step; x += step) {
             const qreal envelope = std::min(1.0, (x - band.start) / band.fadeIn);
             const qreal swing = std::sin(2 * std::numbers::pi * (x - area.left()) / wave.wavelength + wave.phase);

@@ -48,8 +48,10 @@ qint64 StreamBuffer::writeData(const char *data, qint64 maxSize)
 {
     if (isFull()) {
         setErrorString(tr("The listening buffer is full."));
+        m_refused = true;
         return -1;
     }
+    m_refused = false;
     m_data.append(data, maxSize);
     m_received += maxSize;
     emit readyRead();

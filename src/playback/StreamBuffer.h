@@ -30,6 +30,9 @@ public:
     // transfer that brings them; 0, the default, refuses none.
     void setLimit(qint64 bytes) { m_limit = bytes; }
     bool isFull() const { return m_limit > 0 && buffered() >= m_limit; }
+    // The last write was refused for the limit. It outlasts isFull(): the
+    // player may read between the refusal and the end of the transfer.
+    bool refusedWrite() const { return m_refused; }
     // No more bytes will come.
     void finish();
     bool isFinished() const { return m_finished; }
@@ -48,4 +51,5 @@ private:
     qint64 m_received = 0;
     qint64 m_limit = 0;
     bool m_finished = false;
+    bool m_refused = false;
 };

@@ -62,9 +62,11 @@ TrackPlayer::TrackPlayer(ServiceContext &service, QObject *parent)
     , m_player(new QMediaPlayer(this))
     , m_output(new QAudioOutput(this))
     , m_hasSoundOutput(!QMediaDevices::audioOutputs().isEmpty())
+    , m_track(std::make_unique<Track>())
     , m_bufferLimit(DefaultBufferLimit)
 {
     m_player->setAudioOutput(m_output);
+    connect(m_output, &QAudioOutput::volumeChanged, this, &TrackPlayer::volumeChanged);
     m_endWatch.setInterval(400);
     connect(&m_endWatch, &QTimer::timeout, this, &TrackPlayer::watchTheEnd);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &TrackPlayer::mediaStatusChanged);
@@ -130,6 +132,7 @@ void TrackPlayer::play(const Track &track)
     }
     m_key = track.id;
     m_title = track.title;
+    *m_track = track;
     m_durationMs = track.durationMs;
     m_startMs = 0;
     m_stream = std::make_unique<Stream>();
@@ -148,6 +151,7 @@ void TrackPlayer::playFile(const QString &path, const QString &title)
     }
     m_key = path;
     m_title = title;
+    *m_track = Track();
     m_durationMs = 0;
     m_startMs = 0;
     m_player->setSource(QUrl::fromLocalFile(path));
@@ -165,8 +169,29 @@ void TrackPlayer::stop()
     m_endWatch.stop();
     m_key.clear();
     m_startMs = 0;
+    m_paused = false;
     if (wasActive)
         emit stopped();
+}
+
+void TrackPlayer::pause()
+{
+    if (!isActive() || m_paused)
+        return;
+    m_paused = true;
+    if (!m_stream || m_stream->playerStarted)
+        m_player->pause();
+    emit pausedChanged(true);
+}
+
+void TrackPlayer::resume()
+{
+    if (!isActive() || !m_paused)
+        return;
+    m_paused = false;
+    if (!m_stream || m_stream->playerStarted)
+        m_player->play();
+    emit pausedChanged(false);
 }
 
 void TrackPlayer::setPosition(qint64 positionMs)
@@ -176,6 +201,7 @@ void TrackPlayer::setPosition(qint64 positionMs)
     positionMs = std::clamp<qint64>(positionMs, 0, std::max<qint64>(m_durationMs - 1, 0));
     if (!m_stream) {
         m_player->setPosition(positionMs);
+        emit sought(positionMs);
         return;
     }
     if (m_stream->hls && !m_stream->segments.isEmpty()) {
@@ -187,12 +213,14 @@ void TrackPlayer::setPosition(qint64 positionMs)
             ++segment;
         }
         startStream(segment, segmentStart, 0);
+        emit sought(segmentStart);
     } else if (!m_stream->hls && m_stream->totalBytes > 0 && m_durationMs > 0) {
         // MP3 frames resynchronise wherever the bytes begin; at a constant
         // bit rate the average rate finds the moment.
         const qint64 byte = static_cast<qint64>(static_cast<double>(m_stream->totalBytes)
                                                 * static_cast<double>(positionMs) / static_cast<double>(m_durationMs));
         startStream(0, positionMs, byte);
+        emit sought(positionMs);
     }
 }
 
@@ -216,7 +244,7 @@ void TrackPlayer::streamAddressArrived()
         if (reply.error()->kind() == HttpError::Kind::Status && reply.error()->status() == 404)
             fail(Failure::NotFound, tr("This track cannot be listened to: protected or removed."));
         else
-            failRequest(reply);
+            failRequest(*reply.error());
         return;
     }
     QString address;
@@ -257,7 +285,7 @@ void TrackPlayer::playlistArrived()
     const std::unique_ptr<ServiceCall> call = std::move(m_stream->call);
     const HttpReply &reply = call->reply();
     if (reply.error()) {
-        failRequest(reply);
+        failRequest(*reply.error());
         return;
     }
     QList<HlsSegment> segments;
@@ -348,7 +376,7 @@ void TrackPlayer::audioFinished()
         const HttpError &error = *reply->error();
         // A progressive body is one request: the full buffer ends it, and it
         // is asked for again from that byte once the player has caught up.
-        if (error.kind() == HttpError::Kind::Destination && m_stream->buffer->isFull()) {
+        if (error.kind() == HttpError::Kind::Destination && m_stream->buffer->refusedWrite()) {
             m_stream->held = true;
             return;
         }
@@ -360,7 +388,7 @@ void TrackPlayer::audioFinished()
             requestStreamAddress();
             return;
         }
-        failRequest(*reply);
+        failRequest(error);
         return;
     }
     m_stream->renewed = false;
@@ -381,7 +409,10 @@ void TrackPlayer::startPlayerWhenReady()
         return;
     stream->playerStarted = true;
     m_player->setSourceDevice(stream->buffer, QUrl(u"stream.mp3"_s));
-    m_player->play();
+    if (m_paused)
+        m_player->pause();
+    else
+        m_player->play();
     m_lastPosition = -1;
     m_endWatch.start();
     if (!stream->announced) {
@@ -396,9 +427,9 @@ void TrackPlayer::fail(Failure failure, const QString &reason)
     emit failed(failure, reason);
 }
 
-void TrackPlayer::failRequest(const HttpReply &reply)
+void TrackPlayer::failRequest(const HttpError &error)
 {
-    fail(Failure::Network, tr("The audio could not be fetched: %1").arg(QString::fromUtf8(reply.error()->what())));
+    fail(Failure::Network, tr("The audio could not be fetched: %1").arg(QString::fromUtf8(error.what())));
 }
 
 // Qt's GStreamer source takes a sequential device that has no more bytes
@@ -406,7 +437,7 @@ void TrackPlayer::failRequest(const HttpReply &reply)
 // ended: the end is when all of it was read and the sound has run out.
 void TrackPlayer::watchTheEnd()
 {
-    if (!m_stream || !m_stream->buffer || !m_stream->buffer->atEnd()) {
+    if (m_paused || !m_stream || !m_stream->buffer || !m_stream->buffer->atEnd()) {
         m_lastPosition = -1;
         return;
     }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class HttpError;
 class HttpReply;
 class QAudioOutput;
 class QMediaPlayer;
@@ -44,11 +45,19 @@ public:
     void play(const Track &track);
     void playFile(const QString &path, const QString &title);
     void stop();
+    // Holds the sound where it is, and goes on from there; the transfer goes
+    // on until the buffer is full. A track asked for and not yet sounding
+    // starts held.
+    void pause();
+    void resume();
 
     bool isActive() const;
+    bool isPaused() const { return m_paused; }
     // The track's id or the file's path while active; empty otherwise.
     QString playingKey() const { return m_key; }
     QString title() const { return m_title; }
+    // The track being listened to; an empty one (no id) for a file.
+    const Track &track() const { return *m_track; }
     // Milliseconds.
     qint64 position() const;
     qint64 duration() const { return m_durationMs; }
@@ -71,6 +80,10 @@ signals:
     void stopped();
     void positionChanged(qint64 positionMs);
     void durationChanged(qint64 durationMs);
+    // A seek has moved the sound there (an HLS stream to its segment's start).
+    void sought(qint64 positionMs);
+    void pausedChanged(bool paused);
+    void volumeChanged(float volume);
     // Already stopped when it comes.
     void failed(TrackPlayer::Failure failure, const QString &reason);
 
@@ -87,7 +100,7 @@ private:
     void audioFinished();
     void startPlayerWhenReady();
     void fail(Failure failure, const QString &reason);
-    void failRequest(const HttpReply &reply);
+    void failRequest(const HttpError &error);
     void watchTheEnd();
     void mediaStatusChanged();
     void playerFailed();
@@ -99,6 +112,8 @@ private:
     std::unique_ptr<Stream> m_stream;
     QString m_key;
     QString m_title;
+    std::unique_ptr<Track> m_track;
+    bool m_paused = false;
     qint64 m_durationMs = 0;
     qint64 m_startMs = 0;
     qint64 m_bufferLimit;

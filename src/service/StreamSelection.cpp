@@ -21,17 +21,22 @@ QString pathOf(const QString &address)
     return url.isValid() && !url.path().isEmpty() ? url.path() : address.section(u'?', 0, 0);
 }
 
+bool isTrue(const TJSON &flag)
+{
+    try {
+        return flag.AsBoolean();
+    } catch (const std::exception &) {
+        // A flag this program cannot read says nothing either way.
+        return false;
+    }
+}
+
 bool isSnipped(const TJSON &transcoding, const QString &url)
 {
-    if (const TJSON *snipped = transcoding.Items().TryGetValue(u"snipped"); snipped && !snipped->Value().IsNull()) {
-        try {
-            if (snipped->AsBoolean())
-                return true;
-        } catch (const std::exception &) {
-            // A flag this program cannot read says nothing either way; the
-            // address below still does.
-        }
-    }
+    if (const TJSON *snipped = transcoding.Items().TryGetValue(u"snipped");
+        snipped && !snipped->Value().IsNull() && isTrue(*snipped))
+        return true;
+    // A flag that is false or unreadable leaves it to the address.
     return pathOf(url).split(u'/').contains(u"preview"_s, Qt::CaseInsensitive);
 }
 

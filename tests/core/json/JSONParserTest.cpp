@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include "TreeText.h"
 #include "json/TJSON.h"
 
@@ -173,28 +175,53 @@ QString repeated(QStringView piece, int times)
     return text;
 }
 
-// A million levels would overflow the stack of a recursive parser or of a
-// recursive destructor, whether the text completes or breaks off.
-TEST(ParseDepth, AMillionLevelsParseAndFreeWithoutRecursion)
+// The parse and the free run on a thread with a stack of 1 MiB, the size a
+// Windows main thread gets: two hundred thousand levels need several MiB of
+// stack from any recursive parser or destructor (a return address and a frame
+// pointer alone are 16 bytes a level), whether the text completes or breaks
+// off, so the test fails the same way on every platform.
+TEST(ParseDepth, DeepNestingParsesAndFreesWithoutRecursion)
 {
-    constexpr int Depth = 1000000;
-    const QString lists = repeated(u"[", Depth) + u'1' + repeated(u"]", Depth);
-    std::unique_ptr<TJSON> root = TJSON::Parse(lists);
-    ASSERT_TRUE(root);
-    const TJSON *node = root.get();
+    constexpr int Depth = 200000;
     int depth = 0;
-    while (node->IsList()) {
-        ASSERT_EQ(node->ListItems().Count(), 1);
-        node = &node->ListItems()[0];
-        ++depth;
-    }
-    EXPECT_EQ(depth, Depth);
-    EXPECT_EQ(node->AsString(), u"1"_s);
-    root.reset();
+    QString innermost;
+    bool unclosedListsThrow = false;
+    bool unclosedObjectThrows = false;
+    bool closedObjectsParse = false;
+    const auto parseAndFree = [&] {
+        const QString lists = repeated(u"[", Depth) + u'1' + repeated(u"]", Depth);
+        std::unique_ptr<TJSON> root = TJSON::Parse(lists);
+        const TJSON *node = root.get();
+        while (node && node->IsList() && node->ListItems().Count() == 1) {
+            node = &node->ListItems()[0];
+            ++depth;
+        }
+        if (node && !node->IsList())
+            innermost = node->AsString();
+        root.reset();
 
-    EXPECT_THROW(TJSON::Parse(repeated(u"[", Depth)), EJSONParseError);
-    EXPECT_THROW(TJSON::Parse(repeated(u"{\"a\":", Depth) + u'1' + repeated(u"}", Depth - 1)), EJSONParseError);
-    EXPECT_TRUE(TJSON::Parse(repeated(u"{\"a\":", Depth) + u'1' + repeated(u"}", Depth)));
+        const auto throwsParseError = [](const QString &json) {
+            try {
+                TJSON::Parse(json);
+            } catch (const EJSONParseError &) {
+                return true;
+            }
+            return false;
+        };
+        unclosedListsThrow = throwsParseError(repeated(u"[", Depth));
+        unclosedObjectThrows = throwsParseError(repeated(u"{\"a\":", Depth) + u'1' + repeated(u"}", Depth - 1));
+        closedObjectsParse = TJSON::Parse(repeated(u"{\"a\":", Depth) + u'1' + repeated(u"}", Depth)) != nullptr;
+    };
+    std::unique_ptr<QThread> thread(QThread::create(parseAndFree));
+    thread->setStackSize(1024 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait());
+
+    EXPECT_EQ(depth, Depth);
+    EXPECT_EQ(innermost, u"1"_s);
+    EXPECT_TRUE(unclosedListsThrow);
+    EXPECT_TRUE(unclosedObjectThrows);
+    EXPECT_TRUE(closedObjectsParse);
 }
 
 // Past a few dozen members lookups go through a hash index; it must agree

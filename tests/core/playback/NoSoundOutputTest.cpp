@@ -49,6 +49,9 @@ int main(int argc, char **argv)
     qputenv("PULSE_SERVER", (u"unix:"_s + runtime.filePath(u"nothing-here"_s)).toUtf8());
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     qputenv("PULSE_CLIENTCONFIG", "/dev/null");
+    // Nor a session bus, nor an X display to start one for.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("DISPLAY");
     QCoreApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -208,6 +208,48 @@ TEST_F(TrackPlayerTest, AFileSoundsAndAResultTakesOver)
     EXPECT_TRUE(failures.isEmpty()) << reasons.join(u'\n').toStdString();
 }
 
+// Paused, the sound stops where it was and the place is kept, however the
+// transfer goes on meanwhile; resumed, the same tone goes on from there. A
+// track paused before it sounds waits for the resume.
+TEST_F(TrackPlayerTest, PauseHoldsThePlace)
+{
+    QList<bool> pauses;
+    QObject::connect(&player, &TrackPlayer::pausedChanged, [&](bool paused) { pauses.append(paused); });
+    for (const bool progressive : {true, false}) {
+        SCOPED_TRACE(progressive ? "progressive" : "HLS");
+        const qint64 id = progressive ? 1 : 2;
+        player.play(addTrack(id, lowTone, progressive));
+        ASSERT_TRUE(waitUntilStarted(static_cast<int>(id)));
+        ExpectTone(hear(Low, High), Low, High);
+
+        // The position follows the sound with a lag.
+        runEventLoop(500ms);
+        player.pause();
+        EXPECT_TRUE(player.isPaused());
+        runEventLoop(300ms);
+        const qint64 held = player.position();
+        EXPECT_GT(held, 0);
+        EXPECT_LT(Loudness(listen(800ms)), 50);
+        EXPECT_NEAR(double(player.position()), double(held), 50);
+        EXPECT_TRUE(player.isActive());
+
+        player.resume();
+        EXPECT_FALSE(player.isPaused());
+        ExpectTone(hear(Low, High), Low, High);
+        EXPECT_GT(player.position(), held);
+        player.stop();
+    }
+
+    player.play(addTrack(3, highTone, true));
+    player.pause();
+    ASSERT_TRUE(waitUntilStarted(3));
+    EXPECT_LT(Loudness(listen(800ms)), 50);
+    player.resume();
+    ExpectTone(hear(High, Low), High, Low);
+    EXPECT_EQ(pauses, (QList<bool>{true, false, true, false, true, false}));
+    EXPECT_TRUE(failures.isEmpty()) << reasons.join(u'\n').toStdString();
+}
+
 TEST_F(TrackPlayerTest, AnotherTrackTakesOver)
 {
     const Track first = addTrack(1, lowTone, true);
