@@ -299,10 +299,10 @@ int main(int argc, char **argv)
                 median(empty.rssMB));
     std::printf("window on the screen, %d rows, %d archived: %6.0f (%4.0f) ms from the start, %4.0f ms from "
                 "main(), %4.0f ms CPU; %5.1f MB resident (target 1000 ms, 100 MB)\n",
-                kept.rows, ArchivedTracks, median(kept.shownSeen), largest(kept.shownSeen),
-                median(kept.shownInside), median(kept.shownCpu), median(kept.rssMB));
-    std::printf("marking %d results (half archived):    %8.3f (%.3f) ms (target 10 ms)\n", Results,
-                median(kept.markMs), largest(kept.markMs));
+                kept.rows, ArchivedTracks, median(kept.shownSeen), largest(kept.shownSeen), median(kept.shownInside),
+                median(kept.shownCpu), median(kept.rssMB));
+    std::printf("marking %d results (half archived):    %8.3f (%.3f) ms (target 10 ms)\n", Results, median(kept.markMs),
+                largest(kept.markMs));
     std::printf("adding %d results to %d rows:         %6.1f (%.1f) ms, %.1f ms CPU, %.1f ms with the list "
                 "updated (target 200 ms)\n",
                 Results, ListRows, median(kept.addMs), largest(kept.addMs), median(kept.addCpuMs),
