@@ -167,11 +167,11 @@ void DownloadController::addSelectedResults(bool again)
             continue;
         }
         DownloadRow row;
-        row.fileName = names.pick(track.title, track.id);
+        row.tags = MakeTrackTags(track);
+        row.fileName = names.pick(m_preferences.fileNameTemplate(), FileNameFieldsOf(row.tags, track.id));
         row.state = problem.isEmpty() ? DownloadState::Waiting : DownloadState::Paused;
         row.trackId = track.id;
         row.transcodingAddress = track.stream.transcodingAddress;
-        row.tags = MakeTrackTags(track);
         row.failure = problem;
         rows.push_back(std::move(row));
     }
@@ -254,7 +254,9 @@ void DownloadController::RenameExecute()
         return;
     const DownloadRow &row = *m_downloads.find(*rowId);
     const QString trackId = row.trackId;
-    const QString offered = RemoveMp3Extension(row.fileName);
+    // A name in a sub-folder of the template's stays there: the answer names
+    // the file only.
+    const QString offered = RemoveMp3Extension(LeafNameOf(row.fileName));
     m_prompts.askText(ui.window, tr("Filename"), offered,
                       [this, rowId = *rowId, trackId](const QString &answer) { renameRow(rowId, trackId, answer); });
 }
@@ -265,7 +267,8 @@ void DownloadController::renameRow(quint64 rowId, const QString &trackId, const 
     if (!m_downloads.find(rowId))
         return;
     QString failure;
-    switch (m_queue->rename(rowId, FileNameFromAnswer(answer, trackId), &failure)) {
+    const QString subFolder = SubFolderOf(m_downloads.find(rowId)->fileName);
+    switch (m_queue->rename(rowId, subFolder + FileNameFromAnswer(answer, trackId), &failure)) {
     case DownloadQueue::RenameResult::Renamed: break;
     case DownloadQueue::RenameResult::NameTaken:
         m_prompts.message(ui.window, Prompts::Icon::Warning,

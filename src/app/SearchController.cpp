@@ -69,9 +69,13 @@ QString leftOutText(const LeftOut &leftOut)
             parts << QCoreApplication::translate("SearchController", reason.text, nullptr, reason.count);
         total += reason.count;
     }
-    if (total == 0)
-        return {};
-    return SearchController::tr("%n track(s) left out: %1", nullptr, total).arg(parts.join(u", "_s));
+    QStringList said;
+    if (total > 0)
+        said << SearchController::tr("%n track(s) left out: %1", nullptr, total).arg(parts.join(u", "_s));
+    // Liked playlists are no tracks: they are not opened, only counted.
+    if (leftOut.playlists > 0)
+        said << SearchController::tr("%n playlist(s) not listed", nullptr, leftOut.playlists);
+    return said.join(u"; "_s);
 }
 
 } // namespace
@@ -494,6 +498,10 @@ void SearchController::ParseURL(const QString &Url)
         return;
     }
     setSearching(true);
+    if (pasted.kind == PastedWebAddress::Kind::ProfileLikes) {
+        m_listing.resolveLikes(pasted.resolve);
+        return;
+    }
     // A playlist or a profile goes on as a listing (beginRun); a track comes
     // back here.
     m_listing.resolve(pasted.resolve);

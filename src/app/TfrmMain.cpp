@@ -266,6 +266,7 @@ void TfrmMain::setDialogs(TfrmSettings *settings, TfrmAbout *about)
         m_preferences.setWriteTags(edited.WriteTags);
         m_preferences.setClientId(edited.ClientID);
         m_preferences.setUserAgent(edited.Useragent);
+        m_preferences.setFileNameTemplate(edited.FileNameTemplate);
         // Written now as well as at close: a crash or a session that ends
         // without a close would otherwise lose what the user just chose.
         SaveRegSettings();
@@ -357,6 +358,7 @@ void TfrmMain::SettingsExecute()
         .ThrottleDownload = m_preferences.throttleDownload(),
         .ThrottleSpeed = m_preferences.throttleSpeed(),
         .WriteTags = m_preferences.writeTags(),
+        .FileNameTemplate = m_preferences.fileNameTemplate(),
     });
     frmSettings->open();
 }

@@ -53,6 +53,12 @@ struct Track
     // The track's page on the web host.
     QString webAddress;
     TrackStream stream;
+    // Its place in the playlist or album it was listed from (from 1) and the
+    // number of tracks there; both 0 when it was listed from neither.
+    int setPosition = 0;
+    int setSize = 0;
+    // The title of the album it was listed from; empty for a playlist.
+    QString setAlbum;
 
     bool operator==(const Track &) const = default;
 };

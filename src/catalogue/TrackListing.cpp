@@ -114,6 +114,7 @@ void TrackListing::next()
     case Kind::Search: sendSearchPage(); break;
     case Kind::Playlist: continuePlaylist(); break;
     case Kind::Profile: sendProfilePage(); break;
+    case Kind::Likes: sendLikesPage(); break;
     }
 }
 
@@ -179,6 +180,7 @@ void TrackListing::abandon()
 {
     end();
     m_run = Run{};
+    m_resolvingLikes = false;
 }
 
 void TrackListing::search(const QString &query)
@@ -231,46 +233,76 @@ void TrackListing::resolve(const QString &address)
          &TrackListing::resolveArrived);
 }
 
+void TrackListing::resolveLikes(const QString &profileAddress)
+{
+    resolve(profileAddress);
+    m_resolvingLikes = true;
+}
+
 void TrackListing::resolveArrived()
 {
     const std::unique_ptr<ServiceCall> call = std::move(m_call);
     m_state = State::Idle;
+    const bool likes = std::exchange(m_resolvingLikes, false);
     std::unique_ptr<TJSON> resource;
     QString kind;
     std::vector<const TJSON *> entries;
+    QString album;
     QString userId;
     int trackCount = 0;
     std::optional<Track> track;
+    const auto count = [](const TJSONItems &members, QStringView name) {
+        return members.ContainsKey(name) && !members[name].Value().IsNull() ? members[name].AsInteger() : 0;
+    };
     // Everything the answer must hold is read before anything is reported.
     const std::optional<ListingFailure> failure = readAnswer(call->reply(), [&](const QString &text) {
         resource = parseObject(text);
         const TJSONItems &members = resource->Items();
         kind = QLocale().toLower(members[u"kind"].AsString());
+        // An album may come as a kind of its own, or as a playlist that
+        // names itself one.
+        const bool albumKind = kind == u"album"_s;
+        if (albumKind)
+            kind = u"playlist"_s;
+        if (likes && kind != u"user"_s)
+            return;
         if (kind == u"playlist"_s) {
             for (const TJSON &entry : members[u"tracks"].ListItems())
                 entries.push_back(&entry);
+            const bool albumType = members.ContainsKey(u"set_type") && !members[u"set_type"].Value().IsNull()
+                && QLocale().toLower(members[u"set_type"].AsString()) == u"album"_s;
+            if (albumKind || albumType)
+                album = members[u"title"].AsString();
         } else if (kind == u"user"_s) {
             userId = members[u"id"].AsString();
-            trackCount = members.ContainsKey(u"track_count") ? members[u"track_count"].AsInteger() : 0;
+            // A user's likes are counted apart for tracks and for playlists.
+            trackCount = likes ? count(members, u"likes_count") + count(members, u"playlist_likes_count")
+                               : count(members, u"track_count");
         } else if (kind == u"track"_s) {
             track = ReadTrack(*resource);
         }
     });
+    // Likes are a profile's alone: whatever else the address names is
+    // another kind.
     if (failure)
         emit resolveFailed(*failure);
-    else if (kind == u"playlist"_s)
-        listPlaylist(std::move(resource), std::move(entries));
+    else if (kind == u"user"_s && likes)
+        listLikes(userId, trackCount);
     else if (kind == u"user"_s)
         listProfile(userId, trackCount);
-    else if (track)
+    else if (kind == u"playlist"_s && !likes)
+        listPlaylist(std::move(resource), std::move(entries), album);
+    else if (track && !likes)
         emit trackResolved(*track);
     else
         emit otherKindResolved();
 }
 
-void TrackListing::listPlaylist(std::unique_ptr<TJSON> playlist, std::vector<const TJSON *> entries)
+void TrackListing::listPlaylist(std::unique_ptr<TJSON> playlist, std::vector<const TJSON *> entries,
+                                const QString &album)
 {
     begin(Kind::Playlist);
+    m_run.album = album;
     m_run.playlist = std::move(playlist);
     m_run.entries = std::move(entries);
     m_run.maximum = static_cast<int>(m_run.entries.size());
@@ -286,8 +318,10 @@ void TrackListing::continuePlaylist()
     const std::vector<const TJSON *> &entries = m_run.entries;
     QList<Track> listed;
     bool ended = false;
-    while (!ended && m_run.next < entries.size() && isWholeTrack(*entries[m_run.next]))
-        ended = listItem(*entries[m_run.next++], listed);
+    while (!ended && m_run.next < entries.size() && isWholeTrack(*entries[m_run.next])) {
+        ++m_run.next;
+        ended = listItem(*entries[m_run.next - 1], listed, static_cast<int>(m_run.next));
+    }
     if (!report(listed))
         return;
     if (ended || m_run.next >= entries.size()) {
@@ -323,7 +357,7 @@ bool TrackListing::playlistBatchArrived(const QString &reply, QList<Track> &list
         if (!track || id.isEmpty()) {
             ++m_run.leftOut.unavailable;
             ++m_run.done;
-        } else if (listItem(*track, listed)) {
+        } else if (listItem(*track, listed, static_cast<int>(m_run.next))) {
             return false;
         }
     }
@@ -368,11 +402,65 @@ bool TrackListing::profilePageArrived(const QString &reply, QList<Track> &listed
     return !m_run.nextHref.isEmpty() && collection.Count() > 0;
 }
 
-bool TrackListing::listItem(const TJSON &item, QList<Track> &listed)
+void TrackListing::listLikes(const QString &userId, int likeCount)
+{
+    begin(Kind::Likes);
+    m_run.userId = userId;
+    m_run.maximum = likeCount;
+    if (announce())
+        sendLikesPage();
+}
+
+void TrackListing::sendLikesPage()
+{
+    sendPage(
+        [this, id = m_run.userId, next = m_run.nextHref](const QString &clientId) {
+            const ServiceAddresses &hosts = m_service.addresses();
+            return next.isEmpty() ? UserLikesRequestAddress(hosts, id, clientId)
+                                  : NextPageRequestAddress(hosts, next, clientId);
+        },
+        &TrackListing::likesPageArrived);
+}
+
+// Each like holds the liked track or playlist; a playlist is counted, not
+// opened, so that one like never brings in a thousand tracks.
+bool TrackListing::likesPageArrived(const QString &reply, QList<Track> &listed)
+{
+    const std::unique_ptr<TJSON> page = parseObject(reply);
+    const TJSONItems &members = page->Items();
+    const TJSONListItems &collection = members[u"collection"].ListItems();
+    const QString next = members.ContainsKey(u"next_href") ? members[u"next_href"].AsString() : QString();
+    // A cursor of the service's own is the only way on, and it is followed
+    // only where the client ID may go.
+    m_run.nextHref = NextPageRequestAddress(m_service.addresses(), next, QString()).isEmpty() ? QString() : next;
+    for (const TJSON &like : collection) {
+        const TJSON *track = like.IsObject() ? like.Items().TryGetValue(u"track") : nullptr;
+        if (track && track->IsObject()) {
+            if (listItem(*track, listed))
+                return false;
+            continue;
+        }
+        const TJSON *playlist = like.IsObject() ? like.Items().TryGetValue(u"playlist") : nullptr;
+        if (playlist && playlist->IsObject())
+            ++m_run.leftOut.playlists;
+        else
+            ++m_run.leftOut.unreadable;
+        if (++m_run.done > m_run.maximum)
+            m_run.maximum = m_run.done;
+    }
+    return !m_run.nextHref.isEmpty() && collection.Count() > 0;
+}
+
+bool TrackListing::listItem(const TJSON &item, QList<Track> &listed, int position)
 {
     try {
         if (QLocale().toLower(item.Items()[u"kind"].AsString()) == u"track"_s) {
             Track track = ReadTrack(item);
+            if (position > 0) {
+                track.setPosition = position;
+                track.setSize = static_cast<int>(m_run.entries.size());
+                track.setAlbum = m_run.album;
+            }
             if (track.stream.isUsable()) {
                 listed.append(std::move(track));
                 ++m_run.listed;

@@ -38,12 +38,15 @@ struct LeftOut
     int unavailable = 0;
     // Items in a form this program cannot read.
     int unreadable = 0;
+    // Liked playlists, which a listing of likes counts but does not open;
+    // they are no tracks, so total() leaves them out.
+    int playlists = 0;
 
     int offered(TrackOffer offer) const { return byOffer[std::size_t(offer)]; }
     int total() const;
 };
 
-// A search, a playlist's or a profile's tracks, listed a page at a time
+// A search, a playlist's or a profile's tracks or likes, listed a page at a time
 // through ServiceCall (which weathers 429 and a replaced client ID), or the
 // resolve of a pasted web address, which may turn into a playlist's or a
 // profile's listing. One run at a time; each answer is an event of its own,
@@ -59,7 +62,7 @@ class TrackListing final : public QObject
     Q_DISABLE_COPY_MOVE(TrackListing)
 
 public:
-    enum class Kind { Search, Playlist, Profile };
+    enum class Kind { Search, Playlist, Profile, Likes };
 
     explicit TrackListing(ServiceContext &service, QObject *parent = nullptr);
     ~TrackListing() override;
@@ -73,6 +76,10 @@ public:
     void search(const QString &query);
     // The address is one that ClassifyWebAddress says to resolve.
     void resolve(const QString &address);
+    // Resolves a profile's address and lists the tracks that user liked,
+    // newest like first; an address that names no profile ends as
+    // otherKindResolved.
+    void resolveLikes(const QString &profileAddress);
 
     // A run or a resolve is under way.
     bool isRunning() const { return m_state != State::Idle; }
@@ -129,19 +136,25 @@ private:
     void sendSearchPage();
     bool searchPageArrived(const QString &reply, QList<Track> &listed);
     void resolveArrived();
-    void listPlaylist(std::unique_ptr<TJSON> playlist, std::vector<const TJSON *> entries);
+    // album: the playlist's title when it is an album, else empty.
+    void listPlaylist(std::unique_ptr<TJSON> playlist, std::vector<const TJSON *> entries, const QString &album);
     void continuePlaylist();
     bool playlistBatchArrived(const QString &reply, QList<Track> &listed);
     void listProfile(const QString &userId, int trackCount);
     void sendProfilePage();
     bool profilePageArrived(const QString &reply, QList<Track> &listed);
+    void listLikes(const QString &userId, int likeCount);
+    void sendLikesPage();
+    bool likesPageArrived(const QString &reply, QList<Track> &listed);
     // Lists one item of an answer and counts it; true when the results limit
-    // is reached.
-    bool listItem(const TJSON &item, QList<Track> &listed);
+    // is reached. position: its place in the playlist, from 1; 0 outside one.
+    bool listItem(const TJSON &item, QList<Track> &listed, int position = 0);
 
     ServiceContext &m_service;
     int m_limit = 0;
     State m_state = State::Idle;
+    // The resolve under way is for a profile's likes.
+    bool m_resolvingLikes = false;
 
     struct Run
     {
@@ -161,6 +174,8 @@ private:
         std::size_t next = 0;
         // The ids of the batch asked for, one per entry (empty: it has none).
         QStringList batch;
+        // The playlist's title when it is an album.
+        QString album;
         QString userId;
         QString nextHref;
     };

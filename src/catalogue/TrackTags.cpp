@@ -22,11 +22,13 @@ TrackTags MakeTrackTags(const Track &track)
     tags.genre = track.genre;
     tags.webAddress = track.webAddress;
     tags.artist = track.labelArtist.isEmpty() ? track.user : track.labelArtist;
-    tags.album = track.album;
+    tags.album = track.album.isEmpty() ? track.setAlbum : track.album;
     tags.date = dayOf(track.releaseDate);
     if (tags.date.isEmpty())
         tags.date = dayOf(track.displayDate);
     tags.artworkAddress = track.artworkAddress;
     tags.listedArtworkAddress = track.listedArtworkAddress;
+    tags.trackNumber = track.setPosition;
+    tags.trackCount = track.setSize;
     return tags;
 }

@@ -12,6 +12,7 @@ struct TrackTags
     QString title;
     // The label's artist when the track names one, else the uploader.
     QString artist;
+    // The track's own album, else the album it was listed from.
     QString album;
     QString genre;
     // "yyyy-MM-dd" of the release date, else of the date the service shows;
@@ -22,6 +23,10 @@ struct TrackTags
     // when the larger one cannot be had. Both empty without artwork.
     QString artworkAddress;
     QString listedArtworkAddress;
+    // Its place in the playlist or album it came from, and the number of
+    // tracks there; 0 when it came from neither.
+    int trackNumber = 0;
+    int trackCount = 0;
 
     bool operator==(const TrackTags &) const = default;
 };

@@ -1,10 +1,18 @@
 #include "downloads/DownloadNames.h"
 
+#include "catalogue/TrackTags.h"
+#include "downloads/DownloadFiles.h"
 #include "downloads/DownloadListModel.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -71,11 +79,11 @@ bool isBidiControl(QChar c)
     return code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
 }
 
-// The text with the characters that no file system takes made spaces and
-// without ".mp3", not yet cut to length. An unpaired surrogate counts as
-// such a character: it has no UTF-8 form, so Linux would store a
-// replacement character instead and the name would not match the list.
-QString cleanedBase(const QString &text)
+// The text without the reordering controls and with the characters that no
+// file system takes made spaces. An unpaired surrogate counts as such a
+// character: it has no UTF-8 form, so Linux would store a replacement
+// character instead and the name would not match the list.
+QString withoutForbidden(const QString &text)
 {
     QString name = text;
     name.removeIf(isBidiControl);
@@ -88,6 +96,14 @@ QString cleanedBase(const QString &text)
         if (isForbiddenInFileName(c) || c.isSurrogate())
             name[i] = u' ';
     }
+    return name;
+}
+
+// The text made fit for a file name's base, without ".mp3", not yet cut to
+// length.
+QString cleanedBase(const QString &text)
+{
+    const QString name = withoutForbidden(text);
     return withoutLeadingDotsAndSpaces(
         withoutTrailingDotsAndSpaces(trimControlAndSpace(RemoveMp3Extension(trimControlAndSpace(name)))));
 }
@@ -171,21 +187,21 @@ QString trackFallback(const QString &trackId)
     return cleanedBase(u"Track "_s + trackId);
 }
 
-// The download folder is listed once per question, not once per candidate.
+// The download folder, and each sub-folder that a name asks about, is
+// listed once per question, not once per candidate. Names are relative to
+// the download folder.
 class TakenNames final
 {
 public:
     TakenNames(const DownloadListModel &downloads, const QString &folder, int ignoredRow)
+        : m_folder(folder)
     {
-        // QDir of an empty path is the working folder, which is not ours.
-        if (!folder.isEmpty()) {
-            const QStringList entries =
-                QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-            for (const QString &entry : entries)
-                m_onDisk.insert(diskKey(entry));
+        listFolder({});
+        if (ignoredRow >= 0 && ignoredRow < downloads.rowCount()) {
+            const QString own = downloads.row(ignoredRow).fileName + u".part"_s;
+            listFolder(SubFolderOf(own));
+            m_onDisk.remove(diskKey(own));
         }
-        if (ignoredRow >= 0 && ignoredRow < downloads.rowCount())
-            m_onDisk.remove(diskKey(downloads.row(ignoredRow).fileName + u".part"_s));
         for (int i = 0; i < downloads.rowCount(); ++i) {
             if (i != ignoredRow)
                 m_listed.insert(m_locale.toLower(downloads.row(i).fileName));
@@ -194,6 +210,7 @@ public:
 
     bool contains(const QString &fileName) const
     {
+        listFolder(SubFolderOf(fileName));
         return m_listed.contains(m_locale.toLower(fileName)) || m_onDisk.contains(diskKey(fileName))
             || m_onDisk.contains(diskKey(fileName + u".part"_s));
     }
@@ -206,18 +223,44 @@ private:
     // user's language (a Turkish locale lowers "I" to a dotless "ı").
     static QString diskKey(const QString &name) { return name.toLower(); }
 
+    // A sub-folder that does not exist yet lists as empty.
+    void listFolder(const QString &subFolder) const
+    {
+        // QDir of an empty path is the working folder, which is not ours.
+        // By its exact name: on a file system that tells case apart, "a/"
+        // is another folder than "A/".
+        if (m_folder.isEmpty() || m_listedFolders.contains(subFolder))
+            return;
+        m_listedFolders.insert(subFolder);
+        const QStringList entries =
+            QDir(WithTrailingDelimiter(m_folder) + subFolder)
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString &entry : entries)
+            m_onDisk.insert(diskKey(subFolder + entry));
+    }
+
     const QLocale m_locale;
+    const QString m_folder;
     QSet<QString> m_listed;
-    QSet<QString> m_onDisk;
+    mutable QSet<QString> m_onDisk;
+    mutable QSet<QString> m_listedFolders;
 };
 
-QString firstFreeFileName(const TakenNames &taken, const QString &base, const QString &fallback, int firstNumber)
+QString firstFreeFileName(const TakenNames &taken, const QString &subFolder, const QString &base,
+                          const QString &fallback, int firstNumber)
 {
     for (int number = firstNumber;; ++number) {
-        QString candidate = numberedFileName(base, fallback, number);
+        QString candidate = subFolder + numberedFileName(base, fallback, number);
         if (!taken.contains(candidate))
             return candidate;
     }
+}
+
+// The field's value as it goes into a name: no character of it can make a
+// folder or a name that the file system refuses.
+QString fieldText(const QString &value)
+{
+    return withoutForbidden(value);
 }
 
 } // namespace
@@ -259,8 +302,9 @@ QString NextFreeFileName(const DownloadListModel &downloads, const QString &file
     const TakenNames taken(downloads, folder, ignoredRow);
     if (!taken.contains(fileName))
         return fileName;
-    const QString base = fileName.endsWith(u".mp3"_s, Qt::CaseInsensitive) ? fileName.chopped(4) : fileName;
-    return firstFreeFileName(taken, base, {}, 1);
+    const QString leaf = LeafNameOf(fileName);
+    const QString base = leaf.endsWith(u".mp3"_s, Qt::CaseInsensitive) ? leaf.chopped(4) : leaf;
+    return firstFreeFileName(taken, SubFolderOf(fileName), base, {}, 1);
 }
 
 struct FileNamePicker::Private
@@ -290,10 +334,78 @@ bool FileNamePicker::isQueued(const QString &trackId) const
 
 QString FileNamePicker::pick(const QString &title, const QString &trackId)
 {
-    QString name = firstFreeFileName(d->taken, cleanedBase(title), trackFallback(trackId), 0);
+    QString name = firstFreeFileName(d->taken, {}, cleanedBase(title), trackFallback(trackId), 0);
     d->taken.add(name);
     d->queued.insert(trackId);
     return name;
+}
+
+QString FileNamePicker::pick(const QString &fileNameTemplate, const FileNameFields &fields)
+{
+    const QString used =
+        IsFileNameTemplateValid(fileNameTemplate) ? fileNameTemplate : DefaultFileNameTemplate.toString();
+    QStringList parts = ExpandFileNameTemplate(used, fields).split(u'/');
+    const QString leaf = parts.takeLast();
+    QString subFolder;
+    for (const QString &part : std::as_const(parts)) {
+        // A folder named after a field that is empty for this track leaves
+        // no level rather than a folder without a name.
+        if (const QString folder = fittedBase(cleanedBase(part), MaxBaseBytes); !folder.isEmpty())
+            subFolder += folder + u'/';
+    }
+    QString name = firstFreeFileName(d->taken, subFolder, cleanedBase(leaf), trackFallback(fields.id), 0);
+    d->taken.add(name);
+    d->queued.insert(fields.id);
+    return name;
+}
+
+FileNameFields FileNameFieldsOf(const TrackTags &tags, const QString &trackId)
+{
+    return {.title = tags.title,
+            .artist = tags.artist,
+            .album = tags.album,
+            .id = trackId,
+            .date = tags.date,
+            .position = tags.trackNumber,
+            .count = tags.trackCount};
+}
+
+bool IsFileNameTemplateValid(const QString &fileNameTemplate)
+{
+    if (fileNameTemplate.trimmed().isEmpty())
+        return false;
+    if (fileNameTemplate.size() >= 2 && fileNameTemplate.at(0).isLetter() && fileNameTemplate.at(1) == u':')
+        return false;
+    const QStringList parts = fileNameTemplate.split(u'/');
+    return std::none_of(parts.cbegin(), parts.cend(), [](const QString &part) {
+        const QString trimmed = part.trimmed();
+        return trimmed.isEmpty() || trimmed == u"."_s || trimmed == u".."_s;
+    });
+}
+
+QString ExpandFileNameTemplate(const QString &fileNameTemplate, const FileNameFields &fields)
+{
+    const QString width = QString::number(std::max(fields.count, fields.position));
+    const QString position =
+        fields.position > 0 ? QString::number(fields.position).rightJustified(width.size(), u'0') : QString();
+    const std::pair<QStringView, QString> values[] = {
+        {u"%title%", fields.title}, {u"%artist%", fields.artist}, {u"%album%", fields.album},
+        {u"%id%", fields.id},       {u"%date%", fields.date},     {u"%n%", position},
+    };
+    QString expanded;
+    for (qsizetype i = 0; i < fileNameTemplate.size();) {
+        const QStringView rest = QStringView(fileNameTemplate).mid(i);
+        const auto field = std::find_if(std::begin(values), std::end(values), [&](const auto &value) {
+            return rest.startsWith(value.first, Qt::CaseInsensitive);
+        });
+        if (field == std::end(values)) {
+            expanded += fileNameTemplate.at(i++);
+            continue;
+        }
+        expanded += fieldText(field->second);
+        i += field->first.size();
+    }
+    return expanded;
 }
 
 QString MakeFileName(const DownloadListModel &downloads, const QString &title, const QString &trackId,
@@ -305,4 +417,21 @@ QString MakeFileName(const DownloadListModel &downloads, const QString &title, c
 QString FileNameFromAnswer(const QString &answer, const QString &trackId)
 {
     return numberedFileName(cleanedBase(RemoveMp3Extension(answer)), trackFallback(trackId), 0);
+}
+
+QString SubFolderOf(const QString &fileName)
+{
+    return fileName.left(fileName.lastIndexOf(u'/') + 1);
+}
+
+QString LeafNameOf(const QString &fileName)
+{
+    return fileName.mid(fileName.lastIndexOf(u'/') + 1);
+}
+
+QString DownloadFolderOf(const QString &filePath, const QString &fileName)
+{
+    const QString folder = WithTrailingDelimiter(QFileInfo(filePath).absolutePath());
+    const QString subFolder = SubFolderOf(fileName);
+    return !subFolder.isEmpty() && folder.endsWith(subFolder) ? folder.chopped(subFolder.size()) : folder;
 }

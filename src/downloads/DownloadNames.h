@@ -1,10 +1,42 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 
 class DownloadListModel;
+struct TrackTags;
+
+// What a file name template can name of a new row's track.
+struct FileNameFields
+{
+    QString title;
+    QString artist;
+    QString album;
+    QString id;
+    QString date;
+    // Its place in the playlist it came from and the playlist's count; 0
+    // outside one.
+    int position = 0;
+    int count = 0;
+};
+FileNameFields FileNameFieldsOf(const TrackTags &tags, const QString &trackId);
+
+// The template that gives every file its track's title as its name.
+inline constexpr QStringView DefaultFileNameTemplate = u"%title%";
+
+// Whether a file name template stays inside the download folder: it is not
+// empty, and no "/"-separated part of it is empty (a leading "/", "//" or a
+// trailing "/"), "." or "..", or a drive ("C:").
+bool IsFileNameTemplateValid(const QString &fileNameTemplate);
+
+// The template with %title%, %artist%, %album%, %id%, %date% and %n% (the
+// position, zero-padded to the width of the count; empty outside a
+// playlist) put in, each value cleaned first as a file name is, so that
+// no "/" of a value ever makes a folder; any other "%" stays as it is. The
+// result is not yet a file name: FileNamePicker makes one of it.
+QString ExpandFileNameTemplate(const QString &fileNameTemplate, const FileNameFields &fields);
 
 // True when a row of the list came from the track with this id (exact text).
 bool IsTrackQueued(const DownloadListModel &downloads, const QString &trackId);
@@ -39,7 +71,8 @@ QString NextFreeFileName(const DownloadListModel &downloads, const QString &file
 QString MakeFileName(const DownloadListModel &downloads, const QString &title, const QString &trackId,
                      const QString &folder);
 
-// Names for many new rows at once, as MakeFileName gives them: the folder is
+// Names for many new rows at once, as MakeFileName gives them, or by a file
+// name template whose "/" makes sub-folders of the download folder: the folder is
 // listed and the list's names are read once, when the picker is made, so
 // that adding hundreds of rows to a large folder costs one listing.
 class FileNamePicker final
@@ -56,6 +89,12 @@ public:
     // The new row's name; from then on it counts as taken, and the track as
     // queued.
     QString pick(const QString &title, const QString &trackId);
+    // The same for a template: every "/"-separated part of the expanded
+    // template is cleaned and cut as a base is, a folder part that leaves
+    // nothing is dropped, and the last part is the file's base, numbered
+    // while the whole path is taken. The result is relative to the download
+    // folder, "/"-separated. An invalid template names by the default one.
+    QString pick(const QString &fileNameTemplate, const FileNameFields &fields);
 
 private:
     struct Private;
@@ -63,6 +102,14 @@ private:
 };
 
 // The file name that the answer to the Rename prompt asks for, by the rules
-// of MakeFileName without the numbering: it always names a file directly in
-// the download folder.
+// of MakeFileName without the numbering: it names a file directly in the
+// folder of the row's name.
 QString FileNameFromAnswer(const QString &answer, const QString &trackId);
+
+// A row's name is a path relative to the download folder: the sub-folder
+// part ("" or ending in "/"), and the file's own name.
+QString SubFolderOf(const QString &fileName);
+QString LeafNameOf(const QString &fileName);
+// The download folder that a file of this row's name lies in: the path's
+// folder without the name's sub-folders, with a trailing delimiter.
+QString DownloadFolderOf(const QString &filePath, const QString &fileName);

@@ -328,7 +328,7 @@ void DownloadQueue::takeWholeBody()
 {
     const int position = activePosition();
     const QString workFile = m_downloads.row(position).workFile;
-    m_active->folder = WithTrailingDelimiter(QFileInfo(workFile).absolutePath());
+    m_active->folder = DownloadFolderOf(workFile, m_downloads.row(position).fileName);
     m_active->file.setFileName(workFile);
     m_downloads.setFailure(position, {});
     m_downloads.setState(position, DownloadState::Downloading);
@@ -480,7 +480,7 @@ bool DownloadQueue::openWorkFile(bool resumable, qint64 *resumeFrom)
         workPath = row.workFile;
         if (resumable)
             *resumeFrom = QFileInfo(workPath).size();
-        m_active->folder = WithTrailingDelimiter(QFileInfo(workPath).absolutePath());
+        m_active->folder = DownloadFolderOf(workPath, row.fileName);
     } else {
         // Another's work file under the row's name is not ours to overwrite.
         if (QFileInfo::exists(m_active->folder + row.fileName + WorkFileSuffix))
@@ -493,6 +493,12 @@ bool DownloadQueue::openWorkFile(bool resumable, qint64 *resumeFrom)
     m_downloadsActive = true;
     m_active->file.setFileName(workPath);
     QString problem;
+    // A name from a template may lie in sub-folders, made only once a
+    // transfer needs them.
+    if (const QString subFolder = QFileInfo(workPath).absolutePath(); !QDir().mkpath(subFolder)) {
+        rowFailed(tr("The folder %1 could not be created.").arg(nativePath(subFolder)), true);
+        return false;
+    }
     if (!OpenWorkFile(m_active->file, *resumeFrom > 0, &problem)) {
         rowFailed(tr("The file %1 could not be created: %2").arg(nativePath(workPath), problem), true);
         return false;
@@ -1152,7 +1158,7 @@ DownloadQueue::RenameResult DownloadQueue::rename(quint64 rowId, const QString &
         return RenameResult::NameTaken;
     const DownloadRow &row = m_downloads.row(position);
     const bool hasFile = row.state == DownloadState::Finished && QFileInfo::exists(row.finishedFile);
-    const QString folder = hasFile ? WithTrailingDelimiter(QFileInfo(row.finishedFile).absolutePath())
+    const QString folder = hasFile ? DownloadFolderOf(row.finishedFile, row.fileName)
                                    : (m_host.downloadFolder ? m_host.downloadFolder() : QString());
     // The row's own name counts as taken: confirming it unchanged is a clash.
     if (IsFileNameUsed(m_downloads, fileName) || IsFileNameTaken(m_downloads, fileName, folder))

@@ -92,6 +92,10 @@ bool WriteTaggedCopy(const QString &path, const QString &copyPath, const TrackTa
     addText(tag, "TALB", tags.album);
     addText(tag, "TCON", tags.genre);
     addText(tag, "TDRC", tags.date);
+    if (tags.trackNumber > 0)
+        addText(tag, "TRCK",
+                tags.trackCount > 0 ? u"%1/%2"_s.arg(tags.trackNumber).arg(tags.trackCount)
+                                    : QString::number(tags.trackNumber));
     if (!tags.webAddress.isEmpty()) {
         auto frame = std::make_unique<TagLib::ID3v2::UrlLinkFrame>(TagLib::ByteVector("WOAS"));
         frame->setUrl(tagText(tags.webAddress));

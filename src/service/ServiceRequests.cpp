@@ -134,6 +134,12 @@ QString UserTracksRequestAddress(const ServiceAddresses &hosts, const QString &u
         + clientId + u"&limit=200&offset="_s + QString::number(offset);
 }
 
+QString UserLikesRequestAddress(const ServiceAddresses &hosts, const QString &userId, const QString &clientId)
+{
+    return u"https://"_s + hosts.apiV2Host + u"/users/"_s + EncodeQueryValue(userId) + u"/likes?client_id="_s + clientId
+        + u"&limit=200&offset=0"_s;
+}
+
 QString NextPageRequestAddress(const ServiceAddresses &hosts, const QString &nextHref, const QString &clientId)
 {
     if (!nextHref.startsWith(u"https://"_s + hosts.apiV2Host + u'/'))
@@ -177,8 +183,10 @@ PastedWebAddress ClassifyWebAddress(const ServiceAddresses &hosts, const QString
     const QString page = segments[1].toLower();
     if (page == u"tracks"_s)
         return {PastedWebAddress::Kind::Resource, prefix + segments[0]};
-    static const QStringList profileLists = {u"likes"_s,     u"reposts"_s,   u"sets"_s,     u"albums"_s,
-                                             u"followers"_s, u"following"_s, u"comments"_s, u"popular-tracks"_s};
+    if (page == u"likes"_s)
+        return {PastedWebAddress::Kind::ProfileLikes, prefix + segments[0]};
+    static const QStringList profileLists = {u"reposts"_s,   u"sets"_s,     u"albums"_s,        u"followers"_s,
+                                             u"following"_s, u"comments"_s, u"popular-tracks"_s};
     if (profileLists.contains(page))
         return {PastedWebAddress::Kind::ProfileList, address};
     return {PastedWebAddress::Kind::Resource, address};

@@ -41,6 +41,8 @@ QString TracksByIdRequestAddress(const ServiceAddresses &hosts, const QStringLis
 // A page of a user's tracks, newest first.
 QString UserTracksRequestAddress(const ServiceAddresses &hosts, const QString &userId, const QString &clientId,
                                  int offset);
+// The first page of the tracks and playlists a user liked, newest like first.
+QString UserLikesRequestAddress(const ServiceAddresses &hosts, const QString &userId, const QString &clientId);
 // The address of a "next_href" to ask for with this client ID, or empty text
 // when it does not lead to the API host: the client ID goes nowhere else.
 QString NextPageRequestAddress(const ServiceAddresses &hosts, const QString &nextHref, const QString &clientId);
@@ -50,12 +52,14 @@ struct PastedWebAddress
 {
     enum class Kind {
         Resource, // a track, a playlist or a profile: resolved as it is
-        ProfileList, // a profile's likes, reposts, playlists and the like
+        ProfileList, // a profile's reposts, playlists and the like
+        ProfileLikes, // a profile's likes: the profile is resolved, then its likes listed
         ShareLink, // a short share link: resolved where it redirects, once
     };
     Kind kind = Kind::Resource;
     // The address to resolve, tidied and on the web host itself: a profile's
-    // track list is the profile itself. For a share link, the link to follow.
+    // track list and its likes are the profile itself. For a share link, the
+    // link to follow.
     QString resolve;
 };
 // The text is tidied first; a text that is no address of the service's is a

@@ -3,10 +3,13 @@
 #include "service/DefaultUserAgent.h"
 #include "settings/SettingsStore.h"
 
+using namespace Qt::StringLiterals;
+
 Preferences::Preferences(QObject *parent)
     : QObject(parent)
 {
     m_values.Useragent = DefaultUserAgent.toString();
+    m_values.FileNameTemplate = u"%title%"_s;
 }
 
 Preferences::~Preferences() = default;
@@ -75,6 +78,11 @@ void Preferences::setResultsLimit(int value)
     update(m_resultsLimit, value, Key::ResultsLimit);
 }
 
+void Preferences::setFileNameTemplate(const QString &value)
+{
+    update(m_values.FileNameTemplate, value, Key::FileNameTemplate);
+}
+
 void Preferences::setStored(const Settings &values)
 {
     setShowImage(values.ShowImage);
@@ -87,4 +95,5 @@ void Preferences::setStored(const Settings &values)
     setThrottleDownload(values.ThrottleDownload);
     setThrottleSpeed(values.ThrottleSpeed);
     setWriteTags(values.WriteTags);
+    setFileNameTemplate(values.FileNameTemplate);
 }

@@ -33,6 +33,7 @@ public:
         ThrottleSpeed,
         WriteTags,
         ResultsLimit,
+        FileNameTemplate,
     };
     Q_ENUM(Key)
 
@@ -66,6 +67,11 @@ public:
     // The most rows a search or a listing gives; 0 is no limit.
     int resultsLimit() const { return m_resultsLimit; }
     void setResultsLimit(int value);
+
+    // How new rows' files are named: "%title%" and the other fields, and
+    // "/" for sub-folders (see ExpandFileNameTemplate).
+    QString fileNameTemplate() const { return m_values.FileNameTemplate; }
+    void setFileNameTemplate(const QString &value);
 
     // The stored values, without the window's place, which is the window's
     // own.

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-// The sixteen stored values. SettingsStore's table names each member's key,
+// The seventeen stored values. SettingsStore's table names each member's key,
 // kind, default and place in the reading and saving order; a window-place
 // value is empty when the store gave none, and an empty one is left alone.
 // A Settings that is only constructed holds no defaults: load() fills them.
@@ -26,6 +26,7 @@ struct Settings
     bool ThrottleDownload = false;
     int ThrottleSpeed = 0;
     bool WriteTags = false;
+    QString FileNameTemplate;
 
     bool operator==(const Settings &) const = default;
 };

@@ -87,6 +87,7 @@ constexpr std::array definitions{
     SettingDefinition{u"ThrottleDownload", Flag{&Settings::ThrottleDownload, true}, 13},
     SettingDefinition{u"ThrottleSpeed", Number{&Settings::ThrottleSpeed, 2}, 14},
     SettingDefinition{u"WriteTags", Flag{&Settings::WriteTags, true}, 15},
+    SettingDefinition{u"FileNameTemplate", Text{&Settings::FileNameTemplate, u"%title%"}, 16},
 };
 
 // Indexes into the table in saving order. A saving position given twice

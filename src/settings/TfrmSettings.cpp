@@ -1,5 +1,7 @@
 #include "settings/TfrmSettings.h"
 
+#include "downloads/DownloadListModel.h"
+#include "downloads/DownloadNames.h"
 #include "pictures/Pictures.h"
 #include "format/ByteStringFormat.h"
 #include "service/DefaultUserAgent.h"
@@ -9,6 +11,7 @@
 #include "shell/TextFit.h"
 #include "ui_TfrmSettings.h"
 
+#include <QDir>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -45,6 +48,7 @@ TfrmSettings::TfrmSettings(QWidget *parent)
     // The label says what the slider's place means from the start, in the
     // user's own number format.
     tbSpeedChange();
+    connect(ui->edtFileNameTemplate, &QLineEdit::textChanged, this, &TfrmSettings::fileNameTemplateChange);
 
     ui->header->setFixedHeight(std::max(73, ui->header->minimumSizeHint().height()));
     int widestStep = 0;
@@ -72,6 +76,8 @@ void TfrmSettings::setValues(const DialogSettings &values)
     ui->cbThrottle->setChecked(values.ThrottleDownload);
     ui->tbSpeed->setValue(values.ThrottleSpeed);
     ui->cbWriteTags->setChecked(values.WriteTags);
+    ui->edtFileNameTemplate->setText(values.FileNameTemplate);
+    fileNameTemplateChange();
 }
 
 DialogSettings TfrmSettings::values() const
@@ -83,7 +89,32 @@ DialogSettings TfrmSettings::values() const
         .ThrottleDownload = ui->cbThrottle->isChecked(),
         .ThrottleSpeed = ui->tbSpeed->value(),
         .WriteTags = ui->cbWriteTags->isChecked(),
+        .FileNameTemplate = ui->edtFileNameTemplate->text(),
     };
+}
+
+void TfrmSettings::fileNameTemplateChange()
+{
+    const QString fileNameTemplate = ui->edtFileNameTemplate->text();
+    const bool valid = IsFileNameTemplateValid(fileNameTemplate);
+    ui->btnOK->setEnabled(valid);
+    if (!valid) {
+        ui->lblFileNameExample->setText(
+            tr("A file name needs a name, and its folders stay inside the download folder: no empty folder "
+               "names, \".\" or \"..\"."));
+        return;
+    }
+    // Named as a new row in an empty list and an empty folder would be.
+    const DownloadListModel none;
+    const FileNameFields example{.title = u"Night Drive"_s,
+                                 .artist = u"Aurora Lane"_s,
+                                 .album = u"Coastlines"_s,
+                                 .id = u"123456789"_s,
+                                 .date = u"2024-03-01"_s,
+                                 .position = 7,
+                                 .count = 12};
+    ui->lblFileNameExample->setText(
+        tr("Example: %1").arg(QDir::toNativeSeparators(FileNamePicker(none, {}).pick(fileNameTemplate, example))));
 }
 
 void TfrmSettings::tbSpeedChange()

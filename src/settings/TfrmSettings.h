@@ -18,6 +18,7 @@ struct DialogSettings
     bool ThrottleDownload = false;
     int ThrottleSpeed = 0;
     bool WriteTags = false;
+    QString FileNameTemplate;
 
     bool operator==(const DialogSettings &) const = default;
 };
@@ -48,6 +49,9 @@ protected:
 
 private:
     void tbSpeedChange();
+    // Shows the name that the template gives an example track, or why it
+    // cannot be used; OK takes only a template that can.
+    void fileNameTemplateChange();
 
     std::unique_ptr<Ui::TfrmSettings> ui;
 };

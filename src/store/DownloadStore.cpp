@@ -77,7 +77,13 @@ const std::vector<std::vector<QString>> &migrations()
             u"ALTER TABLE downloads ADD COLUMN announced_size INTEGER NOT NULL DEFAULT -1"_s,
             u"ALTER TABLE downloads ADD COLUMN body_whole INTEGER NOT NULL DEFAULT 0"_s,
         },
-        // 4: the bytes of an HLS work file's whole segments. A row of an
+        // 4: the row's place in the playlist or album it came from, for its
+        // track number tag.
+        {
+            u"ALTER TABLE downloads ADD COLUMN track_number INTEGER NOT NULL DEFAULT 0"_s,
+            u"ALTER TABLE downloads ADD COLUMN track_count INTEGER NOT NULL DEFAULT 0"_s,
+        },
+        // 5: the bytes of an HLS work file's whole segments. A row of an
         // older store has 0 here, and its work file counts as it is.
         {
             u"ALTER TABLE downloads ADD COLUMN segment_bytes INTEGER NOT NULL DEFAULT 0"_s,
@@ -146,6 +152,10 @@ const std::vector<RowColumn> &rowColumns()
          [](DownloadRow &r, const QVariant &v) { r.bodyWhole = v.toBool(); }},
         {u"listed_artwork_address"_s, [](const DownloadRow &r) { return QVariant(r.tags.listedArtworkAddress); },
          [](DownloadRow &r, const QVariant &v) { r.tags.listedArtworkAddress = v.toString(); }},
+        {u"track_number"_s, [](const DownloadRow &r) { return QVariant(r.tags.trackNumber); },
+         [](DownloadRow &r, const QVariant &v) { r.tags.trackNumber = v.toInt(); }},
+        {u"track_count"_s, [](const DownloadRow &r) { return QVariant(r.tags.trackCount); },
+         [](DownloadRow &r, const QVariant &v) { r.tags.trackCount = v.toInt(); }},
         {u"segment_bytes"_s, [](const DownloadRow &r) { return QVariant(r.segmentBytes); },
          [](DownloadRow &r, const QVariant &v) { r.segmentBytes = v.toLongLong(); }},
     };

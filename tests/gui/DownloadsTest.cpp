@@ -2,6 +2,7 @@
 #include "app/DownloadController.h"
 #include "app/TfrmMain.h"
 #include "downloads/DownloadListModel.h"
+#include "downloads/DownloadNames.h"
 #include "downloads/DownloadQueue.h"
 #include "downloads/ProgressBarPainter.h"
 #include "downloads/ProgressDelegate.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
@@ -41,6 +43,7 @@
 #include <QSystemTrayIcon>
 #include <QTreeView>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -409,6 +412,36 @@ private slots:
         QVERIFY(m_prompts->textsAsked.isEmpty());
     }
 
+    // A row that a template put in a sub-folder is offered its own name
+    // and stays in its sub-folder; a clash counts only there.
+    void renameKeepsTheSubFolder()
+    {
+        downloads().append(rowOf(u"Band/Album/Song.mp3"_s, DownloadState::Paused));
+        downloads().append(rowOf(u"Band/Album/Taken.mp3"_s, DownloadState::Paused));
+        downloads().append(rowOf(u"Elsewhere.mp3"_s, DownloadState::Paused));
+        const struct
+        {
+            QString answer;
+            QString name;
+            bool clashes;
+        } cases[] = {
+            {u"taken"_s, u"Band/Album/Song.mp3"_s, true},
+            {u"Elsewhere"_s, u"Band/Album/Elsewhere.mp3"_s, false},
+            {u"../../Out"_s, u"Band/Album/Out.mp3"_s, false},
+        };
+        for (const auto &c : cases) {
+            m_prompts->asked.clear();
+            m_prompts->textsAsked.clear();
+            const QString offered = LeafNameOf(downloads().row(0).fileName).chopped(4);
+            selectRows(downloadsView(), {0});
+            m_prompts->textAnswer = c.answer;
+            choose(u"Rename"_s);
+            QCOMPARE(m_prompts->textsAsked, QStringList({u"Filename: "_s + offered}));
+            QCOMPARE(downloads().row(0).fileName, c.name);
+            QCOMPARE(m_prompts->asked.size(), c.clashes ? 1 : 0);
+        }
+    }
+
     // Open File and Show in Folder use the row's own file, wherever the
     // download folder has moved since it finished.
     void openFileOpensOnlyFinishedFilesOnDisk()
@@ -708,6 +741,64 @@ private slots:
 
     // A client ID that the service refuses, and that its web app does not
     // replace, fails every row with that reason; the user is told once.
+    // A pasted album lists its tracks in order. With a template that makes
+    // a folder of each track's album, every file lies in it under its place
+    // and names, made when its transfer starts, and carries its place as
+    // its track number and the album as its album, unless the track names
+    // one of its own.
+    void anAlbumDownloadsByTheTemplateWithTrackNumbers()
+    {
+        m_window.reset();
+        m_server = std::make_unique<CatalogueServer>(CatalogueServer::Transport::Tls);
+        m_server->setWebHost(m_server->hostAndPort());
+        makeWindow(ServiceAddresses::singleHost(m_server->hostAndPort(), m_server->caFile()));
+        CataloguePlaylist album;
+        album.id = 7100;
+        album.title = u"Coast: Lines"_s;
+        album.permalink = u"band/sets/coast"_s;
+        album.setType = u"album"_s;
+        album.fullTracks = 4;
+        for (qint64 id = 501; id <= 512; ++id) {
+            CatalogueTrack track;
+            track.id = id;
+            track.title = u"Wave/%1"_s.arg(id - 500);
+            track.audioSize = 4 * 1024;
+            if (id == 503)
+                track.albumTitle = u"Own"_s;
+            m_server->addTrack(track);
+            album.trackIds << id;
+        }
+        m_server->addPlaylist(album);
+        m_window->preferences().setFileNameTemplate(u"%album%/%n% %artist% - %title%"_s);
+
+        auto *box = m_window->findChild<QComboBox *>(u"cbSearchTrack"_s);
+        box->setEditText(u"https://"_s + m_server->hostAndPort() + u"/band/sets/coast"_s);
+        run(&Commands::Search);
+        QTRY_VERIFY_WITH_TIMEOUT(box->isEnabled() && results().rowCount() == 12, Deadline);
+        resultsView()->selectAll();
+        run(&Commands::Download);
+        const auto allFinished = [this] {
+            const QStringList shown = statuses();
+            return shown.size() == 12 && std::all_of(shown.cbegin(), shown.cend(), [](const QString &s) {
+                       return s.contains(u"Finished!"_s);
+                   });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allFinished(), Deadline);
+        for (int i = 0; i < 12; ++i) {
+            const int n = i + 1;
+            const QString folder = n == 3 ? u"Own"_s : u"Coast  Lines"_s;
+            const QString name = folder + u"/%1 uploader - Wave %2.mp3"_s.arg(n, 2, 10, QLatin1Char('0')).arg(n);
+            QCOMPARE(downloads().row(i).fileName, name);
+            QCOMPARE(downloads().row(i).finishedFile, m_folder->filePath(name));
+            const FileTags read = ReadFileTags(m_folder->filePath(name));
+            QCOMPARE(read.frames.value(u"TRCK"_s), u"%1/12"_s.arg(n));
+            QCOMPARE(read.frames.value(u"TALB"_s), n == 3 ? u"Own"_s : u"Coast: Lines"_s);
+            QCOMPARE(read.audio, m_server->audioBody(500 + n));
+        }
+        QCOMPARE(QDir(m_folder->filePath(u"Coast  Lines"_s)).entryList(QDir::Files).size(), 11);
+        QVERIFY(filesInFolder().isEmpty());
+    }
+
     void aRefusedClientIdFailsTheRowsAndIsToldOnce()
     {
         // A window aimed at the local catalogue alone: the client ID is read

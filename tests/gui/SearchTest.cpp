@@ -48,6 +48,8 @@ const QString ClientId = u"search-test-client"_s;
 constexpr int Deadline = 20000;
 // Longer than the pause after which typing asks for suggestions.
 constexpr auto PastTheTypingPause = 400ms;
+// The profile's newest likes, 1 standing for the playlist.
+const QList<qint64> likedFirst{300250, 1, 300003, 1, 300100, 300050, 1};
 
 // Calls back at each paint of the widget it filters.
 class PaintWatch final : public QObject
@@ -303,6 +305,14 @@ private:
                 QDateTime(QDate(2020, 1, 1), QTime(9, 0), QTimeZone::utc()).addDays(i).toString(Qt::ISODate);
             user.trackIds << track.id;
             server.addTrack(track);
+        }
+        // Its likes, newest first: tracks, and the playlist three times.
+        for (const qint64 id : likedFirst)
+            user.likes << CatalogueUser::Like{id == 1 ? playlist.id : id, id == 1};
+        // Then the rest of its uploads, newest first, past the first page.
+        for (int i = 250; i >= 1; --i) {
+            if (!likedFirst.contains(300000 + i))
+                user.likes << CatalogueUser::Like{300000 + i, false};
         }
         server.addUser(user);
     }
@@ -665,8 +675,8 @@ private slots:
                                         << u"There is no MP3 available for this track, please try another one."_s;
         QTest::newRow("unknown address")
             << u"artist/unknown"_s << u"Could not get Details from SoundCloud. Please check if the URL is valid."_s;
-        QTest::newRow("a profile's likes")
-            << u"profileartist/likes"_s
+        QTest::newRow("a profile's reposts")
+            << u"profileartist/reposts"_s
             << u"You can only import playlists, profiles and tracks, please try another one."_s;
         QTest::newRow("a profile's playlists")
             << u"profileartist/sets/"_s
@@ -832,6 +842,33 @@ private slots:
         QVERIFY(m_prompts->asked.isEmpty());
     }
 
+    // A profile's likes list the liked tracks in the order liked, page by
+    // page; the liked playlists are counted in the status bar, never opened.
+    void aProfilesLikesListTheLikedTracks()
+    {
+        QStringList expected{u"Upload 250"_s, u"Upload 003"_s, u"Upload 100"_s, u"Upload 050"_s};
+        for (const QString &title : profileTitles(250)) {
+            if (!expected.contains(title))
+                expected << title;
+        }
+        paste(webAddress(u"profileartist/likes"_s));
+        QCOMPARE(m_window->commands().Search->text(), u"Convert URL"_s);
+        m_window->commands().Search->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
+
+        const QList<RecordedRequest> resolved = m_server->requestsTo(u"/resolve"_s);
+        QCOMPARE(resolved.size(), 1);
+        QCOMPARE(QString::fromUtf8(resolved[0].queryValue("permalink_url")), webAddress(u"profileartist"_s));
+        QCOMPARE(column(1), expected);
+        QCOMPARE(countLabel(), u"250"_s);
+        QCOMPARE(m_server->requestsTo(u"/users/80001/likes"_s).size(), 2);
+        QVERIFY(m_server->requestsTo(u"/users/80001/tracks"_s).isEmpty());
+        QVERIFY(m_server->requestsTo(u"/tracks"_s).isEmpty());
+        const QString said = messagePanel()->text();
+        QVERIFY2(said.startsWith(u"3 playlist"_s), qPrintable(said));
+        QVERIFY(m_prompts->asked.isEmpty());
+    }
+
     void aListingEndsAtTheResultsLimit_data()
     {
         QTest::addColumn<QString>("permalink");
@@ -907,6 +944,8 @@ private slots:
             << webAddress(u"profileartist"_s) << u"/users/80001/tracks"_s << 200 << 2 << false;
         QTest::newRow("playlist, in the list")
             << webAddress(u"chainartist/sets/long-chain"_s) << u"/tracks"_s << 5 << 1 << true;
+        QTest::newRow("likes, in the window")
+            << webAddress(u"profileartist/likes"_s) << u"/users/80001/likes"_s << 197 << 2 << false;
     }
     void escapeStopsARunAndKeepsItsRows()
     {

@@ -67,6 +67,8 @@ struct SettingsParts
     QSlider *tbSpeed = find<QSlider>("tbSpeed");
     QPushButton *btnOK = find<QPushButton>("btnOK");
     QPushButton *btnCancel = find<QPushButton>("btnCancel");
+    QLineEdit *edtFileNameTemplate = find<QLineEdit>("edtFileNameTemplate");
+    QLabel *lblFileNameExample = find<QLabel>("lblFileNameExample");
 };
 
 } // namespace
@@ -252,6 +254,41 @@ private slots:
         QCOMPARE(m_store->value(u"WriteTags"_s).toInt(), 0);
         ServiceContext nextStart;
         QCOMPARE(TfrmMain(nextStart, *m_prompts).ClientID(), QString());
+    }
+
+    // The file name template shows what it makes of an example track as it
+    // is typed; one that would leave the download folder cannot be taken.
+    void theFileNameTemplateShowsAnExampleAndIsKept()
+    {
+        const auto program = start();
+        runSettings(*program, [](const SettingsParts &dialog) {
+            QCOMPARE(dialog.edtFileNameTemplate->text(), u"%title%"_s);
+            QCOMPARE(dialog.lblFileNameExample->text(), u"Example: Night Drive.mp3"_s);
+            const struct
+            {
+                QString typed;
+                QString example; // empty: refused
+            } cases[] = {
+                {u"%artist%/%n% %title%"_s, u"Example: Aurora Lane/07 Night Drive.mp3"_s},
+                {u"%date% %album% %id%"_s, u"Example: 2024-03-01 Coastlines 123456789.mp3"_s},
+                {u"../%title%"_s, {}},
+                {u"%artist%//%title%"_s, {}},
+                {u""_s, {}},
+                {u"%artist% - %title%"_s, u"Example: Aurora Lane - Night Drive.mp3"_s},
+            };
+            for (const auto &c : cases) {
+                dialog.edtFileNameTemplate->setText(c.typed);
+                QCOMPARE(dialog.btnOK->isEnabled(), !c.example.isEmpty());
+                if (!c.example.isEmpty())
+                    QCOMPARE(dialog.lblFileNameExample->text(), c.example);
+                else
+                    QVERIFY(!dialog.lblFileNameExample->text().startsWith(u"Example"_s));
+            }
+            dialog.btnOK->click();
+        });
+        QCOMPARE(program->main.preferences().fileNameTemplate(), u"%artist% - %title%"_s);
+        QVERIFY(program->main.close());
+        QCOMPARE(m_store->value(u"FileNameTemplate"_s).toString(), u"%artist% - %title%"_s);
     }
 
     void okWithoutChangesAndCancelAfterChangesKeepEverything()

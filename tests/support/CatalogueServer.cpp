@@ -8,6 +8,8 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QDateTime>
+#include <QTimeZone>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -286,6 +288,7 @@ struct CatalogueServer::Private
     Reply resolve(const RecordedRequest &request);
     Reply tracksById(const RecordedRequest &request);
     Reply userTracks(const RecordedRequest &request);
+    Reply userLikes(const RecordedRequest &request);
     Reply media(const QByteArray &path);
     Reply hls(const RecordedRequest &request);
     Reply webApp(const QByteArray &path);
@@ -586,6 +589,8 @@ Reply CatalogueServer::Private::route(const RecordedRequest &request)
         return tracksById(request);
     if (path.startsWith("/users/") && path.endsWith("/tracks"))
         return userTracks(request);
+    if (path.startsWith("/users/") && path.endsWith("/likes"))
+        return userLikes(request);
     if (path.startsWith("/media/"))
         return media(path);
     if (path.startsWith("/hls/"))
@@ -895,20 +900,27 @@ Reply CatalogueServer::Private::resolve(const RecordedRequest &request)
                                          {u"monetization_model"_s, u"NOT_APPLICABLE"_s},
                                          {u"policy"_s, u"ALLOW"_s}});
         }
-        return jsonReply(QJsonObject{{u"kind"_s, u"playlist"_s},
-                                     {u"id"_s, playlist.id},
-                                     {u"title"_s, playlist.title},
-                                     {u"track_count"_s, playlist.trackIds.size()},
-                                     {u"permalink_url"_s, u"https://"_s + webHost + u'/' + playlist.permalink},
-                                     {u"tracks"_s, items}});
+        return jsonReply(
+            QJsonObject{{u"kind"_s, playlist.kind},
+                        {u"id"_s, playlist.id},
+                        {u"title"_s, playlist.title},
+                        {u"set_type"_s, playlist.setType.isEmpty() ? QJsonValue() : QJsonValue(playlist.setType)},
+                        {u"track_count"_s, playlist.trackIds.size()},
+                        {u"permalink_url"_s, u"https://"_s + webHost + u'/' + playlist.permalink},
+                        {u"tracks"_s, items}});
     }
     for (const CatalogueUser &user : std::as_const(users)) {
-        if (user.permalink == permalink)
-            return jsonReply(QJsonObject{{u"kind"_s, u"user"_s},
-                                         {u"id"_s, user.id},
-                                         {u"username"_s, user.username},
-                                         {u"track_count"_s, user.trackIds.size()},
-                                         {u"permalink_url"_s, u"https://"_s + webHost + u'/' + user.permalink}});
+        if (user.permalink != permalink)
+            continue;
+        const auto playlistLikes =
+            std::count_if(user.likes.cbegin(), user.likes.cend(), [](const auto &like) { return like.playlist; });
+        return jsonReply(QJsonObject{{u"kind"_s, u"user"_s},
+                                     {u"id"_s, user.id},
+                                     {u"username"_s, user.username},
+                                     {u"track_count"_s, user.trackIds.size()},
+                                     {u"likes_count"_s, user.likes.size() - playlistLikes},
+                                     {u"playlist_likes_count"_s, qint64(playlistLikes)},
+                                     {u"permalink_url"_s, u"https://"_s + webHost + u'/' + user.permalink}});
     }
     return notFound();
 }
@@ -970,6 +982,56 @@ Reply CatalogueServer::Private::userTracks(const RecordedRequest &request)
             + u"%1"_s.arg(offset + limit, 8, 10, QLatin1Char('0'));
         page[u"next_href"_s] = origin
             + u"/users/%1/tracks?offset=%2&limit=%3"_s.arg(userId).arg(
+                QString::fromLatin1(QUrl::toPercentEncoding(next)), QString::number(limit));
+    } else {
+        page[u"next_href"_s] = QJsonValue::Null;
+    }
+    return jsonReply(page);
+}
+
+// Likes page by a cursor of the service's own, as a profile's tracks do.
+Reply CatalogueServer::Private::userLikes(const RecordedRequest &request)
+{
+    const qint64 userId = request.path().split('/').value(2).toLongLong();
+    const qint64 limit = std::clamp<qint64>(request.queryValue("limit").toLongLong(), 1, 200);
+    const QByteArray cursor = request.queryValue("offset");
+    const qint64 offset = std::max<qint64>(0, cursor.mid(cursor.lastIndexOf(',') + 1).toLongLong());
+    QJsonArray collection;
+    qint64 count = 0;
+    {
+        const std::lock_guard lock(mutex);
+        const auto user = std::find_if(users.cbegin(), users.cend(), [&](const auto &u) { return u.id == userId; });
+        if (user == users.cend())
+            return notFound();
+        count = user->likes.size();
+        for (qint64 i = offset; i < std::min<qint64>(count, offset + limit); ++i) {
+            const CatalogueUser::Like &like = user->likes[i];
+            const QString likedAt =
+                QDateTime(QDate(2025, 1, 1), QTime(12, 0), QTimeZone::utc()).addSecs(-60 * i).toString(Qt::ISODate);
+            QJsonObject item{{u"created_at"_s, likedAt}, {u"kind"_s, u"like"_s}};
+            if (like.playlist) {
+                const auto playlist =
+                    std::find_if(playlists.cbegin(), playlists.cend(), [&](const auto &p) { return p.id == like.id; });
+                item[u"playlist"_s] =
+                    QJsonObject{{u"kind"_s, u"playlist"_s},
+                                {u"id"_s, like.id},
+                                {u"title"_s, playlist == playlists.cend() ? QString() : playlist->title},
+                                {u"track_count"_s, playlist == playlists.cend() ? 0 : playlist->trackIds.size()}};
+            } else {
+                const auto track =
+                    std::find_if(tracks.cbegin(), tracks.cend(), [&](const auto &t) { return t.id == like.id; });
+                if (track == tracks.cend())
+                    continue;
+                item[u"track"_s] = trackJson(*track);
+            }
+            collection.append(item);
+        }
+    }
+    QJsonObject page{{u"collection"_s, collection}};
+    if (offset + limit < count) {
+        const QString next = u"%1,user-track-likes,%2"_s.arg(userId).arg(offset + limit, 8, 10, QLatin1Char('0'));
+        page[u"next_href"_s] = origin
+            + u"/users/%1/likes?offset=%2&limit=%3"_s.arg(userId).arg(
                 QString::fromLatin1(QUrl::toPercentEncoding(next)), QString::number(limit));
     } else {
         page[u"next_href"_s] = QJsonValue::Null;

@@ -62,6 +62,10 @@ struct CataloguePlaylist
     QString permalink; // "artist/sets/name"
     QList<qint64> trackIds; // in playlist order
     int fullTracks = 5;
+    // "album", "ep" and the like; null when empty. kind "album" is how an
+    // album may answer a resolve.
+    QString setType;
+    QString kind = QStringLiteral("playlist");
 };
 
 // A profile of the local catalogue: its track list comes newest first (by
@@ -72,6 +76,14 @@ struct CatalogueUser
     QString username;
     QString permalink; // "artist"
     QList<qint64> trackIds;
+    // What the user liked, newest like first: tracks, and playlists (by a
+    // CataloguePlaylist's id) where playlist is set.
+    struct Like
+    {
+        qint64 id = 0;
+        bool playlist = false;
+    };
+    QList<Like> likes;
 };
 
 // A request as the server received it.
@@ -119,6 +131,9 @@ enum class Fault {
 //                                                 ids, in the order of their ids
 //   /users/<id>/tracks?client_id=&limit=&offset=  a page of a user's tracks, newest
 //                                                 first; next_href names the next
+//   /users/<id>/likes?client_id=&limit=&offset=   a page of a user's likes, newest
+//                                                 first, each a track or a playlist;
+//                                                 next_href names the next
 //   /media/<id>/stream/progressive (and /hls)     {"url": the stream address}
 //   /audio/<id>.mp3                               the track's MP3 bytes
 //   /media/<id>/stream/hls                        {"url": the playlist's address}

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QTimeZone>
 #include <QFile>
 #include <QFileInfo>
@@ -161,6 +162,10 @@ void serve(CatalogueServer &server, int count)
     for (int i = count - 1; i >= 0; --i) {
         playlist.trackIds << FirstId + i;
         user.trackIds << FirstId + i;
+        // Its likes: every track, newest first, with the playlist among them.
+        user.likes << CatalogueUser::Like{FirstId + i, false};
+        if (i == count - 2)
+            user.likes << CatalogueUser::Like{playlist.id, true};
     }
     server.addPlaylist(playlist);
     server.addUser(user);
@@ -182,8 +187,9 @@ QByteArray audioAfterTag(const QByteArray &file)
 // Compares the folder with the catalogue: every good track's file must hold
 // its exact bytes after its tag, no failing track may have a file under a final name, and
 // no work file may be left. A track's file may carry a number after its title
-// when the folder held that name already; a good track's name holding other
-// bytes is the user's own file and is only listed.
+// when the folder held that name already, and, named by a file name template,
+// other fields before its title and sub-folders; a good track's name holding
+// other bytes is the user's own file and is only listed.
 int check(const QString &folder, int count)
 {
     QTextStream out(stdout);
@@ -191,14 +197,17 @@ int check(const QString &folder, int count)
     for (int i = 0; i < count; ++i)
         source.addTrack(trackOf(i));
     const QDir dir(folder);
+    QStringList names;
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        names << dir.relativeFilePath(it.next());
     int problems = 0;
     int whole = 0;
     for (int i = 0; i < count; ++i) {
         const QString title = titleOf(i);
-        const QRegularExpression ownName(u"^%1\\d*\\.mp3$"_s.arg(QRegularExpression::escape(title)));
+        const QRegularExpression ownName(u"(^|[/ ])%1\\d*\\.mp3$"_s.arg(QRegularExpression::escape(title)));
         const QByteArray expected = source.audioBody(FirstId + i);
         bool found = false;
-        for (const QString &name : dir.entryList({title + u"*.mp3"_s}, QDir::Files)) {
+        for (const QString &name : std::as_const(names)) {
             if (!ownName.match(name).hasMatch())
                 continue;
             QFile file(dir.filePath(name));
@@ -217,7 +226,9 @@ int check(const QString &folder, int count)
         else if (kindOf(i).good)
             out << "missing  " << title << ".mp3\n";
     }
-    for (const QString &work : dir.entryList({u"*.part"_s}, QDir::Files)) {
+    for (const QString &work : std::as_const(names)) {
+        if (!work.endsWith(u".part"_s))
+            continue;
         out << "WORK FILE LEFT  " << work << '\n';
         ++problems;
     }
@@ -261,7 +272,7 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     out << "Serving " << count << " tracks (search for \"local\") at " << server.origin() << ", CA in " << caFile
         << "; all of them as the playlist " << server.origin() << "/local/sets/all and the profile " << server.origin()
-        << "/local\n";
+        << "/local, whose likes are " << server.origin() << "/local/likes\n";
     for (int i = 0; i < count; ++i)
         out << "  " << FirstId + i << "  " << titleOf(i) << (kindOf(i).good ? "" : "  (fails)") << '\n';
     out.flush();

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -105,6 +106,29 @@ QStringList profileTitles(int count)
     return titles;
 }
 
+// The profile's likes, newest first: its uploads from the newest, with
+// the playlist liked three times among them and a blocked track.
+QList<CatalogueUser::Like> likedOrder()
+{
+    QList<CatalogueUser::Like> likes;
+    for (int i = 250; i >= 1; --i)
+        likes << CatalogueUser::Like{300000 + i, false};
+    for (const int at : {3, 120, 230})
+        likes.insert(at, CatalogueUser::Like{70001, true});
+    likes.insert(5, CatalogueUser::Like{pageId(420), false});
+    return likes;
+}
+// The titles of its liked tracks with a row, among its first count likes.
+QStringList likedTitles(int count = 254)
+{
+    QStringList titles;
+    for (const CatalogueUser::Like &like : likedOrder().mid(0, count)) {
+        if (!like.playlist && like.id > 300000)
+            titles << u"Upload %1"_s.arg(like.id - 300000, 3, 10, QLatin1Char('0'));
+    }
+    return titles;
+}
+
 void addCatalogue(CatalogueServer &server)
 {
     for (int i = 1; i <= PageTracks; ++i) {
@@ -149,6 +173,7 @@ void addCatalogue(CatalogueServer &server)
         user.trackIds << track.id;
         server.addTrack(track);
     }
+    user.likes = likedOrder();
     server.addUser(user);
 }
 
@@ -167,10 +192,11 @@ protected:
         quick.scale = 0.001;
         context.setRetryPolicy(quick);
         QObject::connect(&listing, &TrackListing::listingStarted, [this](TrackListing::Kind kind) { started << kind; });
-        QObject::connect(&listing, &TrackListing::tracksArrived, [this](const QList<Track> &tracks) {
+        QObject::connect(&listing, &TrackListing::tracksArrived, [this](const QList<Track> &arrived) {
             ++batches;
-            for (const Track &track : tracks)
+            for (const Track &track : arrived)
                 titles << track.title;
+            tracks << arrived;
         });
         QObject::connect(&listing, &TrackListing::progress, [this](int done, int maximum) {
             progress = {done, maximum};
@@ -200,7 +226,9 @@ protected:
     }
     void start(const QString &searchOrPermalink)
     {
-        if (searchOrPermalink.contains(u'/') || searchOrPermalink == u"profileartist"_s)
+        if (searchOrPermalink.endsWith(u"/likes"_s))
+            listing.resolveLikes(webAddress(searchOrPermalink.chopped(6)));
+        else if (searchOrPermalink.contains(u'/') || searchOrPermalink == u"profileartist"_s)
             listing.resolve(webAddress(searchOrPermalink));
         else
             listing.search(searchOrPermalink);
@@ -228,6 +256,7 @@ protected:
     QList<TrackListing::Kind> started;
     int batches = 0;
     QStringList titles;
+    QList<Track> tracks;
     std::pair<int, int> progress;
     int ends = 0;
     std::optional<LeftOut> finished;
@@ -271,6 +300,11 @@ TEST_F(TrackListingTest, APlaylistListsItsTracksInOrderByBatches)
         bare << QByteArray::number(id);
     EXPECT_EQ(asked, bare);
     EXPECT_EQ(server.requestsTo(u"/tracks"_s).size(), 3);
+    // Each keeps its place in the playlist across the batches, gaps and all.
+    for (const Track &track : std::as_const(tracks)) {
+        EXPECT_EQ(track.setPosition, playlistOrder().indexOf(track.id.toLongLong()) + 1) << track.title.toStdString();
+        EXPECT_EQ(track.setSize, 130);
+    }
     EXPECT_EQ(progress, std::pair(130, 130));
     ASSERT_TRUE(finished);
     EXPECT_EQ(finished->unavailable, 2);
@@ -294,6 +328,84 @@ TEST_F(TrackListingTest, AProfileFollowsTheNextPageTheServiceNames)
     EXPECT_EQ(finished->total(), 0);
 }
 
+// A playlist's tracks know their place in it, and an album's its title.
+TEST_F(TrackListingTest, PlaylistTracksCarryTheirPlaceAndAlbum)
+{
+    const struct
+    {
+        const char *kind;
+        const char *setType;
+        bool album;
+    } cases[] = {{"playlist", "", false}, {"playlist", "album", true}, {"album", "", true}, {"playlist", "ep", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.setType);
+        SCOPED_TRACE(c.kind);
+        CataloguePlaylist set;
+        set.id = 71000;
+        set.title = u"A Set"_s;
+        set.permalink = u"setartist/sets/%1-%2"_s.arg(QString::fromUtf8(c.kind), QString::fromUtf8(c.setType));
+        // Whole tracks, then bare ids, with one the service no longer has.
+        set.trackIds = {200001, 200002, 299999, 200003, 200004, 200005, 200006, 200007};
+        set.kind = QString::fromUtf8(c.kind);
+        set.setType = QString::fromUtf8(c.setType);
+        server.addPlaylist(set);
+        tracks.clear();
+        ends = 0;
+        run(set.permalink);
+        ASSERT_EQ(tracks.size(), 7);
+        for (const Track &track : std::as_const(tracks)) {
+            SCOPED_TRACE(track.title.toStdString());
+            EXPECT_EQ(track.setPosition, set.trackIds.indexOf(track.id.toLongLong()) + 1);
+            EXPECT_EQ(track.setSize, 8);
+            EXPECT_EQ(track.setAlbum, c.album ? set.title : QString());
+        }
+    }
+    // Search results belong to no set.
+    tracks.clear();
+    ends = 0;
+    run(u"pagegenre"_s);
+    EXPECT_TRUE(std::all_of(tracks.cbegin(), tracks.cend(), [](const Track &t) { return t.setPosition == 0; }));
+}
+
+// A profile's likes: its pages by the service's cursor, the liked tracks
+// as rows in the order liked, the liked playlists counted and never opened.
+// A 429 on the way is waited out as for every listing.
+TEST_F(TrackListingTest, LikesListTheLikedTracksAndCountThePlaylists)
+{
+    server.setStatus(u"/users/80001/likes"_s, 429, 1);
+    run(u"profileartist/likes"_s);
+    EXPECT_EQ(started, QList{TrackListing::Kind::Likes});
+    EXPECT_EQ(titles, likedTitles());
+    const QByteArrayList offsets = sent(u"/users/80001/likes"_s, "offset");
+    ASSERT_EQ(offsets.size(), 3);
+    EXPECT_EQ(offsets[0], "0");
+    EXPECT_EQ(offsets[1], "0");
+    EXPECT_TRUE(offsets[2].contains(",user-track-likes,")) << offsets[2].toStdString();
+    EXPECT_EQ(sent(u"/users/80001/likes"_s, "client_id"), QByteArrayList(3, ClientId.toUtf8()));
+    EXPECT_TRUE(server.requestsTo(u"/users/80001/tracks"_s).isEmpty());
+    EXPECT_TRUE(server.requestsTo(u"/tracks"_s).isEmpty());
+    EXPECT_EQ(progress, std::pair(254, 254));
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->playlists, 3);
+    EXPECT_EQ(finished->offered(TrackOffer::Blocked), 1);
+    EXPECT_EQ(finished->total(), 1);
+    EXPECT_TRUE(std::all_of(tracks.cbegin(), tracks.cend(), [](const Track &t) { return t.setPosition == 0; }));
+}
+
+// A next page that the service names on another host would take the client
+// ID there: the run ends with what it has.
+TEST_F(TrackListingTest, LikesFollowNoNextPageOffTheApiHost)
+{
+    const QByteArray page = R"({"collection":[{"kind":"like","playlist":{"kind":"playlist","id":1}}],)"
+                            R"("next_href":"https://elsewhere.example/users/80001/likes?offset=9"})";
+    server.setReply(u"/users/80001/likes"_s, {200, "application/json", page, {}});
+    run(u"profileartist/likes"_s);
+    EXPECT_EQ(server.requestsTo(u"/users/80001/likes"_s).size(), 1);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->playlists, 1);
+    EXPECT_TRUE(titles.isEmpty());
+}
+
 TEST_F(TrackListingTest, ARunEndsAtTheResultsLimit)
 {
     const struct
@@ -309,6 +421,8 @@ TEST_F(TrackListingTest, ARunEndsAtTheResultsLimit)
         {"pagegenre", 300, pageTitles(1, 303), "/search/tracks", 2},
         {"chainartist/sets/long-chain", 50, playlistTitles().mid(0, 50), "/tracks", 1},
         {"profileartist", 50, profileTitles(50), "/users/80001/tracks", 1},
+        {"profileartist/likes", 50, likedTitles().mid(0, 50), "/users/80001/likes", 1},
+        {"profileartist/likes", 198, likedTitles().mid(0, 198), "/users/80001/likes", 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.limit);
@@ -342,6 +456,8 @@ TEST_F(TrackListingTest, AFailedAnswerEndsTheRunWithTheRowsListed)
         {"pagegenre", "/search/tracks", true, {500, "application/json", "{}", {}}, {}},
         {"pagegenre", "/search/tracks", true, {200, "text/html", "<html>busy</html>", {}}, {}},
         {"profileartist", "/users/80001/tracks", false, {503, "application/json", "{}", {}}, profileTitles(200)},
+        {"profileartist/likes", "/users/80001/likes", false, {500, "application/json", "{}", {}}, likedTitles(200)},
+        {"profileartist/likes", "/users/80001/likes", true, {404, "application/json", "{}", {}}, {}},
         {"chainartist/sets/long-chain",
          "/tracks",
          true,

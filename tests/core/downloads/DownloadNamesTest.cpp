@@ -327,3 +327,141 @@ TEST(DownloadNamesTest, TrackIdsCompareExactlyFileNamesWithoutCase)
 }
 
 } // namespace
+
+namespace {
+
+FileNameFields nightDrive()
+{
+    return {.title = u"Night/Day"_s,
+            .artist = u"Aurora: Lane"_s,
+            .album = u"Coast"_s,
+            .id = u"42"_s,
+            .date = u"2024-03-01"_s,
+            .position = 7,
+            .count = 125};
+}
+
+} // namespace
+
+TEST(DownloadNamesTest, TemplatesThatStayInsideTheFolder)
+{
+    const struct
+    {
+        QString fileNameTemplate;
+        bool valid;
+    } cases[] = {
+        {u"%title%"_s, true},
+        {u"%artist% - %title%"_s, true},
+        {u"%artist%/%album%/%n% %title%"_s, true},
+        {u"100% %title%"_s, true},
+        {u""_s, false},
+        {u"  "_s, false},
+        {u"/%title%"_s, false},
+        {u"%title%/"_s, false},
+        {u"%artist%//%title%"_s, false},
+        {u"%artist%/ /%title%"_s, false},
+        {u"../%title%"_s, false},
+        {u"%artist%/../../%title%"_s, false},
+        {u"./%title%"_s, false},
+        {u"C:/%title%"_s, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsFileNameTemplateValid(c.fileNameTemplate), c.valid) << c.fileNameTemplate.toStdString();
+}
+
+// Each case is named in a folder of its own that holds "Night Day.mp3" and
+// "Coast/Night Day.mp3", against a list with "Coast/Other.mp3".
+TEST(DownloadNamesTest, NamesFromTemplates)
+{
+    const FileNameFields track = nightDrive();
+    FileNameFields single = track;
+    single.position = single.count = 0;
+    FileNameFields noAlbum = track;
+    noAlbum.album.clear();
+    FileNameFields escaping = track;
+    escaping.album = u"../.."_s;
+    escaping.artist = u"/etc"_s;
+    FileNameFields empty;
+    empty.id = u"42"_s;
+    FileNameFields other = track;
+    other.title = u"other"_s;
+    FileNameFields shortList = track;
+    shortList.count = 9;
+    FileNameFields longTitle = track;
+    longTitle.title = QString(150, u'é');
+    const struct
+    {
+        const char *what;
+        QString fileNameTemplate;
+        FileNameFields fields;
+        QString expected;
+    } cases[] = {
+        {"today's names", u"%title%"_s, track, u"Night Day1.mp3"_s},
+        {"each field", u"%artist% - %title% (%id%, %date%) %n%"_s, track,
+         u"Aurora  Lane - Night Day (42, 2024-03-01) 007.mp3"_s},
+        {"fields in any case", u"%ARTIST% - %Title%"_s, track, u"Aurora  Lane - Night Day.mp3"_s},
+        {"position as wide as the count", u"%n%"_s, shortList, u"7.mp3"_s},
+        {"no position outside a playlist", u"%n% %title%"_s, single, u"Night Day1.mp3"_s},
+        {"a lone % stays", u"100% %title"_s, track, u"100% %title.mp3"_s},
+        {"a sub-folder, clash inside it", u"%album%/%title%"_s, track, u"Coast/Night Day1.mp3"_s},
+        {"a clash with the list in a sub-folder", u"%album%/%title%"_s, other, u"Coast/other1.mp3"_s},
+        {"a new sub-folder", u"%artist%/%album%/%n% - %title%"_s, track, u"Aurora  Lane/Coast/007 - Night Day.mp3"_s},
+        {"an empty folder field leaves no level", u"%album%/%title%"_s, noAlbum, u"Night Day1.mp3"_s},
+        {"a field never climbs out", u"%artist%/%album%/%title%"_s, escaping, u"etc/Night Day.mp3"_s},
+        {"nothing left", u"%album%/%n%"_s, empty, u"Track 42.mp3"_s},
+        {"an invalid template names by the title", u"../%artist%"_s, track, u"Night Day1.mp3"_s},
+        {"over-long", u"%title% %title%"_s, longTitle, QString(100, u'é') + u".mp3"_s},
+        {"over-long folder", u"%title%/%id%"_s, longTitle, QString(100, u'é') + u"/42.mp3"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        ASSERT_TRUE(QDir(folder.path()).mkdir(u"Coast"_s));
+        createFile(folder.path(), u"Night Day.mp3"_s);
+        createFile(folder.path(), u"Coast/Night Day.mp3"_s);
+        DownloadListModel downloads;
+        addRow(downloads, u"Coast/Other.mp3"_s, u"9"_s);
+        FileNamePicker picker(downloads, folder.path());
+        const QString name = picker.pick(c.fileNameTemplate, c.fields);
+        EXPECT_EQ(name, c.expected);
+        EXPECT_LE(utf8Bytes(LeafNameOf(name)), 204);
+        // The name counts as taken from then on.
+        EXPECT_NE(picker.pick(c.fileNameTemplate, c.fields), name);
+    }
+}
+
+// The default template names exactly as the title alone does.
+TEST(DownloadNamesTest, TheDefaultTemplateNamesAsBefore)
+{
+    QTemporaryDir folder;
+    createFile(folder.path(), u"Song.mp3"_s);
+    DownloadListModel downloads;
+    FileNamePicker byTitle(downloads, folder.path());
+    FileNamePicker byTemplate(downloads, folder.path());
+    for (const QString &title : {u"Song"_s, u"Song"_s, u"a\"b*c?d\\e|f"_s, u"  .hidden.mp3 "_s, u"CON"_s, u""_s,
+                                 u"\u202Egnp.exe"_s, QString(300, u'x')}) {
+        FileNameFields fields;
+        fields.title = title;
+        fields.id = u"5"_s;
+        EXPECT_EQ(byTemplate.pick(DefaultFileNameTemplate.toString(), fields), byTitle.pick(title, u"5"_s))
+            << title.toStdString();
+    }
+}
+
+TEST(DownloadNamesTest, NamesInSubFolders)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(u"A/B"_s));
+    createFile(folder.path(), u"A/B/x.mp3"_s);
+    createFile(folder.path(), u"A/B/x1.mp3.part"_s);
+    DownloadListModel downloads;
+    EXPECT_EQ(NextFreeFileName(downloads, u"A/B/x.mp3"_s, folder.path()), u"A/B/x2.mp3"_s);
+    EXPECT_EQ(NextFreeFileName(downloads, u"A/x.mp3"_s, folder.path()), u"A/x.mp3"_s);
+    EXPECT_TRUE(IsFileNameTaken(downloads, u"A/B/X.mp3"_s, folder.path()));
+    EXPECT_TRUE(IsFileNameTaken(downloads, u"A/B/x1.mp3"_s, folder.path()));
+    EXPECT_EQ(SubFolderOf(u"A/B/x.mp3"_s), u"A/B/"_s);
+    EXPECT_EQ(LeafNameOf(u"A/B/x.mp3"_s), u"x.mp3"_s);
+    EXPECT_EQ(SubFolderOf(u"x.mp3"_s), QString());
+    EXPECT_EQ(DownloadFolderOf(u"/music/A/B/x.mp3"_s, u"A/B/x.mp3"_s), u"/music/"_s);
+    EXPECT_EQ(DownloadFolderOf(u"/music/x.mp3"_s, u"x.mp3"_s), u"/music/"_s);
+}

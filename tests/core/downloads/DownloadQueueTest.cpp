@@ -414,6 +414,44 @@ TEST_F(DownloadQueueTest, PausedRowResumesWithARangeRequestOrStartsOver)
     }
 }
 
+// A name in sub-folders of the download folder: they are made when the
+// transfer starts, a pause keeps the work file there and the resume goes on
+// with it, and a rename moves the finished file within its sub-folder.
+TEST_F(DownloadQueueTest, RowInASubFolderIsFetchedResumedAndRenamedThere)
+{
+    const qint64 size = 512 * 1024;
+    const quint64 id = addRow(1, DownloadState::Waiting, size);
+    downloads.setFileName(downloads.positionOf(id), u"Artist/Album/1.mp3"_s);
+    EXPECT_FALSE(QFileInfo::exists(path(u"Artist"_s)));
+    server.setPace(audioPath(1), size / 2);
+    passUntilTransferring(id);
+    ASSERT_TRUE(WaitUntil([&] { return row(id).progress >= 10; }, 30s));
+    queue->pause(id);
+    finishPass();
+    EXPECT_EQ(row(id).workFile, path(u"Artist/Album/1.mp3.part"_s));
+    const qint64 kept = QFileInfo(row(id).workFile).size();
+    ASSERT_GT(kept, 0);
+
+    server.clearMisbehaviour();
+    queue->start(id);
+    runPass();
+    ASSERT_EQ(state(id), DownloadState::Finished) << row(id).failure.toStdString();
+    EXPECT_EQ(row(id).finishedFile, path(u"Artist/Album/1.mp3"_s));
+    EXPECT_EQ(file(u"Artist/Album/1.mp3"_s), server.audioBody(1));
+    EXPECT_EQ(server.requestsTo(audioPath(1)).last().header("Range"), "bytes=" + QByteArray::number(kept) + '-');
+    EXPECT_TRUE(filesInFolder().isEmpty());
+    EXPECT_EQ(QDir(path(u"Artist/Album"_s)).entryList(QDir::Files), QStringList{u"1.mp3"_s});
+
+    // Taken in its own sub-folder, not by a name of the same leaf elsewhere.
+    QFile(path(u"Artist/Album/Mine.mp3"_s)).open(QIODevice::WriteOnly);
+    QFile(path(u"Free.mp3"_s)).open(QIODevice::WriteOnly);
+    EXPECT_EQ(queue->rename(id, u"Artist/Album/mine.mp3"_s), DownloadQueue::RenameResult::NameTaken);
+    EXPECT_EQ(queue->rename(id, u"Artist/Album/Free.mp3"_s), DownloadQueue::RenameResult::Renamed);
+    EXPECT_EQ(row(id).finishedFile, path(u"Artist/Album/Free.mp3"_s));
+    EXPECT_EQ(file(u"Artist/Album/Free.mp3"_s), server.audioBody(1));
+    EXPECT_FALSE(QFileInfo::exists(path(u"Artist/Album/1.mp3"_s)));
+}
+
 // An HLS stream's segments are appended in order into the one file; a segment
 // whose signed address has expired makes the row ask for a new stream
 // address and go on at that segment. The size is the playlist's when it

@@ -123,7 +123,8 @@ TEST(RequestAddressTest, PastedAddressesOfTheWebHost)
         {web + u"artist/tracks/?x=1#top"_s, Kind::Resource, web + u"artist"_s},
         {u"http://"_s + hosts.webHost + u"/artist/tracks"_s, Kind::Resource,
          u"http://"_s + hosts.webHost + u"/artist"_s},
-        {web + u"artist/likes"_s, Kind::ProfileList, web + u"artist/likes"_s},
+        {web + u"artist/likes"_s, Kind::ProfileLikes, web + u"artist"_s},
+        {web + u"artist/Likes/?x=1"_s, Kind::ProfileLikes, web + u"artist"_s},
         {web + u"artist/reposts"_s, Kind::ProfileList, web + u"artist/reposts"_s},
         {web + u"artist/albums"_s, Kind::ProfileList, web + u"artist/albums"_s},
         {web + u"artist/sets"_s, Kind::ProfileList, web + u"artist/sets"_s},
@@ -133,11 +134,11 @@ TEST(RequestAddressTest, PastedAddressesOfTheWebHost)
         {u"  "_s + web + u"artist/my-track\r\n"_s, Kind::Resource, web + u"artist/my-track"_s},
         {u"\t"_s + web + u"artist/my-track#t=1:23 "_s, Kind::Resource, web + u"artist/my-track"_s},
         {web + u"artist/my-track?in=a/sets/b#t=1:23"_s, Kind::Resource, web + u"artist/my-track?in=a/sets/b"_s},
-        {web + u"artist/likes#top"_s, Kind::ProfileList, web + u"artist/likes"_s},
+        {web + u"artist/likes#top"_s, Kind::ProfileLikes, web + u"artist"_s},
         // The web host's other forms resolve as the web host's own.
         {u"https://www."_s + hosts.webHost + u"/artist/my-track"_s, Kind::Resource, web + u"artist/my-track"_s},
         {u"https://m."_s + hosts.webHost + u"/artist/tracks"_s, Kind::Resource, web + u"artist"_s},
-        {u"https://m."_s + hosts.webHost + u"/artist/likes"_s, Kind::ProfileList, web + u"artist/likes"_s},
+        {u"https://m."_s + hosts.webHost + u"/artist/likes"_s, Kind::ProfileLikes, web + u"artist"_s},
         {u"http://www."_s + hosts.webHost + u"/artist/my-track"_s, Kind::Resource,
          u"http://"_s + hosts.webHost + u"/artist/my-track"_s},
         // A short share link is followed first; its fragment goes all the same.

@@ -71,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
         SetterCase{"WriteTags", Key::WriteTags, [](Preferences &p) { p.setWriteTags(true); },
                    [](const Preferences &p) { return p.writeTags(); }},
         SetterCase{"ResultsLimit", Key::ResultsLimit, [](Preferences &p) { p.setResultsLimit(200); },
-                   [](const Preferences &p) { return p.resultsLimit() == 200; }}),
+                   [](const Preferences &p) { return p.resultsLimit() == 200; }},
+        SetterCase{"FileNameTemplate", Key::FileNameTemplate,
+                   [](Preferences &p) { p.setFileNameTemplate(u"%artist% - %title%"_s); },
+                   [](const Preferences &p) { return p.fileNameTemplate() == u"%artist% - %title%"_s; }}),
     [](const testing::TestParamInfo<SetterCase> &info) { return std::string(info.param.name); });
 
 // Steps beyond the table are its ends: asking for 9 after 6 is no change.

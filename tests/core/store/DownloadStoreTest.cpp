@@ -158,6 +158,8 @@ TEST_F(DownloadStoreTest, StoreOfTheFirstVersionIsUpgradedAndItsFinishedRowsAreA
     EXPECT_EQ(rows[1].row.announcedSize, -1);
     EXPECT_TRUE(rows[1].row.validator.isEmpty());
     EXPECT_FALSE(rows[1].row.bodyWhole);
+    EXPECT_EQ(rows[0].row.tags.trackNumber, 0);
+    EXPECT_EQ(rows[0].row.tags.trackCount, 0);
 
     EXPECT_TRUE(store.contains(u"501"_s));
     EXPECT_EQ(store.archivedFileName(u"501"_s), u"Done.mp3"_s);
