@@ -28,11 +28,13 @@ for group in "$@"; do
         # freedesktop validators for the tests of what a desktop installs; a
         # sound server with a null sink, its recorder, and the tools that make
         # the tones for the listening tests, and a session bus of their own for
-        # the player's MPRIS object. The static checks come from the newest
-        # clang-tidy Debian 12 carries: it skips the system headers that older
-        # ones walk for every file, which halves their time.
+        # the player's MPRIS object; a virtual X server and a window manager
+        # that draws frames, for the window's place on a screen. The static
+        # checks come from the newest clang-tidy Debian 12 carries: it skips the
+        # system headers that older ones walk for every file, which halves their
+        # time.
         --test) packages+=(clang libclang-rt-14-dev clang-format clang-tidy-22 qt6-svg-dev appstream desktop-file-utils
-                           pulseaudio pulseaudio-utils sox lame dbus-daemon) ;;
+                           pulseaudio pulseaudio-utils sox lame dbus-daemon xvfb openbox) ;;
         # The Debian package: dpkg-shlibdeps finds its dependencies, file
         # tells it which files are programs.
         --package) packages+=(dpkg-dev file) ;;

@@ -99,6 +99,10 @@
         <source>Download Again</source>
         <translation>Erneut herunterladen</translation>
     </message>
+    <message>
+        <source>Open Download Folder</source>
+        <translation>Download-Ordner öffnen</translation>
+    </message>
 </context>
 <context>
     <name>DownloadController</name>
@@ -299,6 +303,51 @@
     </message>
 </context>
 <context>
+    <name>FormatDurationString</name>
+    <message numerus="yes">
+        <source>%nyears</source>
+        <translation>
+            <numerusform>%n Jahr</numerusform>
+            <numerusform>%n Jahre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%nmonths</source>
+        <translation>
+            <numerusform>%n Monat</numerusform>
+            <numerusform>%n Monate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%ndays</source>
+        <translation>
+            <numerusform>%n Tag</numerusform>
+            <numerusform>%n Tage</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%nh</source>
+        <translation>
+            <numerusform>%n Std.</numerusform>
+            <numerusform>%n Std.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%nm</source>
+        <translation>
+            <numerusform>%n Min.</numerusform>
+            <numerusform>%n Min.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%ns</source>
+        <translation>
+            <numerusform>%n s</numerusform>
+            <numerusform>%n s</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>HlsPlaylist</name>
     <message>
         <source>The stream is not an HLS playlist.</source>
@@ -458,6 +507,46 @@
         <source>&amp;Notify on finished download</source>
         <translation>Bei abgeschlossenem Download be&amp;nachrichtigen</translation>
     </message>
+    <message>
+        <source>Search</source>
+        <translation>Suche</translation>
+    </message>
+    <message>
+        <source>Words to search for, or the address of a track, a playlist or a profile</source>
+        <translation>Suchbegriffe oder die Adresse eines Titels, einer Playlist oder eines Profils</translation>
+    </message>
+    <message>
+        <source>Search results</source>
+        <translation>Suchergebnisse</translation>
+    </message>
+    <message>
+        <source>The tracks the last search found</source>
+        <translation>Die Titel, die die letzte Suche gefunden hat</translation>
+    </message>
+    <message>
+        <source>Artwork</source>
+        <translation>Cover</translation>
+    </message>
+    <message>
+        <source>The artwork of the selected track</source>
+        <translation>Das Cover des ausgewählten Titels</translation>
+    </message>
+    <message>
+        <source>Download folder</source>
+        <translation>Download-Ordner</translation>
+    </message>
+    <message>
+        <source>The folder the tracks are saved in</source>
+        <translation>Der Ordner, in dem die Titel gespeichert werden</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation>Downloads</translation>
+    </message>
+    <message>
+        <source>The tracks being saved, with their status and progress</source>
+        <translation>Die Titel, die gespeichert werden, mit Status und Fortschritt</translation>
+    </message>
 </context>
 <context>
     <name>SearchController</name>
@@ -598,6 +687,25 @@
     </message>
 </context>
 <context>
+    <name>StatusBar</name>
+    <message>
+        <source>Search progress</source>
+        <translation>Suchfortschritt</translation>
+    </message>
+    <message>
+        <source>Download speed</source>
+        <translation>Download-Geschwindigkeit</translation>
+    </message>
+    <message>
+        <source>Time remaining</source>
+        <translation>Restzeit</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+</context>
+<context>
     <name>StreamBuffer</name>
     <message>
         <source>The listening buffer is full.</source>
@@ -644,6 +752,10 @@
     <message>
         <source>The settings could not be saved to %1.</source>
         <translation>Die Einstellungen konnten nicht in %1 gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>The download folder %1 does not exist.</source>
+        <translation>Der Download-Ordner %1 existiert nicht.</translation>
     </message>
 </context>
 <context>
@@ -711,6 +823,38 @@
     <message>
         <source>Write tags to downloaded files</source>
         <translation>Tags in heruntergeladene Dateien schreiben</translation>
+    </message>
+    <message>
+        <source>Settings pages</source>
+        <translation>Einstellungsseiten</translation>
+    </message>
+    <message>
+        <source>Useragent</source>
+        <translation>User-Agent</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Sprache:</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>A new language takes effect when Wavecrate starts again.</source>
+        <translation>Eine neue Sprache gilt ab dem nächsten Start von Wavecrate.</translation>
+    </message>
+    <message>
+        <source>Client-id</source>
+        <translation>Client-ID</translation>
+    </message>
+    <message>
+        <source>Download speed limit</source>
+        <translation>Download-Limit</translation>
+    </message>
+    <message>
+        <source>System language</source>
+        <translation>Systemsprache</translation>
     </message>
 </context>
 <context>

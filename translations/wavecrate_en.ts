@@ -12,6 +12,51 @@
     </message>
 </context>
 <context>
+    <name>FormatDurationString</name>
+    <message numerus="yes">
+        <source>%nyears</source>
+        <translation>
+            <numerusform>%nyears</numerusform>
+            <numerusform>%nyears</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%nmonths</source>
+        <translation>
+            <numerusform>%nmonths</numerusform>
+            <numerusform>%nmonths</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%ndays</source>
+        <translation>
+            <numerusform>%ndays</numerusform>
+            <numerusform>%ndays</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%nh</source>
+        <translation>
+            <numerusform>%nh</numerusform>
+            <numerusform>%nh</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%nm</source>
+        <translation>
+            <numerusform>%nm</numerusform>
+            <numerusform>%nm</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%ns</source>
+        <translation>
+            <numerusform>%ns</numerusform>
+            <numerusform>%ns</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>SearchController</name>
     <message numerus="yes">
         <source>%n preview(s) only</source>

@@ -99,6 +99,10 @@
         <source>Download Again</source>
         <translation>Descargar de nuevo</translation>
     </message>
+    <message>
+        <source>Open Download Folder</source>
+        <translation>Abrir la carpeta de descargas</translation>
+    </message>
 </context>
 <context>
     <name>DownloadController</name>
@@ -299,6 +303,51 @@
     </message>
 </context>
 <context>
+    <name>FormatDurationString</name>
+    <message numerus="yes">
+        <source>%nyears</source>
+        <translation>
+            <numerusform>%n año</numerusform>
+            <numerusform>%n años</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%nmonths</source>
+        <translation>
+            <numerusform>%n mes</numerusform>
+            <numerusform>%n meses</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%ndays</source>
+        <translation>
+            <numerusform>%n día</numerusform>
+            <numerusform>%n días</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%nh</source>
+        <translation>
+            <numerusform>%n h</numerusform>
+            <numerusform>%n h</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%nm</source>
+        <translation>
+            <numerusform>%n min</numerusform>
+            <numerusform>%n min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%ns</source>
+        <translation>
+            <numerusform>%n s</numerusform>
+            <numerusform>%n s</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>HlsPlaylist</name>
     <message>
         <source>The stream is not an HLS playlist.</source>
@@ -458,6 +507,46 @@
         <source>&amp;Notify on finished download</source>
         <translation>&amp;Notificar al terminar una descarga</translation>
     </message>
+    <message>
+        <source>Search</source>
+        <translation>Búsqueda</translation>
+    </message>
+    <message>
+        <source>Words to search for, or the address of a track, a playlist or a profile</source>
+        <translation>Palabras que buscar, o la dirección de una pista, una lista o un perfil</translation>
+    </message>
+    <message>
+        <source>Search results</source>
+        <translation>Resultados de la búsqueda</translation>
+    </message>
+    <message>
+        <source>The tracks the last search found</source>
+        <translation>Las pistas que encontró la última búsqueda</translation>
+    </message>
+    <message>
+        <source>Artwork</source>
+        <translation>Portada</translation>
+    </message>
+    <message>
+        <source>The artwork of the selected track</source>
+        <translation>La portada de la pista seleccionada</translation>
+    </message>
+    <message>
+        <source>Download folder</source>
+        <translation>Carpeta de descargas</translation>
+    </message>
+    <message>
+        <source>The folder the tracks are saved in</source>
+        <translation>La carpeta donde se guardan las pistas</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation>Descargas</translation>
+    </message>
+    <message>
+        <source>The tracks being saved, with their status and progress</source>
+        <translation>Las pistas que se están guardando, con su estado y su progreso</translation>
+    </message>
 </context>
 <context>
     <name>SearchController</name>
@@ -598,6 +687,25 @@
     </message>
 </context>
 <context>
+    <name>StatusBar</name>
+    <message>
+        <source>Search progress</source>
+        <translation>Progreso de la búsqueda</translation>
+    </message>
+    <message>
+        <source>Download speed</source>
+        <translation>Velocidad de descarga</translation>
+    </message>
+    <message>
+        <source>Time remaining</source>
+        <translation>Tiempo restante</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Estado</translation>
+    </message>
+</context>
+<context>
     <name>StreamBuffer</name>
     <message>
         <source>The listening buffer is full.</source>
@@ -644,6 +752,10 @@
     <message>
         <source>The settings could not be saved to %1.</source>
         <translation>No se pudo guardar la configuración en %1.</translation>
+    </message>
+    <message>
+        <source>The download folder %1 does not exist.</source>
+        <translation>La carpeta de descargas %1 no existe.</translation>
     </message>
 </context>
 <context>
@@ -711,6 +823,38 @@
     <message>
         <source>Cancel</source>
         <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Settings pages</source>
+        <translation>Páginas de configuración</translation>
+    </message>
+    <message>
+        <source>Useragent</source>
+        <translation>Agente de usuario</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Idioma:</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>A new language takes effect when Wavecrate starts again.</source>
+        <translation>Un idioma nuevo se aplica la próxima vez que se inicie Wavecrate.</translation>
+    </message>
+    <message>
+        <source>Client-id</source>
+        <translation>ID de cliente</translation>
+    </message>
+    <message>
+        <source>Download speed limit</source>
+        <translation>Límite de velocidad de descarga</translation>
+    </message>
+    <message>
+        <source>System language</source>
+        <translation>Idioma del sistema</translation>
     </message>
 </context>
 <context>

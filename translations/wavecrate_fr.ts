@@ -99,6 +99,10 @@
         <source>Download Again</source>
         <translation>Télécharger à nouveau</translation>
     </message>
+    <message>
+        <source>Open Download Folder</source>
+        <translation>Ouvrir le dossier de téléchargement</translation>
+    </message>
 </context>
 <context>
     <name>DownloadController</name>
@@ -299,6 +303,51 @@
     </message>
 </context>
 <context>
+    <name>FormatDurationString</name>
+    <message numerus="yes">
+        <source>%nyears</source>
+        <translation>
+            <numerusform>%n an</numerusform>
+            <numerusform>%n ans</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%nmonths</source>
+        <translation>
+            <numerusform>%n mois</numerusform>
+            <numerusform>%n mois</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%ndays</source>
+        <translation>
+            <numerusform>%n jour</numerusform>
+            <numerusform>%n jours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%nh</source>
+        <translation>
+            <numerusform>%n h</numerusform>
+            <numerusform>%n h</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%nm</source>
+        <translation>
+            <numerusform>%n min</numerusform>
+            <numerusform>%n min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%ns</source>
+        <translation>
+            <numerusform>%n s</numerusform>
+            <numerusform>%n s</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>HlsPlaylist</name>
     <message>
         <source>The stream is not an HLS playlist.</source>
@@ -458,6 +507,46 @@
         <source>&amp;Notify on finished download</source>
         <translation>&amp;Notifier à la fin d&apos;un téléchargement</translation>
     </message>
+    <message>
+        <source>Search</source>
+        <translation>Recherche</translation>
+    </message>
+    <message>
+        <source>Words to search for, or the address of a track, a playlist or a profile</source>
+        <translation>Mots à rechercher, ou l&apos;adresse d&apos;un titre, d&apos;une playlist ou d&apos;un profil</translation>
+    </message>
+    <message>
+        <source>Search results</source>
+        <translation>Résultats de la recherche</translation>
+    </message>
+    <message>
+        <source>The tracks the last search found</source>
+        <translation>Les titres trouvés par la dernière recherche</translation>
+    </message>
+    <message>
+        <source>Artwork</source>
+        <translation>Pochette</translation>
+    </message>
+    <message>
+        <source>The artwork of the selected track</source>
+        <translation>La pochette du titre sélectionné</translation>
+    </message>
+    <message>
+        <source>Download folder</source>
+        <translation>Dossier de téléchargement</translation>
+    </message>
+    <message>
+        <source>The folder the tracks are saved in</source>
+        <translation>Le dossier où les titres sont enregistrés</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation>Téléchargements</translation>
+    </message>
+    <message>
+        <source>The tracks being saved, with their status and progress</source>
+        <translation>Les titres en cours d&apos;enregistrement, avec leur état et leur progression</translation>
+    </message>
 </context>
 <context>
     <name>SearchController</name>
@@ -598,6 +687,25 @@
     </message>
 </context>
 <context>
+    <name>StatusBar</name>
+    <message>
+        <source>Search progress</source>
+        <translation>Progression de la recherche</translation>
+    </message>
+    <message>
+        <source>Download speed</source>
+        <translation>Débit de téléchargement</translation>
+    </message>
+    <message>
+        <source>Time remaining</source>
+        <translation>Temps restant</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>État</translation>
+    </message>
+</context>
+<context>
     <name>StreamBuffer</name>
     <message>
         <source>The listening buffer is full.</source>
@@ -644,6 +752,10 @@
     <message>
         <source>The settings could not be saved to %1.</source>
         <translation>Les paramètres n&apos;ont pas pu être enregistrés dans %1.</translation>
+    </message>
+    <message>
+        <source>The download folder %1 does not exist.</source>
+        <translation>Le dossier de téléchargement %1 n&apos;existe pas.</translation>
     </message>
 </context>
 <context>
@@ -711,6 +823,38 @@
     <message>
         <source>Cancel</source>
         <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Settings pages</source>
+        <translation>Pages des paramètres</translation>
+    </message>
+    <message>
+        <source>Useragent</source>
+        <translation>Agent utilisateur</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Langue&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Langue</translation>
+    </message>
+    <message>
+        <source>A new language takes effect when Wavecrate starts again.</source>
+        <translation>Une nouvelle langue prend effet au prochain démarrage de Wavecrate.</translation>
+    </message>
+    <message>
+        <source>Client-id</source>
+        <translation>ID client</translation>
+    </message>
+    <message>
+        <source>Download speed limit</source>
+        <translation>Limite de débit</translation>
+    </message>
+    <message>
+        <source>System language</source>
+        <translation>Langue du système</translation>
     </message>
 </context>
 <context>

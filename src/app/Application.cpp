@@ -1,6 +1,9 @@
 #include "app/Application.h"
 
+#include "settings/SettingsStore.h"
 #include "shell/Translations.h"
+
+#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
@@ -15,5 +18,10 @@ Application::Application(int &argc, char **argv)
     // The name of the installed desktop entry, by which Wayland desktops give
     // the window its entry's icon and name.
     setDesktopFileName(u"com.nordvane.Wavecrate"_s);
-    installTranslations(*this);
+    // The language chosen in the settings, or the system's: read once,
+    // before any window, so that every text and every number, date and size
+    // is in that language; a new choice applies at the next start.
+    const QLocale locale = languageLocale(StoredLanguage());
+    QLocale::setDefault(locale);
+    installTranslations(*this, locale);
 }

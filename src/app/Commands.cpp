@@ -53,6 +53,8 @@ std::span<const Commands::Definition> Commands::definitions()
                    QT_TRANSLATE_NOOP("CommandTable", "Cancel all downloads"), -1},
         Definition{&Commands::ExitDownloader, u"ExitDownloader"_s, u"Downloader"_s,
                    QT_TRANSLATE_NOOP("CommandTable", "Exit Wavecrate.."), -1},
+        Definition{&Commands::OpenDownloadFolder, u"OpenDownloadFolder"_s, u"Downloader"_s,
+                   QT_TRANSLATE_NOOP("CommandTable", "Open Download Folder"), Pictures::OpenFolder},
     };
     return table;
 }

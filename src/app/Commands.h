@@ -41,6 +41,7 @@ struct Commands
     QAction *Facebook = nullptr;
     QAction *StopAll = nullptr;
     QAction *ExitDownloader = nullptr;
+    QAction *OpenDownloadFolder = nullptr;
 
     struct Definition
     {

@@ -12,6 +12,7 @@
 #include "catalogue/TrackResultsModel.h"
 #include "catalogue/TrackTags.h"
 #include "settings/Preferences.h"
+#include "shell/Accessibility.h"
 #include "shell/Prompts.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QTreeView>
@@ -55,7 +57,8 @@ DownloadController::DownloadController(ServiceContext &service, Preferences &pre
     host.writeTags = [this] { return m_preferences.writeTags(); };
     host.artwork = &service.imageHTTP();
     m_queue = new DownloadQueue(m_downloads, service.httpSearch(), service.httpDownload(), std::move(host), this);
-    connect(m_queue, &DownloadQueue::finishedCountChanged, ui.lblDownloadsDone, &QLabel::setText);
+    connect(m_queue, &DownloadQueue::finishedCountChanged, ui.lblDownloadsDone,
+            [this](const QString &text) { showLabelText(*ui.lblDownloadsDone, text); });
     connect(m_queue, &DownloadQueue::fileFinished, this, &DownloadController::notifyFinished);
     // Every row fails alike until the user sets a client ID: one word a
     // minute is enough. The box comes after the queue's handler has returned.
@@ -196,7 +199,7 @@ void DownloadController::SelectDownloadFolderExecute()
 
 void DownloadController::lvDownloadsChange()
 {
-    ui.lblDownloadTotal->setText(QString::number(m_downloads.rowCount()));
+    showLabelText(*ui.lblDownloadTotal, QLocale().toString(m_downloads.rowCount()));
     showQueueProgress();
     // Starting a running timer would push its next tick back.
     if (!m_queue->DownloadTimer().isActive())
@@ -328,7 +331,9 @@ void DownloadController::showQueueProgress()
     const DownloadQueue::Progress progress = m_queue->progress();
     QString text = QApplication::applicationName();
     if (progress.queued > 0) {
-        text += u'\n' + tr("Downloads done: %1 of %2").arg(progress.done).arg(progress.queued);
+        text += u'\n'
+            + tr("Downloads done: %1 of %2")
+                  .arg(QLocale().toString(progress.done), QLocale().toString(progress.queued));
         if (progress.remainingBytes > 0)
             text += u'\n'
                 + tr("Left to fetch: %1")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QKeyEvent>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
@@ -20,7 +21,7 @@ void ImageButton::setImageSpacing(int pixels)
 
 int ImageButton::contentWidth() const
 {
-    const int captionWidth = fontMetrics().horizontalAdvance(text());
+    const int captionWidth = showsCaption() ? fontMetrics().horizontalAdvance(text()) : 0;
     if (icon().isNull())
         return captionWidth;
     return iconSize().width() + (captionWidth > 0 ? m_imageSpacing + captionWidth : 0);
@@ -31,6 +32,11 @@ int ImageButton::contentLeft() const
     // A caption too long for the button starts at the left edge and is
     // cut at the right rather than losing its beginning.
     return std::max(0, (width() - contentWidth()) / 2);
+}
+
+bool ImageButton::showsCaption() const
+{
+    return toolButtonStyle() != Qt::ToolButtonIconOnly || icon().isNull();
 }
 
 QRect ImageButton::imageRect() const
@@ -71,6 +77,19 @@ void ImageButton::paintEvent(QPaintEvent *)
         const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
         icon().paint(&painter, imageRect().translated(shift), Qt::AlignCenter, mode);
     }
-    painter.drawItemText(captionRect().translated(shift), Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
-                         text(), QPalette::ButtonText);
+    if (showsCaption()) {
+        painter.drawItemText(captionRect().translated(shift), Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
+                             text(), QPalette::ButtonText);
+    }
+}
+
+void ImageButton::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        event->accept();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
 }

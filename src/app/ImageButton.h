@@ -4,7 +4,9 @@
 #include <QToolButton>
 
 // A push button bound to a command that shows the command's image and
-// caption side by side, centred together, with a set gap between them.
+// caption side by side, centred together, with a set gap between them; or
+// the image alone, as Qt::ToolButtonIconOnly, with the caption as its
+// tooltip and its accessible name.
 // QToolButton's own label leaves a style-chosen gap and puts the pair at
 // the left edge of a wide button.
 class ImageButton final : public QToolButton
@@ -27,8 +29,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Enter presses the focused button, as it does a dialog's; a tool button
+    // of its own takes only Space.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    bool showsCaption() const;
     int contentWidth() const;
     int contentLeft() const;
 

@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "pictures/Pictures.h"
+#include "shell/Accessibility.h"
 #include "shell/TextFit.h"
 
 #include <QHeaderView>
@@ -31,6 +32,7 @@ void MainWindowUi::setup(QMainWindow *window, const Commands &commands)
 {
     setupUi(window);
     cbSearchTrack->setCompleter(nullptr);
+    nameComboBoxParts(*cbSearchTrack);
 
     Panel10Glyph->setPixmap(Pictures::searchCounterGlyph().pixmap(QSize(20, 20)));
     Panel7Glyph->setPixmap(Pictures::downloadsCounterGlyph().pixmap(QSize(20, 20)));
@@ -50,8 +52,15 @@ void MainWindowUi::setUpCommands(const Commands &commands)
     btnSearch->setDefaultAction(commands.Search);
     btnSearch->setImageSpacing(8);
     cxButton2->setDefaultAction(commands.SelectDownloadFolder);
+    // The folder's picture alone: the row beside the folder box has no room
+    // for another caption in every language.
+    btnOpenFolder->setDefaultAction(commands.OpenDownloadFolder);
+    btnOpenFolder->setToolButtonStyle(Qt::ToolButtonIconOnly);
     cxButton3->setDefaultAction(commands.Download);
 
+    // Also in the tray's menu; here the keyboard reaches it.
+    menuDownloader->addAction(commands.StopAll);
+    menuDownloader->addSeparator();
     menuDownloader->addAction(commands.ExitDownloader);
     menuSettings->addAction(commands.Settings);
     menuHelp->addAction(commands.About);
@@ -125,6 +134,7 @@ void MainWindowUi::fitTextRows()
     for (ImageButton *button : {btnSearch, cxButton2, cxButton3}) {
         button->setFixedSize(std::max(button->minimumWidth(), button->sizeHint().width()), textRowHeight(*button, 25));
     }
+    btnOpenFolder->setFixedSize(QSize(textRowHeight(*btnOpenFolder, 25), textRowHeight(*btnOpenFolder, 25)));
     Panel1->setFixedHeight(std::max(4 + 35, Panel1->minimumSizeHint().height()));
     Panel6->setFixedHeight(std::max(34, Panel6->minimumSizeHint().height()));
 }

@@ -20,6 +20,7 @@
 #include <QTreeView>
 
 #include "app/ImageView.h"
+#include "shell/Accessibility.h"
 #include "catalogue/Suggestions.h"
 #include "catalogue/TrackResultsModel.h"
 #include "service/BodyLimit.h"
@@ -140,7 +141,7 @@ SearchController::~SearchController() = default;
 void SearchController::SetSearchCount(int value)
 {
     FSearchCount = value;
-    ui.lblSearchCount->setText(value > 0 ? QString::number(value) : u"-"_s);
+    showLabelText(*ui.lblSearchCount, value > 0 ? QLocale().toString(value) : u"-"_s);
 }
 
 void SearchController::SetSearchMax(int value)

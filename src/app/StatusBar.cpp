@@ -3,14 +3,15 @@
 #include "app/DownloadController.h"
 #include "app/SearchController.h"
 #include "downloads/DownloadQueue.h"
+#include "shell/Accessibility.h"
 #include "shell/ElidedLabel.h"
 #include "shell/TextFit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -48,8 +49,10 @@ StatusBar::StatusBar(QStatusBar &bar, const SearchController &search, const Down
     connect(&search, &SearchController::said, this, [this](const QString &text) { say(Speaker::Search, text); });
 
     const DownloadQueue &queue = downloads.queue();
-    connect(&queue, &DownloadQueue::speedChanged, m_speed, &QLabel::setText);
-    connect(&queue, &DownloadQueue::remainingTimeChanged, m_remaining, &QLabel::setText);
+    connect(&queue, &DownloadQueue::speedChanged, m_speed,
+            [this](const QString &text) { showLabelText(*m_speed, text); });
+    connect(&queue, &DownloadQueue::remainingTimeChanged, m_remaining,
+            [this](const QString &text) { showLabelText(*m_remaining, text); });
     // The queue takes its word back at each pass; the reason stays until a
     // newer one or until the user starts rows again.
     connect(&queue, &DownloadQueue::failureChanged, this, [this](const QString &text) {
@@ -84,12 +87,45 @@ void StatusBar::makePanels(QStatusBar &bar)
     m_speed = textPanel(bar, u"statusPanel1"_s, 100);
     m_remaining = textPanel(bar, u"statusPanel2"_s, 200);
     m_message = textPanel(bar, u"statusPanel3"_s, 50, /*stretch=*/1);
+    // A screen reader names each panel, and reads its text as its
+    // description.
+    m_progress->setAccessibleName(tr("Search progress"));
+    m_speed->setAccessibleName(tr("Download speed"));
+    m_remaining->setAccessibleName(tr("Time remaining"));
+    m_message->setAccessibleName(tr("Status"));
 
     // The status bar keeps 3 pixels above its panels.
     bar.setFixedHeight(textRowHeight(*m_speed, 19, PanelTextPadding + 3));
-    // The widest speed there is, with the panel's margins and frame.
-    const QString widestSpeed = QLocale().toString(1023.9, 'f', 1) + u" KB/s"_s;
-    m_speed->setFixedWidth(std::max(100, m_speed->fontMetrics().horizontalAdvance(widestSpeed) + 8));
+    // Each panel as wide as the widest text it shows, in the user's language
+    // and number format, with the panel's margins and frame.
+    const auto widest = [](const QLabel &panel, const QStringList &texts) {
+        int width = 0;
+        for (const QString &text : texts)
+            width = std::max(width, panel.fontMetrics().horizontalAdvance(text));
+        return width + 8;
+    };
+    m_speed->setFixedWidth(std::max(100, widest(*m_speed, widestSpeeds())));
+    m_remaining->setFixedWidth(std::max(200, widest(*m_remaining, widestRemainingTimes())));
+}
+
+QStringList StatusBar::widestSpeeds()
+{
+    // 1,023.9 of each unit, and the widest count below the first.
+    QStringList texts{DownloadQueue::speedText(1023 / 8)};
+    for (int unit = 1; unit <= 4; ++unit)
+        texts << DownloadQueue::speedText(static_cast<qint64>((10239ULL << (10 * unit)) / 80));
+    return texts;
+}
+
+QStringList StatusBar::widestRemainingTimes()
+{
+    // The longest of each first unit: up to 99 years, which a transfer at a
+    // crawl of a few bytes a second reaches; beyond that the text is cut.
+    constexpr qint64 year = 31536000;
+    QStringList texts;
+    for (const qint64 seconds : {99 * year + year - 1, year - 1, qint64{2678399}, qint64{86399}, qint64{3599}})
+        texts << DownloadQueue::remainingText(seconds);
+    return texts;
 }
 
 QString StatusBar::message() const
@@ -109,7 +145,7 @@ void StatusBar::showSearchProgress(int progress, int maximum)
 void StatusBar::say(Speaker speaker, const QString &text)
 {
     m_speaker = speaker;
-    m_message->setText(text);
+    showLabelText(*m_message, text);
     m_message->setToolTip(text);
 }
 
@@ -118,6 +154,6 @@ void StatusBar::hush(Speaker speaker)
     if (m_speaker != speaker)
         return;
     m_speaker = Speaker::None;
-    m_message->clear();
+    showLabelText(*m_message, {});
     m_message->setToolTip({});
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class DownloadController;
 class QLabel;
@@ -29,6 +30,11 @@ public:
 
     // The text the last panel shows, and who said it.
     QString message() const;
+
+    // The widest texts the speed and remaining-time panels show, which
+    // their widths are made for.
+    static QStringList widestSpeeds();
+    static QStringList widestRemainingTimes();
 
 private:
     enum class Speaker { None, Search, Downloads };

@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMargins>
 #include <QMenu>
 #include <QSettings>
 #include <QSlider>
@@ -65,18 +66,6 @@ void setColumnWidths(QTreeView *list, std::initializer_list<int> widths)
     int column = 0;
     for (int width : widths)
         list->header()->resizeSection(column++, width);
-}
-
-// The default format is the platform's native store (the registry on
-// Windows); tests switch it to a file of their own. Only the user's own key
-// counts: a value missing there takes its default, never one from the
-// organisation's or the system's store.
-std::unique_ptr<QSettings> openUserStore()
-{
-    auto settings =
-        std::make_unique<QSettings>(QSettings::defaultFormat(), QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s);
-    settings->setFallbacksEnabled(false);
-    return settings;
 }
 
 } // namespace
@@ -187,6 +176,7 @@ void TfrmMain::bindCommands()
     Commands::bind(commands.ExitDownloader, [this] { ExitDownloaderExecute(); });
     Commands::bind(commands.SelectAll, [this] { SelectAllExecute(); });
     Commands::bind(commands.SelectNone, [this] { SelectNoneExecute(); });
+    Commands::bind(commands.OpenDownloadFolder, [this] { OpenDownloadFolderExecute(); });
 
     Commands::bind(commands.Website, [this] { WebsiteExecute(); });
     Commands::bind(commands.Facebook, [this] { FacebookExecute(); });
@@ -242,12 +232,19 @@ void TfrmMain::showPreference(Preferences::Key key)
         ui->edtDownloadFolder->setText(m_preferences.downloadFolder());
         ui->edtDownloadFolder->setToolTip(m_preferences.downloadFolder());
         break;
-    case Preferences::Key::ResultsLimit:
+    case Preferences::Key::ResultsLimit: {
+        bool offered = false;
         for (const auto &[action, limit] : limitActions(*ui)) {
-            if (limit == m_preferences.resultsLimit())
+            if (limit == m_preferences.resultsLimit()) {
                 action->setChecked(true);
+                offered = true;
+            }
         }
+        // A stored limit the menu does not offer (edited by hand) is none.
+        if (!offered)
+            m_preferences.setResultsLimit(0);
         break;
+    }
     default: break;
     }
 }
@@ -267,6 +264,7 @@ void TfrmMain::setDialogs(TfrmSettings *settings, TfrmAbout *about)
         m_preferences.setClientId(edited.ClientID);
         m_preferences.setUserAgent(edited.Useragent);
         m_preferences.setFileNameTemplate(edited.FileNameTemplate);
+        m_preferences.setLanguage(edited.Language);
         // Written now as well as at close: a crash or a session that ends
         // without a close would otherwise lose what the user just chose.
         SaveRegSettings();
@@ -359,6 +357,7 @@ void TfrmMain::SettingsExecute()
         .ThrottleSpeed = m_preferences.throttleSpeed(),
         .WriteTags = m_preferences.writeTags(),
         .FileNameTemplate = m_preferences.fileNameTemplate(),
+        .Language = m_preferences.language(),
     });
     frmSettings->open();
 }
@@ -378,11 +377,57 @@ void TfrmMain::FacebookExecute()
     QDesktopServices::openUrl(QUrl(QStringLiteral(WAVECRATE_FACEBOOK_URL)));
 }
 
+// The folder opens in the desktop's file manager; one that is gone cannot.
+void TfrmMain::OpenDownloadFolderExecute()
+{
+    const QString folder = m_preferences.downloadFolder();
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        m_prompts.message(this, Prompts::Icon::Warning,
+                          tr("The download folder %1 does not exist.").arg(QDir::toNativeSeparators(folder)));
+        return;
+    }
+    m_prompts.openFile(folder);
+}
+
 void TfrmMain::TrayIconDblClick()
 {
     showNormal();
     raise();
     activateWindow();
+}
+
+QMargins TfrmMain::frameBorders() const
+{
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+bool TfrmMain::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    // The window manager's borders become known when it frames the window,
+    // which it announces with a move.
+    if (m_placedFrame.isValid()
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        fitPlacedFrame();
+    return handled;
+}
+
+void TfrmMain::fitPlacedFrame()
+{
+    // A window that starts maximised goes into the frame when it is made
+    // normal again.
+    const QMargins borders = frameBorders();
+    if (borders.isNull() || windowState() != Qt::WindowNoState)
+        return;
+    const QRect frame = std::exchange(m_placedFrame, QRect());
+    const QSize client = frame.size().shrunkBy(borders);
+    if (size() != client)
+        resize(client);
+    if (pos() != frame.topLeft())
+        move(frame.topLeft());
 }
 
 void TfrmMain::changeEvent(QEvent *event)
@@ -541,11 +586,16 @@ void TfrmMain::applySettings(const Settings &settings)
     // The store's reading order: the state comes after the geometry that it
     // restores to.
     if (settings.RememberWindowPos) {
+        // The remembered place is the frame's: it is fitted to the screens
+        // as a whole, and the window inside it is the frame less the window
+        // manager's borders, which are known once the window is framed.
         const QRect remembered(settings.PosLeft.value_or(x()), settings.PosTop.value_or(y()),
                                settings.Width.value_or(width()), settings.Height.value_or(height()));
         const QRect placed = placeOnScreens(remembered, availableScreenAreas());
+        m_placedFrame = placed;
         move(placed.topLeft());
         resize(placed.size());
+        fitPlacedFrame();
         if (settings.DownloadsPanel) {
             const int total = ui->regionSplitter->sizes().value(0) + ui->regionSplitter->sizes().value(1);
             ui->regionSplitter->setSizes({std::max(total - *settings.DownloadsPanel, 0), *settings.DownloadsPanel});
@@ -558,11 +608,10 @@ void TfrmMain::applySettings(const Settings &settings)
 Settings TfrmMain::currentSettings() const
 {
     // A maximised or minimised window keeps the place and size it returns
-    // to; the frame's offset turns that client area into the frame position
-    // the window is moved to at the next start.
+    // to; the frame's borders around that client area give the frame that
+    // is fitted to the screens at the next start.
     const QRect client = normalGeometry().isValid() ? normalGeometry() : geometry();
-    const QPoint frameOffset = geometry().topLeft() - pos();
-    const QRect normalPlace(client.topLeft() - frameOffset, client.size());
+    const QRect normalPlace = client.marginsAdded(frameBorders());
     Settings current = m_preferences.stored();
     current.PosLeft = normalPlace.x();
     current.PosTop = normalPlace.y();

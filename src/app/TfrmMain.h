@@ -4,6 +4,8 @@
 #include "settings/Preferences.h"
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
 
 #include <memory>
 
@@ -88,6 +90,7 @@ signals:
     void closed();
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -104,6 +107,7 @@ private:
     void ApplicationEventsMinimize();
     void SelectAllExecute();
     void SelectNoneExecute();
+    void OpenDownloadFolderExecute();
 
     void bindCommands();
     void bindPreferences();
@@ -113,6 +117,12 @@ private:
     void applyWindowStateCode(int code);
 
     void applySettings(const Settings &settings);
+    // The window manager's borders around the window; none before it is
+    // framed, and none on a platform without frames.
+    QMargins frameBorders() const;
+    // Once the borders are known, puts the window inside the remembered
+    // frame that was fitted to the screens.
+    void fitPlacedFrame();
     Settings currentSettings() const;
     bool minimisesToTray() const;
     void saveAtSessionEnd();
@@ -136,4 +146,7 @@ private:
     bool m_closeConfirmed = false;
     // The close question is open.
     bool m_closeAsked = false;
+    // The remembered frame as fitted to the screens, until the window is
+    // framed and put inside it.
+    QRect m_placedFrame;
 };

@@ -36,6 +36,11 @@ int DownloadListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+QString DownloadProgressText(const QString &status, double percent)
+{
+    return status + u' ' + QString::number(percent, 'f', 0) + u'%';
+}
+
 QVariant DownloadListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -52,6 +57,9 @@ QVariant DownloadListModel::data(const QModelIndex &index, int role) const
         }
         return {};
     }
+    // A screen reader reads the drawn bar's words, not the bare number.
+    if (role == Qt::AccessibleTextRole && column == Progress)
+        return DownloadProgressText(DownloadStatusText(cells.state), cells.progress);
     if (role == Qt::ToolTipRole && !cells.failure.isEmpty())
         return cells.failure;
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)

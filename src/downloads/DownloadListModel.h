@@ -12,6 +12,10 @@ enum class DownloadState { Waiting = 0, Paused = 1, Downloading = 2, Finished = 
 
 QString DownloadStatusText(DownloadState state);
 
+// The words on a row's progress bar, "Downloading 45%", which a screen
+// reader reads for the drawn cell.
+QString DownloadProgressText(const QString &status, double percent);
+
 // One download. The first four members are shown in the list's columns;
 // the rest is what the queue keeps about the row's track and files.
 struct DownloadRow

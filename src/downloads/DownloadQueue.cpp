@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <QUrl>
@@ -288,7 +289,7 @@ void DownloadQueue::endPass()
     m_downloadsActive = false;
     // The stop request has been honoured; a later pass runs the queue in full.
     m_stopRequested = false;
-    emit finishedCountChanged(QString::number(CountFinished()));
+    emit finishedCountChanged(QLocale().toString(CountFinished()));
     // Rows added while the timer ran (after a Clear or a stop request, before
     // this pass saw them) did not start it again: it goes on for them, or
     // they would wait until the next change of the list.
@@ -757,7 +758,7 @@ void DownloadQueue::transferProgressed(qint64 segmentBytes)
     else
         m_downloads.setSize(position, bytesSoFar);
     if (elapsed > 0)
-        emit speedChanged(FormatBitsString(static_cast<quint64>(t.speedBytesPerSecond), true, bsfDefault));
+        emit speedChanged(speedText(t.speedBytesPerSecond));
 
     if (static_cast<quint32>(now - t.startTime2) > RemainingTimeInterval) {
         if (t.downloadMax > 0 && t.speedBytesPerSecond > 0) {
@@ -766,10 +767,20 @@ void DownloadQueue::transferProgressed(qint64 segmentBytes)
             const auto remaining =
                 static_cast<qint64>(std::nearbyint(static_cast<double>(std::max<qint64>(t.downloadMax - bytesSoFar, 0))
                                                    / static_cast<double>(t.speedBytesPerSecond)));
-            emit remainingTimeChanged(tr("%1 Remaining").arg(FormatDurationString(remaining)));
+            emit remainingTimeChanged(remainingText(remaining));
         }
         t.startTime2 = now;
     }
+}
+
+QString DownloadQueue::speedText(qint64 bytesPerSecond)
+{
+    return FormatBitsString(static_cast<quint64>(bytesPerSecond), true, bsfDefault);
+}
+
+QString DownloadQueue::remainingText(qint64 seconds)
+{
+    return tr("%1 Remaining").arg(FormatDurationString(seconds));
 }
 
 void DownloadQueue::transferFinished()

@@ -147,6 +147,11 @@ public:
     // can: it must be set, exist and be writable.
     static QString folderProblem(const QString &folder);
 
+    // The texts of speedChanged and remainingTimeChanged, in the user's
+    // language and formats.
+    static QString speedText(qint64 bytesPerSecond);
+    static QString remainingText(qint64 seconds);
+
 signals:
     void speedChanged(const QString &text);
     void remainingTimeChanged(const QString &text);

@@ -1,5 +1,7 @@
 #include "downloads/ProgressBarPainter.h"
 
+#include "downloads/DownloadListModel.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,7 +20,7 @@ constexpr int SquareEnd = 3;
 
 QString ProgressBarPainter::label(const QString &status, float percent)
 {
-    return status + u' ' + QString::number(static_cast<double>(percent), 'f', 0) + u'%';
+    return DownloadProgressText(status, static_cast<double>(percent));
 }
 
 QRect ProgressBarPainter::labelRect(const QRect &cell)

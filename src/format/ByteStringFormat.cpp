@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -135,6 +138,21 @@ QString countText(quint64 count, TByteStringFormat aFormat, const UnitTexts &tex
     return result;
 }
 
+// A count of a duration's unit through its numerus text. A translation
+// counts in int: a larger count (years, from the largest inputs) is given as
+// the largest int, whose form is plural in every language, and its digits are
+// then put in place of that int's.
+QString unitText(const char *text, qint64 count)
+{
+    constexpr qint64 largest = std::numeric_limits<int>::max();
+    if (count <= largest)
+        return QCoreApplication::translate("FormatDurationString", text, nullptr, int(count));
+    QString digits;
+    appendDecimal(digits, quint64(count));
+    return QCoreApplication::translate("FormatDurationString", text, nullptr, int(largest))
+        .replace(QString::number(largest), digits);
+}
+
 } // namespace
 
 QString FormatByteString(quint64 Bytes, TByteStringFormat aFormat, const QLocale &locale)
@@ -154,15 +172,17 @@ QString FormatDurationString(qint64 Seconds)
     struct Unit
     {
         qint64 seconds;
-        QStringView text;
+        const char *text;
     };
+    // Numerus texts: a language gives each unit its singular and plural
+    // forms, and English keeps the program's short ones.
     static constexpr std::array<Unit, 6> units{{
-        {31536000, u"years"},
-        {2678400, u"months"},
-        {86400, u"days"},
-        {3600, u"h"},
-        {60, u"m"},
-        {1, u"s"},
+        {31536000, QT_TRANSLATE_N_NOOP("FormatDurationString", "%nyears")},
+        {2678400, QT_TRANSLATE_N_NOOP("FormatDurationString", "%nmonths")},
+        {86400, QT_TRANSLATE_N_NOOP("FormatDurationString", "%ndays")},
+        {3600, QT_TRANSLATE_N_NOOP("FormatDurationString", "%nh")},
+        {60, QT_TRANSLATE_N_NOOP("FormatDurationString", "%nm")},
+        {1, QT_TRANSLATE_N_NOOP("FormatDurationString", "%ns")},
     }};
 
     QString result;
@@ -178,8 +198,7 @@ QString FormatDurationString(qint64 Seconds)
             continue;
         if (parts > 0)
             result.append(u' ');
-        appendDecimal(result, quint64(quotient));
-        result.append(unit.text);
+        result.append(unitText(unit.text, quotient));
         if (++parts == 2)
             break;
         rest %= unit.seconds;

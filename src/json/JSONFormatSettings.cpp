@@ -15,7 +15,8 @@ constexpr qint64 MSecsPerDay = 86400000;
 
 TFormatSettings makeJSONFormatSettings()
 {
-    const QLocale locale = QLocale::system();
+    // The language the user chose, which sets the default locale at start.
+    const QLocale locale;
     TFormatSettings settings;
     settings.DecimalSeparator = locale.decimalPoint().isEmpty() ? u'.' : locale.decimalPoint().front();
     settings.ThousandSeparator = locale.groupSeparator().isEmpty() ? u',' : locale.groupSeparator().front();

@@ -75,7 +75,12 @@ void Preferences::setWriteTags(bool value)
 
 void Preferences::setResultsLimit(int value)
 {
-    update(m_resultsLimit, value, Key::ResultsLimit);
+    update(m_values.ResultsLimit, value, Key::ResultsLimit);
+}
+
+void Preferences::setLanguage(const QString &value)
+{
+    update(m_values.Language, value, Key::Language);
 }
 
 void Preferences::setFileNameTemplate(const QString &value)
@@ -96,4 +101,6 @@ void Preferences::setStored(const Settings &values)
     setThrottleSpeed(values.ThrottleSpeed);
     setWriteTags(values.WriteTags);
     setFileNameTemplate(values.FileNameTemplate);
+    setLanguage(values.Language);
+    setResultsLimit(values.ResultsLimit);
 }

@@ -6,8 +6,7 @@
 #include <QString>
 
 // The preferences in force while the program runs: the stored values that
-// the window, the settings dialog, the queue and the service context read,
-// and the results limit, which is not stored. Everyone reads them here and
+// the window, the settings dialog, the queue and the service context read. Everyone reads them here and
 // writes them here; nobody keeps a copy. A setter that changes nothing
 // emits nothing.
 //
@@ -34,6 +33,7 @@ public:
         WriteTags,
         ResultsLimit,
         FileNameTemplate,
+        Language,
     };
     Q_ENUM(Key)
 
@@ -65,8 +65,13 @@ public:
     bool writeTags() const { return m_values.WriteTags; }
     void setWriteTags(bool value);
     // The most rows a search or a listing gives; 0 is no limit.
-    int resultsLimit() const { return m_resultsLimit; }
+    int resultsLimit() const { return m_values.ResultsLimit; }
     void setResultsLimit(int value);
+    // The language chosen for the texts and formats ("de", …), empty for the
+    // system's. The program reads it once, at start: a change applies at
+    // the next one.
+    QString language() const { return m_values.Language; }
+    void setLanguage(const QString &value);
 
     // How new rows' files are named: "%title%" and the other fields, and
     // "/" for sub-folders (see ExpandFileNameTemplate).
@@ -88,5 +93,4 @@ private:
     void update(T &field, const T &value, Key key);
 
     Settings m_values;
-    int m_resultsLimit = 0;
 };

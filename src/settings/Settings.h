@@ -4,7 +4,7 @@
 
 #include <optional>
 
-// The seventeen stored values. SettingsStore's table names each member's key,
+// The stored values. SettingsStore's table names each member's key,
 // kind, default and place in the reading and saving order; a window-place
 // value is empty when the store gave none, and an empty one is left alone.
 // A Settings that is only constructed holds no defaults: load() fills them.
@@ -27,6 +27,10 @@ struct Settings
     int ThrottleSpeed = 0;
     bool WriteTags = false;
     QString FileNameTemplate;
+    // The language of the texts, "en", "de", …; empty for the system's.
+    QString Language;
+    // The most rows a search gives; 0 is no limit.
+    int ResultsLimit = 0;
 
     bool operator==(const Settings &) const = default;
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <variant>
@@ -88,6 +89,8 @@ constexpr std::array definitions{
     SettingDefinition{u"ThrottleSpeed", Number{&Settings::ThrottleSpeed, 2}, 14},
     SettingDefinition{u"WriteTags", Flag{&Settings::WriteTags, true}, 15},
     SettingDefinition{u"FileNameTemplate", Text{&Settings::FileNameTemplate, u"%title%"}, 16},
+    SettingDefinition{u"Language", Text{&Settings::Language, u""}, 17},
+    SettingDefinition{u"ResultsLimit", Number{&Settings::ResultsLimit, 0}, 18},
 };
 
 // Indexes into the table in saving order. A saving position given twice
@@ -292,6 +295,28 @@ QStringList SettingsStore::names(const Settings &settings)
             held << setting.name.toString();
     }
     return held;
+}
+
+std::unique_ptr<QSettings> openUserStore()
+{
+    auto settings =
+        std::make_unique<QSettings>(QSettings::defaultFormat(), QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s);
+    settings->setFallbacksEnabled(false);
+    return settings;
+}
+
+QString StoredLanguage()
+{
+    Settings settings;
+    try {
+        SettingsStore(*openUserStore()).load(settings);
+    } catch (const ERegistryException &) {
+        // A failed load still completes the values: the language read, or
+        // the default from the failing value on. The window loads them again
+        // and tells the user.
+        return settings.Language;
+    }
+    return settings.Language;
 }
 
 QString KnownDownloadsFolder()

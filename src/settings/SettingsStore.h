@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <stdexcept>
 
 class QSettings;
@@ -50,6 +51,17 @@ private:
 
     QSettings &m_settings;
 };
+
+// The user's own store: the platform's native one (the registry on Windows)
+// unless QSettings' default format says otherwise, as in the tests. Only the
+// user's own key counts: a value missing there takes its default, never one
+// from the organisation's or the system's store.
+std::unique_ptr<QSettings> openUserStore();
+
+// The language stored in the user's store, read before any window exists;
+// empty for the system's, and when the store cannot be read (the window
+// reports that when it loads the settings).
+QString StoredLanguage();
 
 // The user's Downloads folder, or the empty text when the system names none.
 QString KnownDownloadsFolder();

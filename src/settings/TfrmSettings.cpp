@@ -6,9 +6,11 @@
 #include "format/ByteStringFormat.h"
 #include "service/DefaultUserAgent.h"
 #include "settings/SettingsStore.h"
+#include "shell/Accessibility.h"
 #include "shell/ScreenPlacement.h"
 
 #include "shell/TextFit.h"
+#include "shell/Translations.h"
 #include "ui_TfrmSettings.h"
 
 #include <QDir>
@@ -42,7 +44,13 @@ TfrmSettings::TfrmSettings(QWidget *parent)
     ui->lblTitle->setFont(titleFont);
     ui->headerPicture->setPixmap(Pictures::settingsHeaderPicture(devicePixelRatioF()));
     ui->cbUseragent->addItems(UseragentPresets());
+    nameComboBoxParts(*ui->cbUseragent);
+    nameComboBoxParts(*ui->cbLanguage);
     ui->speedIcon->setPixmap(Pictures::speedGlyph().pixmap(QSize(16, 16)));
+    // Each language by its own name, as its speakers look for it.
+    ui->cbLanguage->addItem(tr("System language"), QString());
+    for (const QString &language : shippedLanguages())
+        ui->cbLanguage->addItem(languageName(language), language);
     ui->tbSpeed->setRange(0, ThrottleStepCount - 1);
     connect(ui->tbSpeed, &QSlider::valueChanged, this, &TfrmSettings::tbSpeedChange);
     // The label says what the slider's place means from the start, in the
@@ -78,6 +86,7 @@ void TfrmSettings::setValues(const DialogSettings &values)
     ui->cbWriteTags->setChecked(values.WriteTags);
     ui->edtFileNameTemplate->setText(values.FileNameTemplate);
     fileNameTemplateChange();
+    ui->cbLanguage->setCurrentIndex(std::max(0, ui->cbLanguage->findData(values.Language)));
 }
 
 DialogSettings TfrmSettings::values() const
@@ -90,6 +99,7 @@ DialogSettings TfrmSettings::values() const
         .ThrottleSpeed = ui->tbSpeed->value(),
         .WriteTags = ui->cbWriteTags->isChecked(),
         .FileNameTemplate = ui->edtFileNameTemplate->text(),
+        .Language = ui->cbLanguage->currentData().toString(),
     };
 }
 

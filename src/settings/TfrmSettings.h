@@ -19,6 +19,8 @@ struct DialogSettings
     int ThrottleSpeed = 0;
     bool WriteTags = false;
     QString FileNameTemplate;
+    // A shipped language's code, or empty for the system's.
+    QString Language;
 
     bool operator==(const DialogSettings &) const = default;
 };

@@ -6,6 +6,7 @@
 #include "shell/TextFit.h"
 #include "ui_TfrmAbout.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -35,11 +36,17 @@ TfrmAbout::~TfrmAbout() = default;
 
 void TfrmAbout::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
+    switch (event->key()) {
+    case Qt::Key_Escape: event->accept(); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The focused button, which is not the dialog's default one.
+        if (auto *button = qobject_cast<QAbstractButton *>(focusWidget()))
+            button->click();
         event->accept();
         return;
+    default: QDialog::keyPressEvent(event);
     }
-    QDialog::keyPressEvent(event);
 }
 
 void TfrmAbout::showEvent(QShowEvent *event)

@@ -21,6 +21,7 @@ public:
     ~TfrmAbout() override;
 
 protected:
+    // Enter presses the focused button, and Escape closes nothing.
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

@@ -3,6 +3,8 @@
 #include <functional>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -46,4 +48,29 @@ QList<QTranslator *> installTranslations(QCoreApplication &application, const QL
     add(u"qtbase"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     add(u"wavecrate"_s, folder);
     return installed;
+}
+
+QLocale languageLocale(const QString &language)
+{
+    return language.isEmpty() ? QLocale::system() : QLocale(language);
+}
+
+QStringList shippedLanguages(const QString &folder)
+{
+    const QString prefix = u"wavecrate_"_s;
+    QStringList languages;
+    for (const QString &file : QDir(folder).entryList({prefix + u"*.qm"_s}, QDir::Files, QDir::Name))
+        languages << file.mid(prefix.size()).chopped(3);
+    return languages;
+}
+
+QString languageName(const QString &language)
+{
+    // CLDR names these by their default dialects ("American English",
+    // "español de España"); the choice is the language.
+    static const QHash<QString, QString> plain{{u"en"_s, u"English"_s}, {u"es"_s, u"Español"_s}};
+    if (const auto known = plain.constFind(language); known != plain.constEnd())
+        return *known;
+    const QString name = QLocale(language).nativeLanguageName();
+    return name.left(1).toUpper() + name.mid(1);
 }

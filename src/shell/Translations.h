@@ -3,6 +3,7 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 class QCoreApplication;
 class QTranslator;
@@ -23,3 +24,16 @@ QTranslator *installEnglishPlurals(QCoreApplication &application);
 // deleting one uninstalls it.
 QList<QTranslator *> installTranslations(QCoreApplication &application, const QLocale &locale = QLocale(),
                                          const QString &folder = BuiltInTranslations);
+
+// The locale of a language chosen in the settings ("de", "fr", …), whose
+// texts and number, date and size formats the program then uses; the
+// system's for the empty choice.
+QLocale languageLocale(const QString &language);
+
+// The languages whose texts are built in ("de", "en", …), in order of their
+// codes; English is among them, as the sources' language.
+QStringList shippedLanguages(const QString &folder = BuiltInTranslations);
+
+// A shipped language's name in its own words, as its speakers look for it:
+// "Deutsch", "English", "Español".
+QString languageName(const QString &language);

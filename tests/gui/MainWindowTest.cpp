@@ -1,6 +1,8 @@
 #include "app/Commands.h"
 #include "app/ImageButton.h"
 #include "app/TfrmMain.h"
+#include "downloads/DownloadQueue.h"
+#include "format/ByteStringFormat.h"
 #include "pictures/Pictures.h"
 #include "service/HttpChannel.h"
 #include "service/ServiceContext.h"
@@ -14,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -131,7 +134,7 @@ private slots:
         QCOMPARE(
             menus,
             QStringList({
-                u"&Downloader: Exit Wavecrate.."_s,
+                u"&Downloader: Cancel all downloads | - | Exit Wavecrate.."_s,
                 u"&Settings: Search &results limit | - | Show &Image | &Minimize to Tray | &Notify on finished download | - | Settings"_s,
                 u"&Help: About Wavecrate | - | Website | Facebook"_s,
             }));
@@ -221,6 +224,7 @@ private slots:
         command("Facebook", "Help", "Facebook", -1);
         command("StopAll", "Tray Popup", "Cancel all downloads", -1);
         command("ExitDownloader", "Downloader", "Exit Wavecrate..", -1);
+        command("OpenDownloadFolder", "Downloader", "Open Download Folder", Pictures::OpenFolder);
     }
 
     void commandTableIsComplete()
@@ -240,11 +244,11 @@ private slots:
             const QSize size(16, 16);
             QCOMPARE(action->icon().pixmap(size).toImage(), Pictures::imageListIcon(image).pixmap(size).toImage());
         }
-        // Twenty-four commands, and no other.
+        // The table's commands, and no other.
         const QList<QAction *> actions = window->findChildren<QAction *>();
         QCOMPARE(std::count_if(actions.begin(), actions.end(),
                                [](const QAction *each) { return each->property("category").isValid(); }),
-                 24);
+                 25);
     }
 
 #ifdef WAVECRATE_TEST_TRANSLATIONS
@@ -271,6 +275,56 @@ private slots:
     }
 #endif
 
+    // Each shipped language reaches the form, the command table and the
+    // numerus texts, and its locale the sizes and durations the window shows.
+    void eachShippedLanguageSpeaksThroughTheWindow_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("folderLabel");
+        QTest::addColumn<QString>("searchCommand");
+        QTest::addColumn<QStringList>("leftOut");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("remaining");
+        QTest::newRow("German") << u"de"_s << u"Download-Ordner:"_s << u"Titel suchen"_s
+                                << QStringList{u"1 Titel ausgelassen: x"_s, u"2 Titel ausgelassen: x"_s}
+                                << u"1.024,0 KB"_s << u"Noch 1 Tag 1 Std."_s;
+        QTest::newRow("French") << u"fr"_s << u"Enregistrer dans\u00a0:"_s << u"Rechercher des titres"_s
+                                << QStringList{u"1 titre écarté\u00a0: x"_s, u"2 titres écartés\u00a0: x"_s}
+                                << u"1\u202f024,0 KB"_s << u"Reste 1 jour 1 h"_s;
+        QTest::newRow("Spanish") << u"es"_s << u"Carpeta de descargas:"_s << u"Buscar pistas"_s
+                                 << QStringList{u"1 pista omitida: x"_s, u"2 pistas omitidas: x"_s} << u"1.024,0 KB"_s
+                                 << u"Quedan 1 día 1 h"_s;
+    }
+
+    void eachShippedLanguageSpeaksThroughTheWindow()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, folderLabel);
+        QFETCH(QString, searchCommand);
+        QFETCH(QStringList, leftOut);
+        QFETCH(QString, size);
+        QFETCH(QString, remaining);
+        QVERIFY(shippedLanguages().contains(language));
+        const QLocale locale = languageLocale(language);
+        QCOMPARE(locale.language(), QLocale(language).language());
+        const QList<QTranslator *> translators = installTranslations(*QCoreApplication::instance(), locale);
+        QLocale::setDefault(locale);
+        const auto restore = qScopeGuard([&] {
+            qDeleteAll(translators);
+            QLocale::setDefault(QLocale::system());
+        });
+
+        const auto window = makeWindow();
+        QCOMPARE(window->findChild<QLabel *>(u"lblDownloadFolder"_s)->text(), folderLabel);
+        QCOMPARE(window->commands().Search->text(), searchCommand);
+        for (const int count : {1, 2})
+            QCOMPARE(
+                QCoreApplication::translate("SearchController", "%n track(s) left out: %1", nullptr, count).arg(u"x"_s),
+                leftOut.at(count - 1));
+        QCOMPARE(FormatByteString(1048575, bsfDefault), size);
+        QCOMPARE(DownloadQueue::remainingText(90061), remaining);
+    }
+
     // A long failure or count in the last status panel never widens the
     // window; it is shortened, and its tooltip holds the whole text.
     void aLongStatusIsShortenedWithTheWholeTextAsTooltip()
@@ -295,7 +349,8 @@ private slots:
         QTest::newRow("zero") << 0 << u"-"_s;
         QTest::newRow("negative") << -3 << u"-"_s;
         QTest::newRow("one") << 1 << u"1"_s;
-        QTest::newRow("many") << 1234 << u"1234"_s;
+        // In the user's number format.
+        QTest::newRow("many") << 1234 << QLocale().toString(1234);
     }
     void countersShowDashForNothing()
     {
@@ -423,9 +478,9 @@ private slots:
                {u"Height"_s, 700},
                {u"DownloadsPanel"_s, 260},
                {u"Window"_s, 0}});
+        // The place is the frame's; the window is inside it.
         const auto window = makeWindow();
-        QCOMPARE(window->pos(), QPoint(40, 30));
-        QCOMPARE(window->size(), QSize(1000, 700));
+        QCOMPARE(window->frameGeometry(), QRect(40, 30, 1000, 700));
         QCOMPARE(window->findChild<QWidget *>(u"DownloadsPanel"_s)->height(), 260);
     }
 
@@ -467,8 +522,73 @@ private slots:
                {u"Height"_s, 600}});
         const auto window = makeWindow();
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        QVERIFY(screen.contains(QRect(window->pos(), window->size())));
-        QCOMPARE(window->size(), QSize(1000, 600));
+        QVERIFY(screen.contains(window->frameGeometry()));
+        QCOMPARE(window->frameGeometry().size(), QSize(1000, 600));
+    }
+
+    // A place remembered on a larger screen than there is now comes back
+    // whole, and the place saved is the frame's.
+    void aPlaceFromALargerScreenComesBackWhole()
+    {
+        store({{u"RememberWindowPos"_s, 1},
+               {u"PosLeft"_s, 5000},
+               {u"PosTop"_s, 3000},
+               {u"Width"_s, 3000},
+               {u"Height"_s, 2000}});
+        const auto window = makeWindow();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(window->frameGeometry(), screen);
+        auto *status = window->statusBar();
+        QVERIFY(screen.contains(QRect(status->mapToGlobal(QPoint(0, 0)), status->size())));
+
+        window->move(100, 80);
+        window->resize(900, 600);
+        QVERIFY(window->close());
+        const QRect frame = window->frameGeometry();
+        QCOMPARE(QRect(stored(u"PosLeft"_s).toInt(), stored(u"PosTop"_s).toInt(), stored(u"Width"_s).toInt(),
+                       stored(u"Height"_s).toInt()),
+                 frame);
+    }
+
+    // The results limit chosen in the menu is there at the next start.
+    void theResultsLimitIsRemembered()
+    {
+        {
+            const auto window = makeWindow();
+            window->findChild<QAction *>(u"N2001"_s)->trigger();
+            QCOMPARE(window->preferences().resultsLimit(), 200);
+            QVERIFY(window->close());
+        }
+        QCOMPARE(stored(u"ResultsLimit"_s).toInt(), 200);
+        const TfrmMain restarted(*m_service, *m_prompts);
+        QCOMPARE(restarted.preferences().resultsLimit(), 200);
+        QVERIFY(restarted.findChild<QAction *>(u"N2001"_s)->isChecked());
+        QVERIFY(!restarted.findChild<QAction *>(u"Nolimit1"_s)->isChecked());
+
+        // One the menu does not offer is no limit.
+        store({{u"ResultsLimit"_s, 300}});
+        const TfrmMain edited(*m_service, *m_prompts);
+        QCOMPARE(edited.preferences().resultsLimit(), 0);
+        QVERIFY(edited.findChild<QAction *>(u"Nolimit1"_s)->isChecked());
+    }
+
+    // The folder opens through the desktop; one that is gone is reported.
+    void openDownloadFolderOpensTheFolderItNames()
+    {
+        QTemporaryDir folder;
+        store({{u"DownloadFolder"_s, folder.path()}});
+        const auto window = makeWindow();
+        QAction *open = window->commands().OpenDownloadFolder;
+        QVERIFY(open->isEnabled());
+        open->trigger();
+        QCOMPARE(m_prompts->opened, QStringList({folder.path()}));
+
+        const QString gone = folder.path() + u"/gone"_s;
+        window->SetDownloadFolder(gone);
+        open->trigger();
+        QCOMPARE(m_prompts->opened.size(), 1);
+        QCOMPARE(m_prompts->asked.size(), 1);
+        QVERIFY(m_prompts->asked.front().text.contains(QDir::toNativeSeparators(gone)));
     }
 
     // Un-maximising after a restart gives the normal window back.
@@ -478,17 +598,24 @@ private slots:
         window->SetRememberWindowPos(true);
         window->move(50, 60);
         window->resize(1000, 640);
+        const QRect normalFrame = window->frameGeometry();
+        QCOMPARE(normalFrame.topLeft(), QPoint(50, 60));
         window->showMaximized();
         QTRY_VERIFY(window->isMaximized());
         QTRY_VERIFY(window->size() != QSize(1000, 640));
         QVERIFY(window->close());
         QCOMPARE(stored(u"Window"_s).toInt(), 2);
-        QCOMPARE(QSize(stored(u"Width"_s).toInt(), stored(u"Height"_s).toInt()), QSize(1000, 640));
-        QCOMPARE(QPoint(stored(u"PosLeft"_s).toInt(), stored(u"PosTop"_s).toInt()), QPoint(50, 60));
+        QCOMPARE(QRect(stored(u"PosLeft"_s).toInt(), stored(u"PosTop"_s).toInt(), stored(u"Width"_s).toInt(),
+                       stored(u"Height"_s).toInt()),
+                 normalFrame);
 
-        const TfrmMain restarted(*m_service, *m_prompts);
+        TfrmMain restarted(*m_service, *m_prompts);
         QVERIFY(restarted.isMaximized());
-        QCOMPARE(restarted.normalGeometry().size(), QSize(1000, 640));
+        restarted.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&restarted));
+        restarted.showNormal();
+        QTRY_COMPARE(restarted.frameGeometry(), normalFrame);
+        QCOMPARE(restarted.size(), QSize(1000, 640));
     }
 
     void windowStateIsStoredAsItsCode_data()
@@ -529,7 +656,7 @@ private slots:
         QCOMPARE(stored(u"ClientID"_s).toString(), u"typed-id"_s);
         QCOMPARE(stored(u"RememberWindowPos"_s).toString(), u"1"_s);
         QCOMPARE(stored(u"NotifyFinished"_s).toString(), u"0"_s);
-        QCOMPARE(stored(u"Width"_s).toInt(), window->width());
+        QCOMPARE(stored(u"Width"_s).toInt(), window->frameGeometry().width());
         QCOMPARE(stored(u"DownloadsPanel"_s).toInt(), 197);
         QCOMPARE(stored(u"Window"_s).toInt(), 0);
     }

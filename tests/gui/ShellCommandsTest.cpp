@@ -1,13 +1,18 @@
 #include "app/Commands.h"
 #include "app/TfrmMain.h"
+#include "downloads/DownloadListModel.h"
+#include "downloads/DownloadQueue.h"
 #include "service/HttpChannel.h"
 #include "service/ServiceContext.h"
 #include "service/Throttle.h"
+#include "settings/SettingsStore.h"
 #include "settings/TfrmSettings.h"
 #include "shell/TfrmAbout.h"
+#include "shell/Translations.h"
 
 #include "GuiTestSupport.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QAbstractButton>
@@ -20,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -28,12 +35,18 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QScreen>
+#include <QSet>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QTreeView>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -63,6 +76,7 @@ struct SettingsParts
     QLineEdit *edtClientID = find<QLineEdit>("edtClientID");
     QCheckBox *cbThrottle = find<QCheckBox>("cbThrottle");
     QCheckBox *cbWriteTags = find<QCheckBox>("cbWriteTags");
+    QComboBox *cbLanguage = find<QComboBox>("cbLanguage");
     QLabel *lblSpeed = find<QLabel>("lblSpeed");
     QSlider *tbSpeed = find<QSlider>("tbSpeed");
     QPushButton *btnOK = find<QPushButton>("btnOK");
@@ -140,6 +154,10 @@ private:
         for (const QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
             const QString text = QString(button->text()).remove(u'&');
             if (!button->isVisible() || text.isEmpty())
+                continue;
+            // A picture alone, its caption only the tooltip and the name.
+            if (const auto *tool = qobject_cast<const QToolButton *>(button);
+                tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
                 continue;
             const QFontMetrics metrics = button->fontMetrics();
             QVERIFY2(metrics.horizontalAdvance(text) < button->width(), qPrintable(text));
@@ -326,6 +344,45 @@ private slots:
         });
     }
 
+    // The system's language or a shipped one, by its own name; the choice
+    // is stored, said to wait for the next start, and read before any window
+    // at that start.
+    void theLanguageChoiceIsStoredForTheNextStart()
+    {
+        const auto program = start();
+        runSettings(*program, [](const SettingsParts &dialog) {
+            QCOMPARE(dialog.cbLanguage->currentData().toString(), QString());
+            QStringList offered;
+            for (int index = 0; index < dialog.cbLanguage->count(); ++index)
+                offered << dialog.cbLanguage->itemText(index) + u"="_s + dialog.cbLanguage->itemData(index).toString();
+            QCOMPARE(offered,
+                     QStringList(
+                         {u"System language="_s, u"Deutsch=de"_s, u"English=en"_s, u"Español=es"_s, u"Français=fr"_s}));
+            auto *note = dialog.window.findChild<QLabel *>(u"lblLanguageNote"_s);
+            QVERIFY(note && note->isVisible());
+            QVERIFY(note->text().contains(u"starts again"_s));
+            dialog.cbLanguage->setCurrentIndex(dialog.cbLanguage->findData(u"fr"_s));
+            dialog.btnOK->click();
+        });
+        QCOMPARE(program->main.preferences().language(), u"fr"_s);
+        // Nothing changes before the next start.
+        QCOMPARE(program->main.commands().Search->text(), u"Find Tracks"_s);
+        QVERIFY(program->main.close());
+        QCOMPARE(m_store->value(u"Language"_s).toString(), u"fr"_s);
+        QCOMPARE(StoredLanguage(), u"fr"_s);
+        QCOMPARE(languageLocale(StoredLanguage()).language(), QLocale::French);
+
+        const auto restarted = start();
+        runSettings(*restarted, [](const SettingsParts &dialog) {
+            QCOMPARE(dialog.cbLanguage->currentText(), u"Français"_s);
+            dialog.cbLanguage->setCurrentIndex(0);
+            dialog.btnOK->click();
+        });
+        QVERIFY(restarted->main.close());
+        QCOMPARE(m_store->value(u"Language"_s).toString(), QString());
+        QCOMPARE(languageLocale(StoredLanguage()), QLocale::system());
+    }
+
     void escapeClosesNeitherDialog()
     {
         const auto program = start();
@@ -419,29 +476,54 @@ private slots:
 
     void everyTextFits_data()
     {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<qreal>("scale");
-        QTest::newRow("default font") << 1.0;
-        QTest::newRow("text at 150 %") << 1.5;
+        for (const QString &language : {u"en"_s, u"de"_s, u"fr"_s, u"es"_s}) {
+            QTest::addRow("%s, default font", qPrintable(language)) << language << 1.0;
+            QTest::addRow("%s, text at 150 %%", qPrintable(language)) << language << 1.5;
+        }
     }
 
     // At the desktop's font and at a larger one, no window clips a caption,
     // a counter, a status panel or a note: each row is as large as its text.
     void everyTextFits()
     {
+        QFETCH(QString, language);
         QFETCH(qreal, scale);
         const QFont normal = QApplication::font();
         QFont larger = normal;
         larger.setPointSizeF(normal.pointSizeF() * scale);
         QApplication::setFont(larger);
-        const auto restore = qScopeGuard([&] { QApplication::setFont(normal); });
+        const QLocale locale = languageLocale(language);
+        QLocale::setDefault(locale);
+        const QList<QTranslator *> translators = installTranslations(*QCoreApplication::instance(), locale);
+        const auto restore = qScopeGuard([&] {
+            qDeleteAll(translators);
+            QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+            QApplication::setFont(normal);
+        });
 
         const auto program = start();
-        for (const char *name : {"statusPanel1", "statusPanel2"})
-            program->main.findChild<QLabel *>(QLatin1String(name))->setText(u"1,023.9 KB/s"_s);
+        // The widest texts the panels show, as the program makes them: a
+        // speed of 1,023.9 of a unit, and the longest remaining times.
+        auto *speed = program->main.findChild<QLabel *>(u"statusPanel1"_s);
+        auto *remaining = program->main.findChild<QLabel *>(u"statusPanel2"_s);
+        const QList<std::pair<QLabel *, QString>> panelTexts{
+            {speed, DownloadQueue::speedText(131059)},
+            {speed, DownloadQueue::speedText(131059LL << 10)},
+            {speed, DownloadQueue::speedText(131059LL << 20)},
+            {remaining, DownloadQueue::remainingText(99LL * 31536000 + 31535999)},
+            {remaining, DownloadQueue::remainingText(31535999)},
+            {remaining, DownloadQueue::remainingText(2678399)},
+            {remaining, DownloadQueue::remainingText(86399)},
+        };
         program->main.findChild<QLabel *>(u"statusPanel3"_s)->setText(u"Error!"_s);
         for (const char *name : {"lblSearchCount", "lblDownloadTotal", "lblDownloadsDone"})
-            program->main.findChild<QLabel *>(QLatin1String(name))->setText(u"12,345"_s);
-        expectTextFits(program->main);
+            program->main.findChild<QLabel *>(QLatin1String(name))->setText(QLocale().toString(99999));
+        for (const auto &[panel, text] : panelTexts) {
+            panel->setText(text);
+            expectTextFits(program->main);
+        }
 
         program->about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&program->about));
@@ -458,6 +540,220 @@ private slots:
             expectTextFits(program->settings);
         }
         program->settings.hide();
+    }
+
+    // What a screen reader hears of each widget of the three windows: every
+    // control a user acts on has a name, and the window's counters, artwork,
+    // progress cells and status panels say what they are and what they show.
+    void everyControlHasAnAccessibleName()
+    {
+        const auto program = start();
+        program->settings.show();
+        program->about.show();
+        static const QList<QAccessible::Role> acted{
+            QAccessible::PushButton,   QAccessible::CheckBox,       QAccessible::RadioButton, QAccessible::ComboBox,
+            QAccessible::EditableText, QAccessible::Slider,         QAccessible::SpinBox,     QAccessible::Table,
+            QAccessible::Tree,         QAccessible::List,           QAccessible::PageTab,     QAccessible::PageTabList,
+            QAccessible::ButtonMenu,   QAccessible::ButtonDropDown, QAccessible::MenuItem,    QAccessible::Link,
+            QAccessible::ProgressBar,
+        };
+        QStringList unnamed;
+        int controls = 0;
+        // What is shown: each window, and each page of the dialog.
+        const auto walk = [&](QWidget *window) {
+            QList<QWidget *> widgets = window->findChildren<QWidget *>();
+            widgets.prepend(window);
+            for (QWidget *widget : widgets) {
+                if (widget->window() != window || !widget->isVisible())
+                    continue;
+                QAccessibleInterface *node = QAccessible::queryAccessibleInterface(widget);
+                if (!node) {
+                    unnamed << widget->objectName() + u" (no interface)"_s;
+                    continue;
+                }
+                const bool interactive = acted.contains(node->role())
+                    || ((widget->focusPolicy() & Qt::TabFocus) && node->role() != QAccessible::ScrollBar);
+                if (!interactive)
+                    continue;
+                ++controls;
+                if (node->text(QAccessible::Name).trimmed().isEmpty())
+                    unnamed << window->objectName() + u"/"_s + widget->objectName() + u" ("_s
+                            + QString::fromLatin1(widget->metaObject()->className()) + u")"_s;
+            }
+        };
+        walk(&program->main);
+        walk(&program->about);
+        auto *pages = program->settings.findChild<QTabWidget *>(u"PC"_s);
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            walk(&program->settings);
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", "_s)));
+        QVERIFY(controls > 20);
+        // A combo box's drop-down list, hidden until it opens, and its text
+        // field carry its name.
+        for (const QComboBox *box : program->main.findChildren<QComboBox *>()) {
+            QCOMPARE(QAccessible::queryAccessibleInterface(box->view())->text(QAccessible::Name),
+                     box->accessibleName());
+            if (box->lineEdit())
+                QCOMPARE(QAccessible::queryAccessibleInterface(box->lineEdit())->text(QAccessible::Name),
+                         box->accessibleName());
+        }
+
+        TfrmMain &main = program->main;
+        const auto nameOf = [&](const QString &object) {
+            QWidget *widget = main.findChild<QWidget *>(object);
+            return widget ? QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name) : QString();
+        };
+        const auto descriptionOf = [&](const QString &object) {
+            return QAccessible::queryAccessibleInterface(main.findChild<QWidget *>(object))
+                ->text(QAccessible::Description);
+        };
+        QCOMPARE(nameOf(u"cbSearchTrack"_s), u"Search"_s);
+        QCOMPARE(nameOf(u"edtDownloadFolder"_s), u"Download folder"_s);
+        QCOMPARE(nameOf(u"lvSearchResults"_s), u"Search results"_s);
+        QCOMPARE(nameOf(u"lvDownloads"_s), u"Downloads"_s);
+        QCOMPARE(nameOf(u"imgSearchSelection"_s), u"Artwork"_s);
+        QCOMPARE(nameOf(u"btnOpenFolder"_s), u"Open Download Folder"_s);
+        QCOMPARE(nameOf(u"Progress"_s), u"Search progress"_s);
+
+        // A counter and a status panel read their name and, as their
+        // description, what they show now.
+        main.SetSearchCount(12);
+        QCOMPARE(nameOf(u"lblSearchCount"_s), u"Tracks found"_s);
+        QCOMPARE(descriptionOf(u"lblSearchCount"_s), u"12"_s);
+        auto *queue = main.findChild<DownloadQueue *>();
+        QVERIFY(queue);
+        emit queue->speedChanged(DownloadQueue::speedText(131072));
+        emit queue->remainingTimeChanged(DownloadQueue::remainingText(3605));
+        const QList<std::pair<QString, QString>> panels{{u"statusPanel1"_s, u"Download speed: 1.0 Mbps"_s},
+                                                        {u"statusPanel2"_s, u"Time remaining: 1h 5s Remaining"_s}};
+        for (const auto &[panel, heard] : panels)
+            QCOMPARE(nameOf(panel) + u": "_s + descriptionOf(panel), heard);
+        QCOMPARE(nameOf(u"statusPanel3"_s), u"Status"_s);
+
+        // A progress cell reads as its drawn bar does.
+        auto *model = qobject_cast<DownloadListModel *>(main.findChild<QTreeView *>(u"lvDownloads"_s)->model());
+        QVERIFY(model);
+        DownloadRow row;
+        row.fileName = u"Song.mp3"_s;
+        row.state = DownloadState::Paused;
+        row.progress = 40;
+        model->append(row);
+        QCoreApplication::processEvents();
+        auto *table =
+            QAccessible::queryAccessibleInterface(main.findChild<QTreeView *>(u"lvDownloads"_s))->tableInterface();
+        QVERIFY(table);
+        QAccessibleInterface *cell = table->cellAt(0, DownloadListModel::Progress);
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), u"Paused 40%"_s);
+        program->settings.hide();
+        program->about.hide();
+    }
+
+    // Enter on a focused button presses it, in each window: the image
+    // buttons of the main window, the about box's Close, the dialog's OK
+    // and Cancel.
+    void enterPressesTheFocusedButton()
+    {
+        QTemporaryDir folder;
+        m_store->set({{u"DownloadFolder"_s, folder.path()}});
+        const auto program = start();
+        TfrmMain &main = program->main;
+        QStringList pressed;
+        const auto pressWithEnter = [&](QWidget &window, const QString &name) {
+            auto *button = window.findChild<QAbstractButton *>(name);
+            QVERIFY2(button, qPrintable(name));
+            QSignalSpy clicked(button, &QAbstractButton::clicked);
+            window.activateWindow();
+            button->setFocus(Qt::TabFocusReason);
+            QVERIFY2(button->hasFocus(), qPrintable(name));
+            QTest::keyClick(button, Qt::Key_Return);
+            if (clicked.count() == 1)
+                pressed << name;
+        };
+        for (const QString &name : {u"btnSearch"_s, u"cxButton2"_s, u"btnOpenFolder"_s, u"cxButton3"_s})
+            pressWithEnter(main, name);
+        QCOMPARE(pressed, QStringList({u"btnSearch"_s, u"cxButton2"_s, u"btnOpenFolder"_s, u"cxButton3"_s}));
+        // What the commands did: an empty search asked for words, the picker
+        // opened, and so did the folder.
+        QVERIFY(!m_prompts->asked.isEmpty());
+        QCOMPARE(m_prompts->asked.front().text, u"Please enter an artist, band or tracks."_s);
+        QCOMPARE(m_prompts->folderStarts.size(), 1);
+        QCOMPARE(m_prompts->opened, QStringList({folder.path()}));
+
+        pressed.clear();
+        program->about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&program->about));
+        pressWithEnter(program->about, u"btnClose"_s);
+        QCOMPARE(pressed, QStringList({u"btnClose"_s}));
+        QVERIFY(!program->about.isVisible());
+
+        for (const QString &name : {u"btnOK"_s, u"btnCancel"_s}) {
+            pressed.clear();
+            runSettings(*program, [&](const SettingsParts &dialog) {
+                QVERIFY(QTest::qWaitForWindowExposed(&dialog.window));
+                pressWithEnter(dialog.window, name);
+            });
+            QCOMPARE(pressed, QStringList({name}));
+        }
+    }
+
+    // Every command is in a menu of the menu bar, on a button that Tab
+    // reaches, or in a list's pop-up menu that the keyboard opens; the tab
+    // order goes through the window as it is laid out.
+    void everyCommandIsReachedWithoutAMouse()
+    {
+        const auto program = start();
+        TfrmMain &main = program->main;
+        QSet<QAction *> reached;
+        const std::function<void(const QList<QAction *> &)> collect = [&](const QList<QAction *> &actions) {
+            for (QAction *action : actions) {
+                reached.insert(action);
+                if (action->menu())
+                    collect(action->menu()->actions());
+            }
+        };
+        collect(main.menuBar()->actions());
+        for (const QToolButton *button : main.findChildren<QToolButton *>()) {
+            if (button->focusPolicy() & Qt::TabFocus && button->defaultAction())
+                reached.insert(button->defaultAction());
+        }
+        for (const QString &list : {u"lvSearchResults"_s, u"lvDownloads"_s}) {
+            auto *view = main.findChild<QTreeView *>(list);
+            view->setFocus();
+            QContextMenuEvent fromKeyboard(QContextMenuEvent::Keyboard, QPoint(4, 4), view->mapToGlobal(QPoint(4, 4)));
+            QCoreApplication::sendEvent(view, &fromKeyboard);
+            QMenu *popup = nullptr;
+            for (QMenu *menu : main.findChildren<QMenu *>()) {
+                if (menu->isVisible())
+                    popup = menu;
+            }
+            QVERIFY2(popup, qPrintable(list));
+            collect(popup->actions());
+            popup->hide();
+        }
+        QStringList unreached;
+        for (const Commands::Definition &command : Commands::definitions()) {
+            QAction *action = main.commands().*command.member;
+            // Restore brings back a window hidden in the tray, where the
+            // tray's own menu is the way back.
+            if (!reached.contains(action) && action != main.commands().Restore)
+                unreached << command.name;
+        }
+        QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(u", "_s)));
+
+        QStringList order;
+        QWidget *widget = main.findChild<QComboBox *>(u"cbSearchTrack"_s);
+        for (int step = 0; step < 40 && !order.contains(widget->objectName()); ++step) {
+            if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)
+                && widget->window() == &main && !widget->objectName().isEmpty())
+                order << widget->objectName();
+            widget = widget->nextInFocusChain();
+        }
+        QCOMPARE(order,
+                 QStringList({u"cbSearchTrack"_s, u"btnSearch"_s, u"lvSearchResults"_s, u"edtDownloadFolder"_s,
+                              u"cxButton2"_s, u"btnOpenFolder"_s, u"cxButton3"_s, u"lvDownloads"_s}));
     }
 
     void helpCommandsOpenTheMakersPages()

@@ -74,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const Preferences &p) { return p.resultsLimit() == 200; }},
         SetterCase{"FileNameTemplate", Key::FileNameTemplate,
                    [](Preferences &p) { p.setFileNameTemplate(u"%artist% - %title%"_s); },
-                   [](const Preferences &p) { return p.fileNameTemplate() == u"%artist% - %title%"_s; }}),
+                   [](const Preferences &p) { return p.fileNameTemplate() == u"%artist% - %title%"_s; }},
+        SetterCase{"Language", Key::Language, [](Preferences &p) { p.setLanguage(u"de"_s); },
+                   [](const Preferences &p) { return p.language() == u"de"_s; }}),
     [](const testing::TestParamInfo<SetterCase> &info) { return std::string(info.param.name); });
 
 // Steps beyond the table are its ends: asking for 9 after 6 is no change.
@@ -99,18 +101,19 @@ TEST(PreferencesTest, StoredValuesReportOnlyWhatDiffers)
     loaded.ClientID = u"loaded-id"_s;
     loaded.MinimizeToTray = true;
     loaded.WriteTags = true;
+    loaded.ResultsLimit = 100;
     loaded.PosLeft = 40;
     loaded.Window = 2;
     ChangeLog log(preferences);
     preferences.setStored(loaded);
-    EXPECT_EQ(log.keys, (std::vector<Key>{Key::MinimizeToTray, Key::ClientID, Key::WriteTags}));
+    EXPECT_EQ(log.keys, (std::vector<Key>{Key::MinimizeToTray, Key::ClientID, Key::WriteTags, Key::ResultsLimit}));
     Settings expected = loaded;
     expected.PosLeft.reset();
     expected.Window.reset();
     EXPECT_EQ(preferences.stored(), expected);
 
     preferences.setStored(loaded);
-    EXPECT_EQ(log.keys.size(), 3U);
+    EXPECT_EQ(log.keys.size(), 4U);
 }
 
 // A reader that writes back what it was told changes nothing more: menus

@@ -50,9 +50,9 @@ protected:
 };
 
 const QStringList withoutWindowPlace{
-    u"ShowImage"_s,      u"MinimizeToTray"_s, u"NotifyFinished"_s,    u"Useragent"_s,
-    u"DownloadFolder"_s, u"ClientID"_s,       u"RememberWindowPos"_s, u"ThrottleDownload"_s,
-    u"ThrottleSpeed"_s,  u"WriteTags"_s,      u"FileNameTemplate"_s,
+    u"ShowImage"_s,        u"MinimizeToTray"_s,    u"NotifyFinished"_s,   u"Useragent"_s,     u"DownloadFolder"_s,
+    u"ClientID"_s,         u"RememberWindowPos"_s, u"ThrottleDownload"_s, u"ThrottleSpeed"_s, u"WriteTags"_s,
+    u"FileNameTemplate"_s, u"Language"_s,          u"ResultsLimit"_s,
 };
 
 TEST_F(SettingsStoreTest, FirstRunCreatesTheKeyAndAppliesEveryDefault)
@@ -73,6 +73,8 @@ TEST_F(SettingsStoreTest, FirstRunCreatesTheKeyAndAppliesEveryDefault)
     EXPECT_EQ(loaded.ThrottleSpeed, 2);
     EXPECT_TRUE(loaded.WriteTags);
     EXPECT_EQ(loaded.FileNameTemplate, u"%title%"_s);
+    EXPECT_EQ(loaded.Language, QString());
+    EXPECT_EQ(loaded.ResultsLimit, 0);
 }
 
 // The value of the wrong type is reported, and it and every value after it
@@ -136,7 +138,7 @@ TEST_F(SettingsStoreTest, WindowPlaceIsReadOnlyWhenRememberedAndOnlyWhatIsPresen
 
     writeStore("RememberWindowPos=1\nPosLeft=-10\nPosTop=20\nWidth=800\nHeight=600\nDownloadsPanel=150\nWindow=2\n");
     const Settings all = load();
-    EXPECT_EQ(SettingsStore::names(all).size(), 17);
+    EXPECT_EQ(SettingsStore::names(all).size(), 19);
     EXPECT_EQ(all.PosLeft, -10);
     EXPECT_EQ(all.PosTop, 20);
     EXPECT_EQ(all.Window, 2);
@@ -157,7 +159,7 @@ TEST_F(SettingsStoreTest, FlagStoredAsSevenReadsTrueAndIsWrittenBackAsOne)
     EXPECT_EQ(settings.value(u"MinimizeToTray"_s).toString(), u"0"_s);
 }
 
-TEST_F(SettingsStoreTest, AllSeventeenValuesSurviveARoundTrip)
+TEST_F(SettingsStoreTest, EveryValueSurvivesARoundTrip)
 {
     const Settings saved{
         .ShowImage = false,
@@ -177,13 +179,15 @@ TEST_F(SettingsStoreTest, AllSeventeenValuesSurviveARoundTrip)
         .ThrottleSpeed = 6,
         .WriteTags = false,
         .FileNameTemplate = u"%artist%/%n% %title%"_s,
+        .Language = u"fr"_s,
+        .ResultsLimit = 200,
     };
     {
         QSettings settings(path(), QSettings::IniFormat);
         ASSERT_TRUE(SettingsStore(settings).save(saved));
     }
     const Settings loaded = load();
-    ASSERT_EQ(SettingsStore::names(loaded).size(), 17);
+    ASSERT_EQ(SettingsStore::names(loaded).size(), 19);
     EXPECT_EQ(loaded, saved);
 }
 
