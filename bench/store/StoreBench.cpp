@@ -214,6 +214,31 @@ void BM_ProgressWrite(benchmark::State &state)
 }
 BENCHMARK(BM_ProgressWrite)->Unit(benchmark::kMicrosecond);
 
+// One second of a fast transfer's bookkeeping in a list of 10,000 rows: a
+// thousand work events that each change the row's size and progress (a
+// body without a Content-Length does so at every event), and the keeper's
+// one write of them. Its share of a core is its CPU time per second.
+void BM_TransferSecond(benchmark::State &state)
+{
+    KeptList list;
+    const int row = 3 * 100;
+    list.downloads().setState(row, DownloadState::Downloading);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        for (int event = 0; event < 1000; ++event) {
+            bytes += 16 * 1024;
+            list.downloads().setSize(row, bytes);
+            list.downloads().setProgress(row, static_cast<int>(bytes / (1024 * 1024) % 100));
+        }
+        list.keeper().writeProgress();
+    }
+    // CPU seconds per simulated second, in percent: 1 / (0.01 × iterations
+    // per CPU second).
+    state.counters["core_share_percent"] =
+        benchmark::Counter(0.01, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TransferSecond)->Unit(benchmark::kMillisecond);
+
 // What the close writes: every row compared with what the store has.
 void BM_FlushAtClose(benchmark::State &state)
 {

@@ -16,6 +16,7 @@
 #include "shell/Prompts.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QAbstractProxyModel>
 #include <QAction>
@@ -153,7 +154,10 @@ void DownloadController::addSelectedResults(bool again)
     FileNamePicker names(m_downloads, folder);
     const int count = shown->rowCount();
     int skipped = 0;
-    int added = 0;
+    // Added in one insertion: the list tells the window and the store once,
+    // not once per row (a row at a time, 500 results cost 500 counts of a
+    // long list and 500 transactions).
+    std::vector<DownloadRow> rows;
     for (int i = 0; i < count; ++i) {
         if (!selection->isRowSelected(i, {}))
             continue;
@@ -172,13 +176,14 @@ void DownloadController::addSelectedResults(bool again)
         row.trackId = track.id;
         row.transcodingAddress = track.stream.transcodingAddress;
         row.failure = problem;
-        m_downloads.append(std::move(row));
-        ++added;
-        if (!problem.isEmpty())
-            emit failed(problem);
+        rows.push_back(std::move(row));
     }
+    const bool added = !rows.empty();
+    m_downloads.appendAll(std::move(rows));
+    if (added && !problem.isEmpty())
+        emit failed(problem);
     // The folder's problem matters more: it holds back what was added.
-    if (skipped > 0 && (problem.isEmpty() || added == 0))
+    if (skipped > 0 && (problem.isEmpty() || !added))
         emit failed(tr("%n track(s) left out: downloaded before. \"Download Again\" adds them.", nullptr, skipped));
 }
 

@@ -282,6 +282,9 @@ void TfrmMain::setDialogs(TfrmSettings *settings, TfrmAbout *about)
         m_preferences.setUserAgent(edited.Useragent);
         m_preferences.setFileNameTemplate(edited.FileNameTemplate);
         m_preferences.setLanguage(edited.Language);
+        // Written now as well as at close: a crash or a session that ends
+        // without a close would otherwise lose what the user just chose.
+        SaveRegSettings();
     });
 }
 

@@ -108,6 +108,18 @@ quint64 DownloadListModel::append(DownloadRow row)
     return m_nextId++;
 }
 
+void DownloadListModel::appendAll(std::vector<DownloadRow> rows)
+{
+    if (rows.empty())
+        return;
+    const int at = rowCount();
+    beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
+    m_rows.reserve(m_rows.size() + rows.size());
+    for (DownloadRow &row : rows)
+        m_rows.push_back({m_nextId++, std::move(row)});
+    endInsertRows();
+}
+
 void DownloadListModel::clear()
 {
     if (m_rows.empty())
@@ -185,11 +197,12 @@ void DownloadListModel::setFailure(int index, const QString &failure)
     changed(index, FileName, Progress);
 }
 
-void DownloadListModel::setWorkFile(int index, const QString &path, int segmentsDone)
+void DownloadListModel::setWorkFile(int index, const QString &path, int segmentsDone, qint64 segmentBytes)
 {
     if (DownloadRow *cells = cellsAt(index)) {
         cells->workFile = path;
         cells->segmentsDone = path.isEmpty() ? 0 : segmentsDone;
+        cells->segmentBytes = path.isEmpty() ? 0 : segmentBytes;
         if (path.isEmpty()) {
             cells->validator.clear();
             cells->announcedSize = -1;
@@ -208,8 +221,11 @@ void DownloadListModel::setResumeCheck(int index, const QByteArray &validator, q
 
 void DownloadListModel::setBodyWhole(int index, bool whole)
 {
-    if (DownloadRow *cells = cellsAt(index))
-        cells->bodyWhole = whole;
+    DownloadRow *cells = cellsAt(index);
+    if (!cells || cells->bodyWhole == whole)
+        return;
+    cells->bodyWhole = whole;
+    changed(index, Status, Status);
 }
 
 void DownloadListModel::setFinishedFile(int index, const QString &path)

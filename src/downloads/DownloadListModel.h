@@ -37,8 +37,11 @@ struct DownloadRow
     // The work file holding the bytes of an unfinished transfer, kept while
     // the row is paused so that starting it again resumes.
     QString workFile;
-    // For an HLS stream: how many of its segments the work file holds whole.
+    // For an HLS stream: how many of its segments the work file holds whole,
+    // and their bytes. A crash can leave part of the next segment after
+    // them: a resume cuts the work file back to these bytes.
     int segmentsDone = 0;
+    qint64 segmentBytes = 0;
     // The file that the row's last finished transfer produced.
     QString finishedFile;
     // What the first answer for the work file's bytes said of them: its ETag,
@@ -82,6 +85,9 @@ public:
     DownloadState state(int index) const { return row(index).state; }
 
     quint64 append(DownloadRow row);
+    // Appends them in one insertion: a list of thousands restored at start
+    // tells the views and the controllers once, not once per row.
+    void appendAll(std::vector<DownloadRow> rows);
     void remove(int index);
     void clear();
 
@@ -92,11 +98,14 @@ public:
     void setSize(int index, qint64 size);
     void setProgress(int index, int percent);
     void setFailure(int index, const QString &failure);
-    // A work file of an HLS stream holds this many whole segments. A row
-    // without a work file has nothing to resume: its validator, announced
-    // size and whole body go with it.
-    void setWorkFile(int index, const QString &path, int segmentsDone = 0);
+    // A work file of an HLS stream holds this many whole segments, of these
+    // bytes. A row without a work file has nothing to resume: its validator,
+    // announced size and whole body go with it.
+    void setWorkFile(int index, const QString &path, int segmentsDone = 0, qint64 segmentBytes = 0);
     void setResumeCheck(int index, const QByteArray &validator, qint64 announcedSize);
+    // Unlike the other file members, a change of this one is signalled: a
+    // row whose body became whole is kept so at once, and the next start
+    // does not fetch it again.
     void setBodyWhole(int index, bool whole);
     void setFinishedFile(int index, const QString &path);
 

@@ -78,6 +78,25 @@ bool isPageType(const QByteArray &contentType)
     return type.startsWith("text/") || type.contains("html") || type.contains("json") || type.contains("xml");
 }
 
+// The tagged copies of a work file that a crash or an exit left behind
+// ("<work file>.tag<n>"). A copy that a worker of this program still writes
+// is not in the way: its worker has been told to stop, and the next copy
+// takes another number.
+void removeTagCopies(const QString &workFile)
+{
+    const QFileInfo work(workFile);
+    const QString prefix = work.fileName() + u".tag"_s;
+    const QDir folder = work.absoluteDir();
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (!name.startsWith(prefix) || name.size() == prefix.size())
+            continue;
+        bool number = false;
+        name.mid(prefix.size()).toInt(&number);
+        if (number)
+            QFile::remove(folder.filePath(name));
+    }
+}
+
 bool isTransient(const HttpError &error, int status)
 {
     switch (error.kind()) {
@@ -295,6 +314,8 @@ void DownloadQueue::takeRow(quint64 rowId)
     m_active->hls = IsHlsTranscodingAddress(row.transcodingAddress);
     m_active->retryTimer.setSingleShot(true);
     connect(&m_active->retryTimer, &QTimer::timeout, this, &DownloadQueue::requestStreamAddress);
+    if (!row.workFile.isEmpty())
+        removeTagCopies(row.workFile);
     if (row.bodyWhole && QFileInfo(row.workFile).isFile()) {
         takeWholeBody();
         return;
@@ -548,18 +569,34 @@ void DownloadQueue::playlistArrived()
     }
     const int position = activePosition();
     const int segmentsDone = m_downloads.row(position).segmentsDone;
+    const qint64 segmentBytes = m_downloads.row(position).segmentBytes;
     // A paused stream goes on at its first segment not yet whole; a work
     // file without whole segments starts over.
     qint64 resumeFrom = 0;
     if (!openWorkFile(/*resumable=*/segmentsDone > 0 && segmentsDone < segments.size(), &resumeFrom))
         return;
+    // After a crash the work file may hold part of the next segment after
+    // the whole ones, which is cut off, or less than they hold (bytes the
+    // disk never got), which starts over. A row from a store that did not
+    // keep the bytes (0) has its work file as a pause left it.
+    if (resumeFrom > 0 && segmentBytes > 0 && resumeFrom != segmentBytes) {
+        const bool cut = resumeFrom > segmentBytes && t.file.resize(segmentBytes);
+        if (!cut && !t.file.resize(0)) {
+            rowFailed(
+                tr("The file %1 could not be written: %2").arg(nativePath(t.file.fileName()), t.file.errorString()),
+                true);
+            return;
+        }
+        resumeFrom = cut ? segmentBytes : 0;
+        t.startOffset = resumeFrom;
+    }
     t.segments = std::move(segments);
     t.segment = resumeFrom > 0 ? segmentsDone : 0;
     t.doneBytes = resumeFrom;
     t.doneDurationMs = 0;
     for (int i = 0; i < t.segment; ++i)
         t.doneDurationMs += t.segments[i].durationMs;
-    m_downloads.setWorkFile(position, t.file.fileName(), t.segment);
+    m_downloads.setWorkFile(position, t.file.fileName(), t.segment, t.doneBytes);
     fetchSegment();
 }
 
@@ -627,7 +664,10 @@ void DownloadQueue::segmentFinished()
     t.doneBytes += reply->received();
     t.doneDurationMs += t.segments[t.segment].durationMs;
     ++t.segment;
-    m_downloads.setWorkFile(activePosition(), t.file.fileName(), t.segment);
+    // The bytes reach the system before the row counts the segment whole,
+    // so that a crash finds at least them in the work file.
+    t.file.flush();
+    m_downloads.setWorkFile(activePosition(), t.file.fileName(), t.segment, t.doneBytes);
     if (t.segment == t.segments.size()) {
         finishFile();
         return;
@@ -793,6 +833,9 @@ void DownloadQueue::finishFile()
         return;
     }
     t.tagging = true;
+    // Kept at once: a crash or a close from here on leaves a work file that
+    // the next start only tags and names, without fetching it again.
+    m_downloads.setBodyWhole(activePosition(), true);
     if (!m_host.writeTags || !m_host.writeTags()) {
         placeFile({});
         return;

@@ -41,8 +41,9 @@ enum class DownloadState;
 // of the work file is written on a worker thread; the copy replaces the work
 // file only once it is whole, so a disk that fills up costs the tags, never
 // the audio. Nothing about the tags fails a row; what went wrong with them is
-// in the finished row's tooltip. A whole body is kept by Pause, and by a
-// final name that cannot be given: the row's next start tags and names it.
+// in the finished row's tooltip. A whole body is kept by Pause, by a final
+// name that cannot be given, and by a crash or a close while it is tagged:
+// the row's next start tags and names it.
 //
 // Breaks: a body that breaks off, falls silent or meets a 5xx is tried again
 // after a pause (retryPauses), from where it broke, on a fresh stream

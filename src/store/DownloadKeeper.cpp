@@ -19,6 +19,7 @@ DownloadRow RowAfterRestart(DownloadRow row)
     if (!work.isFile()) {
         row.workFile.clear();
         row.segmentsDone = 0;
+        row.segmentBytes = 0;
         row.validator.clear();
         row.announcedSize = -1;
         row.bodyWhole = false;
@@ -85,15 +86,20 @@ int DownloadKeeper::restore()
         return 0;
     std::vector<DownloadStore::StoredRow> stored = m_store.loadRows();
     std::vector<int> changed;
+    std::vector<DownloadRow> rows;
+    rows.reserve(stored.size());
     m_kept.reserve(stored.size());
-    m_restoring = true;
     for (DownloadStore::StoredRow &s : stored) {
         DownloadRow row = RowAfterRestart(s.row);
         if (!(row == s.row))
             changed.push_back(static_cast<int>(m_kept.size()));
-        m_downloads.append(row);
+        rows.push_back(std::move(row));
         m_kept.push_back({s.key, s.place, std::move(s.row), false});
     }
+    // One insertion: each row inserted alone would have the window count
+    // the whole list again for its queue's progress.
+    m_restoring = true;
+    m_downloads.appendAll(std::move(rows));
     m_restoring = false;
     // What the restart changed is kept too, so that the store says what
     // the list shows.

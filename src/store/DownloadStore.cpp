@@ -83,6 +83,11 @@ const std::vector<std::vector<QString>> &migrations()
             u"ALTER TABLE downloads ADD COLUMN track_number INTEGER NOT NULL DEFAULT 0"_s,
             u"ALTER TABLE downloads ADD COLUMN track_count INTEGER NOT NULL DEFAULT 0"_s,
         },
+        // 5: the bytes of an HLS work file's whole segments. A row of an
+        // older store has 0 here, and its work file counts as it is.
+        {
+            u"ALTER TABLE downloads ADD COLUMN segment_bytes INTEGER NOT NULL DEFAULT 0"_s,
+        },
     };
     return steps;
 }
@@ -151,6 +156,8 @@ const std::vector<RowColumn> &rowColumns()
          [](DownloadRow &r, const QVariant &v) { r.tags.trackNumber = v.toInt(); }},
         {u"track_count"_s, [](const DownloadRow &r) { return QVariant(r.tags.trackCount); },
          [](DownloadRow &r, const QVariant &v) { r.tags.trackCount = v.toInt(); }},
+        {u"segment_bytes"_s, [](const DownloadRow &r) { return QVariant(r.segmentBytes); },
+         [](DownloadRow &r, const QVariant &v) { r.segmentBytes = v.toLongLong(); }},
     };
     return columns;
 }

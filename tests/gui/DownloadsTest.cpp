@@ -1068,6 +1068,51 @@ private slots:
         QVERIFY(m_downloadStore->contains(u"92"_s));
     }
 
+    // A close while a whole body waits for its tags (its cover is slow to
+    // come): the work file stays whole under its work name, and the next
+    // start only tags and names it, without asking for the audio again.
+    void closeWhileTaggingOnlyTagsAtTheNextStart()
+    {
+        QTemporaryDir data;
+        const QString storePath = data.filePath(u"downloads.sqlite"_s);
+        const auto start = [&] {
+            m_downloadStore = std::make_unique<DownloadStore>(storePath);
+            QCOMPARE(m_downloadStore->open(), DownloadStore::Outcome::Opened);
+            m_window->keepDownloads(*m_downloadStore);
+        };
+        start();
+        // The list asks for it too, for the selected result. The server's
+        // stop ends the wait.
+        const QString cover = u"/artworks/97-t500x500.jpg"_s;
+        server().setReplyDelay(cover, 600'000);
+        queue({{97, u"Tagged"_s, 96 * 1024}});
+        QTRY_VERIFY_WITH_TIMEOUT(server().requestsTo(cover).size() == 2, Deadline);
+        QCOMPARE(state(0), DownloadState::Downloading);
+        QSignalSpy closed(m_window.get(), &TfrmMain::closed);
+        m_prompts->answer = Prompts::Answer::Yes;
+        m_window->close();
+        QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, Deadline);
+        QCOMPARE(filesInFolder(), QStringList{u"Tagged.mp3.part"_s});
+        QCOMPARE(fileBytes(u"Tagged.mp3.part"_s), server().audioBody(97));
+
+        m_window.reset();
+        m_downloadStore.reset();
+        server().clearMisbehaviour();
+        server().clearRequests();
+        makeWindow();
+        for (const QString &name : {u"httpSearch"_s, u"httpDownload"_s, u"imageHTTP"_s})
+            m_service->findChild<HttpChannel *>(name)->addCaFile(server().caFile());
+        start();
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList{u"Tagged.mp3 Finished! 100"_s}, Deadline);
+        QCOMPARE(filesInFolder(), QStringList{u"Tagged.mp3"_s});
+        const FileTags tags = ReadFileTags(m_folder->filePath(u"Tagged.mp3"_s));
+        QCOMPARE(tags.frames.value(u"TIT2"_s), u"Tagged"_s);
+        QVERIFY(tags.pictures == 1);
+        QCOMPARE(tags.audio, server().audioBody(97));
+        QVERIFY(server().requestsTo(audioPath(97)).isEmpty());
+        QVERIFY(server().requestsTo(streamPath(97)).isEmpty());
+    }
+
     // With a kept list, a track downloaded before is marked among the
     // results, also after Clear; Add to Downloads leaves it out and says so,
     // and Download Again in the results' pop-up adds it anyway.

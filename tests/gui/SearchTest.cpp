@@ -5,6 +5,7 @@
 #include "service/RetryPolicy.h"
 #include "service/ServiceContext.h"
 #include "shell/Translations.h"
+#include "store/DownloadStore.h"
 
 #include "CatalogueServer.h"
 #include "EventLoop.h"
@@ -80,6 +81,8 @@ private:
     std::unique_ptr<ThrowawayStore> m_store;
     std::unique_ptr<AnsweringPrompts> m_prompts;
     std::unique_ptr<ServiceContext> m_service;
+    // Made before the window that keeps its list in it, and gone after it.
+    std::unique_ptr<DownloadStore> m_downloadStore;
     std::unique_ptr<TfrmMain> m_window;
     QTemporaryDir m_folder;
 
@@ -353,6 +356,7 @@ private slots:
     void cleanup()
     {
         m_window.reset();
+        m_downloadStore.reset();
         m_service.reset();
         m_prompts.reset();
         m_store.reset();
@@ -750,6 +754,60 @@ private slots:
         emit list()->header()->sectionClicked(1);
         QCOMPARE(cell(0, 1), u"Chain 001"_s);
         QCOMPARE(rows(), 122);
+    }
+
+    // With a kept list, a playlist or a profile listed again marks the tracks
+    // downloaded before, wherever their pages put them, and adding all of it
+    // queues only the others: a sync fetches nothing twice.
+    void aListingMarksTheTracksDownloadedBefore_data()
+    {
+        QTest::addColumn<QString>("permalink");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("archived");
+        // One among the playlist's whole tracks and one among its bare ids;
+        // the profile's newest on its first page and oldest on its second.
+        QTest::newRow("playlist") << u"chainartist/sets/long-chain"_s << playlistTitles()
+                                  << QStringList{u"200124"_s, u"200060"_s};
+        QTest::newRow("profile") << u"profileartist"_s << profileTitles(250) << QStringList{u"300250"_s, u"300001"_s};
+    }
+    void aListingMarksTheTracksDownloadedBefore()
+    {
+        QFETCH(QString, permalink);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, archived);
+        m_downloadStore = std::make_unique<DownloadStore>(
+            m_folder.filePath(u"downloads-%1.sqlite"_s.arg(QString::fromUtf8(QTest::currentDataTag()))));
+        QCOMPARE(m_downloadStore->open(), DownloadStore::Outcome::Opened);
+        for (const QString &id : archived)
+            m_downloadStore->archive(id, u"Before %1.mp3"_s.arg(id), QDateTime::currentDateTimeUtc());
+        m_window->keepDownloads(*m_downloadStore);
+
+        search(webAddress(permalink));
+        QCOMPARE(column(1), titles);
+        QStringList marked;
+        QStringList markedTitles;
+        for (int row = 0; row < rows(); ++row) {
+            const QModelIndex id = list()->model()->index(row, 0);
+            if (!id.data().toString().startsWith(u"\u2713 "_s))
+                continue;
+            marked << id.data().toString().mid(2);
+            markedTitles << cell(row, 1);
+            QCOMPARE(id.data(Qt::ToolTipRole).toString(), u"Downloaded before as Before %1.mp3"_s.arg(marked.last()));
+        }
+        QCOMPARE(marked, archived);
+
+        list()->setFocus();
+        QTest::keyClick(list(), Qt::Key_A, Qt::ControlModifier);
+        m_window->commands().Download->trigger();
+        const QAbstractItemModel *downloads = m_window->findChild<QTreeView *>(u"lvDownloads"_s)->model();
+        QStringList queued;
+        for (int row = 0; row < downloads->rowCount(); ++row)
+            queued << downloads->index(row, 0).data().toString().chopped(4);
+        QStringList expected = titles;
+        for (const QString &title : markedTitles)
+            expected.removeOne(title);
+        QCOMPARE(queued.size(), titles.size() - archived.size());
+        QCOMPARE(queued, expected);
     }
 
     // A profile lists its tracks newest first, following the service's next

@@ -253,6 +253,19 @@ private slots:
         for (const QString &name : {u"httpSearch"_s, u"imageHTTP"_s, u"httpDownload"_s})
             QCOMPARE(channel(*program, name)->userAgent(), u"Typed Agent/1.0"_s);
 
+        // OK has written them already: a program that starts now, before
+        // this one closes (as after a crash), reads them.
+        QCOMPARE(m_store->value(u"WriteTags"_s).toInt(), 0);
+        QCOMPARE(m_store->value(u"Useragent"_s).toString(), u"Typed Agent/1.0"_s);
+        {
+            ServiceContext crashed;
+            const TfrmMain before(crashed, *m_prompts);
+            QVERIFY(!before.WriteTags());
+            QVERIFY(before.RememberWindowPos());
+            QCOMPARE(before.ThrottleSpeed(), 4);
+            QCOMPARE(before.Useragent(), u"Typed Agent/1.0"_s);
+        }
+
         // An empty client ID is stored empty and stays so at the next start.
         QVERIFY(main.close());
         QCOMPARE(m_store->value(u"ClientID"_s).toString(), QString());

@@ -22,6 +22,7 @@ DownloadRow ListedRow(int n)
     DownloadRow row = FullRow(n);
     row.workFile.clear();
     row.segmentsDone = 0;
+    row.segmentBytes = 0;
     return row;
 }
 
@@ -106,6 +107,7 @@ TEST_F(DownloadKeeperTest, StartTakesUpEachRowAsItWasLeft)
         row.failure = c.state == DownloadState::Error ? u"Server answered 404"_s : QString();
         row.workFile.clear();
         row.segmentsDone = 0;
+        row.segmentBytes = 0;
         if (c.workBytes > 0) {
             row.workFile = workFile(row.fileName + u".part"_s, c.workBytes);
             row.segmentsDone = 4;
@@ -120,6 +122,7 @@ TEST_F(DownloadKeeperTest, StartTakesUpEachRowAsItWasLeft)
         if (c.workBytes < 0) {
             row.workFile.clear();
             row.segmentsDone = 0;
+            row.segmentBytes = 0;
             row.validator.clear();
             row.announcedSize = -1;
             row.bodyWhole = false;

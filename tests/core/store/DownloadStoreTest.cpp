@@ -153,6 +153,7 @@ TEST_F(DownloadStoreTest, StoreOfTheFirstVersionIsUpgradedAndItsFinishedRowsAreA
     EXPECT_EQ(rows[0].row.tags.listedArtworkAddress, u"https://l/501"_s);
     EXPECT_EQ(rows[1].row.workFile, u"/music/Half.mp3.part"_s);
     EXPECT_EQ(rows[1].row.segmentsDone, 2);
+    EXPECT_EQ(rows[1].row.segmentBytes, 0);
     EXPECT_EQ(rows[1].row.state, DownloadState::Paused);
     EXPECT_EQ(rows[1].row.announcedSize, -1);
     EXPECT_TRUE(rows[1].row.validator.isEmpty());
@@ -386,19 +387,20 @@ TEST_F(DownloadStoreTest, ArchiveAnswersWhichTracksAreThere)
 
 // The writer program changes its list in the store without a pause until
 // it is killed; each start takes up the list the last one left. A kill at
-// whatever moment leaves a store that opens as it is, whose rows are each
-// whole, and whose finished rows are all in the archive.
+// whatever moment, also in the middle of a burst of 1,000 added rows, leaves
+// a store that opens as it is, whose rows are each whole, and whose finished
+// rows are all in the archive.
 TEST_F(DownloadStoreTest, KillWhileTheListIsSavedLeavesAReadableStore)
 {
-    const int rounds[] = {1, 2, 3, 5, 8, 11};
+    const QByteArray moments[] = {"round 1", "round 2", "burst 4", "round 5", "burst 8", "round 11"};
     int lastSerial = 0;
-    for (const int killAfter : rounds) {
+    for (const QByteArray &killAt : moments) {
         QProcess writer;
         writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         writer.start(QStringLiteral(STORE_WRITER), {path()});
         ASSERT_TRUE(writer.waitForStarted());
         QByteArray line;
-        while (!line.startsWith("round " + QByteArray::number(killAfter))) {
+        while (!line.startsWith(killAt)) {
             if (!writer.canReadLine())
                 ASSERT_TRUE(writer.waitForReadyRead(30'000)) << "the writer stopped: " << writer.exitCode();
             else

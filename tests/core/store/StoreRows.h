@@ -33,6 +33,7 @@ inline DownloadRow FullRow(int n, DownloadState state = DownloadState::Paused)
     row.failure = u"Failure "_s + s;
     row.workFile = u"/music/Track "_s + s + u".mp3.part"_s;
     row.segmentsDone = 3 + n;
+    row.segmentBytes = 300'000LL * (3 + n);
     row.finishedFile = u"/music/Earlier "_s + s + u".mp3"_s;
     row.validator = "\"etag-" + s.toUtf8() + "\"";
     row.announcedSize = 4'000'000'000LL + n;

@@ -1,7 +1,9 @@
 // Keeps a download list changing in the store given on its command line,
 // round after round, until it is killed: rows are added, fetched, renamed,
 // finished into the archive, removed, and every few rounds the list is
-// cleared. After each round it prints "round N".
+// cleared; every fourth round begins with a burst of 1,000 rows added one
+// after another, as a long playlist is. It prints "burst N" before a burst
+// and "round N" after each round.
 
 #include "StoreRows.h"
 #include "store/DownloadKeeper.h"
@@ -34,6 +36,12 @@ int main(int argc, char **argv)
     for (int round = 1;; ++round) {
         if (round % 7 == 0)
             downloads.clear();
+        if (round % 4 == 0) {
+            std::printf("burst %d\n", round);
+            std::fflush(stdout);
+            for (int i = 0; i < 1000; ++i)
+                downloads.append(WriterRow(++serial));
+        }
         for (int i = 0; i < 20; ++i)
             downloads.append(WriterRow(++serial));
         int fetched = 0;

@@ -1,0 +1,313 @@
+// The window over a long-used store: a list of 10,000 rows and an archive of
+// 100,000 finished tracks. It measures how long a start takes until the
+// window is on the screen (a program started anew for each run, against an
+// empty store for comparison), the memory the window then holds, marking 500
+// results against the archive, and adding 500 results to the 10,000 rows.
+//
+// Without arguments it makes the stores and starts itself once per run with
+// "--start STORE"; that run prints what it measured, a line each.
+
+#include "app/Application.h"
+#include "app/Commands.h"
+#include "app/TfrmMain.h"
+#include "catalogue/Track.h"
+#include "catalogue/TrackResultsModel.h"
+#include "downloads/DownloadListModel.h"
+#include "service/ServiceContext.h"
+#include "shell/Prompts.h"
+#include "store/DownloadStore.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <QAction>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QWindow>
+
+#include <sys/resource.h>
+#include <ctime>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int ListRows = 10'000;
+constexpr int ArchivedTracks = 100'000;
+constexpr int Results = 500;
+constexpr int Runs = 5;
+
+class BenchPrompts final : public Prompts
+{
+public:
+    void message(QWidget *, Icon, const QString &, bool, std::function<void(Answer)> answered) override
+    {
+        if (answered)
+            answered(Answer::Ok);
+    }
+    void askText(QWidget *, const QString &, const QString &, std::function<void(const QString &)>) override {}
+    void pickFolder(QWidget *, const QString &, std::function<void(const QString &)>) override {}
+    void openFile(const QString &) override {}
+    bool trayAvailable() const override { return false; }
+};
+
+DownloadRow listRow(int n)
+{
+    const QString s = QString::number(n);
+    DownloadRow row;
+    row.fileName = u"Some Artist - A Track Title Of Usual Length "_s + s + u".mp3"_s;
+    row.state = n % 3 == 0 ? DownloadState::Paused : DownloadState::Finished;
+    row.size = 7'340'032 + n;
+    row.progress = row.state == DownloadState::Finished ? 100 : 0;
+    row.trackId = QString::number(1'000'000'000 + n);
+    row.transcodingAddress = u"https://api-v2.example.com/media/soundcloud:tracks:"_s + row.trackId
+        + u"/0b0e2b4e-6f3c-4d2a-9a53-2c8f1d0c9e11/stream/progressive"_s;
+    row.tags.title = u"A Track Title Of Usual Length "_s + s;
+    row.tags.artist = u"Some Artist"_s;
+    row.tags.album = u"An Album"_s;
+    row.tags.genre = u"Electronic"_s;
+    row.tags.date = u"2024-05-17"_s;
+    row.tags.webAddress = u"https://example.com/some-artist/a-track-title-"_s + s;
+    row.tags.artworkAddress = u"https://i1.example.com/artworks-000123456789-abcdef-t500x500.jpg"_s;
+    if (row.state == DownloadState::Finished)
+        row.finishedFile = u"/home/user/Music/"_s + row.fileName;
+    return row;
+}
+
+QString archivedId(int n)
+{
+    return QString::number(2'000'000'000LL + n);
+}
+
+void makeFullStore(const QString &path)
+{
+    DownloadStore store(path);
+    store.open();
+    DownloadStore::Transaction transaction(store);
+    for (int i = 0; i < ListRows; ++i)
+        store.insertRow(listRow(i), i + 1);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < ArchivedTracks; ++i)
+        store.archive(archivedId(i), u"Archived Track "_s + QString::number(i) + u".mp3"_s, now);
+    transaction.commit();
+}
+
+long residentKilobytes(const char *field = "VmRSS:")
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(static_cast<qsizetype>(qstrlen(field))).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+double millisecondsOf(const QElapsedTimer &timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// The machine is shared: besides the wall time, the CPU time of the process
+// since it began, and of this thread, which other programs do not inflate.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// One start, as RunProgram makes it: the store opened, the window made,
+// the list restored, and the window shown.
+int startOnce(int argc, char **argv, const QString &storePath)
+{
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+    Application application(argc, argv);
+    Application::setQuitOnLastWindowClosed(false);
+    QTemporaryDir settings;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    // No folder: the rows added wait, and nothing goes to the network.
+    QSettings(QSettings::IniFormat, QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s)
+        .setValue(u"DownloadFolder"_s, settings.filePath(u"absent/"_s));
+
+    DownloadStore store(storePath);
+    store.open();
+    ServiceContext service;
+    BenchPrompts prompts;
+    TfrmMain window(service, prompts);
+    window.keepDownloads(store);
+    window.show();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+    std::printf("shown %.1f %.1f\n", millisecondsOf(sinceMain), processCpuMs());
+    auto *downloads = static_cast<DownloadListModel *>(window.findChild<QTreeView *>(u"lvDownloads"_s)->model());
+    std::printf("rows %d\n", downloads->rowCount());
+    std::printf("rss %ld\n", residentKilobytes());
+    std::fflush(stdout);
+    if (downloads->rowCount() == 0)
+        return 0;
+
+    // Results as a search lists them: every other one in the archive.
+    QTreeView *resultsView = window.findChild<QTreeView *>(u"lvSearchResults"_s);
+    auto *results = static_cast<TrackResultsModel *>(resultsView->model());
+    QList<Track> tracks;
+    for (int i = 0; i < Results; ++i) {
+        Track track;
+        track.id = i % 2 == 0 ? archivedId(i * 37) : QString::number(3'000'000'000LL + i);
+        track.title = u"A Result Of A Search "_s + QString::number(i);
+        track.stream.transcodingAddress = u"https://api-v2.example.com/media/"_s + track.id + u"/stream/progressive"_s;
+        tracks << track;
+    }
+    results->append(tracks);
+    QCoreApplication::processEvents();
+    QElapsedTimer marking;
+    marking.start();
+    int marked = 0;
+    for (int i = 0; i < Results; ++i)
+        marked += results->index(i, TrackResultsModel::Id).data().toString().startsWith(u'\u2713') ? 1 : 0;
+    std::printf("mark %.3f %d\n", millisecondsOf(marking), marked);
+
+    resultsView->selectAll();
+    QElapsedTimer adding;
+    adding.start();
+    const double cpuBefore = threadCpuMs();
+    window.commands().DownloadAgain->trigger();
+    const double added = millisecondsOf(adding);
+    const double addedCpu = threadCpuMs() - cpuBefore;
+    QCoreApplication::processEvents();
+    std::printf("add %.1f %.1f %d %.1f\n", added, millisecondsOf(adding), downloads->rowCount() - ListRows, addedCpu);
+    std::printf("rss-after %ld %ld\n", residentKilobytes(), residentKilobytes("VmHWM:"));
+    std::fflush(stdout);
+    return 0;
+}
+
+struct Figures
+{
+    std::vector<double> shownSeen; // by the starting program, from its start
+    std::vector<double> shownInside; // by the started one, from its main()
+    std::vector<double> shownCpu; // the started one's CPU time until then
+    std::vector<double> addCpuMs;
+    std::vector<double> rssMB;
+    std::vector<double> markMs;
+    std::vector<double> addMs;
+    std::vector<double> addPaintedMs;
+    std::vector<double> rssAfterMB;
+    std::vector<double> peakMB;
+    int rows = 0;
+};
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double largest(const std::vector<double> &values)
+{
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+Figures measure(const QString &program, const QString &storePath)
+{
+    Figures figures;
+    for (int run = 0; run < Runs; ++run) {
+        // Each run starts from the same file.
+        const QString copy = storePath + u".run"_s;
+        for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s})
+            QFile::remove(copy + suffix);
+        if (QFile::exists(storePath))
+            QFile::copy(storePath, copy);
+        QProcess started;
+        started.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer clock;
+        clock.start();
+        started.start(program, {u"--start"_s, copy});
+        bool seen = false;
+        while (started.waitForReadyRead(60'000) || started.canReadLine()) {
+            while (started.canReadLine()) {
+                const QList<QByteArray> words = started.readLine().trimmed().split(' ');
+                const QByteArray &what = words.value(0);
+                if (what == "shown" && !seen) {
+                    seen = true;
+                    figures.shownSeen.push_back(millisecondsOf(clock));
+                    figures.shownInside.push_back(words.value(1).toDouble());
+                    figures.shownCpu.push_back(words.value(2).toDouble());
+                } else if (what == "rows") {
+                    figures.rows = words.value(1).toInt();
+                } else if (what == "rss") {
+                    figures.rssMB.push_back(words.value(1).toDouble() / 1024);
+                } else if (what == "mark") {
+                    figures.markMs.push_back(words.value(1).toDouble());
+                } else if (what == "add") {
+                    figures.addMs.push_back(words.value(1).toDouble());
+                    figures.addPaintedMs.push_back(words.value(2).toDouble());
+                    figures.addCpuMs.push_back(words.value(4).toDouble());
+                } else if (what == "rss-after") {
+                    figures.rssAfterMB.push_back(words.value(1).toDouble() / 1024);
+                    figures.peakMB.push_back(words.value(2).toDouble() / 1024);
+                }
+            }
+            if (started.state() == QProcess::NotRunning)
+                break;
+        }
+        started.waitForFinished();
+    }
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && qstrcmp(argv[1], "--start") == 0)
+        return startOnce(argc, argv, QString::fromLocal8Bit(argv[2]));
+
+    QCoreApplication application(argc, argv);
+    QTemporaryDir dir;
+    const QString full = dir.filePath(u"full.sqlite"_s);
+    makeFullStore(full);
+    const QString program = QCoreApplication::applicationFilePath();
+    const Figures empty = measure(program, dir.filePath(u"empty.sqlite"_s));
+    const Figures kept = measure(program, full);
+
+    std::printf("Median (largest) of %d starts each.\n", Runs);
+    std::printf("window on the screen, empty store:      %6.0f (%4.0f) ms from the start, %4.0f ms from main(), "
+                "%4.0f ms CPU; %5.1f MB resident\n",
+                median(empty.shownSeen), largest(empty.shownSeen), median(empty.shownInside), median(empty.shownCpu),
+                median(empty.rssMB));
+    std::printf("window on the screen, %d rows, %d archived: %6.0f (%4.0f) ms from the start, %4.0f ms from "
+                "main(), %4.0f ms CPU; %5.1f MB resident (target 1000 ms, 100 MB)\n",
+                kept.rows, ArchivedTracks, median(kept.shownSeen), largest(kept.shownSeen), median(kept.shownInside),
+                median(kept.shownCpu), median(kept.rssMB));
+    std::printf("marking %d results (half archived):    %8.3f (%.3f) ms (target 10 ms)\n", Results, median(kept.markMs),
+                largest(kept.markMs));
+    std::printf("adding %d results to %d rows:         %6.1f (%.1f) ms, %.1f ms CPU, %.1f ms with the list "
+                "updated (target 200 ms)\n",
+                Results, ListRows, median(kept.addMs), largest(kept.addMs), median(kept.addCpuMs),
+                median(kept.addPaintedMs));
+    std::printf("memory with %d rows:                   %5.1f MB resident, peak %.1f MB\n", ListRows + Results,
+                median(kept.rssAfterMB), median(kept.peakMB));
+    return 0;
+}
