@@ -32,8 +32,9 @@ for group in "$@"; do
         # that draws frames, for the window's place on a screen. The static
         # checks come from the newest clang-tidy Debian 12 carries: it skips the
         # system headers that older ones walk for every file, which halves their
-        # time.
-        --test) packages+=(clang libclang-rt-14-dev clang-format clang-tidy-22 qt6-svg-dev appstream desktop-file-utils
+        # time. Both builds link with lld: four times as fast as the default
+        # linker on the sanitizer build's test programs.
+        --test) packages+=(clang libclang-rt-14-dev clang-format clang-tidy-22 lld qt6-svg-dev appstream desktop-file-utils
                            pulseaudio pulseaudio-utils sox lame dbus-daemon xvfb openbox) ;;
         # The Debian package: dpkg-shlibdeps finds its dependencies, file
         # tells it which files are programs.
