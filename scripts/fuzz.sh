@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target over its seed corpus for a while.
-#   bash scripts/fuzz.sh [seconds per target] [build folder]
+#   bash scripts/fuzz.sh [seconds per target] [build folder] [targets at a time]
 # The test command runs it for a few seconds on the sanitizer build; a long
 # hunt is, for example, `cmake --preset fuzz && cmake --build --preset fuzz &&
 # bash scripts/fuzz.sh 600 build/fuzz`.
@@ -13,10 +13,11 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-5}
 build=${2:-build/asan}
+parallel=${3:-$(nproc)}
 findings=build/fuzz-findings
 mkdir -p "$findings"
 
-# One target per processor at a time: each runs on one thread.
+# Each target runs on one thread; by default one per processor at a time.
 run_target() {
     local target=$1
     local binary="$build/fuzz/${target}_fuzzer"
@@ -42,7 +43,7 @@ run_target() {
 failed=0
 running=0
 for target in json_parse file_name query_value track_address hls_playlist; do
-    if ((running >= $(nproc))); then
+    if ((running >= parallel)); then
         wait -n || failed=1
         running=$((running - 1))
     fi

@@ -9,7 +9,8 @@
 # 4. a rebuild with clang of everything but the hand-run programs (preset
 #    asan, precompiled headers), warnings as errors, under
 #    AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer, every
-#    test again, and each fuzz target for a few seconds on its seed corpus.
+#    test again, and beside them each fuzz target for a few seconds on its
+#    seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,5 +35,12 @@ wait "$tests" || { echo "test: the tests of build/check failed" >&2; exit 1; }
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$test_jobs"
-bash scripts/fuzz.sh 5 build/asan
+# The fuzz targets run for a fixed time, on what the tests leave of the
+# processors; a failure of the tests is still told first.
+bash scripts/fuzz.sh 5 build/asan 1 >build/asan/fuzz.log 2>&1 &
+fuzz=$!
+fuzzed=0
+ctest --preset asan -j "$test_jobs" || { wait "$fuzz" || true; exit 1; }
+wait "$fuzz" || fuzzed=$?
+cat build/asan/fuzz.log
+exit "$fuzzed"
