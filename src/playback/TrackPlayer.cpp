@@ -1,12 +1,11 @@
 #include "playback/TrackPlayer.h"
 
 #include <QAudioDevice>
-#include <QAudioOutput>
+#include <QFile>
 #include <QMediaDevices>
-#include <QMediaPlayer>
-#include <QUrl>
 
 #include "catalogue/Track.h"
+#include "playback/Mp3Sink.h"
 #include "playback/StreamBuffer.h"
 #include "service/BodyLimit.h"
 #include "service/HlsPlaylist.h"
@@ -24,8 +23,9 @@ namespace {
 // A minute of 128 kbit/s audio before the transfer is held back, and half
 // of that before it goes on: memory stays flat however long the track.
 constexpr qint64 DefaultBufferLimit = 1024 * 1024;
-// Enough frames for the decoder to recognise MP3 without starving it at once.
-constexpr qint64 StartBytes = 32 * 1024;
+// Half a second of 128 kbit/s audio before the sound starts: the decoder
+// needs only a frame, the network a little lead.
+constexpr qint64 StartBytes = 8 * 1024;
 
 } // namespace
 
@@ -59,35 +59,36 @@ struct TrackPlayer::Stream
 TrackPlayer::TrackPlayer(ServiceContext &service, QObject *parent)
     : QObject(parent)
     , m_service(service)
-    , m_player(new QMediaPlayer(this))
-    , m_output(new QAudioOutput(this))
+    , m_sink(new Mp3Sink(this))
     , m_hasSoundOutput(!QMediaDevices::audioOutputs().isEmpty())
     , m_track(std::make_unique<Track>())
     , m_bufferLimit(DefaultBufferLimit)
 {
-    m_player->setAudioOutput(m_output);
-    connect(m_output, &QAudioOutput::volumeChanged, this, &TrackPlayer::volumeChanged);
-    m_endWatch.setInterval(400);
-    connect(&m_endWatch, &QTimer::timeout, this, &TrackPlayer::watchTheEnd);
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &TrackPlayer::mediaStatusChanged);
-    connect(m_player, &QMediaPlayer::errorOccurred, this, &TrackPlayer::playerFailed);
-    connect(m_player, &QMediaPlayer::positionChanged, this, [this] {
+    connect(m_sink, &Mp3Sink::volumeChanged, this, &TrackPlayer::volumeChanged);
+    connect(m_sink, &Mp3Sink::positionChanged, this, [this] {
         if (isActive())
             emit positionChanged(position());
     });
-    connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 durationMs) {
-        // A stream's duration is the catalogue's; the player only knows a file's.
+    connect(m_sink, &Mp3Sink::durationChanged, this, [this](qint64 durationMs) {
+        // A stream's duration is the catalogue's; the decoder judges a file's.
         if (!m_stream && isActive() && durationMs > 0 && durationMs != m_durationMs) {
             m_durationMs = durationMs;
             emit durationChanged(durationMs);
         }
     });
+    connect(m_sink, &Mp3Sink::ended, this, &TrackPlayer::stop);
+    connect(m_sink, &Mp3Sink::failed, this, [this](Mp3Sink::Failure failure, const QString &detail) {
+        if (failure == Mp3Sink::Failure::NotMp3 && detail.isEmpty())
+            fail(Failure::Playback, tr("The audio could not be played: the stream holds no MP3 audio."));
+        else
+            fail(Failure::Playback, tr("The audio could not be played: %1").arg(detail));
+    });
 }
 
 TrackPlayer::~TrackPlayer()
 {
-    m_player->stop();
-    m_player->setSource(QUrl());
+    // The sink reads from the buffer or the file: it lets go first.
+    m_sink->stop();
 }
 
 bool TrackPlayer::isActive() const
@@ -101,7 +102,7 @@ qint64 TrackPlayer::position() const
         return 0;
     if (m_stream && !m_stream->playerStarted)
         return m_startMs;
-    return m_startMs + m_player->position();
+    return m_startMs + m_sink->position();
 }
 
 qint64 TrackPlayer::buffered() const
@@ -111,12 +112,12 @@ qint64 TrackPlayer::buffered() const
 
 float TrackPlayer::volume() const
 {
-    return m_output->volume();
+    return m_sink->volume();
 }
 
 void TrackPlayer::setVolume(float volume)
 {
-    m_output->setVolume(volume);
+    m_sink->setVolume(volume);
 }
 
 void TrackPlayer::play(const Track &track)
@@ -149,24 +150,28 @@ void TrackPlayer::playFile(const QString &path, const QString &title)
         fail(Failure::NoSoundOutput, tr("No sound output: listening is off."));
         return;
     }
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        fail(Failure::Playback, tr("The audio could not be played: %1").arg(file->errorString()));
+        return;
+    }
     m_key = path;
     m_title = title;
     *m_track = Track();
     m_durationMs = 0;
     m_startMs = 0;
-    m_player->setSource(QUrl::fromLocalFile(path));
-    m_player->play();
+    m_file = std::move(file);
+    m_sink->play(m_file.get(), m_file->size());
     emit started(m_title);
 }
 
 void TrackPlayer::stop()
 {
     const bool wasActive = isActive();
-    m_player->stop();
-    // The player lets go of the buffer before the buffer goes.
-    m_player->setSource(QUrl());
+    // The sink lets go of the buffer or the file before they go.
+    m_sink->stop();
     m_stream.reset();
-    m_endWatch.stop();
+    m_file.reset();
     m_key.clear();
     m_startMs = 0;
     m_paused = false;
@@ -179,8 +184,7 @@ void TrackPlayer::pause()
     if (!isActive() || m_paused)
         return;
     m_paused = true;
-    if (!m_stream || m_stream->playerStarted)
-        m_player->pause();
+    m_sink->pause();
     emit pausedChanged(true);
 }
 
@@ -189,8 +193,7 @@ void TrackPlayer::resume()
     if (!isActive() || !m_paused)
         return;
     m_paused = false;
-    if (!m_stream || m_stream->playerStarted)
-        m_player->play();
+    m_sink->resume();
     emit pausedChanged(false);
 }
 
@@ -200,8 +203,8 @@ void TrackPlayer::setPosition(qint64 positionMs)
         return;
     positionMs = std::clamp<qint64>(positionMs, 0, std::max<qint64>(m_durationMs - 1, 0));
     if (!m_stream) {
-        m_player->setPosition(positionMs);
-        emit sought(positionMs);
+        if (m_sink->seek(positionMs))
+            emit sought(positionMs);
         return;
     }
     if (m_stream->hls && !m_stream->segments.isEmpty()) {
@@ -316,8 +319,7 @@ void TrackPlayer::playlistArrived()
 
 void TrackPlayer::startStream(int segment, qint64 startMs, qint64 byteOffset)
 {
-    m_player->stop();
-    m_player->setSource(QUrl());
+    m_sink->stop();
     m_stream->audio.reset();
     if (m_stream->buffer)
         m_stream->buffer->deleteLater();
@@ -408,13 +410,9 @@ void TrackPlayer::startPlayerWhenReady()
     if (stream->buffer->buffered() < std::min(StartBytes, m_bufferLimit / 2) && !stream->buffer->isFinished())
         return;
     stream->playerStarted = true;
-    m_player->setSourceDevice(stream->buffer, QUrl(u"stream.mp3"_s));
+    m_sink->play(stream->buffer);
     if (m_paused)
-        m_player->pause();
-    else
-        m_player->play();
-    m_lastPosition = -1;
-    m_endWatch.start();
+        m_sink->pause();
     if (!stream->announced) {
         stream->announced = true;
         emit started(m_title);
@@ -430,41 +428,4 @@ void TrackPlayer::fail(Failure failure, const QString &reason)
 void TrackPlayer::failRequest(const HttpError &error)
 {
     fail(Failure::Network, tr("The audio could not be fetched: %1").arg(QString::fromUtf8(error.what())));
-}
-
-// Qt's GStreamer source takes a sequential device that has no more bytes
-// for a pause in the network and never tells the pipeline that the stream
-// ended: the end is when all of it was read and the sound has run out.
-void TrackPlayer::watchTheEnd()
-{
-    if (m_paused || !m_stream || !m_stream->buffer || !m_stream->buffer->atEnd()) {
-        m_lastPosition = -1;
-        return;
-    }
-    const qint64 now = m_player->position();
-    if (now != m_lastPosition) {
-        m_lastPosition = now;
-        return;
-    }
-    if (now == 0)
-        fail(Failure::Playback, tr("The audio could not be played: the stream holds no MP3 audio."));
-    else
-        stop();
-}
-
-void TrackPlayer::mediaStatusChanged()
-{
-    switch (m_player->mediaStatus()) {
-    case QMediaPlayer::EndOfMedia: stop(); break;
-    case QMediaPlayer::InvalidMedia:
-        fail(Failure::Playback, tr("The audio could not be played: %1").arg(m_player->errorString()));
-        break;
-    default: break;
-    }
-}
-
-void TrackPlayer::playerFailed()
-{
-    if (isActive())
-        fail(Failure::Playback, tr("The audio could not be played: %1").arg(m_player->errorString()));
 }

@@ -2,21 +2,20 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <memory>
 
 class HttpError;
 class HttpReply;
-class QAudioOutput;
-class QMediaPlayer;
+class Mp3Sink;
+class QFile;
 class ServiceContext;
 struct Track;
 
 // Plays one result's audio at a time, to listen before downloading: the
 // same stream as its download would fetch, asked for through the service's
 // channels (client ID recovery, 429 waits, the configured CA and user agent)
-// and fed to Qt Multimedia from the program's own reply. Listening keeps no
+// and decoded from the program's own reply. Listening keeps no
 // file and passes no throttle; the buffer between the reply and the player
 // holds a minute or so of audio, whatever the track's length.
 class TrackPlayer final : public QObject
@@ -101,15 +100,12 @@ private:
     void startPlayerWhenReady();
     void fail(Failure failure, const QString &reason);
     void failRequest(const HttpError &error);
-    void watchTheEnd();
-    void mediaStatusChanged();
-    void playerFailed();
 
     ServiceContext &m_service;
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_output = nullptr;
+    Mp3Sink *m_sink = nullptr;
     bool m_hasSoundOutput = false;
     std::unique_ptr<Stream> m_stream;
+    std::unique_ptr<QFile> m_file;
     QString m_key;
     QString m_title;
     std::unique_ptr<Track> m_track;
@@ -117,6 +113,4 @@ private:
     qint64 m_durationMs = 0;
     qint64 m_startMs = 0;
     qint64 m_bufferLimit;
-    QTimer m_endWatch;
-    qint64 m_lastPosition = -1;
 };
