@@ -298,6 +298,9 @@ public:
 
     void measureCpu(const char *kind, const char *phase)
     {
+        // The recorder of the sink's monitor is the bench's, not the player's:
+        // it is held, so that its fifty reads a second are not counted.
+        m_sound.holdRecording(true);
         const double process = ProcessCpuSeconds();
         const double thread = ThreadCpuSeconds();
         const QMap<QString, qint64> ticks = ThreadTicks();
@@ -305,6 +308,7 @@ public:
         clock.start();
         runEventLoop(10s);
         const double wall = double(clock.nsecsElapsed()) / 1e9;
+        m_sound.holdRecording(false);
         std::printf("(2) %s, CPU over %.1f s %s: process %.2f %% of a core, main thread %.2f %%\n", kind, wall, phase,
                     100 * (ProcessCpuSeconds() - process) / wall, 100 * (ThreadCpuSeconds() - thread) / wall);
         const QMap<QString, qint64> after = ThreadTicks();

@@ -229,10 +229,12 @@ bool Mp3Sink::openOutput()
         // No parent: Qt 6.4 gives it to the output's backend as well, which
         // the parent's end would then delete twice.
         m_output = new QAudioSink(QMediaDevices::defaultAudioOutput(), format);
-        m_output->setBufferSize(format.bytesForDuration(OutputBufferMs * 1000));
         connect(m_output, &QAudioSink::stateChanged, this, &Mp3Sink::outputStateChanged);
         m_format = format;
     }
+    // Asked again at each start: the output keeps what the server granted
+    // last time, less than was asked, and would shrink at every track.
+    m_output->setBufferSize(format.bytesForDuration(OutputBufferMs * 1000));
     m_output->setVolume(m_volume);
     m_written = 0;
     m_outputDevice = m_output->start();

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <csignal>
 #include <numbers>
 
 using namespace Qt::StringLiterals;
@@ -76,6 +77,12 @@ QString SoundServer::address() const
 void SoundServer::readRecording()
 {
     m_recorded += m_recorder.readAllStandardOutput();
+}
+
+void SoundServer::holdRecording(bool held)
+{
+    if (m_recorder.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(m_recorder.processId()), held ? SIGSTOP : SIGCONT);
 }
 
 qsizetype SoundServer::mark()

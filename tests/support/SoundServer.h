@@ -30,6 +30,10 @@ public:
     // into the stretches a test listens to.
     qsizetype mark();
     QList<qint16> samplesSince(qsizetype mark);
+    // Stops and starts the recorder, which wakes the program fifty times a
+    // second: a benchmark of the player's own CPU holds it meanwhile. What
+    // plays while it is held is not recorded.
+    void holdRecording(bool held);
 
 private:
     void startRecording();
