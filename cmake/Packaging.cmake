@@ -31,12 +31,10 @@ set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Beyond the linked libraries: HTTPS trusts the system's certificate
-# authorities, which libcurl only recommends; listening loads GStreamer's
-# plugins at run time (the app source and decoding bins, the MP3 parser and
-# decoder, the PulseAudio sink), which no linked library names.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "ca-certificates, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-pulseaudio")
+# Beyond the linked libraries (libmpg123 and Qt Multimedia's PulseAudio
+# output among them): HTTPS trusts the system's certificate authorities,
+# which libcurl only recommends.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates")
 # Without it Qt runs through XWayland on a Wayland desktop.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

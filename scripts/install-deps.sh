@@ -11,10 +11,9 @@ packages=(
     libqt6sql6-sqlite
     libcurl4-openssl-dev libssl-dev openssl ca-certificates
     libtag1-dev
-    # Listening to a result: Qt Multimedia plays through GStreamer, which
-    # needs its app source and decoding bins (base), the MP3 parser and
-    # decoder (good) and the PulseAudio sink, which PipeWire serves as well.
-    qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
+    # Listening to a result: libmpg123 decodes, Qt Multimedia's sound output
+    # plays (PulseAudio, which PipeWire serves as well).
+    qt6-multimedia-dev libmpg123-dev
     libgtest-dev libcpp-httplib-dev
     fonts-dejavu-core
 )

@@ -4,27 +4,19 @@
 
 #include <mpg123.h>
 
-namespace {
-
-// Before version 1.27 the library had to be set up once per process.
-[[maybe_unused]] const bool LibraryReady = [] {
-#if MPG123_API_VERSION < 46
-    return mpg123_init() == MPG123_OK;
-#else
-    return true;
-#endif
-}();
-
-} // namespace
-
 void Mp3Decoder::Deleter::operator()(mpg123_handle_struct *handle) const
 {
     mpg123_delete(handle);
 }
 
 Mp3Decoder::Mp3Decoder()
-    : m_handle(mpg123_new(nullptr, nullptr))
 {
+#if MPG123_API_VERSION < 46
+    // Before version 1.27 the library had to be set up once per process.
+    static const bool ready = mpg123_init() == MPG123_OK;
+    Q_UNUSED(ready)
+#endif
+    m_handle.reset(mpg123_new(nullptr, nullptr));
     if (!m_handle)
         return;
     mpg123_param(m_handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
@@ -118,6 +110,7 @@ qint64 Mp3Decoder::inputOffsetFor(qint64 positionMs)
     if (!m_handle || m_rate == 0)
         return -1;
     off_t input = 0;
-    const off_t sample = mpg123_feedseek(m_handle.get(), static_cast<off_t>(positionMs * m_rate / 1000), SEEK_SET, &input);
+    const off_t sample =
+        mpg123_feedseek(m_handle.get(), static_cast<off_t>(positionMs * m_rate / 1000), SEEK_SET, &input);
     return sample >= 0 ? static_cast<qint64>(input) : -1;
 }

@@ -163,7 +163,8 @@ void Mp3Sink::feed()
         if (room <= 0)
             return;
         qint64 decoded = 0;
-        const Mp3Decoder::Result result = m_decoder.decode(m_pcm.data(), std::min(room, qint64(m_pcm.size())), &decoded);
+        const Mp3Decoder::Result result =
+            m_decoder.decode(m_pcm.data(), std::min(room, qint64(m_pcm.size())), &decoded);
         if (result == Mp3Decoder::Result::Failed) {
             fail(Failure::NotMp3, QString::fromUtf8(m_decoder.error()));
             return;

@@ -294,6 +294,18 @@ TEST_F(TrackPlayerTest, SeekingGoesOnWhereAsked)
         }
         player.stop();
     }
+
+    // A finished download: the decoder finds the place in the file.
+    QTemporaryDir folder;
+    QFile file(folder.filePath(u"Two tones.mp3"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(twoTones) == twoTones.size());
+    file.close();
+    player.playFile(file.fileName(), u"Two tones"_s);
+    ExpectTone(hear(Low, High), Low, High);
+    player.setPosition(31000);
+    EXPECT_GE(player.position(), 31000);
+    ExpectTone(hear(High, Low), High, Low);
+    EXPECT_TRUE(WaitUntil([&] { return player.position() > 31500; }, 5s));
     EXPECT_TRUE(failures.isEmpty()) << reasons.join(u'\n').toStdString();
 }
 
