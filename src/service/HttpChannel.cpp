@@ -404,6 +404,12 @@ void HttpChannel::Private::configure(HttpTransfer &transfer)
     // the channel's extra certificates to it, and adding one again is no
     // change.
     curl_easy_setopt(h, CURLOPT_CA_CACHE_TIMEOUT, 86400L);
+    // libcurl keeps no store when a CA folder is set beside the bundle, as
+    // Debian's builds set both by default: every connection then read the
+    // whole bundle again. The bundle holds the folder's roots.
+    if (const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
+        info->age >= CURLVERSION_NINTH && info->cainfo != nullptr && info->capath != nullptr)
+        curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
     curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &Private::onConnected);
     curl_easy_setopt(h, CURLOPT_PREREQDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Private::onHeader);
