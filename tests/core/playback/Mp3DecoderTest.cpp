@@ -106,8 +106,9 @@ TEST_F(Mp3DecoderTest, AFileTellsItsLengthAndWhereAPlaceIs)
     QByteArray pcm(4096, Qt::Uninitialized);
     qint64 decoded = 0;
     decoder.feed(tone.constData(), 8 * 1024);
-    while (!decoder.hasFormat() && decoder.decode(pcm.data(), pcm.size(), &decoded) == Mp3Decoder::Result::Decoded) {
-    }
+    Mp3Decoder::Result result = Mp3Decoder::Result::Decoded;
+    while (!decoder.hasFormat() && result == Mp3Decoder::Result::Decoded)
+        result = decoder.decode(pcm.data(), pcm.size(), &decoded);
     ASSERT_TRUE(decoder.hasFormat());
     EXPECT_NEAR(double(decoder.duration()), 2000, 60);
     const qint64 from = decoder.inputOffsetFor(1000);
