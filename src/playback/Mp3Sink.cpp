@@ -2,6 +2,7 @@
 
 #include <QAudioDevice>
 #include <QAudioSink>
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QMediaDevices>
 
@@ -45,7 +46,7 @@ Mp3Sink::~Mp3Sink()
     stop();
     // Qt's PulseAudio output runs the event loop's pending events in its
     // destructor: it goes from the event loop, not from the middle of
-    // whatever deletes this.
+    // whatever deletes this, or with the application when no loop runs again.
     if (m_output)
         m_output->deleteLater();
 }
@@ -227,9 +228,10 @@ bool Mp3Sink::openOutput()
         m_output = nullptr;
     }
     if (!m_output) {
-        // No parent: Qt 6.4 gives it to the output's backend as well, which
-        // the parent's end would then delete twice.
-        m_output = new QAudioSink(QMediaDevices::defaultAudioOutput(), format);
+        // Owned by the application, which outlives every player: Qt 6.4
+        // gives the parent to the output's backend as well, so the two must
+        // not part.
+        m_output = new QAudioSink(QMediaDevices::defaultAudioOutput(), format, QCoreApplication::instance());
         connect(m_output, &QAudioSink::stateChanged, this, &Mp3Sink::outputStateChanged);
         m_format = format;
     }

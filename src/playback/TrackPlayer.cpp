@@ -16,8 +16,6 @@
 #include "service/ServiceRequests.h"
 #include "service/StreamSelection.h"
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 // A minute of 128 kbit/s audio before the transfer is held back, and half

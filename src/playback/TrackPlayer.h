@@ -15,9 +15,9 @@ struct Track;
 // Plays one result's audio at a time, to listen before downloading: the
 // same stream as its download would fetch, asked for through the service's
 // channels (client ID recovery, 429 waits, the configured CA and user agent)
-// and decoded from the program's own reply. Listening keeps no
-// file and passes no throttle; the buffer between the reply and the player
-// holds a minute or so of audio, whatever the track's length.
+// and decoded from the program's own reply. Listening keeps no file and
+// passes no throttle; the buffer between the reply and the decoder holds a
+// minute or so of audio, whatever the track's length.
 class TrackPlayer final : public QObject
 {
     Q_OBJECT
