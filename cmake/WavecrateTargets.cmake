@@ -154,3 +154,18 @@ function(wavecrate_precompile_headers)
         endif()
     endforeach()
 endfunction()
+
+# An interface target `name` for a library that vcpkg's port brings as the
+# CMake package `package` (with the target `target`), and Debian's -dev
+# package only as the pkg-config module `module`.
+function(wavecrate_import_library name package target module)
+    find_package(${package} CONFIG QUIET)
+    add_library(${name} INTERFACE IMPORTED)
+    if(TARGET ${target})
+        target_link_libraries(${name} INTERFACE ${target})
+    else()
+        find_package(PkgConfig REQUIRED)
+        pkg_check_modules(${name} REQUIRED IMPORTED_TARGET ${module})
+        target_link_libraries(${name} INTERFACE PkgConfig::${name})
+    endif()
+endfunction()
