@@ -1,6 +1,7 @@
 // The download store at the sizes of a long-used program: a list of 10,000
 // rows and an archive of 100,000 finished tracks, in a real file.
 
+#include "StoreBenchRows.h"
 #include "store/DownloadKeeper.h"
 #include "store/DownloadStore.h"
 
@@ -20,35 +21,6 @@ constexpr int ListRows = 10'000;
 constexpr int ArchivedTracks = 100'000;
 constexpr int Results = 500;
 
-DownloadRow benchRow(int n)
-{
-    const QString s = QString::number(n);
-    DownloadRow row;
-    row.fileName = u"Some Artist - A Track Title Of Usual Length "_s + s + u".mp3"_s;
-    row.state = n % 3 == 0 ? DownloadState::Waiting : DownloadState::Finished;
-    row.size = 7'340'032 + n;
-    row.progress = row.state == DownloadState::Finished ? 100 : 0;
-    row.trackId = QString::number(1'000'000'000 + n);
-    row.transcodingAddress = u"https://api-v2.example.com/media/soundcloud:tracks:"_s + row.trackId
-        + u"/0b0e2b4e-6f3c-4d2a-9a53-2c8f1d0c9e11/stream/progressive"_s;
-    row.tags.title = u"A Track Title Of Usual Length "_s + s;
-    row.tags.artist = u"Some Artist"_s;
-    row.tags.album = u"An Album"_s;
-    row.tags.genre = u"Electronic"_s;
-    row.tags.date = u"2024-05-17"_s;
-    row.tags.webAddress = u"https://example.com/some-artist/a-track-title-"_s + s;
-    row.tags.artworkAddress = u"https://i1.example.com/artworks-000123456789-abcdef-t500x500.jpg"_s;
-    row.tags.listedArtworkAddress = u"https://i1.example.com/artworks-000123456789-abcdef-large.jpg"_s;
-    if (row.state == DownloadState::Finished)
-        row.finishedFile = u"/home/user/Music/"_s + row.fileName;
-    return row;
-}
-
-QString archivedId(int n)
-{
-    return QString::number(2'000'000'000LL + n);
-}
-
 // One store of the full size for every benchmark, made once.
 const QString &fullStore()
 {
@@ -59,10 +31,10 @@ const QString &fullStore()
         store.open();
         DownloadStore::Transaction transaction(store);
         for (int i = 0; i < ListRows; ++i)
-            store.insertRow(benchRow(i), i + 1);
+            store.insertRow(StoreBenchRow(i, DownloadState::Waiting), i + 1);
         const QDateTime now = QDateTime::currentDateTimeUtc();
         for (int i = 0; i < ArchivedTracks; ++i)
-            store.archive(archivedId(i), u"Archived Track "_s + QString::number(i) + u".mp3"_s, now);
+            store.archive(StoreBenchArchivedId(i), u"Archived Track "_s + QString::number(i) + u".mp3"_s, now);
         transaction.commit();
         return file;
     }();
@@ -140,7 +112,7 @@ void BM_Mark500Results(benchmark::State &state)
     store.open();
     QStringList ids;
     for (int i = 0; i < Results; ++i)
-        ids << (i % 2 == 0 ? archivedId(i * 37) : QString::number(3'000'000'000LL + i));
+        ids << (i % 2 == 0 ? StoreBenchArchivedId(i * 37) : QString::number(3'000'000'000LL + i));
     for (auto _ : state) {
         int marked = 0;
         for (const QString &id : ids)
@@ -157,7 +129,7 @@ void BM_FileNamesOf250Marked(benchmark::State &state)
     store.open();
     for (auto _ : state)
         for (int i = 0; i < Results / 2; ++i)
-            benchmark::DoNotOptimize(store.archivedFileName(archivedId(i * 37)));
+            benchmark::DoNotOptimize(store.archivedFileName(StoreBenchArchivedId(i * 37)));
 }
 BENCHMARK(BM_FileNamesOf250Marked)->Unit(benchmark::kMicrosecond);
 
@@ -270,7 +242,7 @@ void BM_Add500Rows(benchmark::State &state)
         auto list = std::make_unique<KeptList>();
         state.ResumeTiming();
         for (int i = 0; i < Results; ++i)
-            list->downloads().append(benchRow(ListRows + i));
+            list->downloads().append(StoreBenchRow(ListRows + i, DownloadState::Waiting));
         state.PauseTiming();
         list.reset();
         state.ResumeTiming();

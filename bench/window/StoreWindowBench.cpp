@@ -7,6 +7,7 @@
 // Without arguments it makes the stores and starts itself once per run with
 // "--start STORE"; that run prints what it measured, a line each.
 
+#include "StoreBenchRows.h"
 #include "app/Application.h"
 #include "app/Commands.h"
 #include "app/TfrmMain.h"
@@ -58,44 +59,16 @@ public:
     bool trayAvailable() const override { return false; }
 };
 
-DownloadRow listRow(int n)
-{
-    const QString s = QString::number(n);
-    DownloadRow row;
-    row.fileName = u"Some Artist - A Track Title Of Usual Length "_s + s + u".mp3"_s;
-    row.state = n % 3 == 0 ? DownloadState::Paused : DownloadState::Finished;
-    row.size = 7'340'032 + n;
-    row.progress = row.state == DownloadState::Finished ? 100 : 0;
-    row.trackId = QString::number(1'000'000'000 + n);
-    row.transcodingAddress = u"https://api-v2.example.com/media/soundcloud:tracks:"_s + row.trackId
-        + u"/0b0e2b4e-6f3c-4d2a-9a53-2c8f1d0c9e11/stream/progressive"_s;
-    row.tags.title = u"A Track Title Of Usual Length "_s + s;
-    row.tags.artist = u"Some Artist"_s;
-    row.tags.album = u"An Album"_s;
-    row.tags.genre = u"Electronic"_s;
-    row.tags.date = u"2024-05-17"_s;
-    row.tags.webAddress = u"https://example.com/some-artist/a-track-title-"_s + s;
-    row.tags.artworkAddress = u"https://i1.example.com/artworks-000123456789-abcdef-t500x500.jpg"_s;
-    if (row.state == DownloadState::Finished)
-        row.finishedFile = u"/home/user/Music/"_s + row.fileName;
-    return row;
-}
-
-QString archivedId(int n)
-{
-    return QString::number(2'000'000'000LL + n);
-}
-
 void makeFullStore(const QString &path)
 {
     DownloadStore store(path);
     store.open();
     DownloadStore::Transaction transaction(store);
     for (int i = 0; i < ListRows; ++i)
-        store.insertRow(listRow(i), i + 1);
+        store.insertRow(StoreBenchRow(i, DownloadState::Paused), i + 1);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (int i = 0; i < ArchivedTracks; ++i)
-        store.archive(archivedId(i), u"Archived Track "_s + QString::number(i) + u".mp3"_s, now);
+        store.archive(StoreBenchArchivedId(i), u"Archived Track "_s + QString::number(i) + u".mp3"_s, now);
     transaction.commit();
 }
 
@@ -171,7 +144,7 @@ int startOnce(int argc, char **argv, const QString &storePath)
     QList<Track> tracks;
     for (int i = 0; i < Results; ++i) {
         Track track;
-        track.id = i % 2 == 0 ? archivedId(i * 37) : QString::number(3'000'000'000LL + i);
+        track.id = i % 2 == 0 ? StoreBenchArchivedId(i * 37) : QString::number(3'000'000'000LL + i);
         track.title = u"A Result Of A Search "_s + QString::number(i);
         track.stream.transcodingAddress = u"https://api-v2.example.com/media/"_s + track.id + u"/stream/progressive"_s;
         tracks << track;
