@@ -194,7 +194,7 @@ public:
         track.durationMs = id == MixId ? MixMs : ShortMs;
         track.stream.transcodingAddress =
             m_origin + u"/media/%1/stream/%2"_s.arg(id).arg(hls ? u"hls"_s : u"progressive"_s);
-        track.stream.hls = hls;
+        track.stream.kind = hls ? StreamKind::HlsMp3 : StreamKind::ProgressiveMp3;
         return track;
     }
 

@@ -175,6 +175,8 @@ void DownloadController::addSelectedResults(bool again)
         row.state = problem.isEmpty() ? DownloadState::Waiting : DownloadState::Paused;
         row.trackId = track.id;
         row.transcodingAddress = track.stream.transcodingAddress;
+        row.streamKind = track.stream.kind;
+        row.fileFormat = FileFormatOf(track.stream.kind);
         row.failure = problem;
         rows.push_back(std::move(row));
     }

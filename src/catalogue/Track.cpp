@@ -95,8 +95,10 @@ Track ReadTrack(const TJSON &object)
     track.artworkAddress = TrackArtworkAddress(track.listedArtworkAddress);
 
     const TJSONListItems &transcodings = items[u"media"].Items()[u"transcodings"].ListItems();
-    track.stream.transcodingAddress = ExtractMP3URL(transcodings);
-    track.stream.hls = IsHlsTranscodingAddress(track.stream.transcodingAddress);
+    if (std::optional<ChosenStream> chosen = SelectStream(transcodings)) {
+        track.stream.transcodingAddress = std::move(chosen->transcodingAddress);
+        track.stream.kind = chosen->kind;
+    }
     track.stream.offer = track.stream.isUsable() ? TrackOffer::Usable : TrackOfferOf(object);
 
     if (const TJSON *user = optionalObject(object, u"user"))

@@ -7,14 +7,13 @@
 
 class TJSON;
 
-// How a track can be saved: the transcoding that ExtractMP3URL chooses, or
+// How a track can be saved: the transcoding that SelectStream chooses, or
 // why there is none.
 struct TrackStream
 {
     // Empty when the track offers nothing this program can save.
     QString transcodingAddress;
-    // The address names a playlist of HLS segments, not one progressive body.
-    bool hls = false;
+    StreamKind kind = StreamKind::ProgressiveMp3;
     TrackOffer offer = TrackOffer::NoMp3;
 
     bool isUsable() const { return !transcodingAddress.isEmpty(); }

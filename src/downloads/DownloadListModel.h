@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/TrackTags.h"
+#include "service/StreamKind.h"
 
 // The state of a download; its number is the state code of the row.
 enum class DownloadState { Waiting = 0, Paused = 1, Downloading = 2, Finished = 3, Error = 4, Canceled = 5 };
@@ -28,6 +29,9 @@ struct DownloadRow
     int progress = 0;
     QString trackId;
     QString transcodingAddress;
+    // What the transcoding delivers, and the file the row makes of it.
+    StreamKind streamKind = StreamKind::ProgressiveMp3;
+    AudioFileFormat fileFormat = AudioFileFormat::Mp3;
     // What the finished file's tags say, as the track was listed when the
     // row was added.
     TrackTags tags;

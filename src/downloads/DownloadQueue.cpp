@@ -311,7 +311,7 @@ void DownloadQueue::takeRow(quint64 rowId)
     m_active = std::make_unique<Transfer>();
     m_active->rowId = rowId;
     m_active->folder = WithTrailingDelimiter(folder);
-    m_active->hls = IsHlsTranscodingAddress(row.transcodingAddress);
+    m_active->hls = IsHls(row.streamKind);
     m_active->retryTimer.setSingleShot(true);
     connect(&m_active->retryTimer, &QTimer::timeout, this, &DownloadQueue::requestStreamAddress);
     if (!row.workFile.isEmpty())

@@ -136,7 +136,7 @@ void TrackPlayer::play(const Track &track)
     m_startMs = 0;
     m_stream = std::make_unique<Stream>();
     m_stream->transcoding = track.stream.transcodingAddress;
-    m_stream->hls = track.stream.hls;
+    m_stream->hls = IsHls(track.stream.kind);
     emit durationChanged(m_durationMs);
     requestStreamAddress();
 }

@@ -72,25 +72,26 @@ bool isProgressive(const QString &url)
 
 } // namespace
 
-QString ExtractMP3URL(const TJSONListItems &Transcodings)
+std::optional<ChosenStream> SelectStream(const TJSONListItems &Transcodings)
 {
-    QString hls;
+    std::optional<ChosenStream> hls;
     for (int i = 0; i < Transcodings.Count(); ++i) {
         const TJSON &transcoding = Transcodings[i];
         QString url = transcoding.Items()[u"url"].AsString();
         if (isSnipped(transcoding, url) || isEncrypted(transcoding))
             continue;
         if (isProgressive(url))
-            return url;
-        if (hls.isEmpty() && isMp3Hls(transcoding))
-            hls = url;
+            return ChosenStream{std::move(url), StreamKind::ProgressiveMp3};
+        if (!hls && isMp3Hls(transcoding))
+            hls = ChosenStream{std::move(url), StreamKind::HlsMp3};
     }
     return hls;
 }
 
-bool IsHlsTranscodingAddress(const QString &address)
+QString ExtractMP3URL(const TJSONListItems &Transcodings)
 {
-    return !address.isEmpty() && !isProgressive(address);
+    const std::optional<ChosenStream> chosen = SelectStream(Transcodings);
+    return chosen ? chosen->transcodingAddress : QString();
 }
 
 TrackOffer TrackOfferOf(const TJSON &Track)

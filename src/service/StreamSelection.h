@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <optional>
+
+#include "service/StreamKind.h"
+
 class TJSON;
 class TJSONListItems;
 
@@ -14,9 +18,14 @@ class TJSONListItems;
 // not an object with a "url".
 QString ExtractMP3URL(const TJSONListItems &Transcodings);
 
-// Whether a transcoding address chosen by ExtractMP3URL names an HLS stream
-// (a playlist of segments) rather than one progressive body.
-bool IsHlsTranscodingAddress(const QString &address);
+// The transcoding that ExtractMP3URL chooses, with the kind of stream that
+// its address gives; none when no transcoding is usable.
+struct ChosenStream
+{
+    QString transcodingAddress;
+    StreamKind kind = StreamKind::ProgressiveMp3;
+};
+std::optional<ChosenStream> SelectStream(const TJSONListItems &Transcodings);
 
 // Why a track gets no row, for the count of what a search left out.
 enum class TrackOffer {

@@ -88,6 +88,17 @@ const std::vector<std::vector<QString>> &migrations()
         {
             u"ALTER TABLE downloads ADD COLUMN segment_bytes INTEGER NOT NULL DEFAULT 0"_s,
         },
+        // 6: the kind of stream a row fetches and the kind of file it
+        // makes, by name. The rows of an older store fetch MP3 only, and an
+        // address that does not end in "progressive" names an HLS playlist.
+        {
+            u"ALTER TABLE downloads ADD COLUMN stream_kind TEXT NOT NULL DEFAULT 'progressive-mp3'"_s,
+            u"ALTER TABLE downloads ADD COLUMN file_format TEXT NOT NULL DEFAULT 'mp3'"_s,
+            uR"(UPDATE downloads SET stream_kind = 'hls-mp3'
+                WHERE transcoding_address <> ''
+                  AND lower(substr(transcoding_address, length(rtrim(transcoding_address,
+                      replace(transcoding_address, '/', ''))) + 1)) <> 'progressive')"_s,
+        },
     };
     return steps;
 }
@@ -158,6 +169,16 @@ const std::vector<RowColumn> &rowColumns()
          [](DownloadRow &r, const QVariant &v) { r.tags.trackCount = v.toInt(); }},
         {u"segment_bytes"_s, [](const DownloadRow &r) { return QVariant(r.segmentBytes); },
          [](DownloadRow &r, const QVariant &v) { r.segmentBytes = v.toLongLong(); }},
+        // A name this version does not know leaves the row a kind it can
+        // fetch; the transfer then tells whether the stream is one.
+        {u"stream_kind"_s, [](const DownloadRow &r) { return QVariant(StreamKindName(r.streamKind)); },
+         [](DownloadRow &r, const QVariant &v) {
+             r.streamKind = StreamKindNamed(v.toString()).value_or(StreamKind::ProgressiveMp3);
+         }},
+        {u"file_format"_s, [](const DownloadRow &r) { return QVariant(AudioFileFormatName(r.fileFormat)); },
+         [](DownloadRow &r, const QVariant &v) {
+             r.fileFormat = AudioFileFormatNamed(v.toString()).value_or(FileFormatOf(r.streamKind));
+         }},
     };
     return columns;
 }

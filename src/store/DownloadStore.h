@@ -39,7 +39,7 @@ public:
 
     // The version that this program writes; a file of a lower one is
     // brought up to it when opened.
-    static constexpr int SchemaVersion = 5;
+    static constexpr int SchemaVersion = 6;
 
     // Where the store lives: the user's application data folder.
     static QString defaultPath();

@@ -166,11 +166,13 @@ private:
     }
 
     // The rest of the track's values, what its tags say, are in listed.
-    void addResult(const QString &id, const QString &title, const QString &transcoding = {}, Track listed = {})
+    void addResult(const QString &id, const QString &title, const QString &transcoding = {}, Track listed = {},
+                   StreamKind kind = StreamKind::ProgressiveMp3)
     {
         listed.id = id;
         listed.title = title;
         listed.stream.transcodingAddress = transcoding;
+        listed.stream.kind = kind;
         results().append(std::move(listed));
     }
 
@@ -207,7 +209,7 @@ private:
             listed.artworkAddress = TrackArtworkAddress(listed.listedArtworkAddress);
             addResult(QString::number(t.id), t.title,
                       t.hlsOnly ? server().url(u"/media/%1/stream/hls"_s.arg(t.id)) : server().transcodingAddress(t.id),
-                      listed);
+                      listed, t.hlsOnly ? StreamKind::HlsMp3 : StreamKind::ProgressiveMp3);
         }
         resultsView()->clearSelection();
         for (int i = first; i < results().rowCount(); ++i)

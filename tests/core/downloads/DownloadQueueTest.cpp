@@ -150,6 +150,7 @@ public:
         row.fileName = u"%1.mp3"_s.arg(trackId);
         row.trackId = QString::number(trackId);
         row.transcodingAddress = server.url(u"/media/%1/stream/hls"_s.arg(trackId));
+        row.streamKind = StreamKind::HlsMp3;
         return downloads.append(row);
     }
     QString segmentPath(qint64 trackId, int segment) const { return CatalogueServer::hlsSegmentPath(trackId, segment); }
@@ -940,6 +941,7 @@ TEST_F(DownloadQueueTest, FinishedFileCarriesTheRowsTagsInFrontOfTheBody)
         added.trackId = QString::number(trackId);
         added.transcodingAddress =
             c.hls ? server.url(u"/media/%1/stream/hls"_s.arg(trackId)) : server.transcodingAddress(trackId);
+        added.streamKind = c.hls ? StreamKind::HlsMp3 : StreamKind::ProgressiveMp3;
         added.tags = tags;
         const quint64 id = downloads.append(added);
         writeTags = c.writeTags;

@@ -56,7 +56,7 @@ protected:
         track.durationMs = durationMs;
         track.stream.transcodingAddress =
             progressive ? server.transcodingAddress(id) : server.url(u"/media/%1/stream/hls"_s.arg(id));
-        track.stream.hls = !progressive;
+        track.stream.kind = progressive ? StreamKind::ProgressiveMp3 : StreamKind::HlsMp3;
         return track;
     }
 

@@ -97,14 +97,19 @@ TEST(ExtractMP3URLTest, ProgressiveFirstThenUnencryptedMp3HlsNeverAPreview)
         const QString codes = QString::fromUtf16(c.codes);
         const std::unique_ptr<TJSON> t = track(codes, QString::fromUtf16(c.policy));
         ASSERT_TRUE(t) << codes.toStdString();
-        const QString chosen = ExtractMP3URL(t->Items()[u"media"].Items()[u"transcodings"].ListItems());
+        const TJSONListItems &transcodings = t->Items()[u"media"].Items()[u"transcodings"].ListItems();
+        const QString chosen = ExtractMP3URL(transcodings);
         const QString expected = QString::fromUtf16(c.chosen);
         EXPECT_EQ(chosen,
                   expected.isEmpty() ? QString()
                                      : u"https://h/media/"_s + expected.section(u'/', 0, 0) + u"/stream/"_s
                           + expected.section(u'/', 1))
             << codes.toStdString();
-        EXPECT_EQ(IsHlsTranscodingAddress(chosen), chosen.endsWith(u"/hls"_s)) << codes.toStdString();
+        if (const std::optional<ChosenStream> stream = SelectStream(transcodings)) {
+            EXPECT_EQ(stream->transcodingAddress, chosen) << codes.toStdString();
+            EXPECT_EQ(stream->kind, chosen.endsWith(u"/hls"_s) ? StreamKind::HlsMp3 : StreamKind::ProgressiveMp3)
+                << codes.toStdString();
+        }
         EXPECT_EQ(TrackOfferOf(*t), c.offer) << codes.toStdString();
     }
 }

@@ -111,6 +111,7 @@ protected:
             const bool hls = id == 2 && GetParam().moment == Moment::MidSegment;
             row.transcodingAddress =
                 hls ? server.url(u"/media/%1/stream/hls"_s.arg(id)) : server.transcodingAddress(id);
+            row.streamKind = hls ? StreamKind::HlsMp3 : StreamKind::ProgressiveMp3;
             row.tags.title = u"Track %1"_s.arg(id);
             row.tags.artworkAddress = server.artworkAddress(id);
             ASSERT_GT(store.insertRow(row, id), 0);

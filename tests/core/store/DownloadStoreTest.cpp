@@ -131,10 +131,10 @@ const QStringList version1{
         genre TEXT NOT NULL, date TEXT NOT NULL, web_address TEXT NOT NULL, artwork_address TEXT NOT NULL,
         listed_artwork_address TEXT NOT NULL))"_s,
     u"CREATE INDEX downloads_by_place ON downloads (place)"_s,
-    uR"(INSERT INTO downloads VALUES (1, 1, '501', 'https://api/501', 'Done.mp3', 3, '', 4000, 100, '', 0,
+    uR"(INSERT INTO downloads VALUES (1, 1, '501', 'https://api/501/stream/Progressive', 'Done.mp3', 3, '', 4000, 100, '', 0,
         '/music/Done.mp3', 'Done', 'Artist', 'Album', 'Genre', '2020-02-02', 'https://w/501', 'https://a/501',
         'https://l/501'))"_s,
-    uR"(INSERT INTO downloads VALUES (2, 2, '502', 'https://api/502', 'Half.mp3', 1, '', 8000, 50,
+    uR"(INSERT INTO downloads VALUES (2, 2, '502', 'https://api/502/stream/hls', 'Half.mp3', 1, '', 8000, 50,
         '/music/Half.mp3.part', 2, '', 'Half', '', '', '', '', '', '', ''))"_s,
     u"PRAGMA user_version = 1"_s,
 };
@@ -160,6 +160,11 @@ TEST_F(DownloadStoreTest, StoreOfTheFirstVersionIsUpgradedAndItsFinishedRowsAreA
     EXPECT_FALSE(rows[1].row.bodyWhole);
     EXPECT_EQ(rows[0].row.tags.trackNumber, 0);
     EXPECT_EQ(rows[0].row.tags.trackCount, 0);
+    // Rows of stores before the stream kinds fetch MP3, an HLS playlist
+    // unless their address names the progressive body.
+    EXPECT_EQ(rows[0].row.streamKind, StreamKind::ProgressiveMp3);
+    EXPECT_EQ(rows[1].row.streamKind, StreamKind::HlsMp3);
+    EXPECT_EQ(rows[1].row.fileFormat, AudioFileFormat::Mp3);
 
     EXPECT_TRUE(store.contains(u"501"_s));
     EXPECT_EQ(store.archivedFileName(u"501"_s), u"Done.mp3"_s);
