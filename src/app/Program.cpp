@@ -5,7 +5,7 @@
 #include "app/Commands.h"
 #include "app/TfrmMain.h"
 #include "service/ServiceContext.h"
-#include "settings/TfrmSettings.h"
+#include "app/TfrmSettings.h"
 #include "shell/Prompts.h"
 #include "shell/SingleInstance.h"
 #include "shell/TfrmAbout.h"

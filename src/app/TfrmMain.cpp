@@ -14,7 +14,7 @@
 #include "catalogue/TrackResultsModel.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
-#include "settings/TfrmSettings.h"
+#include "app/TfrmSettings.h"
 #include "shell/Prompts.h"
 #include "shell/ScreenPlacement.h"
 #include "shell/TfrmAbout.h"
@@ -273,15 +273,7 @@ void TfrmMain::setDialogs(TfrmSettings *settings, TfrmAbout *about)
     Commands::bind(m_commands->Settings, [this] { SettingsExecute(); });
     Commands::bind(m_commands->About, [this] { AboutExecute(); });
     connect(frmSettings, &QDialog::accepted, this, [this] {
-        const DialogSettings edited = frmSettings->values();
-        m_preferences.setRememberWindowPos(edited.RememberWindowPos);
-        m_preferences.setThrottleDownload(edited.ThrottleDownload);
-        m_preferences.setThrottleSpeed(edited.ThrottleSpeed);
-        m_preferences.setWriteTags(edited.WriteTags);
-        m_preferences.setClientId(edited.ClientID);
-        m_preferences.setUserAgent(edited.Useragent);
-        m_preferences.setFileNameTemplate(edited.FileNameTemplate);
-        m_preferences.setLanguage(edited.Language);
+        frmSettings->applyTo(m_preferences);
         // Written now as well as at close: a crash or a session that ends
         // without a close would otherwise lose what the user just chose.
         SaveRegSettings();
@@ -367,16 +359,7 @@ void TfrmMain::ExitDownloaderExecute()
 // preferences (see setDialogs).
 void TfrmMain::SettingsExecute()
 {
-    frmSettings->setValues({
-        .Useragent = m_preferences.userAgent(),
-        .ClientID = m_preferences.clientId(),
-        .RememberWindowPos = m_preferences.rememberWindowPos(),
-        .ThrottleDownload = m_preferences.throttleDownload(),
-        .ThrottleSpeed = m_preferences.throttleSpeed(),
-        .WriteTags = m_preferences.writeTags(),
-        .FileNameTemplate = m_preferences.fileNameTemplate(),
-        .Language = m_preferences.language(),
-    });
+    frmSettings->showPreferences(m_preferences);
     frmSettings->open();
 }
 

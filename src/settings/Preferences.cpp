@@ -1,6 +1,6 @@
 #include "settings/Preferences.h"
 
-#include "service/DefaultUserAgent.h"
+#include "settings/DefaultUserAgent.h"
 #include "settings/SettingsStore.h"
 
 #include <algorithm>

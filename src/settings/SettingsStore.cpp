@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <variant>
 
-#include "service/DefaultUserAgent.h"
+#include "settings/DefaultUserAgent.h"
 
 using namespace Qt::StringLiterals;
 

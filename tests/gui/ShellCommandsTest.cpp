@@ -6,7 +6,7 @@
 #include "service/ServiceContext.h"
 #include "service/Throttle.h"
 #include "settings/SettingsStore.h"
-#include "settings/TfrmSettings.h"
+#include "app/TfrmSettings.h"
 #include "shell/TfrmAbout.h"
 #include "shell/Translations.h"
 
