@@ -12,6 +12,11 @@ function(wavecrate_defaults target)
         endif()
     elseif(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual)
+        # GCC before 13 also warns when a designated initializer leaves a
+        # member to its default, which is what designating members is for.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+            target_compile_options(${target} PRIVATE -Wno-missing-field-initializers)
+        endif()
         if(WAVECRATE_WERROR)
             target_compile_options(${target} PRIVATE -Werror)
         endif()
