@@ -147,12 +147,12 @@ void FileFinisher::tagFile(const CoverPicture &cover, QString problem)
         place(problem);
     });
     // The worker has its own copies: the row may change or go meanwhile.
-    m_tagWriter->setFuture(QtConcurrent::run([path = m_workFile, copy = m_tagCopy,
-                                              tags = m_context.downloads.row(position()).tags, cover,
-                                              canceled = m_tagCanceled] {
-        QString failure;
-        return WriteTaggedCopy(path, copy, tags, cover, &failure, canceled.get()) ? QString() : failure;
-    }));
+    m_tagWriter->setFuture(
+        QtConcurrent::run([path = m_workFile, copy = m_tagCopy, tags = m_context.downloads.row(position()).tags, cover,
+                           canceled = m_tagCanceled] {
+            QString failure;
+            return WriteTaggedCopy(path, copy, tags, cover, &failure, canceled.get()) ? QString() : failure;
+        }));
 }
 
 void FileFinisher::place(const QString &tagProblem)

@@ -36,8 +36,9 @@ TransferRate::Reading TransferRate::progressed(qint64 bytesSoFar, qint64 expecte
         if (expected > 0 && m_bytesPerSecond > 0) {
             // Halves go to the even neighbour under the default rounding
             // mode. An estimated whole may fall short of what arrives.
-            reading.remainingSeconds = static_cast<qint64>(std::nearbyint(
-                static_cast<double>(std::max<qint64>(expected - bytesSoFar, 0)) / static_cast<double>(m_bytesPerSecond)));
+            reading.remainingSeconds =
+                static_cast<qint64>(std::nearbyint(static_cast<double>(std::max<qint64>(expected - bytesSoFar, 0))
+                                                   / static_cast<double>(m_bytesPerSecond)));
         }
         m_refreshTime = now;
     }

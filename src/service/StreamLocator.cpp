@@ -55,8 +55,8 @@ void StreamLocator::streamAddressArrived()
         address = StreamURLFromReply(reply.text());
     } catch (const std::exception &error) {
         fail({.kind = StreamLocatorFailure::Kind::Unreadable,
-              .detail = tr("The service's answer for the stream could not be read: %1")
-                            .arg(QString::fromUtf8(error.what())),
+              .detail =
+                  tr("The service's answer for the stream could not be read: %1").arg(QString::fromUtf8(error.what())),
               .status = reply.status(),
               .serviceRequest = true});
         return;

@@ -152,7 +152,10 @@ void Session::open(const QString &address)
     m_shareLinkCall.reset();
     const PastedWebAddress pasted = ClassifyWebAddress(m_service->addresses(), address);
     switch (pasted.kind) {
-    case PastedWebAddress::Kind::ShareLink: m_listing->abandon(); followShareLink(pasted.resolve); return;
+    case PastedWebAddress::Kind::ShareLink:
+        m_listing->abandon();
+        followShareLink(pasted.resolve);
+        return;
     case PastedWebAddress::Kind::ProfileList:
         m_listing->abandon();
         emit addressRefused({.kind = AddressRefusal::Kind::ProfileList, .link = address});
@@ -186,7 +189,8 @@ void Session::followShareLink(const QString &link)
         } else if (target.isEmpty()) {
             emit addressRefused({.kind = AddressRefusal::Kind::ShareLinkLeadsNowhere, .link = link});
         } else {
-            emit addressRefused({.kind = AddressRefusal::Kind::ShareLinkLeadsElsewhere, .link = link, .target = target});
+            emit addressRefused(
+                {.kind = AddressRefusal::Kind::ShareLinkLeadsElsewhere, .link = link, .target = target});
         }
     });
 }
