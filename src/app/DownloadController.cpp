@@ -220,7 +220,7 @@ void DownloadController::RenameExecute()
     if (!rowId)
         return;
     const DownloadRow &row = *m_downloads.find(*rowId);
-    const QString offered = RemoveMp3Extension(LeafNameOf(row.fileName));
+    const QString offered = RemoveFileSuffix(LeafNameOf(row.fileName), row.fileFormat);
     m_prompts.askText(ui.window, tr("Filename"), offered,
                       [this, rowId = *rowId](const QString &answer) { renameRow(rowId, answer); });
 }

@@ -253,7 +253,7 @@ bool ListenController::toggleSelectedDownload()
     } else if (!QFileInfo(row.finishedFile).isFile()) {
         emit failed(tr("File not found!"));
     } else {
-        playFile(row.finishedFile, RemoveMp3Extension(row.fileName));
+        playFile(row.finishedFile, RemoveFileSuffix(row.fileName, row.fileFormat));
     }
     return true;
 }

@@ -165,7 +165,7 @@ void FileFinisher::place(const QString &tagProblem)
     // The finished file takes the row's name, unless something that the row
     // does not own has appeared under it meanwhile.
     if (QFileInfo::exists(target) && target != previous) {
-        downloads.setFileName(at, NextFreeFileName(downloads, row.fileName, m_folder, at));
+        downloads.setFileName(at, NextFreeFileName(downloads, row.fileName, m_folder, at, row.fileFormat));
         target = m_folder + downloads.row(at).fileName;
     }
     QString problem;

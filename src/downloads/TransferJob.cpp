@@ -177,7 +177,7 @@ bool TransferJob::openWorkFile(bool resumable, qint64 *resumeFrom)
     } else {
         // Another's work file under the row's name is not ours to overwrite.
         if (QFileInfo::exists(m_folder + row.fileName + WorkFileSuffix))
-            downloads.setFileName(at, NextFreeFileName(downloads, row.fileName, m_folder));
+            downloads.setFileName(at, NextFreeFileName(downloads, row.fileName, m_folder, -1, row.fileFormat));
         workPath = m_folder + downloads.row(at).fileName + WorkFileSuffix;
     }
 

@@ -122,12 +122,13 @@ Session::Enqueued Session::enqueue(const QList<Track> &tracks, EnqueueMode mode)
         }
         DownloadRow row;
         row.tags = MakeTrackTags(track);
-        row.fileName = names.pick(m_preferences->fileNameTemplate(), FileNameFieldsOf(row.tags, track.id));
+        row.streamKind = track.stream.kind;
+        row.fileFormat = FileFormatOf(track.stream.kind);
+        row.fileName =
+            names.pick(m_preferences->fileNameTemplate(), FileNameFieldsOf(row.tags, track.id), row.fileFormat);
         row.state = enqueued.folderProblem.isEmpty() ? DownloadState::Waiting : DownloadState::Paused;
         row.trackId = track.id;
         row.transcodingAddress = track.stream.transcodingAddress;
-        row.streamKind = track.stream.kind;
-        row.fileFormat = FileFormatOf(track.stream.kind);
         row.failure = enqueued.folderProblem;
         rows.push_back(std::move(row));
     }
@@ -270,7 +271,8 @@ DownloadQueue::RenameResult Session::rename(quint64 row, const QString &answer, 
         return DownloadQueue::RenameResult::NameTaken;
     // A name in a sub-folder of the template's stays there: the answer names
     // the file only.
-    const QString fileName = SubFolderOf(named->fileName) + FileNameFromAnswer(answer, named->trackId);
+    const QString fileName =
+        SubFolderOf(named->fileName) + FileNameFromAnswer(answer, named->trackId, named->fileFormat);
     return m_queue->rename(row, fileName, failure);
 }
 

@@ -65,11 +65,9 @@ protected:
     {
         QList<Track> listed;
         bool ended = false;
-        const auto arrived =
-            QObject::connect(&session.listing(), &TrackListing::tracksArrived,
-                             [&](const QList<Track> &tracks) { listed << tracks; });
-        const auto finished =
-            QObject::connect(&session.listing(), &TrackListing::finished, [&] { ended = true; });
+        const auto arrived = QObject::connect(&session.listing(), &TrackListing::tracksArrived,
+                                              [&](const QList<Track> &tracks) { listed << tracks; });
+        const auto finished = QObject::connect(&session.listing(), &TrackListing::finished, [&] { ended = true; });
         const auto failed = QObject::connect(&session.listing(), &TrackListing::failed, [&] { ended = true; });
         session.open(address);
         EXPECT_TRUE(WaitUntil([&] { return ended; }, 30s));
