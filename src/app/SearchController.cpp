@@ -60,7 +60,8 @@ QString leftOutText(const LeftOut &leftOut)
         {leftOut.offered(TrackOffer::PreviewOnly), QT_TRANSLATE_N_NOOP("SearchController", "%n preview(s) only")},
         {leftOut.offered(TrackOffer::Protected), QT_TRANSLATE_N_NOOP("SearchController", "%n protected")},
         {leftOut.offered(TrackOffer::Blocked), QT_TRANSLATE_N_NOOP("SearchController", "%n blocked")},
-        {leftOut.offered(TrackOffer::NoMp3), QT_TRANSLATE_N_NOOP("SearchController", "%n without MP3")},
+        {leftOut.offered(TrackOffer::NoSavableAudio),
+         QT_TRANSLATE_N_NOOP("SearchController", "%n without audio that can be saved")},
         {leftOut.unavailable, QT_TRANSLATE_N_NOOP("SearchController", "%n unavailable")},
         {leftOut.unreadable, QT_TRANSLATE_N_NOOP("SearchController", "%n unreadable")},
     };

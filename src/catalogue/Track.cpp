@@ -95,10 +95,7 @@ Track ReadTrack(const TJSON &object)
     track.artworkAddress = TrackArtworkAddress(track.listedArtworkAddress);
 
     const TJSONListItems &transcodings = items[u"media"].Items()[u"transcodings"].ListItems();
-    if (std::optional<ChosenStream> chosen = SelectStream(transcodings)) {
-        track.stream.transcodingAddress = std::move(chosen->transcodingAddress);
-        track.stream.kind = chosen->kind;
-    }
+    track.stream.offers = UsableStreams(transcodings);
     track.stream.offer = track.stream.isUsable() ? TrackOffer::Usable : TrackOfferOf(object);
 
     if (const TJSON *user = optionalObject(object, u"user"))

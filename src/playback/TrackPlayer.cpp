@@ -123,8 +123,10 @@ void TrackPlayer::play(const Track &track)
         fail(Failure::NoSoundOutput, tr("No sound output: listening is off."));
         return;
     }
-    if (!track.stream.isUsable()) {
-        fail(Failure::NotFound, tr("This track cannot be listened to: it offers no MP3 stream."));
+    // An MP3 where the track has one: the lightest to decode.
+    const std::optional<ChosenStream> chosen = track.stream.chosen(AudioFormat::Mp3First);
+    if (!chosen) {
+        fail(Failure::NotFound, tr("This track cannot be listened to: it offers no audio that can be played."));
         return;
     }
     m_key = track.id;
@@ -133,8 +135,8 @@ void TrackPlayer::play(const Track &track)
     m_durationMs = track.durationMs;
     m_startMs = 0;
     m_stream = std::make_unique<Stream>();
-    m_stream->transcoding = track.stream.transcodingAddress;
-    m_stream->kind = track.stream.kind;
+    m_stream->transcoding = chosen->transcodingAddress;
+    m_stream->kind = chosen->kind;
     emit durationChanged(m_durationMs);
     locate();
 }

@@ -114,7 +114,8 @@ Session::Enqueued Session::enqueue(const QList<Track> &tracks, EnqueueMode mode)
     FileNamePicker names(*m_downloads, folder);
     std::vector<DownloadRow> rows;
     for (const Track &track : tracks) {
-        if (names.isQueued(track.id))
+        const std::optional<ChosenStream> stream = track.stream.chosen(m_preferences->audioFormat());
+        if (!stream || names.isQueued(track.id))
             continue;
         if (mode == EnqueueMode::New && m_store && m_store->contains(track.id)) {
             ++enqueued.archived;
@@ -122,13 +123,13 @@ Session::Enqueued Session::enqueue(const QList<Track> &tracks, EnqueueMode mode)
         }
         DownloadRow row;
         row.tags = MakeTrackTags(track);
-        row.streamKind = track.stream.kind;
-        row.fileFormat = FileFormatOf(track.stream.kind);
+        row.streamKind = stream->kind;
+        row.fileFormat = stream->fileFormat;
         row.fileName =
             names.pick(m_preferences->fileNameTemplate(), FileNameFieldsOf(row.tags, track.id), row.fileFormat);
         row.state = enqueued.folderProblem.isEmpty() ? DownloadState::Waiting : DownloadState::Paused;
         row.trackId = track.id;
-        row.transcodingAddress = track.stream.transcodingAddress;
+        row.transcodingAddress = stream->transcodingAddress;
         row.failure = enqueued.folderProblem;
         rows.push_back(std::move(row));
     }

@@ -75,6 +75,11 @@ void Preferences::setWriteTags(bool value)
     update(m_values.WriteTags, value, Key::WriteTags);
 }
 
+void Preferences::setAudioFormat(::AudioFormat value)
+{
+    update(m_values.Format, value, Key::AudioFormat);
+}
+
 void Preferences::setVolume(int value)
 {
     update(m_values.Volume, std::clamp(value, 0, 100), Key::Volume);
@@ -111,4 +116,5 @@ void Preferences::setStored(const Settings &values)
     setLanguage(values.Language);
     setResultsLimit(values.ResultsLimit);
     setVolume(values.Volume);
+    setAudioFormat(values.Format);
 }

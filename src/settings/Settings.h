@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "settings/AudioFormat.h"
+
 #include <optional>
 
 // The stored values. SettingsStore's table names each member's key,
@@ -33,6 +35,7 @@ struct Settings
     int ResultsLimit = 0;
     // The listening volume, 0 to 100.
     int Volume = 0;
+    AudioFormat Format = AudioFormat::Mp3First;
 
     bool operator==(const Settings &) const = default;
 };

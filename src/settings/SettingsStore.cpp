@@ -49,8 +49,15 @@ struct Place
 {
     std::optional<int> Settings::*member;
 };
+// One of a fixed set of values, kept by its name; a missing name, or one
+// that names no value, takes the fallback.
+struct Format
+{
+    AudioFormat Settings::*member;
+    AudioFormat fallback;
+};
 
-using Binding = std::variant<Flag, Number, Text, Folder, Place>;
+using Binding = std::variant<Flag, Number, Text, Folder, Place, Format>;
 
 struct SettingDefinition
 {
@@ -92,6 +99,7 @@ constexpr std::array definitions{
     SettingDefinition{u"Language", Text{&Settings::Language, u""}, 17},
     SettingDefinition{u"ResultsLimit", Number{&Settings::ResultsLimit, 0}, 18},
     SettingDefinition{u"Volume", Number{&Settings::Volume, 80}, 19},
+    SettingDefinition{u"AudioFormat", Format{&Settings::Format, AudioFormat::Mp3First}, 20},
 };
 
 // Indexes into the table in saving order. A saving position given twice
@@ -120,6 +128,7 @@ SettingKind kind(const Binding &binding)
                           [](const Text &) { return SettingKind::Text; },
                           [](const Folder &) { return SettingKind::Text; },
                           [](const Place &) { return SettingKind::Number; },
+                          [](const Format &) { return SettingKind::Text; },
                       },
                       binding);
 }
@@ -136,6 +145,7 @@ QVariant storedValue(const SettingDefinition &setting, const Settings &settings)
                               const std::optional<int> &value = settings.*place.member;
                               return value ? QVariant(*value) : QVariant();
                           },
+                          [&](const Format &format) { return QVariant(AudioFormatName(settings.*format.member)); },
                       },
                       setting.binding);
 }
@@ -153,6 +163,10 @@ void assign(const SettingDefinition &setting, const QVariant &read, Settings &se
             [&](const Folder &folder) { settings.*folder.member = found ? read.toString() : KnownDownloadsFolder(); },
             [&](const Place &place) {
                 settings.*place.member = found ? std::optional<int>(read.toInt()) : std::nullopt;
+            },
+            [&](const Format &format) {
+                settings.*format.member =
+                    found ? AudioFormatNamed(read.toString()).value_or(format.fallback) : format.fallback;
             },
         },
         setting.binding);

@@ -172,8 +172,10 @@ private:
     {
         listed.id = id;
         listed.title = title;
-        listed.stream.transcodingAddress = transcoding;
-        listed.stream.kind = kind;
+        // A result is listed only with a stream to fetch; one that a test
+        // never fetches names a host that does not answer.
+        listed.stream.offers = {
+            {transcoding.isEmpty() ? u"https://api.invalid/media/%1/stream/progressive"_s.arg(id) : transcoding, kind}};
         results().append(std::move(listed));
     }
 

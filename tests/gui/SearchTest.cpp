@@ -199,9 +199,8 @@ private:
             track.genre = u"mixedgenre"_s;
             track.kind = QString::fromUtf8(m.kind);
             track.progressive = m.progressive;
-            // Its one other stream is an AAC, which is no MP3.
+            // Without its progressive MP3 it offers nothing that can be saved.
             track.hls = m.progressive;
-            track.aac = !m.progressive;
             track.likes = m.likes;
             track.artwork = m.artwork;
             track.permalink = QString::fromUtf8(m.permalink);

@@ -191,7 +191,9 @@ TEST(TrackTest, ReadOnceIntoTypedValues)
     expected.labelArtist = u"The Artist"_s;
     expected.album = u"LP"_s;
     expected.webAddress = u"https://soundcloud.com/a/b"_s;
-    expected.stream = {u"https://api/media/1/stream/progressive"_s, StreamKind::ProgressiveMp3, TrackOffer::Usable};
+    expected.stream = {{{u"https://api/media/1/stream/hls"_s, StreamKind::HlsMp3},
+                        {u"https://api/media/1/stream/progressive"_s, StreamKind::ProgressiveMp3}},
+                       TrackOffer::Usable};
     EXPECT_EQ(track, expected);
 
     // What the list shows of it.
@@ -234,13 +236,13 @@ TEST(TrackTest, OptionalValuesMayBeNullMissingOrUnreadable)
          {},
          0,
          shown,
-         {u"https://api/media/1/stream/hls"_s, StreamKind::HlsMp3, TrackOffer::Usable}},
+         {{{u"https://api/media/1/stream/hls"_s, StreamKind::HlsMp3}}, TrackOffer::Usable}},
         {"a preview",
          {{"media", R"({"transcodings":[{"url":"https://api/media/1/preview/progressive","snipped":true}]})"}},
          {},
          0,
          shown,
-         {{}, StreamKind::ProgressiveMp3, TrackOffer::PreviewOnly}},
+         {{}, TrackOffer::PreviewOnly}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -54,9 +54,9 @@ protected:
         track.id = QString::number(id);
         track.title = listed.title;
         track.durationMs = durationMs;
-        track.stream.transcodingAddress =
-            progressive ? server.transcodingAddress(id) : server.url(u"/media/%1/stream/hls"_s.arg(id));
-        track.stream.kind = progressive ? StreamKind::ProgressiveMp3 : StreamKind::HlsMp3;
+        track.stream.offers = {progressive
+                                   ? StreamOffer{server.transcodingAddress(id), StreamKind::ProgressiveMp3}
+                                   : StreamOffer{server.url(u"/media/%1/stream/hls"_s.arg(id)), StreamKind::HlsMp3}};
         return track;
     }
 
