@@ -38,11 +38,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The download list's store opens through Qt SQL's SQLite driver, a plugin;
-# HTTPS trusts the system's certificate authorities, which libcurl only
-# recommends. The rest that Qt loads as plugins (the X11 platform, the JPEG
-# reader of the artwork, the compose input method) comes with libqt6gui6, and
-# the sound output is PulseAudio's client library, which Qt Multimedia links.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, ca-certificates")
+# Qt's X11 platform opens libXcursor for the desktop's cursor theme and size
+# when it is there; HTTPS trusts the system's certificate authorities, which
+# libcurl only recommends. The rest that Qt loads as plugins (the X11
+# platform itself, the JPEG, GIF and ICO readers of the artwork, the compose
+# input method) comes with libqt6gui6, and the sound output is PulseAudio's
+# client library, which Qt Multimedia links. scripts/package-test.sh installs
+# the package into a clean Debian 12 root without its recommendations.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libxcursor1, ca-certificates")
 # Without qt6-wayland Qt runs through XWayland on a Wayland desktop; "Open
 # File" and the Help menu's pages go through xdg-open; Qt's own dialog texts
 # in the user's language come with qt6-translations-l10n.
