@@ -502,7 +502,8 @@ void SearchController::addressRefused(const AddressRefusal &refusal)
         finishImport(tr("You can only import playlists, profiles and tracks, please try another one."));
         return;
     case AddressRefusal::Kind::ShareLinkFailed:
-        finishImport(tr("Could not get Details from SoundCloud. %1").arg(ServiceFailureText(*refusal.error)));
+        finishImport(tr("Could not get Details from SoundCloud. %1")
+                         .arg(refusal.error ? ServiceFailureText(*refusal.error) : refusal.link));
         return;
     case AddressRefusal::Kind::ShareLinkLeadsNowhere:
         finishImport(tr("The short link %1 leads nowhere. Please check if the URL is valid.").arg(refusal.link));

@@ -147,6 +147,10 @@ void TransferJob::locateFailed(const StreamLocatorFailure &failure)
     case StreamLocatorFailure::Kind::Unreadable: fail({.reason = failure.detail}); return;
     case StreamLocatorFailure::Kind::Request: break;
     }
+    if (!failure.error) {
+        fail({.reason = failure.detail});
+        return;
+    }
     const HttpError &error = *failure.error;
     const bool notConnected = isNotConnected(error, failure.status);
     if (!notConnected)
@@ -530,16 +534,16 @@ QString TransferJob::notAudioReason(const HttpReply &reply)
         : tr("%1 sent a page (%2) instead of audio: %3").arg(host, QString::fromUtf8(m_pageType), words);
 }
 
-void TransferJob::fail(TransferFailure failure)
+void TransferJob::fail(const TransferFailure &failure)
 {
     emit failed(failure);
 }
 
-void TransferJob::failSoon(TransferFailure failure)
+void TransferJob::failSoon(const TransferFailure &failure)
 {
     QMetaObject::invokeMethod(
         this,
-        [this, failure = std::move(failure)] {
+        [this, failure] {
             if (!m_stopped)
                 fail(failure);
         },

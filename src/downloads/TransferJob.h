@@ -110,10 +110,10 @@ private:
     void requestFailed(const HttpReply &reply, const HttpError &error);
     void writeFailed();
     QString notAudioReason(const HttpReply &reply);
-    void fail(TransferFailure failure);
+    void fail(const TransferFailure &failure);
     // fail once the current handler has returned: for a reply that is
     // aborted from its own workBegin, which then emits nothing more.
-    void failSoon(TransferFailure failure);
+    void failSoon(const TransferFailure &failure);
     int position() const;
 
     Context m_context;

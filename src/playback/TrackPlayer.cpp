@@ -265,7 +265,12 @@ void TrackPlayer::locateFailed(const StreamLocatorFailure &failure)
         fail(Failure::NotFound, tr("This track cannot be listened to: protected or removed."));
         return;
     case StreamLocatorFailure::Kind::Unreadable: fail(Failure::Unreadable, failure.detail); return;
-    case StreamLocatorFailure::Kind::Request: failRequest(*failure.error); return;
+    case StreamLocatorFailure::Kind::Request:
+        if (failure.error)
+            failRequest(*failure.error);
+        else
+            fail(Failure::Network, failure.detail);
+        return;
     }
 }
 

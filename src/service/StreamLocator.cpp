@@ -102,7 +102,7 @@ void StreamLocator::playlistArrived()
     emit located(location);
 }
 
-void StreamLocator::fail(StreamLocatorFailure failure)
+void StreamLocator::fail(const StreamLocatorFailure &failure)
 {
     emit failed(failure);
 }

@@ -74,7 +74,7 @@ signals:
 private:
     void streamAddressArrived();
     void playlistArrived();
-    void fail(StreamLocatorFailure failure);
+    void fail(const StreamLocatorFailure &failure);
 
     HttpChannel &m_service;
     HttpChannel &m_media;
