@@ -38,16 +38,22 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr qint64 FillerBlock = 64 * 1024;
+// Filler is shaped as MP3 frames (MPEG-1 Layer III, 128 kbit/s, 44.1 kHz,
+// 417 bytes each) with noise for their contents, so that it passes for the
+// audio a client expects without being worth a listen.
+constexpr qint64 FrameBytes = 417;
+constexpr qint64 FillerBlock = 157 * FrameBytes;
+constexpr char FrameHeader[] = {'\xFF', '\xFB', '\x90', '\x44'};
 
 const QByteArray &fillerBlock()
 {
     static const QByteArray block = [] {
         QByteArray bytes(FillerBlock, Qt::Uninitialized);
         quint32 state = 0x2545F491;
-        for (char &byte : bytes) {
+        for (qint64 i = 0; i < FillerBlock; ++i) {
             state = state * 1664525u + 1013904223u;
-            byte = static_cast<char>(state >> 24);
+            const qint64 inFrame = i % FrameBytes;
+            bytes[i] = inFrame < 4 ? FrameHeader[inFrame] : static_cast<char>(state >> 24);
         }
         return bytes;
     }();
@@ -99,9 +105,10 @@ Reply jsonReply(const QJsonObject &object, int status = 200)
     return reply;
 }
 
+// Whole frames into the filler, so that every body begins with one.
 qint64 audioSeed(qint64 trackId, int version)
 {
-    return trackId * 977 + version * 131;
+    return (trackId * 977 + version * 131) * FrameBytes;
 }
 
 QByteArray audioLastModified(int version)
@@ -1177,6 +1184,17 @@ QByteArray CatalogueServer::fillerBytes(qint64 size)
     const QByteArray &block = fillerBlock();
     for (qint64 i = 0; i < size; ++i)
         bytes[i] = block[i % FillerBlock];
+    return bytes;
+}
+
+QByteArray CatalogueServer::noiseBytes(qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 0x9E3779B9;
+    for (char &byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<char>(state >> 24);
+    }
     return bytes;
 }
 

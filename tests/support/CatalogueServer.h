@@ -191,7 +191,10 @@ public:
     // The picture that every size of a track's artwork serves.
     static QByteArray artworkBody(qint64 trackId, CatalogueTrack::Artwork artwork);
     QByteArray audioBody(qint64 trackId) const;
+    // The bytes of a filler body: MP3 frames of noise.
     static QByteArray fillerBytes(qint64 size);
+    // Noise without any frames: no audio of any kind.
+    static QByteArray noiseBytes(qint64 size);
 
     // Misbehaviour on demand, per path (the target without its query). A
     // count above 0 answers only that many requests so, and the route's own

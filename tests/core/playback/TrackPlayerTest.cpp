@@ -341,7 +341,7 @@ TEST_F(TrackPlayerTest, AFailingStreamSaysWhyAndStops)
          [](CatalogueServer &s) {
              CannedReply reply;
              reply.contentType = "audio/mpeg";
-             reply.body = CatalogueServer::fillerBytes(64 * 1024);
+             reply.body = CatalogueServer::noiseBytes(64 * 1024);
              s.setReply(u"/audio/1.mp3"_s, reply);
          },
          TrackPlayer::Failure::Playback,
