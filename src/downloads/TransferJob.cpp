@@ -1,5 +1,6 @@
 #include "downloads/TransferJob.h"
 
+#include "downloads/AudioCheck.h"
 #include "downloads/DownloadFiles.h"
 #include "downloads/DownloadListModel.h"
 #include "downloads/DownloadNames.h"
@@ -108,6 +109,21 @@ int TransferJob::position() const
     return m_context.downloads.positionOf(m_rowId);
 }
 
+// Twice the track's length at the highest rate any of its streams has, and
+// never less than a body of a few minutes can need: a body past it runs on
+// without end.
+qint64 TransferJob::largestBody() const
+{
+    constexpr qint64 Least = 20 * 1024 * 1024;
+    // A row of an older list knows no length: only a stream without end is
+    // stopped then.
+    constexpr qint64 WithoutLength = 4LL * 1024 * 1024 * 1024;
+    const qint64 durationMs = m_context.downloads.row(position()).durationMs;
+    if (durationMs <= 0)
+        return WithoutLength;
+    return std::max(Least, 2 * durationMs * 320 / 8);
+}
+
 void TransferJob::start()
 {
     locate();
@@ -129,6 +145,7 @@ void TransferJob::located(const StreamLocation &location)
     m_context.locator.disconnect(this);
     if (IsHls(m_kind)) {
         emit reached();
+        m_streamAddress = location.streamAddress;
         startSegments(location.segments);
     } else {
         startTransfer(location.streamAddress);
@@ -218,6 +235,7 @@ void TransferJob::startTransfer(const QString &streamAddress)
     m_context.downloads.setWorkFile(position(), m_file.fileName());
     m_resumeFrom = resumeFrom;
     m_pageType.clear();
+    m_streamAddress = streamAddress;
     m_reply = m_context.channel.get(streamAddress, m_file, resumeFrom, validator);
     connect(m_reply.get(), &HttpReply::workBegin, this, &TransferJob::transferBegan);
     connect(m_reply.get(), &HttpReply::work, this, &TransferJob::transferProgressed);
@@ -323,6 +341,20 @@ void TransferJob::segmentFinished()
         return;
     }
     const std::unique_ptr<HttpReply> reply = std::move(m_reply);
+    if (!m_file.flush()) {
+        writeFailed();
+        return;
+    }
+    if (const BodyContent content = SegmentContent(segmentHead(m_doneBytes), CodecOf(m_kind));
+        content != BodyContent::Audio) {
+        m_file.resize(m_doneBytes);
+        m_streamAddress = reply->address();
+        if (content == BodyContent::Empty)
+            incomplete(tr("A segment of the HLS stream was empty."));
+        else
+            fail({.reason = notAudioReason(content)});
+        return;
+    }
     m_doneBytes += reply->received();
     m_doneDurationMs += m_segments[m_segment].durationMs;
     ++m_segment;
@@ -335,6 +367,14 @@ void TransferJob::segmentFinished()
         return;
     }
     fetchSegment();
+}
+
+QByteArray TransferJob::segmentHead(qint64 offset) const
+{
+    QFile written(m_file.fileName());
+    if (!written.open(QIODevice::ReadOnly) || !written.seek(offset))
+        return {};
+    return written.read(AudioCheckBytes);
 }
 
 void TransferJob::transferBegan(qint64 totalSize)
@@ -399,6 +439,12 @@ void TransferJob::transferBegan(qint64 totalSize)
 void TransferJob::transferProgressed(qint64 received)
 {
     const qint64 bytesSoFar = IsHls(m_kind) ? m_doneBytes + received : received;
+    if (bytesSoFar > largestBody()) {
+        m_reply->abort();
+        failSoon({.reason = tr("The stream goes on past what the track can be (%1); it was stopped.")
+                                .arg(FormatByteString(static_cast<quint64>(largestBody()), bsfDefault))});
+        return;
+    }
     const int at = position();
     const TransferRate::Reading reading = m_rate.progressed(bytesSoFar, m_expected);
     // An HLS stream is whole only once its last segment is: its size may be
@@ -421,7 +467,7 @@ void TransferJob::transferFinished()
             fail({.reason = notAudioReason(reply)});
             return;
         }
-        complete();
+        checkWhole();
         return;
     }
     const HttpError &error = *reply.error();
@@ -447,6 +493,93 @@ void TransferJob::transferFinished()
     requestFailed(reply, error);
 }
 
+// A body counts as whole when it reached the length it announced or, without
+// one, when nothing lies past its end; whatever ends short is a break like
+// any other, tried again from where it ended.
+void TransferJob::checkWhole()
+{
+    m_reply.reset();
+    // QFile holds back the last pieces of the body.
+    if (!m_file.flush()) {
+        writeFailed();
+        return;
+    }
+    const qint64 size = m_file.size();
+    if (size == 0) {
+        incomplete(tr("The server sent an empty body."));
+        return;
+    }
+    if (m_expected > 0) {
+        if (size == m_expected)
+            complete();
+        else
+            incomplete(tr("The body ended after %L1 of %L2 bytes.").arg(size).arg(m_expected));
+        return;
+    }
+    probeEnd(size);
+}
+
+// A body without a length ends where the connection closed, which may be
+// early: a range at its end is asked for, which a whole body answers 416.
+void TransferJob::probeEnd(qint64 size)
+{
+    m_probeSink.close();
+    m_probeSink.setData({});
+    m_probeSink.open(QIODevice::WriteOnly);
+    m_probe = m_context.channel.get(m_streamAddress, m_probeSink, size);
+    HttpReply *probe = m_probe.get();
+    connect(probe, &HttpReply::workBegin, this, [this, probe, size] {
+        // A body behind the end, or the whole body again: either way there is
+        // nothing to read here.
+        const bool more = probe->startOffset() > 0;
+        probe->abort();
+        QMetaObject::invokeMethod(
+            this,
+            [this, more, size] {
+                if (m_stopped)
+                    return;
+                m_probe.reset();
+                if (more)
+                    incomplete(tr("The body ended early, after %L1 bytes.").arg(size));
+                else
+                    judgeByDuration(size);
+            },
+            Qt::QueuedConnection);
+    });
+    connect(probe, &HttpReply::finished, this, [this, size] {
+        const std::unique_ptr<HttpReply> answered = std::move(m_probe);
+        const std::optional<HttpError> &error = answered->error();
+        if (error && error->kind() == HttpError::Kind::Status && error->status() == 416)
+            complete();
+        else
+            judgeByDuration(size);
+    });
+}
+
+// A server that cannot say where its body ends leaves the track's length to
+// judge by: a body well short of it was cut off.
+void TransferJob::judgeByDuration(qint64 size)
+{
+    const qint64 durationMs = m_context.downloads.row(position()).durationMs;
+    if (durationMs <= 0) {
+        complete();
+        return;
+    }
+    const qint64 expected = durationMs * BitRateKbps(m_kind) / 8;
+    // The service's MP3 is of a constant rate; a tag or two only add to it.
+    if (size >= expected - expected / 10) {
+        complete();
+        return;
+    }
+    incomplete(tr("The body ended after %L1 bytes, where the track's length needs about %L2.").arg(size).arg(expected));
+}
+
+void TransferJob::incomplete(const QString &reason)
+{
+    if (!retryAfter(reason))
+        fail({.reason = reason});
+}
+
 void TransferJob::complete()
 {
     m_reply.reset();
@@ -457,18 +590,48 @@ void TransferJob::complete()
         writeFailed();
         return;
     }
+    QFile written(m_file.fileName());
+    QByteArray head;
+    if (written.open(QIODevice::ReadOnly))
+        head = written.read(AudioCheckBytes);
+    if (const BodyContent content = WholeBodyContent(head, CodecOf(m_kind)); content != BodyContent::Audio) {
+        fail({.reason = notAudioReason(content)});
+        return;
+    }
     emit finished();
+}
+
+QString TransferJob::notAudioReason(BodyContent content) const
+{
+    const QString host = QUrl(m_streamAddress).host();
+    switch (content) {
+    case BodyContent::Audio: break;
+    case BodyContent::Empty: return tr("%1 sent an empty body instead of audio.").arg(host);
+    case BodyContent::Playlist: return tr("%1 sent an HLS playlist instead of audio.").arg(host);
+    case BodyContent::Page: return tr("%1 sent a page instead of audio.").arg(host);
+    case BodyContent::Json: return tr("%1 sent JSON instead of audio.").arg(host);
+    case BodyContent::Compressed: return tr("%1 sent compressed data instead of audio.").arg(host);
+    case BodyContent::NotAudio: break;
+    }
+    return CodecOf(m_kind) == AudioCodec::Aac ? tr("%1 sent something that is no AAC audio.").arg(host)
+                                              : tr("%1 sent something that is no MP3 audio.").arg(host);
 }
 
 bool TransferJob::retryLater(const HttpError &error)
 {
-    if (!isTransient(error, m_reply ? m_reply->status() : 0)
-        || m_retries >= static_cast<int>(m_context.retryPauses.size()))
+    if (!isTransient(error, m_reply ? m_reply->status() : 0))
+        return false;
+    // The error may be the reply's own, which goes next.
+    return retryAfter(QString::fromUtf8(error.what()));
+}
+
+bool TransferJob::retryAfter(const QString &reason)
+{
+    if (m_retries >= static_cast<int>(m_context.retryPauses.size()))
         return false;
     const std::chrono::milliseconds pause = m_context.retryPauses[static_cast<std::size_t>(m_retries++)];
-    // The error may be the reply's own, which goes next.
-    const QString reason = QString::fromUtf8(error.what());
     m_reply.reset();
+    m_probe.reset();
     if (IsHls(m_kind)) {
         // The segment goes again from its start, on freshly signed addresses.
         m_file.resize(m_doneBytes);
@@ -554,6 +717,7 @@ void TransferJob::stop(bool keepWorkFile)
 {
     m_stopped = true;
     m_retryTimer.stop();
+    m_probe.reset();
     m_context.locator.disconnect(this);
     m_context.locator.abandon();
     // The reply goes first: it writes into the file.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBuffer>
 #include <QFile>
 #include <QList>
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "downloads/AudioCheck.h"
 #include "downloads/TransferRate.h"
 #include "service/HlsPlaylist.h"
 #include "service/StreamKind.h"
@@ -104,8 +106,18 @@ private:
     void transferBegan(qint64 totalSize);
     void transferProgressed(qint64 received);
     void transferFinished();
+    void checkWhole();
+    void probeEnd(qint64 size);
+    void judgeByDuration(qint64 size);
+    // A body that ended short: tried again like a break, or failed once the
+    // tries are used up.
+    void incomplete(const QString &reason);
     void complete();
+    QString notAudioReason(BodyContent content) const;
+    QByteArray segmentHead(qint64 offset) const;
+    qint64 largestBody() const;
     bool retryLater(const HttpError &error);
+    bool retryAfter(const QString &reason);
     void startOver(const QString &streamAddress);
     void requestFailed(const HttpReply &reply, const HttpError &error);
     void writeFailed();
@@ -123,6 +135,11 @@ private:
     // The file outlives the reply that writes into it.
     QFile m_file;
     std::unique_ptr<HttpReply> m_reply;
+    // The address the body or the current segment comes from.
+    QString m_streamAddress;
+    // Asks past the end of a body without a length; reads nothing.
+    std::unique_ptr<HttpReply> m_probe;
+    QBuffer m_probeSink;
     TransferRate m_rate;
     qint64 m_startOffset = 0;
     qint64 m_expected = 0;

@@ -130,6 +130,7 @@ Session::Enqueued Session::enqueue(const QList<Track> &tracks, EnqueueMode mode)
         row.state = enqueued.folderProblem.isEmpty() ? DownloadState::Waiting : DownloadState::Paused;
         row.trackId = track.id;
         row.transcodingAddress = stream->transcodingAddress;
+        row.durationMs = track.durationMs;
         row.failure = enqueued.folderProblem;
         rows.push_back(std::move(row));
     }

@@ -23,6 +23,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
@@ -522,16 +523,26 @@ void CatalogueServer::Private::send(Connection &connection, const Reply &reply, 
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     if (!reply.contentType.isEmpty())
         head += "Content-Type: " + reply.contentType + "\r\n";
-    if (fault != Fault::NoContentLength)
+    const bool withoutLength =
+        fault == Fault::NoContentLength || fault == Fault::NoContentLengthShort || fault == Fault::Endless;
+    if (!withoutLength)
         head += "Content-Length: " + QByteArray::number(size) + "\r\n";
     for (const auto &[name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
     head += "Connection: close\r\n\r\n";
+    if (fault == Fault::CutInHeaders) {
+        const qsizetype cut = head.indexOf("\r\n") + 2 + 7;
+        if (connection.send(head.constData(), cut))
+            connection.closeCleanly();
+        return;
+    }
     if (!connection.send(head.constData(), head.size()))
         return;
 
-    const bool cutShort = fault == Fault::ResetMidBody || fault == Fault::ShortBody || fault == Fault::Stall;
-    const qint64 toSend = cutShort ? size / 2 : size;
+    const bool cutShort = fault == Fault::ResetMidBody || fault == Fault::ShortBody || fault == Fault::Stall
+        || fault == Fault::NoContentLengthShort;
+    // An endless body is the filler, again and again.
+    const qint64 toSend = fault == Fault::Endless ? std::numeric_limits<qint64>::max() / 2 : cutShort ? size / 2 : size;
     // A paced reply goes out in small pieces with pauses between them, so a
     // transfer lasts long enough for a test to act in its middle.
     const qint64 pace = pacing.bytesPerSecond;
@@ -545,7 +556,7 @@ void CatalogueServer::Private::send(Connection &connection, const Reply &reply, 
     for (qint64 sent = 0; sent < toSend && !stopping;) {
         const char *data = nullptr;
         qint64 chunk = std::min(toSend - sent, pieceLimit - pieceSent);
-        if (reply.body.generatedSize < 0) {
+        if (reply.body.generatedSize < 0 && fault != Fault::Endless) {
             data = reply.body.fixed.constData() + sent;
         } else {
             const qint64 offset = (sent + reply.body.seed) % FillerBlock;

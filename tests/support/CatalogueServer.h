@@ -118,6 +118,9 @@ enum class Fault {
     NoContentLength, // the whole body, ended by closing the connection
     Stall, // half the body, then silence until the server stops
     StallBeforeReply, // the request is read and never answered
+    CutInHeaders, // the status line and half a header, then a clean close
+    NoContentLengthShort, // half the body without a Content-Length, then a clean close
+    Endless, // a body without a Content-Length that never ends
 };
 
 // The catalogue service's stand-in for tests: an HTTP or HTTPS server on

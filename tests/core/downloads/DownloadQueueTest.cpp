@@ -496,7 +496,7 @@ TEST_F(DownloadQueueTest, HlsStreamIsFetchedSegmentBySegmentIntoOneFile)
 
             runPass();
 
-            EXPECT_EQ(state(id), DownloadState::Finished);
+            EXPECT_EQ(state(id), DownloadState::Finished) << row(id).failure.toStdString();
             EXPECT_EQ(row(id).progress, 100);
             EXPECT_EQ(row(id).size, 4 * AudioSize);
             EXPECT_LT(progressWhileDownloading, 100);
@@ -1193,6 +1193,116 @@ TEST_F(DownloadQueueTest, BrokenTransfersAreTriedAgainByRange)
         }
         QFile::remove(path(u"1.mp3"_s));
     }
+}
+
+// Only a whole track finishes: a body that is empty, ends inside its
+// headers, ends early without a length or runs on without end, and an
+// answer that is no audio, never becomes a file or an entry of the archive.
+// What ends short is tried again like a break.
+TEST_F(DownloadQueueTest, OnlyAWholeTrackFinishes)
+{
+    const auto canned = [](QByteArray contentType, QByteArray body) {
+        return CannedReply{200, std::move(contentType), std::move(body), {}};
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(DownloadQueueTest &)> arrange;
+        DownloadState state;
+        const char *failure; // a part of the row's reason
+        int audioRequests; // -1: not counted
+    } cases[] = {
+        {"empty every time", [&](DownloadQueueTest &t) { t.server.setReply(t.audioPath(1), canned("audio/mpeg", {})); },
+         DownloadState::Error, "empty body", 4},
+        {"empty once", [&](DownloadQueueTest &t) { t.server.setReply(t.audioPath(1), canned("audio/mpeg", {}), 1); },
+         DownloadState::Finished, "", 2},
+        {"cut inside its headers", [](DownloadQueueTest &t) { t.server.setFault(t.audioPath(1), Fault::CutInHeaders); },
+         DownloadState::Error, "", 4},
+        // The range at its end finds the rest, which the next try fetches.
+        {"no length, ends early once",
+         [](DownloadQueueTest &t) { t.server.setFault(t.audioPath(1), Fault::NoContentLengthShort, 1); },
+         DownloadState::Finished, "", 3},
+        {"no length, whole", [](DownloadQueueTest &t) { t.server.setFault(t.audioPath(1), Fault::NoContentLength); },
+         DownloadState::Finished, "", 2},
+        // Without ranges, the track's length tells that half of it is missing.
+        {"no length, ends early, no ranges",
+         [](DownloadQueueTest &t) {
+             t.server.setFault(t.audioPath(1), Fault::NoContentLengthShort);
+             t.server.setIgnoreRanges(t.audioPath(1));
+         },
+         DownloadState::Error, "track's length", -1},
+        {"without end", [](DownloadQueueTest &t) { t.server.setFault(t.audioPath(1), Fault::Endless); },
+         DownloadState::Error, "goes on past", 1},
+        {"JSON as audio",
+         [&](DownloadQueueTest &t) {
+             t.server.setReply(t.audioPath(1), canned("audio/mpeg", "{\"error\": \"no audio for you\"}"));
+         },
+         DownloadState::Error, "sent JSON", 1},
+        {"a playlist as audio",
+         [&](DownloadQueueTest &t) {
+             t.server.setReply(t.audioPath(1), canned("audio/mpeg", "#EXTM3U\n#EXTINF:10,\nhttps://x/1.mp3\n"));
+         },
+         DownloadState::Error, "HLS playlist", 1},
+        {"noise as audio",
+         [&](DownloadQueueTest &t) {
+             t.server.setReply(t.audioPath(1), canned("audio/mpeg", CatalogueServer::noiseBytes(AudioSize)));
+         },
+         DownloadState::Error, "no MP3 audio", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        downloads.clear();
+        server.clearMisbehaviour();
+        server.clearRequests();
+        finishedFiles.clear();
+        c.arrange(*this);
+        DownloadRow listed;
+        listed.fileName = u"1.mp3"_s;
+        listed.trackId = u"1"_s;
+        listed.transcodingAddress = server.transcodingAddress(1);
+        // 64 KB at 128 kbit/s.
+        listed.durationMs = AudioSize * 8 / 128;
+        CatalogueTrack track;
+        track.id = 1;
+        server.addTrack(track);
+        const quint64 id = downloads.append(listed);
+
+        runPass();
+
+        EXPECT_EQ(state(id), c.state) << row(id).failure.toStdString();
+        EXPECT_TRUE(row(id).failure.contains(QString::fromUtf8(c.failure))) << row(id).failure.toStdString();
+        if (c.audioRequests >= 0) {
+            EXPECT_EQ(server.requestsTo(audioPath(1)).size(), c.audioRequests);
+        }
+        if (c.state == DownloadState::Finished) {
+            EXPECT_EQ(file(u"1.mp3"_s), server.audioBody(1));
+            EXPECT_EQ(finishedFiles.size(), 1);
+        } else {
+            EXPECT_TRUE(filesInFolder().isEmpty()) << filesInFolder().join(u' ').toStdString();
+            EXPECT_TRUE(finishedFiles.isEmpty());
+        }
+        QFile::remove(path(u"1.mp3"_s));
+    }
+}
+
+// An HLS segment that is no audio fails the row with what it was; one that
+// is empty is tried again.
+TEST_F(DownloadQueueTest, AnHlsSegmentThatIsNoAudioFailsTheRow)
+{
+    const quint64 id = addHlsRow(40, 4, false);
+    server.setReply(segmentPath(40, 1), CannedReply{200, "audio/mpeg", "#EXTM3U\n#EXT-X-ENDLIST\n", {}});
+    runPass();
+    EXPECT_EQ(state(id), DownloadState::Error);
+    EXPECT_TRUE(row(id).failure.contains(u"HLS playlist"_s)) << row(id).failure.toStdString();
+    EXPECT_TRUE(filesInFolder().isEmpty());
+
+    downloads.clear();
+    server.clearMisbehaviour();
+    const quint64 again = addHlsRow(41, 4, false);
+    server.setReply(segmentPath(41, 2), CannedReply{200, "audio/mpeg", {}, {}}, 1);
+    runPass();
+    EXPECT_EQ(state(again), DownloadState::Finished) << row(again).failure.toStdString();
+    EXPECT_EQ(file(u"41.mp3"_s), server.audioBody(41));
 }
 
 // A resume asks for the same body: one that changed since comes whole, one
