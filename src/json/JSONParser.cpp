@@ -13,6 +13,7 @@
 
 #include <QStringDecoder>
 
+#include "json/JSONNamePool.h"
 #include "json/TJSONDocument.h"
 
 using namespace Qt::StringLiterals;
@@ -194,29 +195,73 @@ const Char *findQuoteOrBackslash(const Char *from, const Char *end)
     return from;
 }
 
-// A hash of a token's raw units, a word at a time: names are short, and a
-// reply repeats a few dozen of them thousands of times.
+quint64 load64(const char *at)
+{
+    quint64 word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+quint32 load32(const char *at)
+{
+    quint32 word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The units' bytes as at most two words, to hash or compare a short run of
+// units without a loop or a call: the last word overlaps the one before it.
+struct Words
+{
+    quint64 first;
+    quint64 last;
+};
+
+Words wordsOf(const char *bytes, std::size_t size)
+{
+    if (size >= 8)
+        return {load64(bytes), load64(bytes + size - 8)};
+    if (size >= 4)
+        return {load32(bytes), load32(bytes + size - 4)};
+    quint64 word = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        word = (word << 8) | quint8(bytes[i]);
+    return {word, 0};
+}
+
+// A hash of a token's raw units: names are short, and a reply repeats a few
+// dozen of them thousands of times.
 template<typename Char>
-quint64 hashRaw(const Char *begin, qsizetype size)
+quint64 hashRaw(const Char *begin, qsizetype count)
 {
     const auto *bytes = reinterpret_cast<const char *>(begin);
-    std::size_t left = std::size_t(size) * sizeof(Char);
-    quint64 hash = 0x9E3779B97F4A7C15ULL ^ left;
-    while (left >= 8) {
-        quint64 word;
-        std::memcpy(&word, bytes, 8);
-        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ULL;
-        hash ^= hash >> 31;
-        bytes += 8;
-        left -= 8;
-    }
-    if (left > 0) {
-        quint64 word = 0;
-        std::memcpy(&word, bytes, left);
-        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ULL;
+    const std::size_t size = std::size_t(count) * sizeof(Char);
+    quint64 hash = 0x9E3779B97F4A7C15ULL ^ size;
+    std::size_t done = 0;
+    for (; size - done > 16; done += 8) {
+        hash = (hash ^ load64(bytes + done)) * 0xBF58476D1CE4E5B9ULL;
         hash ^= hash >> 31;
     }
-    return hash;
+    const Words words = wordsOf(bytes + done, size - done);
+    hash = (hash ^ words.first) * 0xBF58476D1CE4E5B9ULL;
+    hash = (hash ^ (hash >> 29) ^ words.last) * 0x94D049BB133111EBULL;
+    return hash ^ (hash >> 32);
+}
+
+template<typename Char>
+bool sameUnits(const Char *a, const Char *b, qsizetype count)
+{
+    const auto *x = reinterpret_cast<const char *>(a);
+    const auto *y = reinterpret_cast<const char *>(b);
+    const std::size_t size = std::size_t(count) * sizeof(Char);
+    std::size_t done = 0;
+    for (; size - done > 16; done += 8) {
+        if (load64(x + done) != load64(y + done))
+            return false;
+    }
+    const Words wx = wordsOf(x + done, size - done);
+    const Words wy = wordsOf(y + done, size - done);
+    return wx.first == wy.first && wx.last == wy.last;
 }
 
 QString describe(char16_t c)
@@ -260,6 +305,15 @@ class ParseStack final
 {
 public:
     size_t size() const { return m_size; }
+
+    // The last item; there must be one.
+    const T &top() const
+    {
+        const Block *block = &m_blocks[m_current];
+        if (m_size == block->first)
+            --block;
+        return block->items[m_size - 1 - block->first];
+    }
 
     void push(const T &item)
     {
@@ -394,18 +448,18 @@ private:
         qsizetype size() const { return end - begin; }
     };
 
+    // A member name, by its raw text. Replies repeat the same objects, so the
+    // name that followed this one last time, or that began the object in its
+    // value last time, is the first guess for the next name.
     struct Name
-    {
-        QString text;
-        size_t hash;
-    };
-
-    struct NameSlot
     {
         const Char *raw = nullptr;
         qsizetype size = 0;
         quint64 rawHash = 0;
-        Name name;
+        QString text;
+        size_t hash = 0;
+        mutable const Name *next = nullptr;
+        mutable const Name *firstInValue = nullptr;
     };
 
     struct Member
@@ -456,6 +510,7 @@ private:
     void checkEscapes(const Token &token) const;
     void storeToken(const Token &token);
     const Name &nameOf(const Token &token);
+    const Name &lookUpName(const Token &token);
     void addMember(const Name &name, TJSON *member);
 
     void requireNoToken(const Token &token, char16_t structural) const
@@ -508,7 +563,7 @@ private:
     // Member names by their raw text, each decoded once. The table is bounded,
     // so a hostile text of unique names costs only the look-ups; names that
     // find no place wait in m_looseNames until the parse ends.
-    std::unique_ptr<NameSlot[]> m_nameSlots;
+    std::unique_ptr<Name[]> m_nameSlots;
     size_t m_nameCapacity = 0;
     size_t m_namesUsed = 0;
     std::deque<Name> m_looseNames;
@@ -674,38 +729,60 @@ template<typename Char>
 auto JSONParser<Char>::nameOf(const Token &token) -> const Name &
 {
     const qsizetype size = token.size();
+    // The member before this one in the object, or the member that holds the
+    // object (or the list it is in) when this one comes first.
+    const Member *before = m_members.size() > 0 ? &m_members.top() : nullptr;
+    const bool first = m_members.size() == m_cursor->m_size;
+    const Name **guess = nullptr;
+    if (before) {
+        guess = first ? &before->name->firstInValue : &before->name->next;
+        if (const Name *name = *guess; name && name->size == size && sameUnits(name->raw, token.begin, size))
+            return *name;
+    }
+    const Name &name = lookUpName(token);
+    if (guess)
+        *guess = &name;
+    return name;
+}
+
+template<typename Char>
+auto JSONParser<Char>::lookUpName(const Token &token) -> const Name &
+{
+    const qsizetype size = token.size();
+    const quint64 rawHash = hashRaw(token.begin, size);
+    Name *made = nullptr;
     if (size <= LongestCachedName) {
         if (!m_nameSlots) {
             // Room for the distinct names of a reply; a small text gets a small table.
             m_nameCapacity = 16;
             while (m_nameCapacity < 512 && m_nameCapacity * 32 < size_t(m_end - m_text))
                 m_nameCapacity *= 2;
-            m_nameSlots = std::make_unique<NameSlot[]>(m_nameCapacity);
+            m_nameSlots = std::make_unique<Name[]>(m_nameCapacity);
         }
-        const quint64 rawHash = hashRaw(token.begin, size);
         const size_t mask = m_nameCapacity - 1;
         for (size_t index = size_t(rawHash) & mask;; index = (index + 1) & mask) {
-            NameSlot &slot = m_nameSlots[index];
+            Name &slot = m_nameSlots[index];
             if (!slot.raw) {
-                if (m_namesUsed == m_nameCapacity / 2)
-                    break;
-                QString text = decode(token);
-                const size_t hash = TJSONItems::HashName(text);
-                slot.name = Name{std::move(text), hash};
-                slot.raw = token.begin;
-                slot.size = size;
-                slot.rawHash = rawHash;
-                ++m_namesUsed;
-                return slot.name;
+                if (m_namesUsed < m_nameCapacity / 2) {
+                    made = &slot;
+                    ++m_namesUsed;
+                }
+                break;
             }
-            if (slot.rawHash == rawHash && slot.size == size
-                && std::memcmp(slot.raw, token.begin, size_t(size) * sizeof(Char)) == 0)
-                return slot.name;
+            if (slot.rawHash == rawHash && slot.size == size && sameUnits(slot.raw, token.begin, size))
+                return slot;
         }
     }
     QString text = decode(token);
     const size_t hash = TJSONItems::HashName(text);
-    return m_looseNames.emplace_back(Name{std::move(text), hash});
+    if (!made)
+        made = &m_looseNames.emplace_back();
+    made->text = JSONPooledName(text, hash);
+    made->hash = hash;
+    made->raw = token.begin;
+    made->size = size;
+    made->rawHash = rawHash;
+    return *made;
 }
 
 template<typename Char>

@@ -175,9 +175,14 @@ void TJSON::freeTree()
 
 void TJSON::takeNestedChildren(std::vector<TJSON *> &pending)
 {
+    // A leaf of the arena holds nothing to free: it is let go uncalled.
     const auto take = [&pending](std::unique_ptr<TJSON> &child) {
-        if (child && child->hasContainers())
+        if (!child)
+            return;
+        if (child->hasContainers())
             pending.push_back(child.release());
+        else if ((child->m_flags & InArena) && child->m_kind != Kind::Text)
+            static_cast<void>(child.release());
     };
     TJSONItems *items = nullptr;
     TJSONListItems *list = nullptr;
