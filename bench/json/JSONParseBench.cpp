@@ -21,7 +21,7 @@
 // input itself.
 namespace {
 
-enum class Input { Search200, Search2MB, DeepLists, OpenLists, DeepObjects };
+enum class Input { Search200, Search2MB, DeepLists, OpenLists, DeepObjects, EmptySlots, UniqueNames };
 
 QByteArray repeated(const QByteArray &piece, qsizetype times)
 {
@@ -44,15 +44,33 @@ QByteArray makeInput(Input input)
     // Never closed, so the parse fails at the end: all it holds is its peak.
     case Input::OpenLists: return repeated("[", NestingBytes);
     case Input::DeepObjects: return repeated(R"({"a":)", NestingBytes / 5) + '1' + repeated("}", NestingBytes / 5);
+    // The smallest element: a node for every byte.
+    case Input::EmptySlots: return '[' + repeated(",", NestingBytes) + ']';
+    // One object of short distinct names without values, three letters each.
+    case Input::UniqueNames: {
+        QByteArray letters;
+        for (char c = '!'; c <= '~'; ++c) {
+            if (c != '"' && c != '\\')
+                letters += c;
+        }
+        const qsizetype n = letters.size();
+        QByteArray text = "{";
+        text.reserve(NestingBytes + 16);
+        for (qsizetype i = 0; text.size() < NestingBytes; ++i)
+            text += '"' + letters.mid(i / n / n % n, 1) + letters.mid(i / n % n, 1) + letters.mid(i % n, 1) + "\":,";
+        text += "\"\":0}";
+        return text;
+    }
     }
     throw std::logic_error("no such input");
 }
 
 const QByteArray &bytesOf(Input input)
 {
-    static const QByteArray inputs[] = {makeInput(Input::Search200), makeInput(Input::Search2MB),
-                                        makeInput(Input::DeepLists), makeInput(Input::OpenLists),
-                                        makeInput(Input::DeepObjects)};
+    static const QByteArray inputs[] = {makeInput(Input::Search200),   makeInput(Input::Search2MB),
+                                        makeInput(Input::DeepLists),   makeInput(Input::OpenLists),
+                                        makeInput(Input::DeepObjects), makeInput(Input::EmptySlots),
+                                        makeInput(Input::UniqueNames)};
     return inputs[int(input)];
 }
 
@@ -166,6 +184,11 @@ void nlohmann_json_parse(benchmark::State &state, Input input)
     BENCHMARK_CAPTURE(parser, openLists, Input::OpenLists)->Unit(benchmark::kMillisecond)->Iterations(3);          \
     BENCHMARK_CAPTURE(parser, deepObjects, Input::DeepObjects)->Unit(benchmark::kMillisecond)->Iterations(3)
 
+// Texts only this parser takes: RapidJSON refuses them at once.
+#define TOLERATED_BENCHMARK(parser)                                                                                 \
+    BENCHMARK_CAPTURE(parser, emptySlots, Input::EmptySlots)->Unit(benchmark::kMillisecond)->Iterations(3);        \
+    BENCHMARK_CAPTURE(parser, uniqueNames, Input::UniqueNames)->Unit(benchmark::kMillisecond)->Iterations(3)
+
 REPLY_BENCHMARK(TJSON_ParseUtf8);
 REPLY_BENCHMARK(RapidJSON_Document);
 REPLY_BENCHMARK(TJSON_ParseUtf8_View);
@@ -175,5 +198,6 @@ REPLY_BENCHMARK(QJsonDocument_fromJson);
 REPLY_BENCHMARK(nlohmann_json_parse);
 DEEP_BENCHMARK(TJSON_ParseUtf8);
 DEEP_BENCHMARK(RapidJSON_Document);
+TOLERATED_BENCHMARK(TJSON_ParseUtf8);
 
 BENCHMARK_MAIN();

@@ -605,7 +605,10 @@ const Char *JSONParser<Char>::readToken(const Char *p, Token &token)
     while (p < end) {
         switch (classOf(*p)) {
         case UnitClass::Plain:
-            ++p;
+            // Numbers, true and false: a run of such units.
+            do
+                ++p;
+            while (p < end && classOf(*p) == UnitClass::Plain);
             last = p;
             break;
         case UnitClass::Blank: ++p; break;
@@ -790,13 +793,25 @@ void JSONParser<Char>::addMember(const Name &name, TJSON *member)
 {
     TJSON *const object = m_cursor;
     const size_t first = object->m_size;
+    const size_t count = m_members.size() - first;
     const auto same = [&name](const Name *other) {
         return other == &name || (other->hash == name.hash && other->text == name.text);
     };
     const auto duplicate = [] { throw EListError(u"Duplicates not allowed"_s); };
-    auto *table = static_cast<NameTable *>(object->m_parsing);
-    const size_t count = m_members.size() - first;
-    if (!table && count >= size_t(LinearSearchLimit)) {
+    if (count < size_t(LinearSearchLimit)) {
+        // A few members: a bit per name, by its hash, tells most new names at
+        // once; only a name whose bit is taken is compared with the others.
+        constexpr unsigned Bits = sizeof(quintptr) * 8;
+        const quintptr bit = quintptr(1) << ((quint64(name.hash) * 0x9E3779B97F4A7C15ULL) >> 40) % Bits;
+        if ((object->m_nameBits & bit)
+            && m_members.anyFrom(first, [&same](const Member &m) { return same(m.name); }))
+            duplicate();
+        m_members.push(Member{&name, member});
+        object->m_nameBits |= bit;
+        return;
+    }
+    NameTable *table = nullptr;
+    if (count == size_t(LinearSearchLimit)) {
         if (m_freeTables.empty()) {
             table = m_tables.emplace_back(std::make_unique<NameTable>()).get();
         } else {
@@ -815,12 +830,8 @@ void JSONParser<Char>::addMember(const Name &name, TJSON *member)
             ++table->used;
             return false;
         });
-    }
-    if (!table) {
-        if (m_members.anyFrom(first, [&same](const Member &m) { return same(m.name); }))
-            duplicate();
-        m_members.push(Member{&name, member});
-        return;
+    } else {
+        table = static_cast<NameTable *>(object->m_parsing);
     }
     if ((table->used + 1) * 2 > table->names.size()) {
         std::vector<const Name *> grown(table->names.size() * 2, nullptr);
@@ -1051,8 +1062,10 @@ void JSONParser<Char>::closeObject(TJSON *object)
             TJSONItems::Entry{member.name->text, std::unique_ptr<TJSON>(member.node), member.name->hash});
         return false;
     });
+    const bool tabled = m_members.size() - first > size_t(LinearSearchLimit);
     m_members.truncate(first);
-    if (auto *table = static_cast<NameTable *>(object->m_parsing)) {
+    if (tabled) {
+        auto *table = static_cast<NameTable *>(object->m_parsing);
         const auto held = std::find_if(m_tables.begin(), m_tables.end(), [table](auto &t) { return t.get() == table; });
         m_freeTables.push_back(std::move(*held));
         m_tables.erase(held);

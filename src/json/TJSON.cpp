@@ -86,12 +86,6 @@ struct TJSON::Mixed
     bool isList = false;
 };
 
-TJSON::TJSON(TJSON *AParent)
-    : FParent(AParent)
-    , m_slice(nullptr)
-{
-}
-
 void TJSON::operator delete(TJSON *node, std::destroying_delete_t)
 {
     if (node->m_flags & DocumentRoot) {

@@ -33,7 +33,11 @@ class TJSONNodeArena;
 class TJSON final
 {
 public:
-    explicit TJSON(TJSON *AParent = nullptr);
+    explicit TJSON(TJSON *AParent = nullptr)
+        : FParent(AParent)
+        , m_slice(nullptr)
+    {
+    }
     ~TJSON();
     // Nodes of a parsed document live in their root's arena; only nodes made
     // with plain new go back to the heap.
@@ -136,6 +140,7 @@ private:
         TJSONListItems *m_list;
         Mixed *m_mixed;
         void *m_parsing; // open containers: what the parser keeps for them
+        quintptr m_nameBits; //   or, for an object of few members, a bit per name
     };
     quint32 m_size = 0;
     Kind m_kind = Kind::Empty;
