@@ -147,6 +147,12 @@ struct Encoding<uchar>
 {
     static QString text(const uchar *begin, qsizetype size)
     {
+        // fromUtf8 drops a byte order mark that leads what it is given; inside
+        // the text one is a character like any other.
+        if (isByteOrderMark(begin, size)) {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+            return decoder(QByteArrayView(begin, size));
+        }
         return QString::fromUtf8(reinterpret_cast<const char *>(begin), size);
     }
     static bool isByteOrderMark(const uchar *begin, qsizetype size)
