@@ -175,18 +175,18 @@ void nlohmann_json_parse(benchmark::State &state, Input input)
 
 } // namespace
 
-#define REPLY_BENCHMARK(parser)                                                                                     \
-    BENCHMARK_CAPTURE(parser, search200, Input::Search200)->Unit(benchmark::kMillisecond);                         \
+#define REPLY_BENCHMARK(parser)                                                            \
+    BENCHMARK_CAPTURE(parser, search200, Input::Search200)->Unit(benchmark::kMillisecond); \
     BENCHMARK_CAPTURE(parser, search2MB, Input::Search2MB)->Unit(benchmark::kMillisecond)
 
-#define DEEP_BENCHMARK(parser)                                                                                      \
-    BENCHMARK_CAPTURE(parser, deepLists, Input::DeepLists)->Unit(benchmark::kMillisecond)->Iterations(3);          \
-    BENCHMARK_CAPTURE(parser, openLists, Input::OpenLists)->Unit(benchmark::kMillisecond)->Iterations(3);          \
+#define DEEP_BENCHMARK(parser)                                                                            \
+    BENCHMARK_CAPTURE(parser, deepLists, Input::DeepLists)->Unit(benchmark::kMillisecond)->Iterations(3); \
+    BENCHMARK_CAPTURE(parser, openLists, Input::OpenLists)->Unit(benchmark::kMillisecond)->Iterations(3); \
     BENCHMARK_CAPTURE(parser, deepObjects, Input::DeepObjects)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 // Texts only this parser takes: RapidJSON refuses them at once.
-#define TOLERATED_BENCHMARK(parser)                                                                                 \
-    BENCHMARK_CAPTURE(parser, emptySlots, Input::EmptySlots)->Unit(benchmark::kMillisecond)->Iterations(3);        \
+#define TOLERATED_BENCHMARK(parser)                                                                         \
+    BENCHMARK_CAPTURE(parser, emptySlots, Input::EmptySlots)->Unit(benchmark::kMillisecond)->Iterations(3); \
     BENCHMARK_CAPTURE(parser, uniqueNames, Input::UniqueNames)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 REPLY_BENCHMARK(TJSON_ParseUtf8);

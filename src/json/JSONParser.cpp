@@ -290,8 +290,8 @@ constexpr std::array<UnitClass, 128> makeUnitClasses()
         classes[size_t(c)] = UnitClass::Blank;
     classes[size_t('"')] = UnitClass::Quote;
     classes[size_t('\\')] = UnitClass::Backslash;
-    for (const char c : {'{', '}', '[', ']', ':', ','})
-        classes[size_t(c)] = UnitClass::Structural;
+    for (const uchar c : {'{', '}', '[', ']', ':', ','})
+        classes[c] = UnitClass::Structural;
     return classes;
 }
 
@@ -809,8 +809,7 @@ void JSONParser<Char>::addMember(const Name &name, TJSON *member)
         // once; only a name whose bit is taken is compared with the others.
         constexpr unsigned Bits = sizeof(quintptr) * 8;
         const quintptr bit = quintptr(1) << ((quint64(name.hash) * 0x9E3779B97F4A7C15ULL) >> 40) % Bits;
-        if ((object->m_nameBits & bit)
-            && m_members.anyFrom(first, [&same](const Member &m) { return same(m.name); }))
+        if ((object->m_nameBits & bit) && m_members.anyFrom(first, [&same](const Member &m) { return same(m.name); }))
             duplicate();
         m_members.push(Member{&name, member});
         object->m_nameBits |= bit;
@@ -893,8 +892,7 @@ std::unique_ptr<TJSON> JSONParser<Char>::run(Holder holder)
     if (token.size() != 0)
         fail(u"Unexpected text after the end of the document"_s);
     m_root->m_flags |= TJSON::DocumentRoot;
-    m_document.release();
-    return std::unique_ptr<TJSON>(m_root);
+    return std::unique_ptr<TJSON>(m_document.release()->root);
 }
 
 template<typename Char>
@@ -1089,7 +1087,8 @@ void TJSON::decodeSlice() const
     QString text;
     if (wide) {
         const auto *begin = static_cast<const char16_t *>(m_slice);
-        text = escaped ? decodeEscapes(Encoding<char16_t>::text(begin, m_size)) : Encoding<char16_t>::text(begin, m_size);
+        text =
+            escaped ? decodeEscapes(Encoding<char16_t>::text(begin, m_size)) : Encoding<char16_t>::text(begin, m_size);
     } else {
         const auto *begin = static_cast<const uchar *>(m_slice);
         text = escaped ? decodeEscapes(Encoding<uchar>::text(begin, m_size)) : Encoding<uchar>::text(begin, m_size);

@@ -176,7 +176,7 @@ void TJSON::takeNestedChildren(std::vector<TJSON *> &pending)
         if (child->hasContainers())
             pending.push_back(child.release());
         else if ((child->m_flags & InArena) && child->m_kind != Kind::Text)
-            static_cast<void>(child.release());
+            [[maybe_unused]] TJSON *const leaf = child.release();
     };
     TJSONItems *items = nullptr;
     TJSONListItems *list = nullptr;
@@ -246,9 +246,7 @@ const TJSONValue &TJSON::Value() const
     switch (m_kind) {
     case Kind::Empty: return emptyValue();
     case Kind::Null: return nullValue();
-    case Kind::Slice:
-        decodeSlice();
-        return m_kind == Kind::Text ? *m_text : nullValue();
+    case Kind::Slice: decodeSlice(); return m_kind == Kind::Text ? *m_text : nullValue();
     case Kind::Text: return *m_text;
     case Kind::Object:
     case Kind::OpenObject: return objectValue();
@@ -269,15 +267,18 @@ void TJSON::SetValue(TJSONValue value)
         *m_text = std::move(value);
         return;
     }
+    const TJSONValue::Kind kind = value.VType();
     std::unique_ptr<TJSONValue> text;
-    if (value.IsText())
+    if (kind == TJSONValue::Kind::Text)
         text = std::make_unique<TJSONValue>(std::move(value));
     releaseValue();
-    if (text) {
+    switch (kind) {
+    case TJSONValue::Kind::Empty: break;
+    case TJSONValue::Kind::Null: m_kind = Kind::Null; break;
+    case TJSONValue::Kind::Text:
         m_text = text.release();
         m_kind = Kind::Text;
-    } else {
-        m_kind = value.IsNull() ? Kind::Null : Kind::Empty;
+        break;
     }
 }
 

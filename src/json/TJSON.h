@@ -133,7 +133,8 @@ private:
     Mixed &mixed();
 
     TJSON *FParent;
-    union {
+    union
+    {
         const void *m_slice;
         TJSONValue *m_text;
         TJSONItems *m_items;

@@ -1,6 +1,7 @@
 #include "json/TJSONNodeArena.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -58,6 +59,7 @@ void *TJSONNodeArena::do_allocate(std::size_t bytes, std::size_t alignment)
 {
     if (alignment <= Alignment)
         return take(bytes);
-    const auto raw = reinterpret_cast<std::uintptr_t>(take(bytes + alignment));
-    return reinterpret_cast<void *>((raw + alignment - 1) & ~(std::uintptr_t(alignment) - 1));
+    auto *raw = static_cast<char *>(take(bytes + alignment));
+    const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(raw) % alignment;
+    return misalignment == 0 ? raw : raw + (alignment - misalignment);
 }

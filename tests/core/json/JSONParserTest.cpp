@@ -58,38 +58,37 @@ TEST_P(ParseShape, BuildsTheTreeTheTextDescribes)
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, ParseShape,
-    testing::Values(ShapeCase{u"{}", u"{}"}, ShapeCase{u"[]", u"[]"}, ShapeCase{u"[{}]", u"[{}]"},
-                    ShapeCase{u"[[]]", u"[[]]"}, ShapeCase{u"{\"a\":1,\"b\":\"x\"}", u"{a:\"1\",b:\"x\"}"},
-                    ShapeCase{u"{\"x\":{\"a\":{},\"b\":1}}", u"{x:{a:{},b:\"1\"}}"},
-                    ShapeCase{u"{\"a\":{\"b\":[1,{\"c\":[]}]},\"d\":true}", u"{a:{b:[\"1\",{c:[]}]},d:\"true\"}"},
-                    ShapeCase{u"[[1],[2]]", u"[[\"1\"],[\"2\"]]"},
-                    // A list whose only element is null or "" comes out empty, but not
-                    // when there are more, or when the element is a container.
-                    ShapeCase{u"[null]", u"[]"}, ShapeCase{u"[\"\"]", u"[]"}, ShapeCase{u"[null,null]", u"[null,null]"},
-                    ShapeCase{u"[1,]", u"[\"1\",null]"}, ShapeCase{u"[,]", u"[null,null]"},
-                    ShapeCase{u"{\"k\":null}", u"{k:null}"}, ShapeCase{u"{\"k\":\"\"}", u"{k:null}"},
-                    ShapeCase{u"{\"k\":}", u"{k:null}"}, ShapeCase{u"{\"k\":\"null\"}", u"{k:\"null\"}"},
-                    ShapeCase{u"{\"n\":-1.5e3,\"t\":true,\"f\":false}", u"{f:\"false\",n:\"-1.5e3\",t:\"true\"}"},
-                    ShapeCase{u"{\"k\":\"\\\"q\\\" \\\\ \\/ \\u0041\"}", u"{k:\"\"q\" \\ / A\"}"},
-                    ShapeCase{u"{\"k\":\"a\\\\\"}", u"{k:\"a\\\"}"}, ShapeCase{u"{\"k\":\"\\x\"}", u"{k:null}"},
-                    ShapeCase{u"{\"k\":\"\\b\\f\\n\\r\\t\"}", u"{k:\"\b\f\n\r\t\"}"},
-                    ShapeCase{u"{\"k\":\"\\ud83c\\udfb5\"}", u"{k:\"\U0001F3B5\"}"},
-                    ShapeCase{u"{\"\\u0041\\\"b\":1}", u"{A\"b:\"1\"}"},
-                    // Structural characters inside strings are text.
-                    ShapeCase{u"{\"{[:,]}\":\"]},[{:\"}", u"{{[:,]}:\"]},[{:\"}"},
-                    ShapeCase{u"{\"k\":\"  v  \"}", u"{k:\"  v  \"}"},
-                    ShapeCase{u" \r\n\t{ \"a\" :\t[ 1 , \"two\" ] }\n ", u"{a:[\"1\",\"two\"]}"},
-                    // Unquoted and adjacent texts are tolerated as tokens.
-                    ShapeCase{u"{a:b}", u"{a:\"b\"}"}, ShapeCase{u"{\"a\":\"x\"\"y\"}", u"{a:\"xy\"}"},
-                    ShapeCase{u"{\"a\":\"b\", \"A\":\"c\"}", u"{A:\"c\",a:\"b\"}"}, ShapeCase{u"\uFEFF{}", u"{}"},
-                    ShapeCase{u"{\"t\":\"Gr\u00FC\u00DFe \u266B \U0001F3B5\"}",
-                              u"{t:\"Gr\u00FC\u00DFe \u266B \U0001F3B5\"}"},
-                    // A lone element that decodes to nothing is Null too, and goes.
-                    ShapeCase{u"[\"\\x\"]", u"[]"}, ShapeCase{u"[\"\"\"\"]", u"[]"},
-                    ShapeCase{u"[\"\\u0041\"]", u"[\"A\"]"}, ShapeCase{u"[\"\\x\",1]", u"[null,\"1\"]"},
-                    // The same name in other objects is no duplicate.
-                    ShapeCase{u"{\"x\":{\"a\":1},\"y\":{\"a\":{\"a\":2}},\"a\":3}",
-                              u"{a:\"3\",x:{a:\"1\"},y:{a:{a:\"2\"}}}"}));
+    testing::Values(
+        ShapeCase{u"{}", u"{}"}, ShapeCase{u"[]", u"[]"}, ShapeCase{u"[{}]", u"[{}]"}, ShapeCase{u"[[]]", u"[[]]"},
+        ShapeCase{u"{\"a\":1,\"b\":\"x\"}", u"{a:\"1\",b:\"x\"}"},
+        ShapeCase{u"{\"x\":{\"a\":{},\"b\":1}}", u"{x:{a:{},b:\"1\"}}"},
+        ShapeCase{u"{\"a\":{\"b\":[1,{\"c\":[]}]},\"d\":true}", u"{a:{b:[\"1\",{c:[]}]},d:\"true\"}"},
+        ShapeCase{u"[[1],[2]]", u"[[\"1\"],[\"2\"]]"},
+        // A list whose only element is null or "" comes out empty, but not
+        // when there are more, or when the element is a container.
+        ShapeCase{u"[null]", u"[]"}, ShapeCase{u"[\"\"]", u"[]"}, ShapeCase{u"[null,null]", u"[null,null]"},
+        ShapeCase{u"[1,]", u"[\"1\",null]"}, ShapeCase{u"[,]", u"[null,null]"}, ShapeCase{u"{\"k\":null}", u"{k:null}"},
+        ShapeCase{u"{\"k\":\"\"}", u"{k:null}"}, ShapeCase{u"{\"k\":}", u"{k:null}"},
+        ShapeCase{u"{\"k\":\"null\"}", u"{k:\"null\"}"},
+        ShapeCase{u"{\"n\":-1.5e3,\"t\":true,\"f\":false}", u"{f:\"false\",n:\"-1.5e3\",t:\"true\"}"},
+        ShapeCase{u"{\"k\":\"\\\"q\\\" \\\\ \\/ \\u0041\"}", u"{k:\"\"q\" \\ / A\"}"},
+        ShapeCase{u"{\"k\":\"a\\\\\"}", u"{k:\"a\\\"}"}, ShapeCase{u"{\"k\":\"\\x\"}", u"{k:null}"},
+        ShapeCase{u"{\"k\":\"\\b\\f\\n\\r\\t\"}", u"{k:\"\b\f\n\r\t\"}"},
+        ShapeCase{u"{\"k\":\"\\ud83c\\udfb5\"}", u"{k:\"\U0001F3B5\"}"},
+        ShapeCase{u"{\"\\u0041\\\"b\":1}", u"{A\"b:\"1\"}"},
+        // Structural characters inside strings are text.
+        ShapeCase{u"{\"{[:,]}\":\"]},[{:\"}", u"{{[:,]}:\"]},[{:\"}"},
+        ShapeCase{u"{\"k\":\"  v  \"}", u"{k:\"  v  \"}"},
+        ShapeCase{u" \r\n\t{ \"a\" :\t[ 1 , \"two\" ] }\n ", u"{a:[\"1\",\"two\"]}"},
+        // Unquoted and adjacent texts are tolerated as tokens.
+        ShapeCase{u"{a:b}", u"{a:\"b\"}"}, ShapeCase{u"{\"a\":\"x\"\"y\"}", u"{a:\"xy\"}"},
+        ShapeCase{u"{\"a\":\"b\", \"A\":\"c\"}", u"{A:\"c\",a:\"b\"}"}, ShapeCase{u"\uFEFF{}", u"{}"},
+        ShapeCase{u"{\"t\":\"Gr\u00FC\u00DFe \u266B \U0001F3B5\"}", u"{t:\"Gr\u00FC\u00DFe \u266B \U0001F3B5\"}"},
+        // A lone element that decodes to nothing is Null too, and goes.
+        ShapeCase{u"[\"\\x\"]", u"[]"}, ShapeCase{u"[\"\"\"\"]", u"[]"}, ShapeCase{u"[\"\\u0041\"]", u"[\"A\"]"},
+        ShapeCase{u"[\"\\x\",1]", u"[null,\"1\"]"},
+        // The same name in other objects is no duplicate.
+        ShapeCase{u"{\"x\":{\"a\":1},\"y\":{\"a\":{\"a\":2}},\"a\":3}", u"{a:\"3\",x:{a:\"1\"},y:{a:{a:\"2\"}}}"}));
 
 struct NothingCase
 {
@@ -345,15 +344,15 @@ TEST(ParseLazyValues, FirstReadDecodesAndLaterReadsAgree)
 TEST(ParseUtf8Bytes, InvalidSequencesReadAsDecodedText)
 {
     const QByteArray texts[] = {
-        "{\"k\":\"a\x80" "b\"}",        // a lone continuation byte
-        "{\"k\":\"a\xC3\"}",            // a sequence cut short by the quote
-        "{\"k\":\"\xC0\xAF\"}",         // an overlong form
-        "{\"k\":\"\xED\xA0\x80\"}",     // a surrogate written out
-        "{\"\xFF" "k\":1,\"k\":2}",      // in a name
+        "{\"k\":\"a\x80\"}", // a lone continuation byte
+        "{\"k\":\"a\xC3\"}", // a sequence cut short by the quote
+        "{\"k\":\"\xC0\xAF\"}", // an overlong form
+        "{\"k\":\"\xED\xA0\x80\"}", // a surrogate written out
+        "{\"\xFFz\":1,\"z\":2}", // in a name
         "{\"\xF0\x9F\x8E\":[\xFE\xFF]}", // a name cut short, a bare value
-        "{\"\xFF\":1]",                  // the error's position counts UTF-16 units
-        "{\"k\":\"\\u12\xFF\"}",        // the \\u escape's message names the decoded units
-        "[\"\xEF\xBB\xBF\"]",            // a byte order mark as the only value
+        "{\"\xFF\":1]", // the error's position counts UTF-16 units
+        "{\"k\":\"\\u12\xFF\"}", // an escape's message names the units as decoded
+        "[\"\xEF\xBB\xBF\"]", // a byte order mark as the only value
     };
     const auto read = [](const std::function<std::unique_ptr<TJSON>()> &parse) {
         try {
