@@ -255,6 +255,15 @@ quint64 hashRaw(const Char *begin, qsizetype count)
 }
 
 template<typename Char>
+QString sliceText(const Char *begin, qsizetype size, bool escaped)
+{
+    QString text = Encoding<Char>::text(begin, size);
+    if (escaped)
+        return decodeEscapes(std::move(text));
+    return text;
+}
+
+template<typename Char>
 bool sameUnits(const Char *a, const Char *b, qsizetype count)
 {
     const auto *x = reinterpret_cast<const char *>(a);
@@ -582,7 +591,7 @@ private:
 template<typename Char>
 JSONParser<Char>::~JSONParser()
 {
-    if (!m_document)
+    if (!m_document || !m_root)
         return;
     if (m_root->m_kind == Kind::OpenObject || m_root->m_kind == Kind::OpenList) {
         const auto free = [](TJSON *node) {
@@ -696,6 +705,9 @@ void JSONParser<Char>::checkEscapes(const Token &token) const
     }
 }
 
+// The cursor keeps where its value lies: the text between the quotes of a
+// plain string, the token itself when it is a number, a word or anything that
+// needs decoding. Nothing is decoded here; escapes are only checked.
 template<typename Char>
 void JSONParser<Char>::storeToken(const Token &token)
 {
@@ -704,34 +716,26 @@ void JSONParser<Char>::storeToken(const Token &token)
         return;
     const Char *begin = token.begin;
     TJSON *const node = m_cursor;
-    constexpr quint8 Width = std::is_same_v<Char, char16_t> ? TJSON::WideSlice : 0;
-    if (!token.backslash) {
-        if (token.quotes == 0) {
-            if (isNullWord(begin, size))
-                return;
-        } else if (token.quotes == 2 && size >= 2 && begin[0] == '"' && begin[size - 1] == '"') {
-            if (size == 2)
-                return;
-            node->m_slice = begin + 1;
-            node->m_size = quint32(size - 2);
-            node->m_kind = Kind::Slice;
-            node->m_flags |= Width;
-            return;
-        } else {
-            // Quotes alone decode to nothing.
-            if (std::all_of(begin, token.end, [](Char c) { return c == '"'; }))
-                return;
-            node->m_flags |= TJSON::EscapedSlice | Width;
-        }
-    } else {
+    const auto slice = [node](const Char *from, qsizetype units, quint8 flags) {
+        node->m_slice = from;
+        node->m_size = quint32(units);
+        node->m_kind = Kind::Slice;
+        node->m_flags |= flags | (std::is_same_v<Char, char16_t> ? TJSON::WideSlice : 0);
+    };
+    if (token.backslash) {
         if (token.unicode)
             checkEscapes(token);
-        node->m_flags |= TJSON::EscapedSlice | Width;
+        slice(begin, size, TJSON::EscapedSlice);
+    } else if (token.quotes == 0) {
+        if (!isNullWord(begin, size))
+            slice(begin, size, 0);
+    } else if (token.quotes == 2 && size >= 2 && begin[0] == '"' && begin[size - 1] == '"') {
+        if (size > 2)
+            slice(begin + 1, size - 2, 0);
+    } else if (!std::all_of(begin, token.end, [](Char c) { return c == '"'; })) {
+        // Quotes alone decode to nothing; anything else is decoded when read.
+        slice(begin, size, TJSON::EscapedSlice);
     }
-    node->m_flags |= Width;
-    node->m_slice = begin;
-    node->m_size = quint32(size);
-    node->m_kind = Kind::Slice;
 }
 
 template<typename Char>
@@ -1082,17 +1086,9 @@ void JSONParser<Char>::closeObject(TJSON *object)
 void TJSON::decodeSlice() const
 {
     auto *self = const_cast<TJSON *>(this);
-    const bool wide = m_flags & WideSlice;
     const bool escaped = m_flags & EscapedSlice;
-    QString text;
-    if (wide) {
-        const auto *begin = static_cast<const char16_t *>(m_slice);
-        text =
-            escaped ? decodeEscapes(Encoding<char16_t>::text(begin, m_size)) : Encoding<char16_t>::text(begin, m_size);
-    } else {
-        const auto *begin = static_cast<const uchar *>(m_slice);
-        text = escaped ? decodeEscapes(Encoding<uchar>::text(begin, m_size)) : Encoding<uchar>::text(begin, m_size);
-    }
+    QString text = (m_flags & WideSlice) ? sliceText(static_cast<const char16_t *>(m_slice), m_size, escaped)
+                                         : sliceText(static_cast<const uchar *>(m_slice), m_size, escaped);
     if (text.isEmpty()) {
         self->m_kind = Kind::Null;
     } else {

@@ -175,8 +175,8 @@ void TJSON::takeNestedChildren(std::vector<TJSON *> &pending)
             return;
         if (child->hasContainers())
             pending.push_back(child.release());
-        else if ((child->m_flags & InArena) && child->m_kind != Kind::Text)
-            [[maybe_unused]] TJSON *const leaf = child.release();
+        else if ((child->m_flags & InArena) && child->m_kind != Kind::Text) [[maybe_unused]]
+            TJSON *const leaf = child.release();
     };
     TJSONItems *items = nullptr;
     TJSONListItems *list = nullptr;
