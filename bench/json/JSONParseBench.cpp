@@ -1,5 +1,6 @@
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -123,6 +124,27 @@ void TJSON_ParseUtf8(benchmark::State &state, Input input)
     run(state, input, [](const QByteArray &bytes) { return TJSON::ParseUtf8(bytes); });
 }
 
+// The parse and a first read of every value, as the listing reads a page;
+// each value is decoded then.
+void TJSON_ParseUtf8_ReadAll(benchmark::State &state, Input input)
+{
+    run(state, input, [](const QByteArray &bytes) {
+        std::unique_ptr<TJSON> root = TJSON::ParseUtf8(bytes);
+        std::vector<const TJSON *> pending{root.get()};
+        while (!pending.empty()) {
+            const TJSON *node = pending.back();
+            pending.pop_back();
+            for (const TJSONItems::Entry &entry : node->Items())
+                pending.push_back(entry.Value.get());
+            for (const TJSON &element : node->ListItems())
+                pending.push_back(&element);
+            if (!node->IsObject() && !node->IsList())
+                benchmark::DoNotOptimize(node->AsString());
+        }
+        return root;
+    });
+}
+
 // Bytes that the tree cannot share, so it keeps a copy.
 void TJSON_ParseUtf8_View(benchmark::State &state, Input input)
 {
@@ -191,6 +213,7 @@ void nlohmann_json_parse(benchmark::State &state, Input input)
 
 REPLY_BENCHMARK(TJSON_ParseUtf8);
 REPLY_BENCHMARK(RapidJSON_Document);
+REPLY_BENCHMARK(TJSON_ParseUtf8_ReadAll);
 REPLY_BENCHMARK(TJSON_ParseUtf8_View);
 REPLY_BENCHMARK(TJSON_Parse_FromUtf8);
 REPLY_BENCHMARK(TJSON_Parse_DecodedText);

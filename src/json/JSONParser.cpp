@@ -1021,10 +1021,12 @@ void JSONParser<Char>::close(char16_t c, const Token &token)
     m_state = State::AfterValue;
 }
 
+// Only a token that needs decoding can come to nothing; any other slice is
+// text, so a lone element is decoded here only when it has to be.
 template<typename Char>
 bool JSONParser<Char>::isNullLeaf(const TJSON *node)
 {
-    if (node->m_kind == Kind::Slice)
+    if (node->m_kind == Kind::Slice && (node->m_flags & TJSON::EscapedSlice))
         node->decodeSlice();
     return node->m_kind == Kind::Null;
 }
