@@ -78,6 +78,10 @@ const TJSONValue &emptyValue()
 
 } // namespace
 
+// A reply has a node for every 40 bytes or so, and a text of nothing but
+// brackets one for every byte: what a tree holds per byte rests on this.
+static_assert(sizeof(void *) != 8 || sizeof(TJSON) == 24);
+
 struct TJSON::Mixed
 {
     TJSONValue value;

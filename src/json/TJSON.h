@@ -28,7 +28,6 @@
 // scalar stays a slice of that text until Value() or AsString() first reads
 // it. That first read writes the decoded value into the node, so a tree, even
 // a const one, is read from one thread at a time.
-class TJSONNodeArena;
 
 class TJSON final
 {
@@ -47,7 +46,8 @@ public:
 
     // The root of the tree the text describes, or null when the text holds no
     // "{" or "[" outside a quoted string. Fails with EJSONParseError (or
-    // EListError "Duplicates not allowed"); no node survives a failure.
+    // EListError "Duplicates not allowed"); no node survives a failure. A
+    // text of 4 Gi units or more is refused whole.
     static std::unique_ptr<TJSON> Parse(const QString &AJSON);
     static std::unique_ptr<TJSON> Parse(QStringView AJSON);
     // The same for a UTF-8 text such as a reply body, read without first
