@@ -941,7 +941,7 @@ void JSONParser<Char>::open(char16_t c, const Token &token, Holder &holder)
     if (c == u'{') {
         m_cursor->m_kind = Kind::OpenObject;
         m_cursor->m_size = quint32(m_members.size());
-        m_cursor->m_parsing = nullptr;
+        m_cursor->m_nameBits = 0;
         m_state = State::ObjectOpened;
     } else {
         m_cursor->m_kind = Kind::OpenList;
