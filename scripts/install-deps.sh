@@ -20,7 +20,7 @@ packages=(
 for group in "$@"; do
     case "$group" in
         --run) packages+=(xvfb xauth) ;;
-        --bench) packages+=(libbenchmark-dev nlohmann-json3-dev curl) ;;
+        --bench) packages+=(libbenchmark-dev nlohmann-json3-dev rapidjson-dev curl) ;;
         --fuzz) packages+=(clang libclang-rt-14-dev) ;;
         # The checks of the test command: clang for the sanitizer and fuzz
         # build, its formatter and its static checks; Qt's SVG renderer and the
