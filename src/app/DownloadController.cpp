@@ -294,6 +294,8 @@ void DownloadController::showQueueProgress()
         text += u'\n'
             + tr("Downloads done: %1 of %2")
                   .arg(QLocale().toString(progress.done), QLocale().toString(progress.queued));
+        if (progress.failed > 0)
+            text += u'\n' + tr("%n failed", nullptr, progress.failed);
         if (progress.remainingBytes > 0)
             text += u'\n'
                 + tr("Left to fetch: %1")

@@ -32,7 +32,8 @@ std::optional<BodyContent> textContent(QByteArrayView head)
     // A byte order mark and blanks may come before the text.
     if (head.startsWith("\xEF\xBB\xBF"))
         start = 3;
-    while (start < head.size() && (head[start] == ' ' || head[start] == '\t' || head[start] == '\r' || head[start] == '\n'))
+    while (start < head.size()
+           && (head[start] == ' ' || head[start] == '\t' || head[start] == '\r' || head[start] == '\n'))
         ++start;
     const QByteArrayView text = head.sliced(start);
     if (!isText(text))
@@ -97,7 +98,8 @@ bool beginsWithBoxes(QByteArrayView head)
 {
     if (head.size() < 8)
         return false;
-    static constexpr std::array<const char *, 9> types{"ftyp", "styp", "moof", "moov", "sidx", "mdat", "emsg", "prft", "free"};
+    static constexpr std::array<const char *, 9> types{"ftyp", "styp", "moof", "moov", "sidx",
+                                                       "mdat", "emsg", "prft", "free"};
     const QByteArrayView type = head.sliced(4, 4);
     for (const char *known : types) {
         if (type == QByteArrayView(known))

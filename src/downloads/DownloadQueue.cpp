@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -19,6 +21,8 @@ namespace {
 constexpr int TimerInterval = 500;
 // Rows that cannot reach the service one after another mean that none will.
 constexpr int ConnectFailuresThatStop = 3;
+// How long a transfer may bring nothing before its rate is no longer shown.
+constexpr std::chrono::milliseconds QuietTime{2000};
 
 // Drops a worker that may be the sender of the signal being handled.
 template<typename Worker>
@@ -44,6 +48,11 @@ DownloadQueue::DownloadQueue(DownloadListModel &downloads, HttpChannel &httpSear
     m_timer.setInterval(TimerInterval);
     m_timer.setObjectName(u"DownloadTimer"_s);
     connect(&m_timer, &QTimer::timeout, this, &DownloadQueue::DownloadTimerTimer);
+    // A rate is a claim about now: nothing arriving for a while, a wait
+    // before a try or a 429's, tells nothing of either.
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(QuietTime);
+    connect(&m_quiet, &QTimer::timeout, this, &DownloadQueue::showNoRate);
 }
 
 DownloadQueue::~DownloadQueue()
@@ -108,36 +117,42 @@ void DownloadQueue::DownloadTimerTimer()
     m_passRunning = true;
     m_connectFailures = 0;
     emit failureChanged({});
-    m_position = 0;
-    if (m_downloads.rowCount() > 0 && m_downloads.state(0) == DownloadState::Waiting) {
-        takeRow(m_downloads.rowId(0));
+    // A pass visits a row even when a stop was asked for before it began.
+    if (const int first = firstWaiting(); first >= 0) {
+        takeRow(m_downloads.rowId(first));
         if (m_activeRow || !m_passRunning)
             return;
     }
     continuePass();
 }
 
-// One step on from the row at m_position: rows in list order from the top,
-// going back to the first row to pick up rows that became waiting above the
-// position meanwhile, until none waits or a stop was requested.
+int DownloadQueue::firstWaiting() const
+{
+    for (int i = 0; i < m_downloads.rowCount(); ++i) {
+        if (m_downloads.state(i) == DownloadState::Waiting)
+            return i;
+    }
+    return -1;
+}
+
+// The next row is the first one waiting, in list order: a row that became
+// waiting above the last one is taken before those below it, and rows
+// deleted meanwhile shift nothing.
 void DownloadQueue::continuePass()
 {
     if (!m_passRunning || m_activeRow)
         return;
     for (;;) {
-        const int count = m_downloads.rowCount();
-        m_position = m_position < count - 1 ? m_position + 1 : 0;
-        if (NoDownloadWaiting() || m_stopRequested || m_position >= count) {
+        const int next = firstWaiting();
+        if (next < 0 || m_stopRequested) {
             endPass();
             return;
         }
-        if (m_downloads.state(m_position) == DownloadState::Waiting) {
-            // Every way takeRow fails at once moves the row out of Waiting,
-            // so this loop always ends.
-            takeRow(m_downloads.rowId(m_position));
-            if (m_activeRow || !m_passRunning)
-                return;
-        }
+        // Every way takeRow fails at once moves the row out of Waiting, so
+        // this loop always ends.
+        takeRow(m_downloads.rowId(next));
+        if (m_activeRow || !m_passRunning)
+            return;
     }
 }
 
@@ -167,8 +182,8 @@ void DownloadQueue::endPass()
     // they would wait until the next change of the list.
     if (NoDownloadWaiting())
         m_timer.stop();
-    emit speedChanged(-1);
-    emit remainingTimeChanged(-1);
+    showNoRate();
+    emit passEnded();
 }
 
 void DownloadQueue::takeRow(quint64 rowId)
@@ -208,6 +223,7 @@ void DownloadQueue::takeRow(quint64 rowId)
         emit speedChanged(bytesPerSecond);
         if (remainingSeconds >= 0)
             emit remainingTimeChanged(remainingSeconds);
+        m_quiet.start();
     });
     connect(m_job.get(), &TransferJob::finished, this, [this] {
         const QString workFile = m_job->workFile();
@@ -249,8 +265,17 @@ void DownloadQueue::fileInPlace(const QString &path, const QString &tagProblem)
     m_downloads.setProgress(position, 100);
     m_downloads.setFailure(position, tagProblem);
     m_downloads.setState(position, DownloadState::Finished);
+    showNoRate();
     emit fileFinished(path);
+    emit finishedCountChanged(CountFinished());
     scheduleContinue();
+}
+
+void DownloadQueue::showNoRate()
+{
+    m_quiet.stop();
+    emit speedChanged(-1);
+    emit remainingTimeChanged(-1);
 }
 
 void DownloadQueue::rowFailed(const QString &reason, bool stopsQueue, bool keepWholeBody)
@@ -292,6 +317,7 @@ void DownloadQueue::dropActive(bool keepWorkFile)
         if (!keepWorkFile)
             removeWorkFile(position);
     }
+    showNoRate();
 }
 
 void DownloadQueue::removeWorkFile(int position)
@@ -305,8 +331,20 @@ void DownloadQueue::removeWorkFile(int position)
 void DownloadQueue::resetRow(int position, DownloadState state, const QString &failure)
 {
     m_downloads.setState(position, state);
-    m_downloads.setProgress(position, 0);
+    m_downloads.setProgress(position, keptShare(position));
     m_downloads.setFailure(position, failure);
+}
+
+// What a row's work file holds of the whole, which its next start goes on
+// from: an HLS stream's whole segments, a progressive body's bytes. Never
+// all of it, since it is not finished.
+int DownloadQueue::keptShare(int position) const
+{
+    const DownloadRow &row = m_downloads.row(position);
+    if (row.workFile.isEmpty() || row.size <= 0)
+        return 0;
+    const qint64 kept = IsHls(row.streamKind) ? row.segmentBytes : QFileInfo(row.workFile).size();
+    return static_cast<int>(std::clamp<qint64>(kept * 100 / row.size, 0, 99));
 }
 
 bool DownloadQueue::endIfActive(quint64 rowId, bool keepWorkFile)
@@ -323,8 +361,10 @@ void DownloadQueue::pause(quint64 rowId)
     const int position = m_downloads.positionOf(rowId);
     if (position < 0)
         return;
-    resetRow(position, DownloadState::Paused);
+    // The transfer ends first, so that the share shown is what the work
+    // file keeps.
     endIfActive(rowId, /*keepWorkFile=*/true);
+    resetRow(position, DownloadState::Paused);
 }
 
 void DownloadQueue::start(quint64 rowId)
@@ -364,11 +404,13 @@ DownloadQueue::Progress DownloadQueue::progress() const
     Progress progress;
     for (int i = 0; i < m_downloads.rowCount(); ++i) {
         const DownloadRow &row = m_downloads.row(i);
-        if (row.state == DownloadState::Canceled || row.state == DownloadState::Error)
+        if (row.state == DownloadState::Canceled)
             continue;
         ++progress.queued;
         if (row.state == DownloadState::Finished)
             ++progress.done;
+        else if (row.state == DownloadState::Error)
+            ++progress.failed;
         else if (row.size > 0)
             progress.remainingBytes += row.size - row.size * row.progress / 100;
     }
@@ -381,11 +423,10 @@ void DownloadQueue::cancel(quint64 rowId)
     if (position < 0)
         return;
     m_downloads.setState(position, DownloadState::Canceled);
-    // The row being fetched shows how far its transfer had come.
-    if (endIfActive(rowId, /*keepWorkFile=*/false))
-        return;
+    // Its work file goes: nothing of it is kept to show.
+    if (!endIfActive(rowId, /*keepWorkFile=*/false))
+        removeWorkFile(position);
     m_downloads.setProgress(position, 0);
-    removeWorkFile(position);
 }
 
 void DownloadQueue::restart(quint64 rowId)

@@ -71,12 +71,13 @@ public:
         std::function<qint64(const QString &folder)> freeSpace;
     };
 
-    // How far the queue has come: rows finished of the rows queued (all but
-    // canceled and failed ones), and the bytes the unfinished ones still
-    // need, as far as their sizes are known.
+    // How far the queue has come: rows finished and failed of the rows
+    // queued (all but canceled ones), and the bytes the unfinished ones
+    // still need, as far as their sizes are known.
     struct Progress
     {
         int done = 0;
+        int failed = 0;
         int queued = 0;
         qint64 remainingBytes = 0;
     };
@@ -143,8 +144,10 @@ signals:
     void remainingTimeChanged(qint64 seconds);
     // The last failure of a row, shown until the next failure or pass.
     void failureChanged(const QString &text);
-    // The rows finished, at the end of each pass.
+    // The rows finished, as each row finishes and at the end of each pass.
     void finishedCountChanged(int finished);
+    // A pass has ended: no row waits, or a stop was asked for.
+    void passEnded();
     void fileFinished(const QString &path);
     // A row failed because the service refused the client ID, also after
     // reading a current one: every later row will fail alike.
@@ -152,6 +155,8 @@ signals:
 
 private:
     void continuePass();
+    // The position of the first waiting row, or -1.
+    int firstWaiting() const;
     void scheduleContinue();
     void endPass();
     void takeRow(quint64 rowId);
@@ -169,6 +174,9 @@ private:
     // A row that a command or a stop sets back: its progress starts again
     // from nothing, with the reason it stopped, if any.
     void resetRow(int position, DownloadState state, const QString &failure = {});
+    int keptShare(int position) const;
+    // Neither a speed nor a remaining time is true now.
+    void showNoRate();
     // Ends the transfer of the row if it is the one being fetched, and moves
     // the pass on.
     bool endIfActive(quint64 rowId, bool keepWorkFile);
@@ -179,6 +187,7 @@ private:
     HttpChannel &m_httpDownload;
     Host m_host;
     QTimer m_timer;
+    QTimer m_quiet;
     QElapsedTimer m_clock;
     std::unique_ptr<StreamLocator> m_locator;
 
@@ -186,7 +195,6 @@ private:
     bool m_downloadsActive = false;
     bool m_stopRequested = false;
     bool m_continueScheduled = false;
-    int m_position = 0;
     int m_connectFailures = 0;
     quint64 m_activeRow = 0;
     std::unique_ptr<TransferJob> m_job;

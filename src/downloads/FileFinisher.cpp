@@ -174,8 +174,7 @@ void FileFinisher::place(const QString &tagProblem)
                         .arg(nativePath(m_workFile), nativePath(target), problem));
         return;
     }
-    // A restarted row's earlier copy under another name is replaced too.
-    if (!previous.isEmpty() && previous != target)
-        QFile::remove(previous);
+    // An earlier copy elsewhere (in the folder of before, or under another
+    // name) stays: only the row's own target is ever replaced.
     emit finished(target, tagProblem);
 }

@@ -498,7 +498,8 @@ private slots:
             rows.append(row);
         }
         auto *tray = m_window->findChild<QSystemTrayIcon *>(u"TrayIcon"_s);
-        QVERIFY2(tray->toolTip().contains(u"Downloads done: 1 of 2"_s), qPrintable(tray->toolTip()));
+        // The failed row is one of those queued, and said so.
+        QVERIFY2(tray->toolTip().contains(u"Downloads done: 1 of 3\n1 failed"_s), qPrintable(tray->toolTip()));
         downloadsView()->clearSelection();
 
         choose(u"Retry Failed"_s);

@@ -117,10 +117,8 @@ public:
             if (!text.isEmpty())
                 failures << text;
         });
-        QObject::connect(queue.get(), &DownloadQueue::finishedCountChanged, [this](int finished) {
-            done = finished;
-            ++passesEnded;
-        });
+        QObject::connect(queue.get(), &DownloadQueue::finishedCountChanged, [this](int finished) { done = finished; });
+        QObject::connect(queue.get(), &DownloadQueue::passEnded, [this] { ++passesEnded; });
         QObject::connect(queue.get(), &DownloadQueue::fileFinished,
                          [this](const QString &path) { finishedFiles << path; });
         QObject::connect(queue.get(), &DownloadQueue::clientIdRefused,
@@ -371,11 +369,13 @@ TEST_F(DownloadQueueTest, CommandsOnTheActiveRowEndItsTransferAtOnce)
         } else {
             EXPECT_EQ(int(state(first)), c.expectedState);
         }
+        // A canceled row keeps nothing; a paused one shows what its work
+        // file keeps for its next start.
         if (c.expectedState == int(DownloadState::Canceled)) {
-            EXPECT_EQ(row(first).progress, reached);
+            EXPECT_EQ(row(first).progress, 0);
         }
         if (c.expectedState == int(DownloadState::Paused)) {
-            EXPECT_EQ(row(first).progress, 0);
+            EXPECT_EQ(row(first).progress, reached);
         }
         if (downloads.positionOf(second) >= 0) {
             EXPECT_EQ(state(second), DownloadState::Finished);
@@ -764,6 +764,64 @@ TEST_F(DownloadQueueTest, RestartOfAFinishedRowKeepsTheFileUntilTheNewCopyIsWhol
     EXPECT_EQ(state(id), DownloadState::Finished);
     EXPECT_EQ(row(id).fileName, u"1.mp3"_s);
     EXPECT_EQ(filesInFolder(), QStringList{u"1.mp3"_s});
+
+    // Restarted after the folder changed, the row's new file is in the new
+    // folder; the file in the old one is no longer the row's to touch.
+    const QString earlier = path(u"1.mp3"_s);
+    QTemporaryDir other;
+    preferences.setDownloadFolder(other.path());
+    queue->restart(id);
+    runPass();
+    EXPECT_EQ(state(id), DownloadState::Finished);
+    EXPECT_EQ(row(id).finishedFile, QDir(other.path()).filePath(u"1.mp3"_s));
+    EXPECT_TRUE(QFileInfo::exists(row(id).finishedFile));
+    EXPECT_TRUE(QFileInfo::exists(earlier));
+}
+
+// The rate shown is the rate now: a transfer that brings nothing for a
+// while shows none, and the finished count follows each row as it ends.
+TEST_F(DownloadQueueTest, TheRateAndTheCountTellWhatIsTrueNow)
+{
+    const quint64 first = addRow(1);
+    const quint64 second = addRow(2, DownloadState::Waiting, 2 * AudioSize);
+    // A piece, then a silence longer than the queue's patience, then the rest.
+    server.setPieces(audioPath(2), AudioSize, 2500);
+    queue->DownloadTimerTimer();
+    ASSERT_TRUE(WaitUntil([&] { return state(first) == DownloadState::Finished; }, 30s));
+    EXPECT_EQ(done, 1);
+    ASSERT_TRUE(WaitUntil([&] { return row(second).progress > 0; }, 30s));
+    ASSERT_TRUE(WaitUntil([&] { return speed >= 0; }, 30s));
+    // Silence: the speed and the remaining time go, the row goes on.
+    ASSERT_TRUE(WaitUntil([&] { return speed == -1; }, 30s));
+    EXPECT_EQ(remaining, -1);
+    EXPECT_EQ(state(second), DownloadState::Downloading);
+    finishPass();
+    EXPECT_EQ(state(second), DownloadState::Finished);
+    EXPECT_EQ(done, 2);
+}
+
+// Waiting rows go in list order, whatever is deleted above the row being
+// fetched meanwhile.
+TEST_F(DownloadQueueTest, RowsDeletedAboveTheActiveOneShiftNothing)
+{
+    const quint64 done = addRow(1);
+    runPass();
+    ASSERT_EQ(state(done), DownloadState::Finished);
+    const quint64 slow = addRow(2);
+    addRow(3);
+    addRow(4);
+    server.setPace(audioPath(2), SlowRate);
+    server.clearRequests();
+    passUntilTransferring(slow);
+    queue->remove(done);
+    finishPass();
+
+    QList<QByteArray> order;
+    for (const RecordedRequest &request : server.requests()) {
+        if (request.path().startsWith("/audio/"))
+            order << request.path();
+    }
+    EXPECT_EQ(order, (QList<QByteArray>{"/audio/2.mp3", "/audio/3.mp3", "/audio/4.mp3"}));
 }
 
 TEST_F(DownloadQueueTest, CancelAllEndsTheTransferAndHoldsEveryWaitingRow)
@@ -1401,7 +1459,8 @@ TEST_F(DownloadQueueTest, PageInsteadOfAudioFailsTheRowWithItsWords)
 }
 
 // Start All starts every paused, canceled and failed row again, Retry Failed
-// only the failed ones; the queue's progress counts the rows still queued.
+// only the failed ones; the queue's progress counts every row but the
+// canceled ones, the failed ones among them.
 TEST_F(DownloadQueueTest, StartAllAndRetryFailed)
 {
     const quint64 finished = addRow(1);
@@ -1413,7 +1472,8 @@ TEST_F(DownloadQueueTest, StartAllAndRetryFailed)
     ASSERT_EQ(state(failed), DownloadState::Error);
     DownloadQueue::Progress progress = queue->progress();
     EXPECT_EQ(progress.done, 1);
-    EXPECT_EQ(progress.queued, 2);
+    EXPECT_EQ(progress.failed, 1);
+    EXPECT_EQ(progress.queued, 3);
 
     queue->retryFailed();
     EXPECT_EQ(state(failed), DownloadState::Waiting);
@@ -1426,6 +1486,7 @@ TEST_F(DownloadQueueTest, StartAllAndRetryFailed)
     EXPECT_EQ(state(finished), DownloadState::Finished);
     progress = queue->progress();
     EXPECT_EQ(progress.done, 1);
+    EXPECT_EQ(progress.failed, 0);
     EXPECT_EQ(progress.queued, 4);
 
     server.clearMisbehaviour();

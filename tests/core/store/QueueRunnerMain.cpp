@@ -33,7 +33,7 @@ int main(int argc, char **argv)
     }
     session.armQueue();
     DownloadQueue &queue = session.queue();
-    QObject::connect(&queue, &DownloadQueue::finishedCountChanged, &application, [&] {
+    QObject::connect(&queue, &DownloadQueue::passEnded, &application, [&] {
         if (queue.passRunning() || !queue.NoDownloadWaiting())
             return;
         session.shutDown();
