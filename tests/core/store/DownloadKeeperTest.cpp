@@ -101,7 +101,8 @@ TEST_F(DownloadKeeperTest, StartTakesUpEachRowAsItWasLeft)
     std::vector<DownloadRow> expected;
     for (const Case &c : cases) {
         DownloadRow row = FullRow(static_cast<int>(expected.size()), c.state);
-        row.fileName = QString::fromUtf8(c.name);
+        row.fileName = QString::fromUtf8(c.name) + u".mp3"_s;
+        row.finishedFile = u"/music/"_s + row.fileName;
         row.size = 1000;
         row.progress = c.state == DownloadState::Finished ? 100 : 30;
         row.failure = c.state == DownloadState::Error ? u"Server answered 404"_s : QString();
