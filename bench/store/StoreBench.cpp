@@ -68,6 +68,15 @@ QString copyOfFullStore(QTemporaryDir &dir)
     return copy;
 }
 
+// The whole list back: the restore gives the first part at once and the
+// rest a part per turn of the event loop.
+void restoreWhole(DownloadKeeper &keeper)
+{
+    keeper.restore();
+    while (keeper.isRestoring())
+        QCoreApplication::processEvents();
+}
+
 long residentKilobytes()
 {
     QFile status(u"/proc/self/status"_s);
@@ -92,7 +101,7 @@ void BM_StartWithFullStore(benchmark::State &state)
         store->open();
         auto downloads = std::make_unique<DownloadListModel>();
         auto keeper = std::make_unique<DownloadKeeper>(*downloads, *store);
-        benchmark::DoNotOptimize(keeper->restore());
+        restoreWhole(*keeper);
         state.PauseTiming();
         grown = residentKilobytes() - before;
         keeper.reset();
@@ -159,7 +168,7 @@ public:
     {
         m_store.open();
         m_keeper = std::make_unique<DownloadKeeper>(m_downloads, m_store);
-        m_keeper->restore();
+        restoreWhole(*m_keeper);
     }
     DownloadListModel &downloads() { return m_downloads; }
     DownloadKeeper &keeper() { return *m_keeper; }
@@ -280,7 +289,7 @@ void BM_Restore100kRows(benchmark::State &state)
         store->open();
         auto downloads = std::make_unique<DownloadListModel>();
         auto keeper = std::make_unique<DownloadKeeper>(*downloads, *store);
-        keeper->restore();
+        restoreWhole(*keeper);
         benchmark::DoNotOptimize(downloads->rowCount());
         state.PauseTiming();
         keeper.reset();
@@ -303,7 +312,7 @@ void BM_AppendAll500To100k(benchmark::State &state)
     store.open();
     DownloadListModel downloads;
     DownloadKeeper keeper(downloads, store);
-    keeper.restore();
+    restoreWhole(keeper);
     int serial = LongListRows;
     for (auto _ : state) {
         std::vector<DownloadRow> rows;

@@ -1,7 +1,8 @@
 // A start over a store of a million rows (two thirds finished and in the
 // archive, with 100,000 tracks more that left the list long ago): the store
-// opened and its list restored while a probe on the event loop records the
-// longest time the loop went unserved. Each run is a program of its own, so
+// opened in the background and its list restored part by part, as the
+// window does, while a probe on the event loop records the longest time the
+// loop went unserved. Each run is a program of its own, so
 // that its peak resident memory is the start's alone.
 //
 // Without arguments it makes the store once and starts itself with
@@ -96,23 +97,25 @@ int openOnce(int argc, char **argv, const QString &path)
         probe.stop();
         QCoreApplication::quit();
     });
+    QElapsedTimer opening;
+    QObject::connect(&store, &DownloadStore::opened, [&] {
+        openMs = millisecondsOf(opening);
+        keeper = std::make_unique<DownloadKeeper>(downloads, store);
+        QObject::connect(keeper.get(), &DownloadKeeper::restored, [&] { done = true; });
+        keeper->restore();
+    });
     QTimer::singleShot(0, [&] {
         sinceStart.start();
         sinceTurn.start();
         probe.start();
-        QElapsedTimer opening;
         opening.start();
-        store.open();
-        openMs = millisecondsOf(opening);
-        keeper = std::make_unique<DownloadKeeper>(downloads, store);
-        keeper->restore();
-        done = true;
+        store.openInBackground();
     });
     QCoreApplication::exec();
     std::printf("open %.1f\n", openMs);
     std::printf("held %.1f\ntotal %.1f\nrows %d\narchived %lld\npeak %ld\nrss %ld\nbefore %ld\n", longestHold, total,
-                rows, static_cast<long long>(store.archiveSize()), statusKilobytes("VmHWM:"),
-                statusKilobytes("VmRSS:"), before);
+                rows, static_cast<long long>(store.archiveSize()), statusKilobytes("VmHWM:"), statusKilobytes("VmRSS:"),
+                before);
     std::fflush(stdout);
     return 0;
 }
@@ -188,8 +191,7 @@ int main(int argc, char **argv)
     std::printf("Median of %d starts over %d rows (%lld archived):\n", Runs, restored, archived);
     std::printf("longest hold of the loop %8.1f ms (largest %.1f)\n", median(held),
                 *std::max_element(held.begin(), held.end()));
-    std::printf("store open and restored  %8.1f ms, of which DownloadStore::open %.1f ms\n", median(total),
-                median(open));
+    std::printf("store open and restored  %8.1f ms, of which the store opening %.1f ms\n", median(total), median(open));
     std::printf("peak resident            %8.1f MB, %.1f MB after\n", median(peak), median(resident));
     return 0;
 }

@@ -93,27 +93,40 @@ const DownloadRow &DownloadListModel::row(int index) const
 {
     const Entry &entry = m_rows.at(static_cast<std::size_t>(index));
     if (!entry.cells)
-        load(entry);
+        load(index);
     return *entry.cells;
 }
 
-void DownloadListModel::load(const Entry &entry) const
+void DownloadListModel::load(int index) const
 {
-    auto cells = std::make_unique<DownloadRow>();
-    const Summary &summary = entry.summary;
-    if (!m_loader || !m_loader(summary.loadKey, cells.get()))
-        qWarning("Download list: row %lld could not be read back; it goes on with what the list shows",
-                 static_cast<long long>(summary.loadKey));
-    // The summary is what the list shows, and what the keeper wrote last.
-    cells->fileName = summary.fileName;
-    cells->trackId = summary.trackId;
-    cells->failure = summary.failure;
-    cells->size = summary.size;
-    cells->progress = summary.progress;
-    cells->state = summary.state;
-    entry.cells = std::move(cells);
-    // The whole row holds the summary's members from now on.
-    const_cast<Entry &>(entry).summary = Summary{};
+    std::vector<std::size_t> positions;
+    std::vector<qint64> keys;
+    for (auto at = static_cast<std::size_t>(index); at < m_rows.size() && keys.size() < LoadBatch; ++at) {
+        if (!m_rows[at].cells) {
+            positions.push_back(at);
+            keys.push_back(m_rows[at].summary.loadKey);
+        }
+    }
+    std::vector<std::optional<DownloadRow>> read =
+        m_loader ? m_loader(keys) : std::vector<std::optional<DownloadRow>>();
+    read.resize(keys.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        Entry &entry = const_cast<Entry &>(m_rows[positions[i]]);
+        if (!read[i])
+            qWarning("Download list: row %lld could not be read back; it goes on with what the list shows",
+                     static_cast<long long>(entry.summary.loadKey));
+        auto cells = std::make_unique<DownloadRow>(read[i] ? std::move(*read[i]) : DownloadRow());
+        // The summary is what the list shows, and what the keeper wrote last.
+        Summary &summary = entry.summary;
+        cells->fileName = std::move(summary.fileName);
+        cells->trackId = std::move(summary.trackId);
+        cells->failure = std::move(summary.failure);
+        cells->size = summary.size;
+        cells->progress = summary.progress;
+        cells->state = summary.state;
+        entry.cells = std::move(cells);
+        summary = Summary{};
+    }
 }
 
 int DownloadListModel::positionOf(quint64 id) const
@@ -201,6 +214,33 @@ void DownloadListModel::expectRows(qint64 count)
     m_rows.reserve(m_rows.size() + static_cast<std::size_t>(m_reserved));
 }
 
+namespace {
+
+// What a row has still to fetch, by its size and progress: nothing once it
+// finished, failed or was canceled.
+qint64 bytesLeftOf(DownloadState state, qint64 size, int progress)
+{
+    const bool queued =
+        state == DownloadState::Waiting || state == DownloadState::Paused || state == DownloadState::Downloading;
+    return queued && size > 0 ? size - size * progress / 100 : 0;
+}
+
+} // namespace
+
+int DownloadListModel::count(DownloadState state) const
+{
+    return m_stateCounts[static_cast<std::size_t>(state)];
+}
+
+void DownloadListModel::account(const Entry &entry, int sign)
+{
+    const DownloadState state = entry.cells ? entry.cells->state : entry.summary.state;
+    const qint64 size = entry.cells ? entry.cells->size : entry.summary.size;
+    const int progress = entry.cells ? entry.cells->progress : entry.summary.progress;
+    m_stateCounts[static_cast<std::size_t>(state)] += sign;
+    m_bytesLeft += sign * bytesLeftOf(state, size, progress);
+}
+
 // An exact reserve would move the whole list at every insertion: a list of
 // 100,000 rows cost as much to add one row to as to add thousands.
 void DownloadListModel::grow(std::size_t more)
@@ -217,6 +257,7 @@ quint64 DownloadListModel::append(DownloadRow row)
     Entry &entry = m_rows.emplace_back();
     entry.id = m_nextId++;
     entry.cells = std::make_unique<DownloadRow>(std::move(row));
+    account(entry, 1);
     endInsertRows();
     return entry.id;
 }
@@ -232,6 +273,7 @@ void DownloadListModel::appendAll(std::vector<DownloadRow> rows)
         Entry &entry = m_rows.emplace_back();
         entry.id = m_nextId++;
         entry.cells = std::make_unique<DownloadRow>(std::move(row));
+        account(entry, 1);
     }
     endInsertRows();
 }
@@ -269,6 +311,8 @@ void DownloadListModel::insertKept(int position, std::vector<KeptRow> rows)
     const bool beforeNext = position == rowCount() || entries.back().id < m_rows[static_cast<std::size_t>(position)].id;
     m_idsInOrder = m_idsInOrder && afterPrevious && beforeNext;
     grow(entries.size());
+    for (const Entry &entry : entries)
+        account(entry, 1);
     beginInsertRows({}, position, position + static_cast<int>(entries.size()) - 1);
     m_rows.insert(m_rows.begin() + position, std::make_move_iterator(entries.begin()),
                   std::make_move_iterator(entries.end()));
@@ -283,6 +327,8 @@ void DownloadListModel::clear()
         return;
     beginResetModel();
     m_rows.clear();
+    m_stateCounts.fill(0);
+    m_bytesLeft = 0;
     endResetModel();
 }
 
@@ -291,6 +337,7 @@ void DownloadListModel::remove(int index)
     if (index < 0 || index >= rowCount())
         return;
     beginRemoveRows({}, index, index);
+    account(m_rows[static_cast<std::size_t>(index)], -1);
     m_rows.erase(m_rows.begin() + index);
     endRemoveRows();
 }
@@ -308,7 +355,7 @@ DownloadRow *DownloadListModel::wholeAt(int index)
     if (!entry)
         return nullptr;
     if (!entry->cells)
-        load(*entry);
+        load(index);
     return entry->cells.get();
 }
 
@@ -350,7 +397,9 @@ void DownloadListModel::setState(int index, DownloadState state)
     DownloadState &current = summaryMember(*entry, &DownloadRow::state, &Summary::state);
     if (current == state)
         return;
+    account(*entry, -1);
     current = state;
+    account(*entry, 1);
     ++entry->revision;
     // The progress column paints the status too.
     changed(index, Status, Progress);
@@ -364,7 +413,9 @@ void DownloadListModel::setSize(int index, qint64 size)
     qint64 &current = summaryMember(*entry, &DownloadRow::size, &Summary::size);
     if (current == size)
         return;
+    account(*entry, -1);
     current = size;
+    account(*entry, 1);
     changed(index, Size, Size);
 }
 
@@ -376,7 +427,9 @@ void DownloadListModel::setProgress(int index, int percent)
     int &current = summaryMember(*entry, &DownloadRow::progress, &Summary::progress);
     if (current == percent)
         return;
+    account(*entry, -1);
     current = percent;
+    account(*entry, 1);
     changed(index, Progress, Progress);
 }
 

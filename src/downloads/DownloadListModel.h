@@ -3,8 +3,10 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "catalogue/TrackTags.h"
@@ -90,9 +92,12 @@ public:
         DownloadRow row;
         qint64 loadKey = 0;
     };
-    // Fills in the row stored under the key; false when it cannot be read,
-    // and the row then goes on with its summary alone.
-    using RowLoader = std::function<bool(qint64 loadKey, DownloadRow *row)>;
+    // The rows stored under the keys, one for each in their order; none for
+    // a row that cannot be read, which then goes on with its summary alone.
+    using RowLoader = std::function<std::vector<std::optional<DownloadRow>>(const std::vector<qint64> &loadKeys)>;
+    // How many rows one read of the loader asks for: a scan over the whole
+    // list through row() reads it this many rows at a time.
+    static constexpr int LoadBatch = 256;
 
     explicit DownloadListModel(QObject *parent = nullptr);
     ~DownloadListModel() override;
@@ -102,8 +107,9 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // The whole row, loaded first when only its summary is held. The
-    // reference stays good until the row is removed, whatever else changes.
+    // The whole row, loaded first when only its summary is held, with the
+    // rows after it that are held so too, up to LoadBatch. The reference
+    // stays good until the row is removed, whatever else changes.
     const DownloadRow &row(int index) const;
     quint64 rowId(int index) const { return m_rows.at(static_cast<std::size_t>(index)).id; }
     int positionOf(quint64 id) const;
@@ -118,6 +124,12 @@ public:
     int progress(int index) const;
     const QString &failure(int index) const;
     bool hasWorkFile(int index) const;
+    // Kept as the rows change, for figures over the whole list without a
+    // scan of it: how many rows are in the state, and the bytes still to
+    // fetch of the rows that are neither finished, failed nor canceled
+    // (size less the progress's share of it).
+    int count(DownloadState state) const;
+    qint64 bytesLeft() const { return m_bytesLeft; }
     // Whether the row is held whole, or by its summary (and its load key).
     bool isWhole(int index) const;
     qint64 loadKey(int index) const;
@@ -183,8 +195,9 @@ private:
     Entry *entryAt(int index);
     // The whole row to change, loaded first when only its summary is held.
     DownloadRow *wholeAt(int index);
-    void load(const Entry &entry) const;
+    void load(int index) const;
     void changed(int index, Column first, Column last);
+    void account(const Entry &entry, int sign);
     void grow(std::size_t more);
 
     std::vector<Entry> m_rows;
@@ -197,4 +210,6 @@ private:
     // have the larger ids: the ids are then looked through one by one.
     bool m_idsInOrder = true;
     RowLoader m_loader;
+    std::array<int, static_cast<std::size_t>(DownloadState::Canceled) + 1> m_stateCounts{};
+    qint64 m_bytesLeft = 0;
 };

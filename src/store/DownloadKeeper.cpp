@@ -51,9 +51,9 @@ DownloadRow RowAfterRestart(DownloadRow row)
         // only the write of the finish was lost (a kill, or a store that
         // could not be written), and fetching it again would make a copy.
         const QString named = row.workFile.chopped(WorkFileSuffix.size());
-        const bool named_ = wasFetched && row.bodyWhole && QFileInfo(named).isFile();
+        const bool wasNamed = wasFetched && row.bodyWhole && QFileInfo(named).isFile();
         dropWorkFile(row);
-        if (named_) {
+        if (wasNamed) {
             row.state = DownloadState::Finished;
             row.finishedFile = named;
             row.progress = 100;
@@ -94,11 +94,8 @@ DownloadKeeper::DownloadKeeper(DownloadListModel &downloads, DownloadStore &stor
     connect(&m_retryTimer, &QTimer::timeout, this, [this] { write({}, true); });
 
     // The list may outlive the keeper, and the store the list.
-    downloads.setRowLoader([store = QPointer<DownloadStore>(&store)](qint64 key, DownloadRow *row) {
-        std::optional<DownloadRow> stored = store ? store->loadRow(key) : std::nullopt;
-        if (stored)
-            *row = std::move(*stored);
-        return stored.has_value();
+    downloads.setRowLoader([store = QPointer<DownloadStore>(&store)](const std::vector<qint64> &keys) {
+        return store ? store->loadRows(keys) : std::vector<std::optional<DownloadRow>>();
     });
 
     connect(&downloads, &QAbstractItemModel::rowsInserted, this,
@@ -166,7 +163,8 @@ void DownloadKeeper::restoreNext()
 {
     if (!m_restoring)
         return;
-    std::vector<DownloadStore::StoredRow> stored = m_store.loadRowsAfter(m_nextPlace, m_nextKey, RestoreChunk);
+    std::vector<DownloadStore::StoredRow> stored =
+        m_store.loadRowsAfter(m_nextPlace, m_nextKey, RestoreChunk, DownloadStore::Members::Head);
     const bool last = stored.size() < static_cast<std::size_t>(RestoreChunk)
         || (!stored.empty() && stored.back().place > m_lastStoredPlace);
     // Rows added since the keeper came are in the store too, after the
@@ -186,10 +184,14 @@ void DownloadKeeper::restoreNext()
     for (DownloadStore::StoredRow &s : stored) {
         DownloadRow row = RowAfterRestart(s.row);
         const bool same = row == s.row;
-        if (!same)
+        if (!same) {
             changed.push_back(m_restoredCount + static_cast<int>(rows.size()));
+            // What the restart changed stays whole until it is written; the
+            // rest of the row is read for it.
+            if (std::optional<DownloadRow> whole = m_store.loadRow(s.key))
+                row = RowAfterRestart(std::move(*whole));
+        }
         kept.push_back({s.key, s.place, 0, fileHash(s.row.finishedFile), s.row.state, !same, false, false});
-        // What the restart changed stays whole until it is written.
         rows.push_back({std::move(row), same ? s.key : 0});
     }
     const int at = m_restoredCount;
@@ -307,8 +309,16 @@ void DownloadKeeper::write(std::vector<int> positions, bool progress)
         // unwritten, once the current turn of the event loop has made all
         // its changes, not once for each.
         if (!progress) {
-            for (const int position : positions)
+            for (const int position : positions) {
                 m_kept[static_cast<std::size_t>(position)].dirty = true;
+                // The store holds the entry until it can write it, also
+                // when the row is deleted before then.
+                if (m_downloads.state(position) == DownloadState::Finished
+                    && m_kept[static_cast<std::size_t>(position)].state != DownloadState::Finished) {
+                    const DownloadRow &row = m_downloads.row(position);
+                    m_store.archive(row.trackId, archivedName(row), QDateTime::currentDateTimeUtc());
+                }
+            }
             catchUpLater();
             return;
         }

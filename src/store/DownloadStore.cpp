@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -206,14 +207,52 @@ std::optional<qint64> numericId(QStringView id)
     return number;
 }
 
-DownloadStore::StoredRow readStoredRow(const QSqlQuery &query)
+// The columns of a row's summary and of what a restart looks at: its name,
+// state, size, progress, failure and files, without the track's addresses
+// and tags.
+const std::vector<const RowColumn *> &headColumns()
+{
+    static const std::vector<const RowColumn *> columns = [] {
+        const QStringList names{u"file_name"_s,     u"state"_s,         u"size"_s,      u"progress"_s,
+                                u"track_id"_s,      u"failure"_s,       u"work_file"_s, u"finished_file"_s,
+                                u"segments_done"_s, u"segment_bytes"_s, u"validator"_s, u"announced_size"_s,
+                                u"body_whole"_s};
+        std::vector<const RowColumn *> found;
+        for (const RowColumn &column : rowColumns())
+            if (names.contains(column.name))
+                found.push_back(&column);
+        return found;
+    }();
+    return columns;
+}
+
+QString columnNames(const std::vector<const RowColumn *> &columns)
+{
+    QStringList names;
+    for (const RowColumn *column : columns)
+        names << column->name;
+    return names.join(u", "_s);
+}
+
+const std::vector<const RowColumn *> &allColumns()
+{
+    static const std::vector<const RowColumn *> columns = [] {
+        std::vector<const RowColumn *> all;
+        for (const RowColumn &column : rowColumns())
+            all.push_back(&column);
+        return all;
+    }();
+    return columns;
+}
+
+DownloadStore::StoredRow readStoredRow(const QSqlQuery &query,
+                                       const std::vector<const RowColumn *> &columns = allColumns())
 {
     DownloadStore::StoredRow stored;
     stored.key = query.value(0).toLongLong();
     stored.place = query.value(1).toLongLong();
-    const auto &columns = rowColumns();
     for (std::size_t i = 0; i < columns.size(); ++i)
-        columns[i].set(stored.row, query.value(static_cast<int>(i) + 2));
+        columns[i]->set(stored.row, query.value(static_cast<int>(i) + 2));
     return stored;
 }
 
@@ -225,11 +264,16 @@ enum Statement {
     MovePlace,
     RemoveRow,
     LoadRow,
+    LoadRowsByKey,
     LoadRowsAfter,
+    LoadHeadsAfter,
     Archive,
     ArchivedRow,
     StatementCount
 };
+
+// Keys asked for at once by LoadRowsByKey.
+constexpr int KeysPerRead = DownloadListModel::LoadBatch;
 
 // A journal that grew with a large transaction (a long list restored or
 // cleared) goes back to this size at the next checkpoint instead of keeping
@@ -258,11 +302,18 @@ QString statementText(Statement statement)
     case MovePlace: return u"UPDATE downloads SET place = :place WHERE key = :key"_s;
     case RemoveRow: return u"DELETE FROM downloads WHERE key = :key"_s;
     case LoadRow: return u"SELECT key, place, %1 FROM downloads WHERE key = :key"_s.arg(names.join(u", "_s));
+    case LoadRowsByKey: {
+        QStringList keys;
+        for (int i = 0; i < KeysPerRead; ++i)
+            keys << u"?"_s;
+        return u"SELECT key, place, %1 FROM downloads WHERE key IN (%2)"_s.arg(names.join(u", "_s), keys.join(u", "_s));
+    }
     // The index on place holds the key too: each part of a long list starts
     // where the last one ended, not from the top.
     case LoadRowsAfter:
+    case LoadHeadsAfter:
         return u"SELECT key, place, %1 FROM downloads WHERE (place, key) > (:place, :key) ORDER BY place, key "
-               "LIMIT :limit"_s.arg(names.join(u", "_s));
+               "LIMIT :limit"_s.arg(columnNames(statement == LoadRowsAfter ? allColumns() : headColumns()));
     case Archive: return u"INSERT OR REPLACE INTO archive (track_id, file_name, finished) VALUES (?, ?, ?)"_s;
     case ArchivedRow: return u"SELECT file_name, finished FROM archive WHERE track_id = ?"_s;
     case StatementCount: break;
@@ -535,6 +586,8 @@ bool DownloadStore::openDatabase(Inspection *found, QString *problem, bool *bad)
         }
     }
     m_private->statements[LoadRowsAfter].setForwardOnly(true);
+    m_private->statements[LoadRowsByKey].setForwardOnly(true);
+    m_private->statements[LoadHeadsAfter].setForwardOnly(true);
 
     m_archivedNumbers.clear();
     m_archivedOthers.clear();
@@ -650,12 +703,13 @@ std::vector<DownloadStore::StoredRow> DownloadStore::loadRows()
     return rows;
 }
 
-std::vector<DownloadStore::StoredRow> DownloadStore::loadRowsAfter(qint64 place, qint64 key, int limit)
+std::vector<DownloadStore::StoredRow> DownloadStore::loadRowsAfter(qint64 place, qint64 key, int limit, Members members)
 {
     std::vector<StoredRow> rows;
     if (!isKept() || limit <= 0)
         return rows;
-    QSqlQuery &query = m_private->statements[LoadRowsAfter];
+    const bool whole = members == Members::Whole;
+    QSqlQuery &query = m_private->statements[whole ? LoadRowsAfter : LoadHeadsAfter];
     query.bindValue(u":place"_s, place);
     query.bindValue(u":key"_s, key);
     query.bindValue(u":limit"_s, limit);
@@ -666,7 +720,7 @@ std::vector<DownloadStore::StoredRow> DownloadStore::loadRowsAfter(qint64 place,
     }
     rows.reserve(static_cast<std::size_t>(limit));
     while (query.next())
-        rows.push_back(readStoredRow(query));
+        rows.push_back(readStoredRow(query, whole ? allColumns() : headColumns()));
     query.finish();
     return rows;
 }
@@ -682,6 +736,32 @@ std::optional<DownloadRow> DownloadStore::loadRow(qint64 key)
     DownloadRow row = readStoredRow(query).row;
     query.finish();
     return row;
+}
+
+std::vector<std::optional<DownloadRow>> DownloadStore::loadRows(const std::vector<qint64> &keys)
+{
+    std::vector<std::optional<DownloadRow>> rows(keys.size());
+    if (!isKept())
+        return rows;
+    QHash<qint64, std::size_t> wanted;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        wanted.insert(keys[i], i);
+    QSqlQuery &query = m_private->statements[LoadRowsByKey];
+    for (std::size_t first = 0; first < keys.size(); first += KeysPerRead) {
+        // Key 0 is no row's: it fills the places of a shorter part.
+        for (int i = 0; i < KeysPerRead; ++i)
+            query.bindValue(
+                i, first + static_cast<std::size_t>(i) < keys.size() ? keys[first + static_cast<std::size_t>(i)] : 0);
+        if (!query.exec())
+            return rows;
+        while (query.next()) {
+            StoredRow stored = readStoredRow(query);
+            if (const auto found = wanted.constFind(stored.key); found != wanted.cend())
+                rows[*found] = std::move(stored.row);
+        }
+        query.finish();
+    }
+    return rows;
 }
 
 qint64 DownloadStore::storedRowCount()
@@ -977,6 +1057,9 @@ bool DownloadStore::archive(const QString &trackId, const QString &fileName, con
             // Its transaction decides whether it was written.
             m_archiveInTransaction.push_back(entry);
             written = writeArchiveEntry(entry);
+        } else if (m_writeFailing) {
+            // Written with the next transaction, which the keeper opens.
+            m_archiveUnwritten.push_back(entry);
         } else if (!m_archiveUnwritten.empty()) {
             m_archiveUnwritten.push_back(entry);
             written = retry();

@@ -84,12 +84,20 @@ public:
         DownloadRow row;
     };
     std::vector<StoredRow> loadRows();
+    enum class Members {
+        Whole,
+        // What the list shows of a row and what a restart looks at: its
+        // name, state, size, progress, failure and files, and its track
+        // id; the track's address and tags stay empty.
+        Head,
+    };
     // The rows that follow the place and key given in the list's order, at
-    // most limit of them: a long list read back a part at a time. The
-    // first part follows place and key 0.
-    std::vector<StoredRow> loadRowsAfter(qint64 place, qint64 key, int limit);
-    // The row stored under the key.
+    // most limit of them: a long list read back a part at a time.
+    std::vector<StoredRow> loadRowsAfter(qint64 place, qint64 key, int limit, Members members = Members::Whole);
+    // The row stored under the key, and the rows under these keys, one for
+    // each in their order.
     std::optional<DownloadRow> loadRow(qint64 key);
+    std::vector<std::optional<DownloadRow>> loadRows(const std::vector<qint64> &keys);
     // How many rows are stored, and the greatest place among them.
     qint64 storedRowCount();
     qint64 lastPlace();

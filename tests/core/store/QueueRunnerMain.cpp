@@ -1,8 +1,10 @@
 // Starts as the program does over a kept list, without a window: the store
 // given on the command line is opened, its list restored, and the queue
 // fetches every waiting row into the folder, writing each change into the
-// store. Once no row waits it prints "done" and exits. The crash tests kill
-// it in the middle of its work and start it again over the same store.
+// store. Once no row waits and the store has every change it prints "done"
+// and exits, and waits for the store until then. It prints "store failing"
+// and "store works" when the store's writes begin to fail and work again. The crash tests kill it in the middle of its
+// work and start it again over the same store.
 
 #include "downloads/DownloadListModel.h"
 #include "downloads/DownloadQueue.h"
@@ -12,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -42,15 +45,26 @@ int main(int argc, char **argv)
     host.artwork = &artwork;
     DownloadQueue queue(downloads, httpSearch, httpDownload, std::move(host));
 
-    QObject::connect(&queue, &DownloadQueue::finishedCountChanged, &application, [&] {
+    const auto say = [](const char *line) {
+        std::printf("%s\n", line);
+        std::fflush(stdout);
+    };
+    QObject::connect(&store, &DownloadStore::writesFailing, &application, [&] { say("store failing"); });
+    QObject::connect(&store, &DownloadStore::writesWorkAgain, &application, [&] { say("store works"); });
+    const auto finishWhenAllIsKept = [&] {
         if (queue.passRunning() || !queue.NoDownloadWaiting())
             return;
         keeper.flush();
-        std::printf("done\n");
-        std::fflush(stdout);
+        if (keeper.isBehind())
+            return;
+        say("done");
         QCoreApplication::quit();
-    });
+    };
+    QObject::connect(&queue, &DownloadQueue::finishedCountChanged, &application, finishWhenAllIsKept);
+    QObject::connect(&store, &DownloadStore::writesWorkAgain, &application, finishWhenAllIsKept);
     keeper.restore();
     queue.DownloadTimer().start();
+    // A list with nothing left to fetch is done at once.
+    QTimer::singleShot(0, &application, finishWhenAllIsKept);
     return QCoreApplication::exec();
 }
