@@ -115,7 +115,7 @@ void DownloadListModel::load(int index) const
         if (!read[i])
             qWarning("Download list: row %lld could not be read back; it goes on with what the list shows",
                      static_cast<long long>(entry.summary.loadKey));
-        auto cells = std::make_unique<DownloadRow>(read[i] ? std::move(*read[i]) : DownloadRow());
+        auto cells = std::make_unique<DownloadRow>(std::move(read[i]).value_or(DownloadRow()));
         // The summary is what the list shows, and what the keeper wrote last.
         Summary &summary = entry.summary;
         cells->fileName = std::move(summary.fileName);

@@ -333,7 +333,8 @@ void DownloadKeeper::write(std::vector<int> positions, bool progress)
     std::vector<int> progressed;
     if (progress && !m_behind) {
         for (const quint64 id : m_progressIds)
-            if (const int position = m_downloads.positionOf(id); position >= 0)
+            if (const int position = m_downloads.positionOf(id);
+                position >= 0 && m_kept[static_cast<std::size_t>(position)].progressPending)
                 progressed.push_back(position);
     }
     std::sort(positions.begin(), positions.end());
@@ -384,11 +385,9 @@ void DownloadKeeper::write(std::vector<int> positions, bool progress)
             }
         }
     }
-    for (const int position : progressed) {
-        const Kept &kept = m_kept[static_cast<std::size_t>(position)];
-        if (kept.progressPending && kept.key != 0)
-            m_store.updateProgress(kept.key, m_downloads.size(position), m_downloads.progress(position));
-    }
+    for (const int position : progressed)
+        if (const qint64 key = m_kept[static_cast<std::size_t>(position)].key; key != 0)
+            m_store.updateProgress(key, m_downloads.size(position), m_downloads.progress(position));
 
     if (!transaction.commit()) {
         // Nothing of it is in the store: the new rows have no key there,
@@ -396,6 +395,8 @@ void DownloadKeeper::write(std::vector<int> positions, bool progress)
         for (const int position : inserted)
             m_kept[static_cast<std::size_t>(position)].key = 0;
         for (const int position : positions)
+            m_kept[static_cast<std::size_t>(position)].dirty = true;
+        for (const int position : progressed)
             m_kept[static_cast<std::size_t>(position)].dirty = true;
         m_behind = true;
         if (!m_retryTimer.isActive())

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <utility>
@@ -838,6 +839,8 @@ bool DownloadStore::end(bool commit)
     if (m_private->transactionFailed) {
         m_private->db.rollback();
         keepArchiveForLater();
+        if (m_writeFailing)
+            giveBackLogRoom();
         return false;
     }
     if (m_private->db.commit()) {
@@ -856,17 +859,23 @@ bool DownloadStore::failed(const QString &what, int code)
 {
     m_problem = what;
     qWarning("Download store %s: %s", qUtf8Printable(QDir::toNativeSeparators(m_path)), qUtf8Printable(what));
-    if (m_transactionDepth > 0) {
-        m_private->transactionFailed = true;
-    } else if (m_private) {
-        // The log keeps the room it grew to; what it holds of earlier
-        // commits goes into the database, and the log gives its room back,
-        // which may be what the next commit needs.
-        QSqlQuery checkpoint(m_private->db);
-        checkpoint.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
-    }
     setWriteFailing(true, code);
+    if (m_transactionDepth > 0)
+        m_private->transactionFailed = true;
+    else
+        giveBackLogRoom();
     return false;
+}
+
+// The log keeps the room it grew to: what it holds of earlier commits goes
+// into the database, and the log gives its room back, which may be what the
+// next commit needs.
+void DownloadStore::giveBackLogRoom()
+{
+    if (!m_private)
+        return;
+    QSqlQuery checkpoint(m_private->db);
+    checkpoint.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
 }
 
 void DownloadStore::wrote()
@@ -1088,10 +1097,13 @@ std::optional<std::pair<QString, QDateTime>> DownloadStore::archivedEntry(const 
 {
     if (!isKept() || !contains(trackId))
         return std::nullopt;
-    for (const std::vector<ArchiveEntry> *held : {&m_archiveInTransaction, &m_archiveUnwritten})
-        for (auto entry = held->rbegin(); entry != held->rend(); ++entry)
-            if (entry->trackId == trackId)
-                return std::pair{entry->fileName, QDateTime::fromMSecsSinceEpoch(entry->finished)};
+    // The newest entry counts, also one not yet written.
+    for (const std::vector<ArchiveEntry> *held : {&m_archiveInTransaction, &m_archiveUnwritten}) {
+        const auto entry = std::find_if(held->rbegin(), held->rend(),
+                                        [&trackId](const ArchiveEntry &e) { return e.trackId == trackId; });
+        if (entry != held->rend())
+            return std::pair{entry->fileName, QDateTime::fromMSecsSinceEpoch(entry->finished)};
+    }
     QSqlQuery &query = m_private->statements[ArchivedRow];
     query.bindValue(0, trackId);
     if (!query.exec() || !query.next())

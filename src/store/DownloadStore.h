@@ -186,6 +186,7 @@ private:
     bool end(bool commit);
     // A write was refused: the transaction it was part of fails.
     bool failed(const QString &what, int code);
+    void giveBackLogRoom();
     void wrote();
     void setWriteFailing(bool failing, int code);
     void reportWriteState();

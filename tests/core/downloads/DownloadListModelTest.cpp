@@ -48,16 +48,18 @@ TEST(DownloadListModelTest, FiguresOverTheListFollowEveryChange)
     DownloadListModel downloads;
     downloads.setRowLoader([](const std::vector<qint64> &keys) {
         std::vector<std::optional<DownloadRow>> rows;
+        rows.reserve(keys.size());
         for (const qint64 key : keys)
-            rows.push_back(rowOf(static_cast<int>(key), DownloadState::Paused, 1000, 50));
+            rows.emplace_back(rowOf(static_cast<int>(key), DownloadState::Paused, 1000, 50));
         return rows;
     });
     const std::vector<std::pair<const char *, std::function<void()>>> steps{
         {"append", [&] { downloads.append(rowOf(1, DownloadState::Waiting, 1000, 10)); }},
         {"append all",
          [&] {
-             downloads.appendAll({rowOf(2, DownloadState::Downloading, 4000, 25), rowOf(3, DownloadState::Finished, 9, 100),
-                                  rowOf(4, DownloadState::Error, 500, 50), rowOf(5, DownloadState::Paused, -1, 0)});
+             downloads.appendAll({rowOf(2, DownloadState::Downloading, 4000, 25),
+                                  rowOf(3, DownloadState::Finished, 9, 100), rowOf(4, DownloadState::Error, 500, 50),
+                                  rowOf(5, DownloadState::Paused, -1, 0)});
          }},
         {"insert kept rows ahead of the rest",
          [&] {

@@ -41,8 +41,6 @@ class DownloadKeeperTest : public ::testing::Test
 protected:
     QString path() const { return m_dir.filePath(u"downloads.sqlite"_s); }
 
-    virtual ~DownloadKeeperTest() = default;
-
     // A start of the program: a store, an empty list and its keeper.
     void start()
     {

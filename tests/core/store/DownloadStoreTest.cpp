@@ -414,7 +414,7 @@ TEST_F(DownloadStoreTest, OpeningInTheBackgroundEndsAsOpeningAtOnceDoes)
         store.openInBackground();
         EXPECT_FALSE(store.isKept()) << c.name;
         ASSERT_TRUE(WaitUntil([&] { return opened.has_value(); }, std::chrono::seconds(30))) << c.name;
-        EXPECT_EQ(*opened, c.outcome) << c.name;
+        EXPECT_EQ(opened.value_or(DownloadStore::Outcome::NotKept), c.outcome) << c.name;
         EXPECT_EQ(store.outcome(), c.outcome) << c.name;
         EXPECT_FALSE(store.isOpening()) << c.name;
         if (c.outcome == DownloadStore::Outcome::NotKept)
@@ -425,6 +425,25 @@ TEST_F(DownloadStoreTest, OpeningInTheBackgroundEndsAsOpeningAtOnceDoes)
             EXPECT_EQ(store.contains(id), atOnce.contains(id)) << c.name << " " << id.toStdString();
         EXPECT_NE(store.insertRow(FullRow(3), 3), 0) << c.name;
     }
+}
+
+// A large transaction (a long list added or cleared) grows the log; it does
+// not keep that room once its pages are in the database.
+TEST_F(DownloadStoreTest, TheLogGivesBackTheRoomOfALargeTransaction)
+{
+    DownloadStore store(path());
+    ASSERT_EQ(store.open(), DownloadStore::Outcome::Opened);
+    {
+        DownloadStore::Transaction transaction(store);
+        for (int i = 0; i < 20'000; ++i)
+            store.insertRow(FullRow(i), i + 1);
+        ASSERT_TRUE(transaction.commit());
+    }
+    const qint64 grown = QFileInfo(path() + u"-wal"_s).size();
+    ASSERT_GT(grown, 8 * 1024 * 1024);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(store.updateProgress(1, 10, 10 + i));
+    EXPECT_LE(QFileInfo(path() + u"-wal"_s).size(), 1024 * 1024);
 }
 
 TEST_F(DownloadStoreTest, ArchiveAnswersWhichTracksAreThere)

@@ -39,8 +39,14 @@ public:
     SmallFileSystem &operator=(const SmallFileSystem &) = delete;
 
     // False where the test cannot mount one (not Linux, not root).
-    bool isMounted() const { return m_mounted; }
-    QString filePath(const QString &name) const { return QDir(m_folder).filePath(name); }
+    bool isMounted() const
+    {
+        return m_mounted;
+    }
+    QString filePath(const QString &name) const
+    {
+        return QDir(m_folder).filePath(name);
+    }
 
     // Writes until the file system refuses a byte more.
     bool fill()
@@ -49,14 +55,15 @@ public:
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
             return false;
         const QByteArray block(4096, 'f');
-        while (filler.write(block) == block.size()) {
-        }
+        while (filler.write(block) == block.size()) {}
         // The last block may have gone in part: a byte at a time, the rest.
-        while (filler.write("f", 1) == 1) {
-        }
+        while (filler.write("f", 1) == 1) {}
         return true;
     }
-    void makeRoom() { QFile::remove(filePath(QStringLiteral("filler"))); }
+    void makeRoom()
+    {
+        QFile::remove(filePath(QStringLiteral("filler")));
+    }
 
 private:
     QString m_folder;

@@ -184,8 +184,7 @@ TEST_F(StoredListRunTest, RowsNamingFilesOutsideTheirFolderAreRefused)
     ASSERT_TRUE(runner.waitForFinished());
 
     EXPECT_EQ(filesInFolder(), QStringList{u"5.mp3"_s});
-    EXPECT_EQ(QDir(outside).entryList(QDir::Files, QDir::Name),
-              QStringList({u"victim.mp3"_s, u"victim.mp3.part"_s}));
+    EXPECT_EQ(QDir(outside).entryList(QDir::Files, QDir::Name), QStringList({u"victim.mp3"_s, u"victim.mp3.part"_s}));
     for (const QString &file : {victim, workOfAnother}) {
         QFile read(file);
         ASSERT_TRUE(read.open(QIODevice::ReadOnly));
