@@ -202,8 +202,7 @@ private:
 
     std::vector<Entry> m_rows;
     quint64 m_nextId = 1;
-    // The first id and how many of the ids that reserveIds set aside are
-    // left.
+    // The next of the ids that expectRows set aside, and how many are left.
     quint64 m_reservedId = 0;
     qint64 m_reserved = 0;
     // Rows restored ahead of rows that were there before the restore began
