@@ -20,6 +20,7 @@ namespace {
 constexpr int ListRows = 10'000;
 constexpr int ArchivedTracks = 100'000;
 constexpr int Results = 500;
+constexpr int LongListRows = 100'000;
 
 // One store of the full size for every benchmark, made once.
 const QString &fullStore()
@@ -41,6 +42,23 @@ const QString &fullStore()
     return path;
 }
 
+// A list of 100,000 rows, without the archive.
+const QString &longStore()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        QString file = dir.filePath(u"downloads.sqlite"_s);
+        DownloadStore store(file);
+        store.open();
+        DownloadStore::Transaction transaction(store);
+        for (int i = 0; i < LongListRows; ++i)
+            store.insertRow(StoreBenchRow(i, DownloadState::Waiting), i + 1);
+        transaction.commit();
+        return file;
+    }();
+    return path;
+}
+
 // A copy of the full store, so that writes do not change what the next
 // benchmark starts from.
 QString copyOfFullStore(QTemporaryDir &dir)
@@ -48,6 +66,15 @@ QString copyOfFullStore(QTemporaryDir &dir)
     QString copy = dir.filePath(u"downloads.sqlite"_s);
     QFile::copy(fullStore(), copy);
     return copy;
+}
+
+// The whole list back: the restore gives the first part at once and the
+// rest a part per turn of the event loop.
+void restoreWhole(DownloadKeeper &keeper)
+{
+    keeper.restore();
+    while (keeper.isRestoring())
+        QCoreApplication::processEvents();
 }
 
 long residentKilobytes()
@@ -74,7 +101,7 @@ void BM_StartWithFullStore(benchmark::State &state)
         store->open();
         auto downloads = std::make_unique<DownloadListModel>();
         auto keeper = std::make_unique<DownloadKeeper>(*downloads, *store);
-        benchmark::DoNotOptimize(keeper->restore());
+        restoreWhole(*keeper);
         state.PauseTiming();
         grown = residentKilobytes() - before;
         keeper.reset();
@@ -141,7 +168,7 @@ public:
     {
         m_store.open();
         m_keeper = std::make_unique<DownloadKeeper>(m_downloads, m_store);
-        m_keeper->restore();
+        restoreWhole(*m_keeper);
     }
     DownloadListModel &downloads() { return m_downloads; }
     DownloadKeeper &keeper() { return *m_keeper; }
@@ -249,6 +276,75 @@ void BM_Add500Rows(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Add500Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A start over a list of 100,000 rows: the store opened and the whole list
+// back in the model.
+void BM_Restore100kRows(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"downloads.sqlite"_s);
+    QFile::copy(longStore(), path);
+    for (auto _ : state) {
+        auto store = std::make_unique<DownloadStore>(path);
+        store->open();
+        auto downloads = std::make_unique<DownloadListModel>();
+        auto keeper = std::make_unique<DownloadKeeper>(*downloads, *store);
+        restoreWhole(*keeper);
+        benchmark::DoNotOptimize(downloads->rowCount());
+        state.PauseTiming();
+        keeper.reset();
+        downloads.reset();
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = LongListRows;
+}
+BENCHMARK(BM_Restore100kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// "Add to Downloads" of 500 results to a kept list of 100,000 rows, in one
+// insertion as the window makes it: the list's and the keeper's share.
+void BM_AppendAll500To100k(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"downloads.sqlite"_s);
+    QFile::copy(longStore(), path);
+    DownloadStore store(path);
+    store.open();
+    DownloadListModel downloads;
+    DownloadKeeper keeper(downloads, store);
+    restoreWhole(keeper);
+    int serial = LongListRows;
+    for (auto _ : state) {
+        std::vector<DownloadRow> rows;
+        rows.reserve(Results);
+        for (int i = 0; i < Results; ++i)
+            rows.push_back(StoreBenchRow(serial++ * 3, DownloadState::Waiting));
+        downloads.appendAll(std::move(rows));
+    }
+    state.counters["rows_at_end"] = downloads.rowCount();
+}
+BENCHMARK(BM_AppendAll500To100k)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The list's share alone, without a store.
+void BM_ModelAppendAll500To100k(benchmark::State &state)
+{
+    DownloadListModel downloads;
+    std::vector<DownloadRow> start;
+    for (int i = 0; i < LongListRows; ++i)
+        start.push_back(StoreBenchRow(i, DownloadState::Waiting));
+    downloads.appendAll(std::move(start));
+    int serial = LongListRows;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<DownloadRow> rows;
+        rows.reserve(Results);
+        for (int i = 0; i < Results; ++i)
+            rows.push_back(StoreBenchRow(serial++ * 3, DownloadState::Waiting));
+        state.ResumeTiming();
+        downloads.appendAll(std::move(rows));
+    }
+}
+BENCHMARK(BM_ModelAppendAll500To100k)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -59,12 +59,12 @@ public:
     bool trayAvailable() const override { return false; }
 };
 
-void makeFullStore(const QString &path)
+void makeFullStore(const QString &path, int rows)
 {
     DownloadStore store(path);
     store.open();
     DownloadStore::Transaction transaction(store);
-    for (int i = 0; i < ListRows; ++i)
+    for (int i = 0; i < rows; ++i)
         store.insertRow(StoreBenchRow(i, DownloadState::Paused), i + 1);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (int i = 0; i < ArchivedTracks; ++i)
@@ -122,18 +122,31 @@ int startOnce(int argc, char **argv, const QString &storePath)
 
     DownloadStore store(storePath);
     store.open();
+    const qint64 stored = store.storedRowCount();
     ServiceContext service;
     BenchPrompts prompts;
     TfrmMain window(service, prompts);
+    QElapsedTimer held;
+    held.start();
     window.keepDownloads(store);
     window.show();
+    double longestHold = millisecondsOf(held);
     while (!window.windowHandle() || !window.windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
     std::printf("shown %.1f %.1f\n", millisecondsOf(sinceMain), processCpuMs());
+    std::fflush(stdout);
     auto *downloads = static_cast<DownloadListModel *>(window.findChild<QTreeView *>(u"lvDownloads"_s)->model());
+    // The rest of a long list comes a part per turn of the loop: each turn
+    // is a stretch in which the window cannot paint or take a key.
+    while (downloads->rowCount() < stored) {
+        held.start();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        longestHold = std::max(longestHold, millisecondsOf(held));
+    }
+    std::printf("listed %.1f %.1f\n", millisecondsOf(sinceMain), longestHold);
     std::printf("rows %d\n", downloads->rowCount());
-    std::printf("rss %ld\n", residentKilobytes());
+    std::printf("rss %ld %ld\n", residentKilobytes(), residentKilobytes("VmHWM:"));
     std::fflush(stdout);
     if (downloads->rowCount() == 0)
         return 0;
@@ -167,7 +180,7 @@ int startOnce(int argc, char **argv, const QString &storePath)
     const double added = millisecondsOf(adding);
     const double addedCpu = threadCpuMs() - cpuBefore;
     QCoreApplication::processEvents();
-    std::printf("add %.1f %.1f %d %.1f\n", added, millisecondsOf(adding), downloads->rowCount() - ListRows, addedCpu);
+    std::printf("add %.1f %.1f %lld %.1f\n", added, millisecondsOf(adding), downloads->rowCount() - stored, addedCpu);
     std::printf("rss-after %ld %ld\n", residentKilobytes(), residentKilobytes("VmHWM:"));
     std::fflush(stdout);
     return 0;
@@ -180,6 +193,9 @@ struct Figures
     std::vector<double> shownCpu; // the started one's CPU time until then
     std::vector<double> addCpuMs;
     std::vector<double> rssMB;
+    std::vector<double> shownPeakMB;
+    std::vector<double> listedMs;
+    std::vector<double> holdMs;
     std::vector<double> markMs;
     std::vector<double> addMs;
     std::vector<double> addPaintedMs;
@@ -228,8 +244,12 @@ Figures measure(const QString &program, const QString &storePath)
                     figures.shownCpu.push_back(words.value(2).toDouble());
                 } else if (what == "rows") {
                     figures.rows = words.value(1).toInt();
+                } else if (what == "listed") {
+                    figures.listedMs.push_back(words.value(1).toDouble());
+                    figures.holdMs.push_back(words.value(2).toDouble());
                 } else if (what == "rss") {
                     figures.rssMB.push_back(words.value(1).toDouble() / 1024);
+                    figures.shownPeakMB.push_back(words.value(2).toDouble() / 1024);
                 } else if (what == "mark") {
                     figures.markMs.push_back(words.value(1).toDouble());
                 } else if (what == "add") {
@@ -259,9 +279,13 @@ int main(int argc, char **argv)
         return startOnce(argc, argv, QString::fromLocal8Bit(argv[2]));
 
     QCoreApplication application(argc, argv);
+    // "--rows N": a list of N rows instead.
+    const QStringList arguments = QCoreApplication::arguments();
+    const qsizetype rowsArgument = arguments.indexOf(u"--rows"_s);
+    const int listRows = rowsArgument > 0 ? arguments.value(rowsArgument + 1).toInt() : ListRows;
     QTemporaryDir dir;
     const QString full = dir.filePath(u"full.sqlite"_s);
-    makeFullStore(full);
+    makeFullStore(full, listRows);
     const QString program = QCoreApplication::applicationFilePath();
     const Figures empty = measure(program, dir.filePath(u"empty.sqlite"_s));
     const Figures kept = measure(program, full);
@@ -275,13 +299,17 @@ int main(int argc, char **argv)
                 "main(), %4.0f ms CPU; %5.1f MB resident (target 1000 ms, 100 MB)\n",
                 kept.rows, ArchivedTracks, median(kept.shownSeen), largest(kept.shownSeen), median(kept.shownInside),
                 median(kept.shownCpu), median(kept.rssMB));
+    std::printf("whole list back:                        %6.0f (%4.0f) ms from main(), the loop held at most %.1f "
+                "(%.1f) ms; peak %.1f MB resident\n",
+                median(kept.listedMs), largest(kept.listedMs), median(kept.holdMs), largest(kept.holdMs),
+                median(kept.shownPeakMB));
     std::printf("marking %d results (half archived):    %8.3f (%.3f) ms (target 10 ms)\n", Results, median(kept.markMs),
                 largest(kept.markMs));
     std::printf("adding %d results to %d rows:         %6.1f (%.1f) ms, %.1f ms CPU, %.1f ms with the list "
                 "updated (target 200 ms)\n",
-                Results, ListRows, median(kept.addMs), largest(kept.addMs), median(kept.addCpuMs),
+                Results, listRows, median(kept.addMs), largest(kept.addMs), median(kept.addCpuMs),
                 median(kept.addPaintedMs));
-    std::printf("memory with %d rows:                   %5.1f MB resident, peak %.1f MB\n", ListRows + Results,
+    std::printf("memory with %d rows:                   %5.1f MB resident, peak %.1f MB\n", listRows + Results,
                 median(kept.rssAfterMB), median(kept.peakMB));
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "downloads/DownloadFiles.h"
 
+#include "downloads/DownloadListModel.h"
+
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -83,4 +86,69 @@ bool MoveIntoPlace(const QString &from, const QString &to, bool replace, QString
     if (error && problem)
         *problem = QString::fromLocal8Bit(error.message());
     return !error;
+}
+
+namespace {
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("DownloadFiles", text);
+}
+
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7f;
+}
+
+// Empty text when the path is the row's own file in some folder: absolute,
+// without "." or ".." parts or doubled delimiters, and ending in the name.
+QString ownPathProblem(const QString &path, const QString &ownName)
+{
+    const QString normal = QDir::fromNativeSeparators(path);
+    if (!QDir::isAbsolutePath(normal) || QDir::cleanPath(normal) != normal
+        || std::any_of(normal.begin(), normal.end(), isControl))
+        return translated("it is not a plain absolute path");
+    if (!normal.endsWith(u'/' + ownName))
+        return translated("it is not named after the row");
+    return {};
+}
+
+} // namespace
+
+QString FileNameProblem(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return translated("the file name is empty");
+    if (std::any_of(fileName.begin(), fileName.end(), isControl))
+        return translated("the file name holds a control character");
+    if (fileName.contains(u'\\') || fileName.contains(u':'))
+        return translated("the file name holds a backslash or a colon");
+    if (fileName.startsWith(u'/'))
+        return translated("the file name is an absolute path");
+    for (const QStringView part : QStringView(fileName).split(u'/')) {
+        if (part.isEmpty())
+            return translated("the file name has an empty part");
+        if (part == u"." || part == u"..")
+            return translated("the file name leads out of the download folder");
+        if (part.endsWith(u'.') || part.endsWith(u' '))
+            return translated("a part of the file name ends in a dot or a space");
+    }
+    return {};
+}
+
+QString StoredRowProblem(const DownloadRow &row)
+{
+    if (const QString problem = FileNameProblem(row.fileName); !problem.isEmpty())
+        return problem;
+    if (!row.workFile.isEmpty()) {
+        if (const QString problem = ownPathProblem(row.workFile, row.fileName + WorkFileSuffix); !problem.isEmpty())
+            return translated("the work file %1 is not the row's own: %2")
+                .arg(QDir::toNativeSeparators(row.workFile), problem);
+    }
+    if (!row.finishedFile.isEmpty()) {
+        if (const QString problem = ownPathProblem(row.finishedFile, row.fileName); !problem.isEmpty())
+            return translated("the file %1 is not the row's own: %2")
+                .arg(QDir::toNativeSeparators(row.finishedFile), problem);
+    }
+    return {};
 }

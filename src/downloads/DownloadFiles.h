@@ -4,6 +4,7 @@
 #include <QString>
 
 class QFile;
+struct DownloadRow;
 
 // What a transfer writes into until its whole body is on disk: the final
 // name followed by this.
@@ -21,3 +22,21 @@ bool OpenWorkFile(QFile &file, bool append, QString *problem);
 // only when replace is set, and then in one step, so that the old copy stays
 // whole until the new one takes its place. On failure, problem says why.
 bool MoveIntoPlace(const QString &from, const QString &to, bool replace, QString *problem);
+
+// Why a row's file name cannot name a file inside the download folder, or
+// empty text: the name is a "/"-separated path relative to the folder, and
+// one that is empty, absolute, has an empty, "." or ".." part, or holds a
+// backslash, a colon (a drive on Windows) or a control character names
+// something else. A part that ends in a dot or a space is refused too:
+// Windows drops those, so ".. " would be "..". The names this program
+// makes never hold any of these.
+QString FileNameProblem(const QString &fileName);
+
+// Why a row read back from the store cannot be taken up as it is, or empty
+// text. Its file name must pass FileNameProblem, and its work file and
+// finished file, when it has them, must be its own: "<folder>/<fileName>"
+// followed by WorkFileSuffix for the work file, where the folder is any
+// absolute, clean one (the download folder of the day the row was fetched).
+// Nothing may be written, tagged, renamed or deleted through the paths of a
+// row that this refuses.
+QString StoredRowProblem(const DownloadRow &row);

@@ -26,6 +26,8 @@ DownloadListModel::DownloadListModel(QObject *parent)
 {
 }
 
+DownloadListModel::~DownloadListModel() = default;
+
 int DownloadListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
@@ -45,30 +47,30 @@ QVariant DownloadListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const DownloadRow &cells = m_rows[static_cast<std::size_t>(index.row())].cells;
+    const int at = index.row();
     const auto column = static_cast<Column>(index.column());
     if (role == RawValueRole) {
         switch (column) {
-        case FileName: return cells.fileName;
-        case Status: return static_cast<int>(cells.state);
-        case Size: return cells.size;
-        case Progress: return cells.progress;
+        case FileName: return fileName(at);
+        case Status: return static_cast<int>(state(at));
+        case Size: return size(at);
+        case Progress: return progress(at);
         case ColumnCount: break;
         }
         return {};
     }
     // A screen reader reads the drawn bar's words, not the bare number.
     if (role == Qt::AccessibleTextRole && column == Progress)
-        return DownloadProgressText(DownloadStatusText(cells.state), cells.progress);
-    if (role == Qt::ToolTipRole && !cells.failure.isEmpty())
-        return cells.failure;
+        return DownloadProgressText(DownloadStatusText(state(at)), progress(at));
+    if (role == Qt::ToolTipRole && !failure(at).isEmpty())
+        return failure(at);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     switch (column) {
-    case FileName: return cells.fileName;
-    case Status: return DownloadStatusText(cells.state);
-    case Size: return cells.size < 0 ? tr("N/A") : FormatByteString(static_cast<quint64>(cells.size), bsfDefault);
-    case Progress: return QString::number(cells.progress);
+    case FileName: return fileName(at);
+    case Status: return DownloadStatusText(state(at));
+    case Size: return size(at) < 0 ? tr("N/A") : FormatByteString(static_cast<quint64>(size(at)), bsfDefault);
+    case Progress: return QString::number(progress(at));
     case ColumnCount: break;
     }
     return {};
@@ -87,10 +89,53 @@ QVariant DownloadListModel::headerData(int section, Qt::Orientation orientation,
     }
 }
 
+const DownloadRow &DownloadListModel::row(int index) const
+{
+    const Entry &entry = m_rows.at(static_cast<std::size_t>(index));
+    if (!entry.cells)
+        load(index);
+    return *entry.cells;
+}
+
+void DownloadListModel::load(int index) const
+{
+    std::vector<std::size_t> positions;
+    std::vector<qint64> keys;
+    for (auto at = static_cast<std::size_t>(index); at < m_rows.size() && keys.size() < LoadBatch; ++at) {
+        if (!m_rows[at].cells) {
+            positions.push_back(at);
+            keys.push_back(m_rows[at].summary.loadKey);
+        }
+    }
+    std::vector<std::optional<DownloadRow>> read =
+        m_loader ? m_loader(keys) : std::vector<std::optional<DownloadRow>>();
+    read.resize(keys.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        Entry &entry = const_cast<Entry &>(m_rows[positions[i]]);
+        if (!read[i])
+            qWarning("Download list: row %lld could not be read back; it goes on with what the list shows",
+                     static_cast<long long>(entry.summary.loadKey));
+        auto cells = std::make_unique<DownloadRow>(std::move(read[i]).value_or(DownloadRow()));
+        // The summary is what the list shows, and what the keeper wrote last.
+        Summary &summary = entry.summary;
+        cells->fileName = std::move(summary.fileName);
+        cells->trackId = std::move(summary.trackId);
+        cells->failure = std::move(summary.failure);
+        cells->size = summary.size;
+        cells->progress = summary.progress;
+        cells->state = summary.state;
+        entry.cells = std::move(cells);
+        summary = Summary{};
+    }
+}
+
 int DownloadListModel::positionOf(quint64 id) const
 {
-    const auto found = std::find_if(m_rows.begin(), m_rows.end(), [id](const Entry &e) { return e.id == id; });
-    return found == m_rows.end() ? -1 : static_cast<int>(found - m_rows.begin());
+    const auto found = m_idsInOrder
+        ? std::lower_bound(m_rows.begin(), m_rows.end(), id,
+                           [](const Entry &e, quint64 wanted) { return e.id < wanted; })
+        : std::find_if(m_rows.begin(), m_rows.end(), [id](const Entry &e) { return e.id == id; });
+    return found == m_rows.end() || found->id != id ? -1 : static_cast<int>(found - m_rows.begin());
 }
 
 const DownloadRow *DownloadListModel::find(quint64 id) const
@@ -99,13 +144,122 @@ const DownloadRow *DownloadListModel::find(quint64 id) const
     return position < 0 ? nullptr : &row(position);
 }
 
+const QString &DownloadListModel::fileName(int index) const
+{
+    const Entry &e = m_rows.at(static_cast<std::size_t>(index));
+    return e.cells ? e.cells->fileName : e.summary.fileName;
+}
+
+const QString &DownloadListModel::trackId(int index) const
+{
+    const Entry &e = m_rows.at(static_cast<std::size_t>(index));
+    return e.cells ? e.cells->trackId : e.summary.trackId;
+}
+
+DownloadState DownloadListModel::state(int index) const
+{
+    const Entry &e = m_rows.at(static_cast<std::size_t>(index));
+    return e.cells ? e.cells->state : e.summary.state;
+}
+
+qint64 DownloadListModel::size(int index) const
+{
+    const Entry &e = m_rows.at(static_cast<std::size_t>(index));
+    return e.cells ? e.cells->size : e.summary.size;
+}
+
+int DownloadListModel::progress(int index) const
+{
+    const Entry &e = m_rows.at(static_cast<std::size_t>(index));
+    return e.cells ? e.cells->progress : e.summary.progress;
+}
+
+const QString &DownloadListModel::failure(int index) const
+{
+    const Entry &e = m_rows.at(static_cast<std::size_t>(index));
+    return e.cells ? e.cells->failure : e.summary.failure;
+}
+
+bool DownloadListModel::hasWorkFile(int index) const
+{
+    const Entry &e = m_rows.at(static_cast<std::size_t>(index));
+    return e.cells ? !e.cells->workFile.isEmpty() : e.summary.hasWorkFile;
+}
+
+bool DownloadListModel::isWhole(int index) const
+{
+    return m_rows.at(static_cast<std::size_t>(index)).cells != nullptr;
+}
+
+qint64 DownloadListModel::loadKey(int index) const
+{
+    return m_rows.at(static_cast<std::size_t>(index)).summary.loadKey;
+}
+
+quint32 DownloadListModel::revision(int index) const
+{
+    return m_rows.at(static_cast<std::size_t>(index)).revision;
+}
+
+void DownloadListModel::setRowLoader(RowLoader loader)
+{
+    m_loader = std::move(loader);
+}
+
+void DownloadListModel::expectRows(qint64 count)
+{
+    m_reservedId = m_nextId;
+    m_reserved = std::max<qint64>(count, 0);
+    m_nextId += static_cast<quint64>(m_reserved);
+    m_rows.reserve(m_rows.size() + static_cast<std::size_t>(m_reserved));
+}
+
+namespace {
+
+// What a row has still to fetch, by its size and progress: nothing once it
+// finished, failed or was canceled.
+qint64 bytesLeftOf(DownloadState state, qint64 size, int progress)
+{
+    const bool queued =
+        state == DownloadState::Waiting || state == DownloadState::Paused || state == DownloadState::Downloading;
+    return queued && size > 0 ? size - size * progress / 100 : 0;
+}
+
+} // namespace
+
+int DownloadListModel::count(DownloadState state) const
+{
+    return m_stateCounts[static_cast<std::size_t>(state)];
+}
+
+void DownloadListModel::account(const Entry &entry, int sign)
+{
+    const DownloadState state = entry.cells ? entry.cells->state : entry.summary.state;
+    const qint64 size = entry.cells ? entry.cells->size : entry.summary.size;
+    const int progress = entry.cells ? entry.cells->progress : entry.summary.progress;
+    m_stateCounts[static_cast<std::size_t>(state)] += sign;
+    m_bytesLeft += sign * bytesLeftOf(state, size, progress);
+}
+
+// An exact reserve would move the whole list at every insertion: a list of
+// 100,000 rows cost as much to add one row to as to add thousands.
+void DownloadListModel::grow(std::size_t more)
+{
+    if (m_rows.size() + more > m_rows.capacity())
+        m_rows.reserve(std::max(m_rows.size() + more, m_rows.capacity() * 2));
+}
+
 quint64 DownloadListModel::append(DownloadRow row)
 {
     const int at = rowCount();
+    grow(1);
     beginInsertRows({}, at, at);
-    m_rows.push_back({m_nextId, std::move(row)});
+    Entry &entry = m_rows.emplace_back();
+    entry.id = m_nextId++;
+    entry.cells = std::make_unique<DownloadRow>(std::move(row));
+    account(entry, 1);
     endInsertRows();
-    return m_nextId++;
+    return entry.id;
 }
 
 void DownloadListModel::appendAll(std::vector<DownloadRow> rows)
@@ -113,19 +267,68 @@ void DownloadListModel::appendAll(std::vector<DownloadRow> rows)
     if (rows.empty())
         return;
     const int at = rowCount();
+    grow(rows.size());
     beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
-    m_rows.reserve(m_rows.size() + rows.size());
-    for (DownloadRow &row : rows)
-        m_rows.push_back({m_nextId++, std::move(row)});
+    for (DownloadRow &row : rows) {
+        Entry &entry = m_rows.emplace_back();
+        entry.id = m_nextId++;
+        entry.cells = std::make_unique<DownloadRow>(std::move(row));
+        account(entry, 1);
+    }
+    endInsertRows();
+}
+
+void DownloadListModel::insertKept(int position, std::vector<KeptRow> rows)
+{
+    if (rows.empty())
+        return;
+    position = std::clamp(position, 0, rowCount());
+    std::vector<Entry> entries(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Entry &entry = entries[i];
+        if (m_reserved > 0) {
+            entry.id = m_reservedId++;
+            --m_reserved;
+        } else {
+            entry.id = m_nextId++;
+        }
+        DownloadRow &row = rows[i].row;
+        if (rows[i].loadKey == 0) {
+            entry.cells = std::make_unique<DownloadRow>(std::move(row));
+            continue;
+        }
+        Summary &summary = entry.summary;
+        summary.fileName = std::move(row.fileName);
+        summary.trackId = std::move(row.trackId);
+        summary.failure = std::move(row.failure);
+        summary.size = row.size;
+        summary.loadKey = rows[i].loadKey;
+        summary.progress = row.progress;
+        summary.state = row.state;
+        summary.hasWorkFile = !row.workFile.isEmpty();
+    }
+    const bool afterPrevious = position == 0 || m_rows[static_cast<std::size_t>(position) - 1].id < entries.front().id;
+    const bool beforeNext = position == rowCount() || entries.back().id < m_rows[static_cast<std::size_t>(position)].id;
+    m_idsInOrder = m_idsInOrder && afterPrevious && beforeNext;
+    grow(entries.size());
+    for (const Entry &entry : entries)
+        account(entry, 1);
+    beginInsertRows({}, position, position + static_cast<int>(entries.size()) - 1);
+    m_rows.insert(m_rows.begin() + position, std::make_move_iterator(entries.begin()),
+                  std::make_move_iterator(entries.end()));
     endInsertRows();
 }
 
 void DownloadListModel::clear()
 {
+    m_reserved = 0;
+    m_idsInOrder = true;
     if (m_rows.empty())
         return;
     beginResetModel();
     m_rows.clear();
+    m_stateCounts.fill(0);
+    m_bytesLeft = 0;
     endResetModel();
 }
 
@@ -134,15 +337,26 @@ void DownloadListModel::remove(int index)
     if (index < 0 || index >= rowCount())
         return;
     beginRemoveRows({}, index, index);
+    account(m_rows[static_cast<std::size_t>(index)], -1);
     m_rows.erase(m_rows.begin() + index);
     endRemoveRows();
 }
 
-DownloadRow *DownloadListModel::cellsAt(int index)
+DownloadListModel::Entry *DownloadListModel::entryAt(int index)
 {
     if (index < 0 || index >= rowCount())
         return nullptr;
-    return &m_rows[static_cast<std::size_t>(index)].cells;
+    return &m_rows[static_cast<std::size_t>(index)];
+}
+
+DownloadRow *DownloadListModel::wholeAt(int index)
+{
+    Entry *entry = entryAt(index);
+    if (!entry)
+        return nullptr;
+    if (!entry->cells)
+        load(index);
+    return entry->cells.get();
 }
 
 void DownloadListModel::changed(int index, Column first, Column last)
@@ -150,86 +364,134 @@ void DownloadListModel::changed(int index, Column first, Column last)
     emit dataChanged(this->index(index, first), this->index(index, last));
 }
 
+namespace {
+
+// A member of the summary, in the whole row when the row is held whole.
+template<typename Entry, typename Summary, typename T>
+T &summaryMember(Entry &entry, T DownloadRow::*whole, T Summary::*summary)
+{
+    return entry.cells ? (*entry.cells).*whole : entry.summary.*summary;
+}
+
+} // namespace
+
+// The summary's members change in place, without loading the row.
 void DownloadListModel::setFileName(int index, const QString &fileName)
 {
-    DownloadRow *cells = cellsAt(index);
-    if (!cells || cells->fileName == fileName)
+    Entry *entry = entryAt(index);
+    if (!entry)
         return;
-    cells->fileName = fileName;
+    QString &current = summaryMember(*entry, &DownloadRow::fileName, &Summary::fileName);
+    if (current == fileName)
+        return;
+    current = fileName;
+    ++entry->revision;
     changed(index, FileName, FileName);
 }
 
 void DownloadListModel::setState(int index, DownloadState state)
 {
-    DownloadRow *cells = cellsAt(index);
-    if (!cells || cells->state == state)
+    Entry *entry = entryAt(index);
+    if (!entry)
         return;
-    cells->state = state;
+    DownloadState &current = summaryMember(*entry, &DownloadRow::state, &Summary::state);
+    if (current == state)
+        return;
+    account(*entry, -1);
+    current = state;
+    account(*entry, 1);
+    ++entry->revision;
     // The progress column paints the status too.
     changed(index, Status, Progress);
 }
 
 void DownloadListModel::setSize(int index, qint64 size)
 {
-    DownloadRow *cells = cellsAt(index);
-    if (!cells || cells->size == size)
+    Entry *entry = entryAt(index);
+    if (!entry)
         return;
-    cells->size = size;
+    qint64 &current = summaryMember(*entry, &DownloadRow::size, &Summary::size);
+    if (current == size)
+        return;
+    account(*entry, -1);
+    current = size;
+    account(*entry, 1);
     changed(index, Size, Size);
 }
 
 void DownloadListModel::setProgress(int index, int percent)
 {
-    DownloadRow *cells = cellsAt(index);
-    if (!cells || cells->progress == percent)
+    Entry *entry = entryAt(index);
+    if (!entry)
         return;
-    cells->progress = percent;
+    int &current = summaryMember(*entry, &DownloadRow::progress, &Summary::progress);
+    if (current == percent)
+        return;
+    account(*entry, -1);
+    current = percent;
+    account(*entry, 1);
     changed(index, Progress, Progress);
 }
 
 void DownloadListModel::setFailure(int index, const QString &failure)
 {
-    DownloadRow *cells = cellsAt(index);
-    if (!cells || cells->failure == failure)
+    Entry *entry = entryAt(index);
+    if (!entry)
         return;
-    cells->failure = failure;
+    QString &current = summaryMember(*entry, &DownloadRow::failure, &Summary::failure);
+    if (current == failure)
+        return;
+    current = failure;
+    ++entry->revision;
     // Every column shows the reason as its tooltip.
     changed(index, FileName, Progress);
 }
 
 void DownloadListModel::setWorkFile(int index, const QString &path, int segmentsDone, qint64 segmentBytes)
 {
-    if (DownloadRow *cells = cellsAt(index)) {
-        cells->workFile = path;
-        cells->segmentsDone = path.isEmpty() ? 0 : segmentsDone;
-        cells->segmentBytes = path.isEmpty() ? 0 : segmentBytes;
-        if (path.isEmpty()) {
-            cells->validator.clear();
-            cells->announcedSize = -1;
-            cells->bodyWhole = false;
-        }
+    DownloadRow *cells = wholeAt(index);
+    if (!cells)
+        return;
+    DownloadRow changed = *cells;
+    changed.workFile = path;
+    changed.segmentsDone = path.isEmpty() ? 0 : segmentsDone;
+    changed.segmentBytes = path.isEmpty() ? 0 : segmentBytes;
+    if (path.isEmpty()) {
+        changed.validator.clear();
+        changed.announcedSize = -1;
+        changed.bodyWhole = false;
     }
+    if (changed == *cells)
+        return;
+    *cells = std::move(changed);
+    ++m_rows[static_cast<std::size_t>(index)].revision;
 }
 
 void DownloadListModel::setResumeCheck(int index, const QByteArray &validator, qint64 announcedSize)
 {
-    if (DownloadRow *cells = cellsAt(index)) {
-        cells->validator = validator;
-        cells->announcedSize = announcedSize;
-    }
+    DownloadRow *cells = wholeAt(index);
+    if (!cells || (cells->validator == validator && cells->announcedSize == announcedSize))
+        return;
+    cells->validator = validator;
+    cells->announcedSize = announcedSize;
+    ++m_rows[static_cast<std::size_t>(index)].revision;
 }
 
 void DownloadListModel::setBodyWhole(int index, bool whole)
 {
-    DownloadRow *cells = cellsAt(index);
+    DownloadRow *cells = wholeAt(index);
     if (!cells || cells->bodyWhole == whole)
         return;
     cells->bodyWhole = whole;
+    ++m_rows[static_cast<std::size_t>(index)].revision;
     changed(index, Status, Status);
 }
 
 void DownloadListModel::setFinishedFile(int index, const QString &path)
 {
-    if (DownloadRow *cells = cellsAt(index))
-        cells->finishedFile = path;
+    DownloadRow *cells = wholeAt(index);
+    if (!cells || cells->finishedFile == path)
+        return;
+    cells->finishedFile = path;
+    ++m_rows[static_cast<std::size_t>(index)].revision;
 }

@@ -3,6 +3,10 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "catalogue/TrackTags.h"
@@ -64,9 +68,19 @@ struct DownloadRow
 };
 
 // The download list, which is the queue itself: rows keep the order in which
-// they were added and each carries an id that outlives position changes.
+// they were added and each carries an id that outlives position changes;
+// ids grow with the position, as a rule, so that a row is found by its id
+// at once.
 // The model formats the texts of the list; RawValueRole gives the values
 // themselves (the state, the size in bytes, the percentage).
+//
+// A long list restored from the store holds most of its rows by their
+// summary alone: the members that the list shows and that its scans read
+// (file name, track id, state, size, progress, failure, whether a work file
+// is named). The rest stays in the store until row() or a setter of one of
+// those other members asks for the row whole; the loader then reads it, and
+// the row stays whole from then on. Scans over the whole list read the
+// members through the accessors below, which never load a row.
 class DownloadListModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -76,24 +90,72 @@ public:
     enum Column { FileName, Status, Size, Progress, ColumnCount };
     enum Role { RawValueRole = Qt::UserRole };
 
+    // A row to insert. With a load key, only its summary is kept: the rest
+    // is read back through the loader under that key when the row is asked
+    // for whole, so it must be there as the row is now.
+    struct KeptRow
+    {
+        DownloadRow row;
+        qint64 loadKey = 0;
+    };
+    // The rows stored under the keys, one for each in their order; none for
+    // a row that cannot be read, which then goes on with its summary alone.
+    using RowLoader = std::function<std::vector<std::optional<DownloadRow>>(const std::vector<qint64> &loadKeys)>;
+    // How many rows one read of the loader asks for: a scan over the whole
+    // list through row() reads it this many rows at a time.
+    static constexpr int LoadBatch = 256;
+
     explicit DownloadListModel(QObject *parent = nullptr);
+    ~DownloadListModel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    const DownloadRow &row(int index) const { return m_rows.at(static_cast<std::size_t>(index)).cells; }
+    // The whole row, loaded first when only its summary is held, with the
+    // rows after it that are held so too, up to LoadBatch. The reference
+    // stays good until the row is removed, whatever else changes.
+    const DownloadRow &row(int index) const;
     quint64 rowId(int index) const { return m_rows.at(static_cast<std::size_t>(index)).id; }
     int positionOf(quint64 id) const;
     // The row with that id, or null when it is no longer listed.
     const DownloadRow *find(quint64 id) const;
-    DownloadState state(int index) const { return row(index).state; }
+
+    // The summary's members, without loading the row.
+    const QString &fileName(int index) const;
+    const QString &trackId(int index) const;
+    DownloadState state(int index) const;
+    qint64 size(int index) const;
+    int progress(int index) const;
+    const QString &failure(int index) const;
+    bool hasWorkFile(int index) const;
+    // Kept as the rows change, for figures over the whole list without a
+    // scan of it: how many rows are in the state, and the bytes still to
+    // fetch of the rows that are neither finished, failed nor canceled
+    // (size less the progress's share of it).
+    int count(DownloadState state) const;
+    qint64 bytesLeft() const { return m_bytesLeft; }
+    // Whether the row is held whole, or by its summary (and its load key).
+    bool isWhole(int index) const;
+    qint64 loadKey(int index) const;
+    // Counts every change of the row but those of its size and progress,
+    // signalled or not: the keeper tells from it what it has not written.
+    quint32 revision(int index) const;
+
+    void setRowLoader(RowLoader loader);
+    // This many rows will come through insertKept ahead of the rows
+    // appended meanwhile: ids are set aside for them, so that ids keep
+    // growing with the position, and room is made for them at once.
+    void expectRows(qint64 count);
 
     quint64 append(DownloadRow row);
     // Appends them in one insertion: a list of thousands restored at start
     // tells the views and the controllers once, not once per row.
     void appendAll(std::vector<DownloadRow> rows);
+    // Inserts them at the position in one insertion; they take reserved ids
+    // while there are any.
+    void insertKept(int position, std::vector<KeptRow> rows);
     void remove(int index);
     void clear();
 
@@ -116,14 +178,43 @@ public:
     void setFinishedFile(int index, const QString &path);
 
 private:
-    DownloadRow *cellsAt(int index);
-    void changed(int index, Column first, Column last);
-
+    struct Summary
+    {
+        QString fileName;
+        QString trackId;
+        QString failure;
+        qint64 size = -1;
+        qint64 loadKey = 0;
+        int progress = 0;
+        DownloadState state = DownloadState::Waiting;
+        bool hasWorkFile = false;
+    };
     struct Entry
     {
-        quint64 id;
-        DownloadRow cells;
+        quint64 id = 0;
+        quint32 revision = 0;
+        // Null while the row is held by its summary.
+        mutable std::unique_ptr<DownloadRow> cells;
+        Summary summary;
     };
+
+    Entry *entryAt(int index);
+    // The whole row to change, loaded first when only its summary is held.
+    DownloadRow *wholeAt(int index);
+    void load(int index) const;
+    void changed(int index, Column first, Column last);
+    void account(const Entry &entry, int sign);
+    void grow(std::size_t more);
+
     std::vector<Entry> m_rows;
     quint64 m_nextId = 1;
+    // The next of the ids that expectRows set aside, and how many are left.
+    quint64 m_reservedId = 0;
+    qint64 m_reserved = 0;
+    // Rows restored ahead of rows that were there before the restore began
+    // have the larger ids: the ids are then looked through one by one.
+    bool m_idsInOrder = true;
+    RowLoader m_loader;
+    std::array<int, static_cast<std::size_t>(DownloadState::Canceled) + 1> m_stateCounts{};
+    qint64 m_bytesLeft = 0;
 };

@@ -199,13 +199,13 @@ public:
     {
         listFolder({});
         if (ignoredRow >= 0 && ignoredRow < downloads.rowCount()) {
-            const QString own = downloads.row(ignoredRow).fileName + u".part"_s;
+            const QString own = downloads.fileName(ignoredRow) + u".part"_s;
             listFolder(SubFolderOf(own));
             m_onDisk.remove(diskKey(own));
         }
         for (int i = 0; i < downloads.rowCount(); ++i) {
             if (i != ignoredRow)
-                m_listed.insert(m_locale.toLower(downloads.row(i).fileName));
+                m_listed.insert(m_locale.toLower(downloads.fileName(i)));
         }
     }
 
@@ -269,7 +269,7 @@ QString fieldText(const QString &value)
 bool IsTrackQueued(const DownloadListModel &downloads, const QString &trackId)
 {
     for (int i = 0; i < downloads.rowCount(); ++i) {
-        if (downloads.row(i).trackId == trackId)
+        if (downloads.trackId(i) == trackId)
             return true;
     }
     return false;
@@ -280,7 +280,7 @@ bool IsFileNameUsed(const DownloadListModel &downloads, const QString &fileName)
     const QLocale locale;
     const QString wanted = locale.toLower(fileName);
     for (int i = 0; i < downloads.rowCount(); ++i) {
-        if (locale.toLower(downloads.row(i).fileName) == wanted)
+        if (locale.toLower(downloads.fileName(i)) == wanted)
             return true;
     }
     return false;
@@ -315,7 +315,7 @@ struct FileNamePicker::Private
         : taken(downloads, folder, -1)
     {
         for (int i = 0; i < downloads.rowCount(); ++i)
-            queued.insert(downloads.row(i).trackId);
+            queued.insert(downloads.trackId(i));
     }
 
     TakenNames taken;

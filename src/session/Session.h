@@ -64,8 +64,10 @@ public:
     // The search or address being listed, one at a time; its signals carry
     // the tracks and the outcome.
     TrackListing &listing() const { return *m_listing; }
-    // The store that keeps the list; null until keepDownloads.
+    // The store that keeps the list, and what writes the list into it;
+    // null until keepDownloads.
     DownloadStore *store() const { return m_store.get(); }
+    DownloadKeeper *keeper() const { return m_keeper.get(); }
 
     // The user's settings store: read into the preferences, and written from
     // them. loaded gets every value as read, the window's place among them.

@@ -3,12 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QVariant>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <utility>
@@ -25,6 +29,7 @@ constexpr int ApplicationId = 0x57617663;
 // surroundings (a lock, a full disk, a folder that cannot be written).
 constexpr int SqliteError = 1;
 constexpr int SqliteCorrupt = 11;
+constexpr int SqliteFull = 13;
 constexpr int SqliteNotADatabase = 26;
 
 // Each step brings the schema from the version of its index to the next.
@@ -213,7 +218,92 @@ QString describe(const QString &what, const QSqlError &error)
     return u"%1: %2"_s.arg(what, error.text());
 }
 
-enum Statement { InsertRow, UpdateRow, UpdateProgress, MovePlace, RemoveRow, Archive, ArchivedRow, StatementCount };
+// The service's ids are decimal numbers; another form of id is kept as text.
+std::optional<qint64> numericId(QStringView id)
+{
+    if (id.isEmpty() || id.size() > 18 || (id.size() > 1 && id.front() == u'0'))
+        return std::nullopt;
+    qint64 number = 0;
+    for (const QChar c : id) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        number = number * 10 + (c.unicode() - u'0');
+    }
+    return number;
+}
+
+// The columns of a row's summary and of what a restart looks at: its name,
+// state, size, progress, failure and files, without the track's addresses
+// and tags.
+const std::vector<const RowColumn *> &headColumns()
+{
+    static const std::vector<const RowColumn *> columns = [] {
+        const QStringList names{u"file_name"_s,     u"state"_s,         u"size"_s,      u"progress"_s,
+                                u"track_id"_s,      u"failure"_s,       u"work_file"_s, u"finished_file"_s,
+                                u"segments_done"_s, u"segment_bytes"_s, u"validator"_s, u"announced_size"_s,
+                                u"body_whole"_s};
+        std::vector<const RowColumn *> found;
+        for (const RowColumn &column : rowColumns())
+            if (names.contains(column.name))
+                found.push_back(&column);
+        return found;
+    }();
+    return columns;
+}
+
+QString columnNames(const std::vector<const RowColumn *> &columns)
+{
+    QStringList names;
+    for (const RowColumn *column : columns)
+        names << column->name;
+    return names.join(u", "_s);
+}
+
+const std::vector<const RowColumn *> &allColumns()
+{
+    static const std::vector<const RowColumn *> columns = [] {
+        std::vector<const RowColumn *> all;
+        for (const RowColumn &column : rowColumns())
+            all.push_back(&column);
+        return all;
+    }();
+    return columns;
+}
+
+DownloadStore::StoredRow readStoredRow(const QSqlQuery &query,
+                                       const std::vector<const RowColumn *> &columns = allColumns())
+{
+    DownloadStore::StoredRow stored;
+    stored.key = query.value(0).toLongLong();
+    stored.place = query.value(1).toLongLong();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        columns[i]->set(stored.row, query.value(static_cast<int>(i) + 2));
+    return stored;
+}
+
+enum Statement {
+    InsertRow,
+    UpdateRow,
+    UpdateSummary,
+    UpdateProgress,
+    MovePlace,
+    RemoveRow,
+    LoadRow,
+    LoadRowsByKey,
+    LoadRowsAfter,
+    LoadHeadsAfter,
+    Archive,
+    ArchivedRow,
+    StatementCount
+};
+
+// Keys asked for at once by LoadRowsByKey.
+constexpr int KeysPerRead = DownloadListModel::LoadBatch;
+
+// A journal that grew with a large transaction (a long list restored or
+// cleared) goes back to this size at the next checkpoint instead of keeping
+// its room on the disk.
+constexpr qint64 JournalSizeLimit = 1024 * 1024;
 
 QString statementText(Statement statement)
 {
@@ -230,9 +320,25 @@ QString statementText(Statement statement)
         return u"INSERT INTO downloads (place, %1) VALUES (:place, %2)"_s.arg(names.join(u", "_s),
                                                                               placeholders.join(u", "_s));
     case UpdateRow: return u"UPDATE downloads SET %1 WHERE key = :key"_s.arg(assignments.join(u", "_s));
+    case UpdateSummary:
+        return u"UPDATE downloads SET file_name = :file_name, state = :state, size = :size, progress = :progress, "
+               "failure = :failure WHERE key = :key"_s;
     case UpdateProgress: return u"UPDATE downloads SET size = :size, progress = :progress WHERE key = :key"_s;
     case MovePlace: return u"UPDATE downloads SET place = :place WHERE key = :key"_s;
     case RemoveRow: return u"DELETE FROM downloads WHERE key = :key"_s;
+    case LoadRow: return u"SELECT key, place, %1 FROM downloads WHERE key = :key"_s.arg(names.join(u", "_s));
+    case LoadRowsByKey: {
+        QStringList keys;
+        for (int i = 0; i < KeysPerRead; ++i)
+            keys << u"?"_s;
+        return u"SELECT key, place, %1 FROM downloads WHERE key IN (%2)"_s.arg(names.join(u", "_s), keys.join(u", "_s));
+    }
+    // The index on place holds the key too: each part of a long list starts
+    // where the last one ended, not from the top.
+    case LoadRowsAfter:
+    case LoadHeadsAfter:
+        return u"SELECT key, place, %1 FROM downloads WHERE (place, key) > (:place, :key) ORDER BY place, key "
+               "LIMIT :limit"_s.arg(columnNames(statement == LoadRowsAfter ? allColumns() : headColumns()));
     case Archive: return u"INSERT OR REPLACE INTO archive (track_id, file_name, finished) VALUES (?, ?, ?)"_s;
     case ArchivedRow: return u"SELECT file_name, finished FROM archive WHERE track_id = ?"_s;
     case StatementCount: break;
@@ -240,23 +346,55 @@ QString statementText(Statement statement)
     return {};
 }
 
-struct Inspection
+} // namespace
+
+struct DownloadStore::Inspection
 {
     bool usable = false;
     // Not the program's store, or damaged: to be moved aside.
     bool bad = false;
     bool newer = false;
     QString problem;
+    // The archive's ids, when the file's version has the archive as this
+    // one does.
+    bool archiveRead = false;
+    QSet<qint64> archivedNumbers;
+    QSet<QString> archivedOthers;
 };
 
-Inspection inspectOpen(QSqlDatabase &db)
+// The part of opening that grows with the file, through a connection of its
+// own that cannot write: a file that turns out bad is moved aside as it was
+// found, and a connection that could write would play its log into it, or
+// delete the log, when it closed. It may run on any thread.
+DownloadStore::Inspection DownloadStore::inspectFile(const QString &path, const QString &connection)
 {
     Inspection found;
+    if (QFileInfo(path).size() <= 0) {
+        found.usable = true;
+        return found;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        if (db.open()) {
+            inspectOpen(db, found);
+        } else {
+            found.problem = describe(u"open"_s, db.lastError());
+            found.bad = saysFileIsBad(db.lastError());
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return found;
+}
+
+void DownloadStore::inspectOpen(QSqlDatabase &db, Inspection &found)
+{
     QSqlQuery query(db);
+    query.setForwardOnly(true);
     const auto failed = [&](const QString &what) {
         found.problem = describe(what, query.lastError());
         found.bad = saysFileIsBad(query.lastError());
-        return found;
     };
     // The first read of the file: a file that is not a database fails here.
     if (!query.exec(u"PRAGMA user_version"_s) || !query.next())
@@ -271,56 +409,43 @@ Inspection inspectOpen(QSqlDatabase &db)
     if (applicationId != ApplicationId && (applicationId != 0 || version != 0 || objects != 0)) {
         found.problem = u"the file is another program's database"_s;
         found.bad = true;
-        return found;
+        return;
     }
     if (version > DownloadStore::SchemaVersion) {
         found.problem =
             u"the file was written by a newer version (schema %1, this one reads up to %2)"_s.arg(version).arg(
                 DownloadStore::SchemaVersion);
         found.bad = found.newer = true;
-        return found;
+        return;
     }
     if (!query.exec(u"PRAGMA quick_check"_s) || !query.next())
         return failed(u"check"_s);
     if (const QString verdict = query.value(0).toString(); verdict != u"ok"_s) {
         found.problem = u"the file is damaged: %1"_s.arg(verdict);
         found.bad = true;
-        return found;
+        return;
     }
     // An older layout is checked by its upgrade.
-    if (version == DownloadStore::SchemaVersion)
+    if (version == DownloadStore::SchemaVersion) {
         for (int i = 0; i < StatementCount; ++i)
             if (!query.prepare(statementText(static_cast<Statement>(i)))) {
                 failed(u"prepare"_s);
                 found.bad = found.bad || resultCode(query.lastError()) == SqliteError;
-                return found;
+                return;
             }
-    found.usable = true;
-    return found;
-}
-
-// Reads the file through a connection that cannot write: a file that turns
-// out bad is moved aside as it was found, and a connection that could write
-// would play its log into it, or delete the log, when it closed.
-Inspection inspect(const QString &path, const QString &connection)
-{
-    Inspection found;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
-        db.setDatabaseName(path);
-        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
-        if (db.open()) {
-            found = inspectOpen(db);
-        } else {
-            found.problem = describe(u"open"_s, db.lastError());
-            found.bad = saysFileIsBad(db.lastError());
+        if (!query.exec(u"SELECT track_id FROM archive"_s))
+            return failed(u"read the archive"_s);
+        while (query.next()) {
+            const QString id = query.value(0).toString();
+            if (const std::optional<qint64> number = numericId(id))
+                found.archivedNumbers.insert(*number);
+            else
+                found.archivedOthers.insert(id);
         }
+        found.archiveRead = true;
     }
-    QSqlDatabase::removeDatabase(connection);
-    return found;
+    found.usable = true;
 }
-
-} // namespace
 
 struct DownloadStore::Private
 {
@@ -332,6 +457,8 @@ struct DownloadStore::Private
     QSqlDatabase db;
     std::array<QSqlQuery, StatementCount> statements;
     bool transactionFailed = false;
+    // A statement of the open transaction changed the file.
+    bool transactionWrote = false;
 };
 
 QString DownloadStore::defaultPath()
@@ -352,17 +479,14 @@ DownloadStore::~DownloadStore()
     closeDatabase();
 }
 
-DownloadStore::Outcome DownloadStore::open()
+bool DownloadStore::prepareToOpen()
 {
-    if (m_opened)
-        return m_outcome;
     m_opened = true;
     m_outcome = Outcome::NotKept;
     m_newer = false;
-
     if (!QSqlDatabase::isDriverAvailable(u"QSQLITE"_s)) {
         m_problem = u"Qt's SQLite driver is not installed"_s;
-        return m_outcome;
+        return false;
     }
     const QFileInfo file(m_path);
     const QString folder = file.absolutePath();
@@ -370,35 +494,69 @@ DownloadStore::Outcome DownloadStore::open()
     // worse, leave a file that can be read but not kept up to date.
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable() || (file.exists() && !file.isWritable())) {
         m_problem = u"%1 cannot be written"_s.arg(QDir::toNativeSeparators(file.exists() ? m_path : folder));
-        return m_outcome;
+        return false;
     }
+    return true;
+}
 
+DownloadStore::Outcome DownloadStore::open()
+{
+    if (m_opened)
+        return m_outcome;
+    if (!prepareToOpen())
+        return m_outcome;
+    return finishOpen(inspectFile(m_path, m_connection + u"-inspection"_s));
+}
+
+void DownloadStore::openInBackground()
+{
+    if (m_opened)
+        return;
+    if (!prepareToOpen()) {
+        QMetaObject::invokeMethod(
+            this, [this] { emit opened(m_outcome); }, Qt::QueuedConnection);
+        return;
+    }
+    m_opening = true;
+    auto *watcher = new QFutureWatcher<Inspection>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        Inspection found = watcher->result();
+        watcher->deleteLater();
+        m_opening = false;
+        emit opened(finishOpen(std::move(found)));
+    });
+    // The worker has copies of its own: the store may go before it ends.
+    watcher->setFuture(QtConcurrent::run(
+        [path = m_path, connection = m_connection + u"-inspection"_s] { return inspectFile(path, connection); }));
+}
+
+DownloadStore::Outcome DownloadStore::finishOpen(Inspection found)
+{
     bool bad = false;
     QString problem;
-    if (openDatabase(&problem, &bad))
+    if (openDatabase(&found, &problem, &bad))
         return m_outcome = Outcome::Opened;
     closeDatabase();
     m_problem = problem;
     if (!bad || !moveAside())
         return m_outcome;
-    if (openDatabase(&problem, &bad))
+    Inspection fresh;
+    fresh.usable = true;
+    if (openDatabase(&fresh, &problem, &bad))
         return m_outcome = Outcome::MovedAside;
     closeDatabase();
     m_problem += u"; "_s + problem;
     return m_outcome;
 }
 
-bool DownloadStore::openDatabase(QString *problem, bool *bad)
+bool DownloadStore::openDatabase(Inspection *found, QString *problem, bool *bad)
 {
     *bad = false;
-    if (QFileInfo(m_path).size() > 0) {
-        const Inspection found = inspect(m_path, m_connection + u"-inspection"_s);
-        if (!found.usable) {
-            *problem = found.problem;
-            *bad = found.bad;
-            m_newer = found.newer;
-            return false;
-        }
+    if (!found->usable) {
+        *problem = found->problem;
+        *bad = found->bad;
+        m_newer = found->newer;
+        return false;
     }
 
     m_private = std::make_unique<Private>(m_connection);
@@ -439,6 +597,8 @@ bool DownloadStore::openDatabase(QString *problem, bool *bad)
             db.rollback();
             return false;
         }
+        // The upgrade may have filled the archive.
+        found->archiveRead = false;
     }
 
     for (int i = 0; i < StatementCount; ++i) {
@@ -450,17 +610,26 @@ bool DownloadStore::openDatabase(QString *problem, bool *bad)
             return false;
         }
     }
+    m_private->statements[LoadRowsAfter].setForwardOnly(true);
+    m_private->statements[LoadRowsByKey].setForwardOnly(true);
+    m_private->statements[LoadHeadsAfter].setForwardOnly(true);
 
-    m_archived.clear();
-    QSqlQuery ids(db);
-    ids.setForwardOnly(true);
-    if (!ids.exec(u"SELECT track_id FROM archive"_s)) {
-        *problem = describe(u"read the archive"_s, ids.lastError());
-        *bad = saysFileIsBad(ids.lastError());
-        return false;
+    m_archivedNumbers.clear();
+    m_archivedOthers.clear();
+    if (found->archiveRead) {
+        m_archivedNumbers = std::move(found->archivedNumbers);
+        m_archivedOthers = std::move(found->archivedOthers);
+    } else {
+        QSqlQuery ids(db);
+        ids.setForwardOnly(true);
+        if (!ids.exec(u"SELECT track_id FROM archive"_s)) {
+            *problem = describe(u"read the archive"_s, ids.lastError());
+            *bad = saysFileIsBad(ids.lastError());
+            return false;
+        }
+        while (ids.next())
+            remember(ids.value(0).toString());
     }
-    while (ids.next())
-        m_archived.insert(ids.value(0).toString());
 
     // WAL: a commit appends to the log instead of rewriting pages, and a
     // process killed at any moment leaves the last commit readable. NORMAL
@@ -472,6 +641,7 @@ bool DownloadStore::openDatabase(QString *problem, bool *bad)
         return false;
     }
     query.exec(u"PRAGMA synchronous = NORMAL"_s);
+    query.exec(u"PRAGMA journal_size_limit = %1"_s.arg(JournalSizeLimit));
     return true;
 }
 
@@ -527,30 +697,113 @@ QString DownloadStore::notice() const
     return {};
 }
 
+QString DownloadStore::writeFailure() const
+{
+    if (!m_writeFailing)
+        return {};
+    if (m_diskFull)
+        return tr("The download list cannot be saved: the disk is full. Wavecrate keeps the changes and saves them "
+                  "once it can.");
+    return tr("The download list cannot be saved (%1). Wavecrate keeps the changes and saves them once it can.")
+        .arg(m_problem);
+}
+
 std::vector<DownloadStore::StoredRow> DownloadStore::loadRows()
 {
     std::vector<StoredRow> rows;
     if (!isKept())
         return rows;
-    const auto &columns = rowColumns();
     QStringList names;
-    for (const RowColumn &column : columns)
+    for (const RowColumn &column : rowColumns())
         names << column.name;
     QSqlQuery query(m_private->db);
     query.setForwardOnly(true);
     if (!query.exec(u"SELECT key, place, %1 FROM downloads ORDER BY place, key"_s.arg(names.join(u", "_s)))) {
-        failed(describe(u"read the list"_s, query.lastError()));
+        m_problem = describe(u"read the list"_s, query.lastError());
+        qWarning("Download store %s: %s", qUtf8Printable(QDir::toNativeSeparators(m_path)), qUtf8Printable(m_problem));
         return rows;
     }
-    while (query.next()) {
-        StoredRow stored;
-        stored.key = query.value(0).toLongLong();
-        stored.place = query.value(1).toLongLong();
-        for (std::size_t i = 0; i < columns.size(); ++i)
-            columns[i].set(stored.row, query.value(static_cast<int>(i) + 2));
-        rows.push_back(std::move(stored));
+    while (query.next())
+        rows.push_back(readStoredRow(query));
+    return rows;
+}
+
+std::vector<DownloadStore::StoredRow> DownloadStore::loadRowsAfter(qint64 place, qint64 key, int limit, Members members)
+{
+    std::vector<StoredRow> rows;
+    if (!isKept() || limit <= 0)
+        return rows;
+    const bool whole = members == Members::Whole;
+    QSqlQuery &query = m_private->statements[whole ? LoadRowsAfter : LoadHeadsAfter];
+    query.bindValue(u":place"_s, place);
+    query.bindValue(u":key"_s, key);
+    query.bindValue(u":limit"_s, limit);
+    if (!query.exec()) {
+        m_problem = describe(u"read the list"_s, query.lastError());
+        qWarning("Download store %s: %s", qUtf8Printable(QDir::toNativeSeparators(m_path)), qUtf8Printable(m_problem));
+        return rows;
+    }
+    rows.reserve(static_cast<std::size_t>(limit));
+    while (query.next())
+        rows.push_back(readStoredRow(query, whole ? allColumns() : headColumns()));
+    query.finish();
+    return rows;
+}
+
+std::optional<DownloadRow> DownloadStore::loadRow(qint64 key)
+{
+    if (!isKept())
+        return std::nullopt;
+    QSqlQuery &query = m_private->statements[LoadRow];
+    query.bindValue(u":key"_s, key);
+    if (!query.exec() || !query.next())
+        return std::nullopt;
+    DownloadRow row = readStoredRow(query).row;
+    query.finish();
+    return row;
+}
+
+std::vector<std::optional<DownloadRow>> DownloadStore::loadRows(const std::vector<qint64> &keys)
+{
+    std::vector<std::optional<DownloadRow>> rows(keys.size());
+    if (!isKept())
+        return rows;
+    QHash<qint64, std::size_t> wanted;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        wanted.insert(keys[i], i);
+    QSqlQuery &query = m_private->statements[LoadRowsByKey];
+    for (std::size_t first = 0; first < keys.size(); first += KeysPerRead) {
+        // Key 0 is no row's: it fills the places of a shorter part.
+        for (int i = 0; i < KeysPerRead; ++i)
+            query.bindValue(
+                i, first + static_cast<std::size_t>(i) < keys.size() ? keys[first + static_cast<std::size_t>(i)] : 0);
+        if (!query.exec())
+            return rows;
+        while (query.next()) {
+            StoredRow stored = readStoredRow(query);
+            if (const auto found = wanted.constFind(stored.key); found != wanted.cend())
+                rows[*found] = std::move(stored.row);
+        }
+        query.finish();
     }
     return rows;
+}
+
+qint64 DownloadStore::storedRowCount()
+{
+    if (!isKept())
+        return 0;
+    QSqlQuery query(m_private->db);
+    return query.exec(u"SELECT count(*) FROM downloads"_s) && query.next() ? query.value(0).toLongLong() : 0;
+}
+
+qint64 DownloadStore::lastPlace()
+{
+    if (!isKept())
+        return 0;
+    QSqlQuery query(m_private->db);
+    return query.exec(u"SELECT coalesce(max(place), 0) FROM downloads"_s) && query.next() ? query.value(0).toLongLong()
+                                                                                          : 0;
 }
 
 DownloadStore::Transaction::Transaction(DownloadStore &store)
@@ -580,10 +833,19 @@ bool DownloadStore::begin()
     if (m_transactionDepth++ > 0)
         return true;
     m_private->transactionFailed = false;
-    if (m_private->db.transaction())
-        return true;
-    m_transactionDepth = 0;
-    return failed(describe(u"begin a transaction"_s, m_private->db.lastError()));
+    m_private->transactionWrote = false;
+    if (!m_private->db.transaction()) {
+        m_transactionDepth = 0;
+        return failed(describe(u"begin a transaction"_s, m_private->db.lastError()),
+                      resultCode(m_private->db.lastError()));
+    }
+    // What an earlier transaction took with it when it failed comes first.
+    m_archiveInTransaction = std::move(m_archiveUnwritten);
+    m_archiveUnwritten.clear();
+    for (const ArchiveEntry &entry : m_archiveInTransaction)
+        if (!writeArchiveEntry(entry))
+            break;
+    return true;
 }
 
 bool DownloadStore::end(bool commit)
@@ -594,29 +856,98 @@ bool DownloadStore::end(bool commit)
         m_private->transactionFailed = true;
     if (--m_transactionDepth > 0)
         return commit;
+    const auto keepArchiveForLater = [this] {
+        m_archiveUnwritten = std::move(m_archiveInTransaction);
+        m_archiveInTransaction.clear();
+    };
     if (m_private->transactionFailed) {
         m_private->db.rollback();
+        keepArchiveForLater();
+        if (m_writeFailing)
+            giveBackLogRoom();
         return false;
     }
-    if (m_private->db.commit())
+    if (m_private->db.commit()) {
+        m_archiveInTransaction.clear();
+        if (m_private->transactionWrote)
+            wrote();
         return true;
+    }
     const QSqlError error = m_private->db.lastError();
     m_private->db.rollback();
-    return failed(describe(u"commit"_s, error));
+    keepArchiveForLater();
+    return failed(describe(u"commit"_s, error), resultCode(error));
 }
 
-bool DownloadStore::failed(const QString &what)
+bool DownloadStore::failed(const QString &what, int code)
 {
-    if (m_private)
-        m_private->transactionFailed = true;
     m_problem = what;
     qWarning("Download store %s: %s", qUtf8Printable(QDir::toNativeSeparators(m_path)), qUtf8Printable(what));
-    if (!m_reportedFailure) {
-        m_reportedFailure = true;
-        emit writeFailed(tr("The download list can no longer be saved, and changes will not be kept after "
-                            "Wavecrate closes."));
-    }
+    setWriteFailing(true, code);
+    if (m_transactionDepth > 0)
+        m_private->transactionFailed = true;
+    else
+        giveBackLogRoom();
     return false;
+}
+
+// The log keeps the room it grew to: what it holds of earlier commits goes
+// into the database, and the log gives its room back, which may be what the
+// next commit needs.
+void DownloadStore::giveBackLogRoom()
+{
+    if (!m_private)
+        return;
+    QSqlQuery checkpoint(m_private->db);
+    checkpoint.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+}
+
+void DownloadStore::wrote()
+{
+    if (m_transactionDepth > 0)
+        m_private->transactionWrote = true;
+    else
+        setWriteFailing(false, 0);
+}
+
+void DownloadStore::setWriteFailing(bool failing, int code)
+{
+    m_writeFailing = failing;
+    if (failing)
+        m_diskFull = code == SqliteFull;
+    // Told from the event loop: the write that failed is part of a change
+    // that its caller is still making, and a slot that changed the list now
+    // would write into the middle of it.
+    if (m_writeFailing != m_reportedFailing && !m_reportPending) {
+        m_reportPending = true;
+        QMetaObject::invokeMethod(this, &DownloadStore::reportWriteState, Qt::QueuedConnection);
+    }
+}
+
+void DownloadStore::reportWriteState()
+{
+    m_reportPending = false;
+    if (m_writeFailing == m_reportedFailing)
+        return;
+    m_reportedFailing = m_writeFailing;
+    if (m_writeFailing) {
+        const QString text = writeFailure();
+        emit writesFailing(text);
+        emit writeFailed(text);
+    } else {
+        emit writesWorkAgain();
+    }
+}
+
+bool DownloadStore::hasUnwritten() const
+{
+    return !m_archiveUnwritten.empty();
+}
+
+bool DownloadStore::retry()
+{
+    Transaction transaction(*this);
+    return transaction.commit() && !hasUnwritten();
 }
 
 // The writes below run prepared statements with QSqlQuery::exec: one SQLite
@@ -630,9 +961,10 @@ qint64 DownloadStore::insertRow(const DownloadRow &row, qint64 place)
     for (const RowColumn &column : rowColumns())
         query.bindValue(u":"_s + column.name, bindable(column.get(row)));
     if (!query.exec()) {
-        failed(describe(u"add a row"_s, query.lastError()));
+        failed(describe(u"add a row"_s, query.lastError()), resultCode(query.lastError()));
         return 0;
     }
+    wrote();
     return query.lastInsertId().toLongLong();
 }
 
@@ -644,7 +976,27 @@ bool DownloadStore::updateRow(qint64 key, const DownloadRow &row)
     query.bindValue(u":key"_s, key);
     for (const RowColumn &column : rowColumns())
         query.bindValue(u":"_s + column.name, bindable(column.get(row)));
-    return query.exec() || failed(describe(u"write a row"_s, query.lastError()));
+    if (!query.exec())
+        return failed(describe(u"write a row"_s, query.lastError()), resultCode(query.lastError()));
+    wrote();
+    return true;
+}
+
+bool DownloadStore::updateSummary(qint64 key, const DownloadRow &row)
+{
+    if (!isKept())
+        return false;
+    QSqlQuery &query = m_private->statements[UpdateSummary];
+    query.bindValue(u":key"_s, key);
+    query.bindValue(u":file_name"_s, bindable(QVariant(row.fileName)));
+    query.bindValue(u":state"_s, static_cast<int>(row.state));
+    query.bindValue(u":size"_s, row.size);
+    query.bindValue(u":progress"_s, row.progress);
+    query.bindValue(u":failure"_s, bindable(QVariant(row.failure)));
+    if (!query.exec())
+        return failed(describe(u"write a row"_s, query.lastError()), resultCode(query.lastError()));
+    wrote();
+    return true;
 }
 
 bool DownloadStore::updateProgress(qint64 key, qint64 size, int progress)
@@ -655,7 +1007,10 @@ bool DownloadStore::updateProgress(qint64 key, qint64 size, int progress)
     query.bindValue(u":size"_s, size);
     query.bindValue(u":progress"_s, progress);
     query.bindValue(u":key"_s, key);
-    return query.exec() || failed(describe(u"write the progress"_s, query.lastError()));
+    if (!query.exec())
+        return failed(describe(u"write the progress"_s, query.lastError()), resultCode(query.lastError()));
+    wrote();
+    return true;
 }
 
 bool DownloadStore::movePlace(qint64 key, qint64 place)
@@ -665,7 +1020,10 @@ bool DownloadStore::movePlace(qint64 key, qint64 place)
     QSqlQuery &query = m_private->statements[MovePlace];
     query.bindValue(u":place"_s, place);
     query.bindValue(u":key"_s, key);
-    return query.exec() || failed(describe(u"move a row"_s, query.lastError()));
+    if (!query.exec())
+        return failed(describe(u"move a row"_s, query.lastError()), resultCode(query.lastError()));
+    wrote();
+    return true;
 }
 
 bool DownloadStore::removeRow(qint64 key)
@@ -674,7 +1032,10 @@ bool DownloadStore::removeRow(qint64 key)
         return false;
     QSqlQuery &query = m_private->statements[RemoveRow];
     query.bindValue(u":key"_s, key);
-    return query.exec() || failed(describe(u"remove a row"_s, query.lastError()));
+    if (!query.exec())
+        return failed(describe(u"remove a row"_s, query.lastError()), resultCode(query.lastError()));
+    wrote();
+    return true;
 }
 
 bool DownloadStore::removeAllRows()
@@ -682,7 +1043,37 @@ bool DownloadStore::removeAllRows()
     if (!isKept())
         return false;
     QSqlQuery query(m_private->db);
-    return query.exec(u"DELETE FROM downloads"_s) || failed(describe(u"clear the list"_s, query.lastError()));
+    if (!query.exec(u"DELETE FROM downloads"_s))
+        return failed(describe(u"clear the list"_s, query.lastError()), resultCode(query.lastError()));
+    wrote();
+    return true;
+}
+
+void DownloadStore::remember(const QString &trackId)
+{
+    if (const std::optional<qint64> number = numericId(trackId))
+        m_archivedNumbers.insert(*number);
+    else
+        m_archivedOthers.insert(trackId);
+}
+
+bool DownloadStore::contains(const QString &trackId) const
+{
+    if (const std::optional<qint64> number = numericId(trackId))
+        return m_archivedNumbers.contains(*number);
+    return m_archivedOthers.contains(trackId);
+}
+
+bool DownloadStore::writeArchiveEntry(const ArchiveEntry &entry)
+{
+    QSqlQuery &query = m_private->statements[Archive];
+    query.bindValue(0, entry.trackId);
+    query.bindValue(1, bindable(QVariant(entry.fileName)));
+    query.bindValue(2, entry.finished);
+    if (!query.exec())
+        return failed(describe(u"archive a track"_s, query.lastError()), resultCode(query.lastError()));
+    wrote();
+    return true;
 }
 
 bool DownloadStore::archive(const QString &trackId, const QString &fileName, const QDateTime &finished)
@@ -691,14 +1082,25 @@ bool DownloadStore::archive(const QString &trackId, const QString &fileName, con
         return false;
     // The list in memory is told at once, kept or not: nothing is fetched
     // twice while the program runs.
-    m_archived.insert(trackId);
+    remember(trackId);
     bool written = false;
     if (isKept()) {
-        QSqlQuery &query = m_private->statements[Archive];
-        query.bindValue(0, trackId);
-        query.bindValue(1, bindable(QVariant(fileName)));
-        query.bindValue(2, finished.toMSecsSinceEpoch());
-        written = query.exec() || failed(describe(u"archive a track"_s, query.lastError()));
+        const ArchiveEntry entry{trackId, fileName, finished.toMSecsSinceEpoch()};
+        if (m_transactionDepth > 0) {
+            // Its transaction decides whether it was written.
+            m_archiveInTransaction.push_back(entry);
+            written = writeArchiveEntry(entry);
+        } else if (m_writeFailing) {
+            // Written with the next transaction, which the keeper opens.
+            m_archiveUnwritten.push_back(entry);
+        } else if (!m_archiveUnwritten.empty()) {
+            m_archiveUnwritten.push_back(entry);
+            written = retry();
+        } else {
+            written = writeArchiveEntry(entry);
+            if (!written)
+                m_archiveUnwritten.push_back(entry);
+        }
     }
     emit archived(trackId);
     return written;
@@ -708,7 +1110,7 @@ QSet<QString> DownloadStore::archivedAmong(const QStringList &trackIds) const
 {
     QSet<QString> found;
     for (const QString &id : trackIds)
-        if (m_archived.contains(id))
+        if (contains(id))
             found.insert(id);
     return found;
 }
@@ -717,8 +1119,15 @@ QSet<QString> DownloadStore::archivedAmong(const QStringList &trackIds) const
 // not archived or the store is not kept.
 std::optional<std::pair<QString, QDateTime>> DownloadStore::archivedEntry(const QString &trackId)
 {
-    if (!isKept() || !m_archived.contains(trackId))
+    if (!isKept() || !contains(trackId))
         return std::nullopt;
+    // The newest entry counts, also one not yet written.
+    for (const std::vector<ArchiveEntry> *held : {&m_archiveInTransaction, &m_archiveUnwritten}) {
+        const auto entry = std::find_if(held->rbegin(), held->rend(),
+                                        [&trackId](const ArchiveEntry &e) { return e.trackId == trackId; });
+        if (entry != held->rend())
+            return std::pair{entry->fileName, QDateTime::fromMSecsSinceEpoch(entry->finished)};
+    }
     QSqlQuery &query = m_private->statements[ArchivedRow];
     query.bindValue(0, trackId);
     if (!query.exec() || !query.next())

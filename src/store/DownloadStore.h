@@ -22,6 +22,14 @@
 // ".broken" name and a new store begins; it is never written over. When the
 // folder cannot be written, the store keeps nothing and says so: the list
 // then lives only as long as the program.
+//
+// A write that fails once the store is open (a full disk) fails its whole
+// transaction; the store then says that writes are failing, and says so
+// again once one works. Archive entries it could not write stay in memory
+// and go into the next transaction that opens; the rows are the keeper's to
+// write again.
+class QSqlDatabase;
+
 class DownloadStore final : public QObject
 {
     Q_OBJECT
@@ -36,6 +44,7 @@ public:
         // Nothing will be kept: the folder or the file cannot be written.
         NotKept,
     };
+    Q_ENUM(Outcome)
 
     // The version that this program writes; a file of a lower one is
     // brought up to it when opened.
@@ -49,6 +58,12 @@ public:
 
     // Opens the file, making it or bringing its schema up to date; once.
     Outcome open();
+    // The same, with the work that grows with the file (checking every page
+    // of it and reading the archive's ids) on a worker thread: opened()
+    // tells the outcome. Until then the store keeps nothing and its archive
+    // is empty.
+    void openInBackground();
+    bool isOpening() const { return m_opening; }
     Outcome outcome() const { return m_outcome; }
     bool isKept() const { return m_outcome != Outcome::NotKept && m_private; }
     QString path() const { return m_path; }
@@ -69,10 +84,28 @@ public:
         DownloadRow row;
     };
     std::vector<StoredRow> loadRows();
+    enum class Members {
+        Whole,
+        // What the list shows of a row and what a restart looks at: its
+        // name, state, size, progress, failure and files, and its track
+        // id; the track's address and tags stay empty.
+        Head,
+    };
+    // The rows that follow the place and key given in the list's order, at
+    // most limit of them: a long list read back a part at a time.
+    std::vector<StoredRow> loadRowsAfter(qint64 place, qint64 key, int limit, Members members = Members::Whole);
+    // The row stored under the key, and the rows under these keys, one for
+    // each in their order.
+    std::optional<DownloadRow> loadRow(qint64 key);
+    std::vector<std::optional<DownloadRow>> loadRows(const std::vector<qint64> &keys);
+    // How many rows are stored, and the greatest place among them.
+    qint64 storedRowCount();
+    qint64 lastPlace();
 
     // The writes below are one transaction each unless a Transaction is
-    // open, which then holds them all. They return false, and report
-    // writeFailed once, when the database refuses them.
+    // open, which then holds them all. They return false when the database
+    // refuses them; a refused write makes the store's writes fail until one
+    // commits again (writesFailing, writesWorkAgain).
     class Transaction
     {
     public:
@@ -90,6 +123,9 @@ public:
     // The new row's key, or 0 when it could not be written.
     qint64 insertRow(const DownloadRow &row, qint64 place);
     bool updateRow(qint64 key, const DownloadRow &row);
+    // Only the members that the list shows (file name, state, size,
+    // progress, failure): for a row held by its summary.
+    bool updateSummary(qint64 key, const DownloadRow &row);
     bool updateProgress(qint64 key, qint64 size, int progress);
     bool movePlace(qint64 key, qint64 place);
     bool removeRow(qint64 key);
@@ -98,30 +134,64 @@ public:
     // The archive of finished tracks, by track id. A track finished again
     // takes its newest file name and time.
     bool archive(const QString &trackId, const QString &fileName, const QDateTime &finished);
-    bool contains(const QString &trackId) const { return m_archived.contains(trackId); }
+    bool contains(const QString &trackId) const;
     // Of the ids given, those already in the archive.
     QSet<QString> archivedAmong(const QStringList &trackIds) const;
     // The file name under which the track was last finished, or empty text.
     QString archivedFileName(const QString &trackId);
     QDateTime archivedTime(const QString &trackId);
-    qsizetype archiveSize() const { return m_archived.size(); }
+    qsizetype archiveSize() const { return m_archivedNumbers.size() + m_archivedOthers.size(); }
+
+    // Whether the last write failed, and what the user is told of it.
+    bool isWriteFailing() const { return m_writeFailing; }
+    QString writeFailure() const;
+    // Archive entries not yet in the file.
+    bool hasUnwritten() const;
+    // Writes what the store holds unwritten, in a transaction of its own;
+    // true when nothing is left unwritten.
+    bool retry();
 
 signals:
+    void opened(DownloadStore::Outcome outcome);
     // A track entered the archive (in memory at least).
     void archived(const QString &trackId);
-    // A write failed after the store had opened (a full disk, a file taken
-    // away): the list goes on in memory. Emitted once.
+    // Writes began to fail after the store had opened (a full disk, a file
+    // taken away), and what the user is told of it; and they work again.
+    // Both come from the event loop once the write that changed the state
+    // has returned, each only when the state changed since the last one.
+    void writesFailing(const QString &text);
+    void writesWorkAgain();
+    // The same moments as writesFailing.
     void writeFailed(const QString &text);
 
 private:
     struct Private;
 
-    bool openDatabase(QString *problem, bool *notOurs);
+    struct Inspection;
+    static Inspection inspectFile(const QString &path, const QString &connection);
+    static void inspectOpen(QSqlDatabase &db, Inspection &found);
+    struct ArchiveEntry
+    {
+        QString trackId;
+        QString fileName;
+        qint64 finished = 0;
+    };
+
+    bool prepareToOpen();
+    Outcome finishOpen(Inspection found);
+    bool openDatabase(Inspection *found, QString *problem, bool *notOurs);
     void closeDatabase();
     bool moveAside();
     bool begin();
     bool end(bool commit);
-    bool failed(const QString &what);
+    // A write was refused: the transaction it was part of fails.
+    bool failed(const QString &what, int code);
+    void giveBackLogRoom();
+    void wrote();
+    void setWriteFailing(bool failing, int code);
+    void reportWriteState();
+    bool writeArchiveEntry(const ArchiveEntry &entry);
+    void remember(const QString &trackId);
     std::optional<std::pair<QString, QDateTime>> archivedEntry(const QString &trackId);
 
     QString m_path;
@@ -130,11 +200,21 @@ private:
     QString m_problem;
     Outcome m_outcome = Outcome::NotKept;
     bool m_opened = false;
+    bool m_opening = false;
     bool m_newer = false;
-    bool m_reportedFailure = false;
+    bool m_writeFailing = false;
+    bool m_reportedFailing = false;
+    bool m_reportPending = false;
+    bool m_diskFull = false;
     int m_transactionDepth = 0;
     std::unique_ptr<Private> m_private;
     // Marking a page of results asks for hundreds of ids at once: they are
-    // answered from memory, and only a file name goes to the database.
-    QSet<QString> m_archived;
+    // answered from memory, and only a file name goes to the database. Ids
+    // that are plain numbers, as the service's are, take a number's room.
+    QSet<qint64> m_archivedNumbers;
+    QSet<QString> m_archivedOthers;
+    // Archive entries written in the open transaction, and those that a
+    // failed one took with it, for the next transaction.
+    std::vector<ArchiveEntry> m_archiveInTransaction;
+    std::vector<ArchiveEntry> m_archiveUnwritten;
 };

@@ -1,5 +1,6 @@
 #include "store/DownloadStore.h"
 
+#include "EventLoop.h"
 #include "StoreRows.h"
 #include "store/DownloadKeeper.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -367,6 +369,87 @@ TEST_P(UnwritableStoreTest, ListWorksInMemoryAndTheUserIsTold)
 
 INSTANTIATE_TEST_SUITE_P(Stores, UnwritableStoreTest, ::testing::ValuesIn(unwritables),
                          [](const ::testing::TestParamInfo<Unwritable> &info) { return std::string(info.param.name); });
+
+// The part of opening that grows with the file runs on a worker thread; the
+// outcome is the same as that of open().
+TEST_F(DownloadStoreTest, OpeningInTheBackgroundEndsAsOpeningAtOnceDoes)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &path)> make;
+        DownloadStore::Outcome outcome;
+    };
+    const Case cases[] = {
+        {"kept list and archive",
+         [](const QString &path) {
+             DownloadStore store(path);
+             ASSERT_EQ(store.open(), DownloadStore::Outcome::Opened);
+             store.insertRow(FullRow(1), 1);
+             store.insertRow(FullRow(2), 2);
+             store.archive(u"501"_s, u"Done.mp3"_s, QDateTime::currentDateTimeUtc());
+             store.archive(u"track-without-a-number"_s, u"Other.mp3"_s, QDateTime::currentDateTimeUtc());
+         },
+         DownloadStore::Outcome::Opened},
+        {"none yet", [](const QString &) {}, DownloadStore::Outcome::Opened},
+        {"first version", [](const QString &path) { runSql(path, version1); }, DownloadStore::Outcome::Opened},
+        {"not a database", [](const QString &path) { writeFile(path, QByteArray(5000, 'x')); },
+         DownloadStore::Outcome::MovedAside},
+        {"folder is a file",
+         [](const QString &path) { writeFile(QFileInfo(path).absolutePath(), "a file where the folder should be"); },
+         DownloadStore::Outcome::NotKept},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"data/downloads.sqlite"_s);
+        if (c.outcome != DownloadStore::Outcome::NotKept)
+            QDir().mkpath(QFileInfo(path).absolutePath());
+        c.make(path);
+        QDir(dir.path()).mkpath(u"copy"_s);
+        for (const QString &suffix : {QString(), u"-wal"_s})
+            QFile::copy(path + suffix, dir.filePath(u"copy/downloads.sqlite"_s) + suffix);
+
+        DownloadStore atOnce(dir.filePath(u"copy/downloads.sqlite"_s));
+        if (c.outcome != DownloadStore::Outcome::NotKept) {
+            EXPECT_EQ(atOnce.open(), c.outcome) << c.name;
+        }
+        DownloadStore store(path);
+        std::optional<DownloadStore::Outcome> opened;
+        QObject::connect(&store, &DownloadStore::opened, [&](DownloadStore::Outcome outcome) { opened = outcome; });
+        store.openInBackground();
+        EXPECT_FALSE(store.isKept()) << c.name;
+        ASSERT_TRUE(WaitUntil([&] { return opened.has_value(); }, std::chrono::seconds(30))) << c.name;
+        EXPECT_EQ(opened.value_or(DownloadStore::Outcome::NotKept), c.outcome) << c.name;
+        EXPECT_EQ(store.outcome(), c.outcome) << c.name;
+        EXPECT_FALSE(store.isOpening()) << c.name;
+        if (c.outcome == DownloadStore::Outcome::NotKept)
+            continue;
+        EXPECT_EQ(rowsOf(store.loadRows()), rowsOf(atOnce.loadRows())) << c.name;
+        EXPECT_EQ(store.archiveSize(), atOnce.archiveSize()) << c.name;
+        for (const QString &id : {u"501"_s, u"track-without-a-number"_s, u"502"_s})
+            EXPECT_EQ(store.contains(id), atOnce.contains(id)) << c.name << " " << id.toStdString();
+        EXPECT_NE(store.insertRow(FullRow(3), 3), 0) << c.name;
+    }
+}
+
+// A large transaction (a long list added or cleared) grows the log; it does
+// not keep that room once its pages are in the database.
+TEST_F(DownloadStoreTest, TheLogGivesBackTheRoomOfALargeTransaction)
+{
+    DownloadStore store(path());
+    ASSERT_EQ(store.open(), DownloadStore::Outcome::Opened);
+    {
+        DownloadStore::Transaction transaction(store);
+        for (int i = 0; i < 20'000; ++i)
+            store.insertRow(FullRow(i), i + 1);
+        ASSERT_TRUE(transaction.commit());
+    }
+    const qint64 grown = QFileInfo(path() + u"-wal"_s).size();
+    ASSERT_GT(grown, 8 * 1024 * 1024);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(store.updateProgress(1, 10, 10 + i));
+    EXPECT_LE(QFileInfo(path() + u"-wal"_s).size(), 1024 * 1024);
+}
 
 TEST_F(DownloadStoreTest, ArchiveAnswersWhichTracksAreThere)
 {

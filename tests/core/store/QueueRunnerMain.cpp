@@ -1,16 +1,21 @@
 // Starts as the program does over a kept list, without a window: the store
 // given on the command line is opened, its list restored, and the queue
 // fetches every waiting row into the folder, writing each change into the
-// store. Once no row waits it prints "done" and exits. The crash tests kill
-// it in the middle of its work and start it again over the same store.
+// store. Once no row waits and the store has every change it prints "done"
+// and exits, and waits for the store until then. It prints "store failing"
+// and "store works" when the store's writes begin to fail and work again.
+// The crash tests kill it in the middle of its work and start it again over
+// the same store.
 
 #include "downloads/DownloadQueue.h"
 #include "session/Session.h"
 #include "settings/Preferences.h"
+#include "store/DownloadKeeper.h"
 #include "store/DownloadStore.h"
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -31,15 +36,28 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(session.store()->problem()));
         return 1;
     }
-    session.armQueue();
     DownloadQueue &queue = session.queue();
-    QObject::connect(&queue, &DownloadQueue::passEnded, &application, [&] {
+    DownloadStore &store = *session.store();
+    const auto say = [](const char *line) {
+        std::printf("%s\n", line);
+        std::fflush(stdout);
+    };
+    QObject::connect(&store, &DownloadStore::writesFailing, &application, [&] { say("store failing"); });
+    QObject::connect(&store, &DownloadStore::writesWorkAgain, &application, [&] { say("store works"); });
+    const auto finishWhenAllIsKept = [&] {
         if (queue.passRunning() || !queue.NoDownloadWaiting())
             return;
+        session.keeper()->flush();
+        if (session.keeper()->isBehind())
+            return;
         session.shutDown();
-        std::printf("done\n");
-        std::fflush(stdout);
+        say("done");
         QCoreApplication::quit();
-    });
+    };
+    QObject::connect(&queue, &DownloadQueue::passEnded, &application, finishWhenAllIsKept);
+    QObject::connect(&store, &DownloadStore::writesWorkAgain, &application, finishWhenAllIsKept);
+    session.armQueue();
+    // A list with nothing left to fetch is done at once.
+    QTimer::singleShot(0, &application, finishWhenAllIsKept);
     return QCoreApplication::exec();
 }

@@ -33,10 +33,11 @@ inline DownloadRow FullRow(int n, DownloadState state = DownloadState::Paused)
     row.tags.trackNumber = 1 + n;
     row.tags.trackCount = 200 + n;
     row.failure = u"Failure "_s + s;
-    row.workFile = u"/music/Track "_s + s + u".mp3.part"_s;
+    // The row's own files, as a restart accepts them.
+    row.workFile = u"/music/"_s + row.fileName + u".part"_s;
     row.segmentsDone = 3 + n;
     row.segmentBytes = 300'000LL * (3 + n);
-    row.finishedFile = u"/music/Earlier "_s + s + u".mp3"_s;
+    row.finishedFile = u"/music/"_s + row.fileName;
     row.validator = "\"etag-" + s.toUtf8() + "\"";
     row.announcedSize = 4'000'000'000LL + n;
     row.bodyWhole = n % 2 == 1;

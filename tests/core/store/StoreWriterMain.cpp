@@ -29,6 +29,8 @@ int main(int argc, char **argv)
     DownloadListModel downloads;
     DownloadKeeper keeper(downloads, store);
     keeper.restore();
+    while (keeper.isRestoring())
+        QCoreApplication::processEvents();
     int serial = 0;
     for (int i = 0; i < downloads.rowCount(); ++i)
         serial = std::max(serial, downloads.row(i).trackId.mid(1).toInt());
