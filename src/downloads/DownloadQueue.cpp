@@ -87,21 +87,12 @@ QString DownloadQueue::folderProblem(const QString &folder)
 
 bool DownloadQueue::NoDownloadWaiting() const
 {
-    for (int i = 0; i < m_downloads.rowCount(); ++i) {
-        if (m_downloads.state(i) == DownloadState::Waiting)
-            return false;
-    }
-    return true;
+    return m_downloads.count(DownloadState::Waiting) == 0;
 }
 
 int DownloadQueue::CountFinished() const
 {
-    int finished = 0;
-    for (int i = 0; i < m_downloads.rowCount(); ++i) {
-        if (m_downloads.state(i) == DownloadState::Finished)
-            ++finished;
-    }
-    return finished;
+    return m_downloads.count(DownloadState::Finished);
 }
 
 void DownloadQueue::requestStop()
@@ -196,6 +187,17 @@ void DownloadQueue::takeRow(quint64 rowId)
     }
     const int position = m_downloads.positionOf(rowId);
     const DownloadRow &row = m_downloads.row(position);
+    // A row read back from a store is outside input: one that names a file
+    // outside its folder, or another's work file, is never written, tagged
+    // or renamed.
+    if (const QString problem = StoredRowProblem(row); !problem.isEmpty()) {
+        m_downloads.setWorkFile(position, {});
+        m_downloads.setFinishedFile(position, {});
+        m_downloads.setState(position, DownloadState::Error);
+        m_downloads.setFailure(position, problem);
+        emit failureChanged(u"%1: %2"_s.arg(row.fileName, problem));
+        return;
+    }
     m_activeRow = rowId;
     if (!row.workFile.isEmpty())
         FileFinisher::removeLeftCopies(row.workFile);
@@ -292,6 +294,28 @@ void DownloadQueue::rowFailed(const QString &reason, bool stopsQueue, bool keepW
     scheduleContinue();
 }
 
+QList<quint64> DownloadQueue::holdWaitingRows(const QString &reason)
+{
+    QList<quint64> held;
+    for (int i = 0; i < m_downloads.rowCount(); ++i) {
+        if (m_downloads.state(i) == DownloadState::Waiting)
+            held << m_downloads.rowId(i);
+    }
+    pauseWaitingRows(reason);
+    return held;
+}
+
+void DownloadQueue::releaseHeldRows(const QList<quint64> &rows, const QString &reason)
+{
+    for (const quint64 rowId : rows) {
+        const int position = m_downloads.positionOf(rowId);
+        // The user may have done something else with it meanwhile.
+        if (position >= 0 && m_downloads.state(position) == DownloadState::Paused
+            && m_downloads.failure(position) == reason)
+            resetRow(position, DownloadState::Waiting);
+    }
+}
+
 void DownloadQueue::pauseWaitingRows(const QString &reason)
 {
     for (int i = 0; i < m_downloads.rowCount(); ++i) {
@@ -322,7 +346,7 @@ void DownloadQueue::dropActive(bool keepWorkFile)
 
 void DownloadQueue::removeWorkFile(int position)
 {
-    if (position < 0 || m_downloads.row(position).workFile.isEmpty())
+    if (position < 0 || !m_downloads.hasWorkFile(position) || m_downloads.row(position).workFile.isEmpty())
         return;
     QFile::remove(m_downloads.row(position).workFile);
     m_downloads.setWorkFile(position, {});
@@ -399,21 +423,15 @@ void DownloadQueue::retryFailed()
     }
 }
 
+// From the list's running counts: it is asked at every change of the list,
+// which may hold a million rows.
 DownloadQueue::Progress DownloadQueue::progress() const
 {
     Progress progress;
-    for (int i = 0; i < m_downloads.rowCount(); ++i) {
-        const DownloadRow &row = m_downloads.row(i);
-        if (row.state == DownloadState::Canceled)
-            continue;
-        ++progress.queued;
-        if (row.state == DownloadState::Finished)
-            ++progress.done;
-        else if (row.state == DownloadState::Error)
-            ++progress.failed;
-        else if (row.size > 0)
-            progress.remainingBytes += row.size - row.size * row.progress / 100;
-    }
+    progress.done = m_downloads.count(DownloadState::Finished);
+    progress.failed = m_downloads.count(DownloadState::Error);
+    progress.queued = m_downloads.rowCount() - m_downloads.count(DownloadState::Canceled);
+    progress.remainingBytes = m_downloads.bytesLeft();
     return progress;
 }
 
@@ -495,6 +513,22 @@ DownloadQueue::RenameResult DownloadQueue::rename(quint64 rowId, const QString &
             return RenameResult::FileNotRenamed;
         }
         m_downloads.setFinishedFile(position, target);
+    } else if (!row.finishedFile.isEmpty() && row.state == DownloadState::Finished) {
+        // The file has gone from where the row left it: the row names none.
+        m_downloads.setFinishedFile(position, {});
+    }
+    // A paused row's work file takes the new name too, so that it stays the
+    // row's own and its next start goes on with it. The row being fetched
+    // ends under the new name.
+    if (rowId != m_activeRow && !row.workFile.isEmpty() && QFileInfo::exists(row.workFile)) {
+        const QString work = DownloadFolderOf(row.workFile, row.fileName) + fileName + WorkFileSuffix;
+        QString problem;
+        if (!MoveIntoPlace(row.workFile, work, /*replace=*/false, &problem)) {
+            if (failure)
+                *failure = problem;
+            return RenameResult::FileNotRenamed;
+        }
+        m_downloads.setWorkFile(position, work, row.segmentsDone, row.segmentBytes);
     }
     m_downloads.setFileName(position, fileName);
     return RenameResult::Renamed;
@@ -506,8 +540,10 @@ void DownloadQueue::shutDown(bool keepWorkFiles)
     dropActive(keepWorkFiles);
     // A whole body that could not be named stays: its row told the user so.
     for (int i = 0; i < m_downloads.rowCount() && !keepWorkFiles; ++i) {
-        const DownloadRow &row = m_downloads.row(i);
-        if (row.state != DownloadState::Finished && !(row.state == DownloadState::Error && row.bodyWhole))
+        const DownloadState state = m_downloads.state(i);
+        if (state == DownloadState::Finished || !m_downloads.hasWorkFile(i))
+            continue;
+        if (!(state == DownloadState::Error && m_downloads.row(i).bodyWhole))
             removeWorkFile(i);
     }
     m_passRunning = false;

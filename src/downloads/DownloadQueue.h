@@ -117,6 +117,10 @@ public:
     // startAgain for every such row, or for the failed ones only.
     void startAll();
     void retryFailed();
+    // Pauses every waiting row with the reason, and gives their ids; and
+    // starts again those of them still paused for it.
+    QList<quint64> holdWaitingRows(const QString &reason);
+    void releaseHeldRows(const QList<quint64> &rows, const QString &reason);
     Progress progress() const;
     void remove(quint64 rowId);
     void clear();

@@ -96,11 +96,32 @@ DownloadStore::Outcome Session::keepDownloads(const QString &path)
 {
     m_store = std::make_unique<DownloadStore>(path);
     const DownloadStore::Outcome outcome = m_store->open();
+    followStore();
+    return outcome;
+}
+
+void Session::keepDownloadsInBackground(const QString &path)
+{
+    m_store = std::make_unique<DownloadStore>(path);
+    connect(m_store.get(), &DownloadStore::opened, this, &Session::followStore);
+    m_store->openInBackground();
+}
+
+void Session::followStore()
+{
     m_keeper = std::make_unique<DownloadKeeper>(*m_downloads, *m_store);
+    // Rows that start while the store cannot keep them would be fetched
+    // again after a restart: the waiting ones wait for the store, and go on
+    // when it works again.
+    connect(m_store.get(), &DownloadStore::writesFailing, this, [this](const QString &reason) {
+        m_heldFor = reason;
+        m_heldRows << m_queue->holdWaitingRows(reason);
+    });
+    connect(m_store.get(), &DownloadStore::writesWorkAgain, this,
+            [this] { m_queue->releaseHeldRows(std::exchange(m_heldRows, {}), m_heldFor); });
     // The queue takes the waiting rows up by itself, in the list's order.
     m_keeper->restore();
     emit downloadsKept();
-    return outcome;
 }
 
 Session::Enqueued Session::enqueue(const QList<Track> &tracks, EnqueueMode mode)

@@ -80,8 +80,12 @@ public:
     QString settingsLocation() const;
 
     // From now on the download list is kept in the store at path: it is
-    // opened (or made), and the list it holds comes back first. Once.
+    // opened (or made), and the list it holds comes back first. Once. The
+    // second form opens it on a worker thread and brings the list back in
+    // parts, so that a list of any size holds a window for moments only;
+    // downloadsKept tells when it is open.
     DownloadStore::Outcome keepDownloads(const QString &path);
+    void keepDownloadsInBackground(const QString &path);
 
     // Adding tracks to the download list, in the order given. A track that
     // is listed already is left out; one in the archive of finished tracks
@@ -140,6 +144,7 @@ signals:
 
 private:
     void followShareLink(const QString &link);
+    void followStore();
 
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<ServiceContext> m_service;
@@ -149,4 +154,7 @@ private:
     std::unique_ptr<ServiceCall> m_shareLinkCall;
     std::unique_ptr<DownloadStore> m_store;
     std::unique_ptr<DownloadKeeper> m_keeper;
+    // The rows paused while the store could not be written, and why.
+    QList<quint64> m_heldRows;
+    QString m_heldFor;
 };
