@@ -4,6 +4,23 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+constexpr qsizetype HeldBytes = 256 * 1024;
+
+} // namespace
+
+bool WriteWhole(QFileDevice &file, QByteArrayView bytes)
+{
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.data() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
 OutputFile::OutputFile(const QString &path)
     : m_file(path)
 {
@@ -27,40 +44,52 @@ bool OutputFile::failed()
 bool OutputFile::open()
 {
     m_written = 0;
+    m_held.clear();
     m_failure.clear();
-    m_opened = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    m_opened = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
     return m_opened || failed();
+}
+
+bool OutputFile::writeHeld()
+{
+    if (m_held.isEmpty())
+        return true;
+    if (!WriteWhole(m_file, m_held))
+        return failed();
+    m_held.resize(0);
+    return true;
 }
 
 bool OutputFile::write(QByteArrayView bytes)
 {
     if (!m_file.isOpen())
         return false;
-    if (m_file.write(bytes.data(), bytes.size()) != bytes.size())
-        return failed();
     m_written += bytes.size();
-    return true;
+    if (m_held.size() + bytes.size() < HeldBytes) {
+        m_held.append(bytes);
+        return true;
+    }
+    if (!writeHeld())
+        return false;
+    return WriteWhole(m_file, bytes) || failed();
 }
 
 bool OutputFile::writeAt(qint64 offset, QByteArrayView bytes)
 {
-    if (!m_file.isOpen())
+    if (!m_file.isOpen() || !writeHeld())
         return false;
-    if (offset < 0 || offset + bytes.size() > m_written || !m_file.seek(offset)
-        || m_file.write(bytes.data(), bytes.size()) != bytes.size() || !m_file.seek(m_written))
+    if (offset < 0 || offset + bytes.size() > m_written || !m_file.seek(offset) || !WriteWhole(m_file, bytes)
+        || !m_file.seek(m_written))
         return failed();
     return true;
 }
 
 bool OutputFile::finish()
 {
-    if (!m_file.isOpen())
+    if (!m_file.isOpen() || !writeHeld())
         return false;
-    if (!m_file.flush())
-        return failed();
     m_file.close();
-    // A close that could not write what was left is seen only here, and a
-    // disk that ran out of room may show only in the size.
+    // A disk that ran out of room may show only in the size.
     if (m_file.error() != QFileDevice::NoError)
         return failed();
     if (QFileInfo(m_file.fileName()).size() != m_written) {

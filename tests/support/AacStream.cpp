@@ -49,6 +49,14 @@ int appendOutput(void *opaque, uint8_t *data, int size)
     return size;
 }
 
+// The encoder's statistics, and the complaints about a cover of the tests'
+// that is no real picture, are no part of a test's output: what fails comes
+// back as a problem.
+void quietLibraries()
+{
+    av_log_set_level(AV_LOG_FATAL);
+}
+
 struct Packet
 {
     QByteArray data;
@@ -153,8 +161,7 @@ AacStream MakeAacStream(const QList<std::pair<double, double>> &tones, int bitRa
 {
     QString ignored;
     QString &why = problem ? *problem : ignored;
-    // The encoder's statistics and the like are no part of a test's output.
-    av_log_set_level(AV_LOG_ERROR);
+    quietLibraries();
     AacStream stream;
     stream.channels = channels;
     const QList<Packet> packets = encode(tones, bitRate, channels, &stream.samples, &why);
@@ -264,6 +271,7 @@ AacStream MakeAacStream(const QList<std::pair<double, double>> &tones, int bitRa
 
 MediaFileFacts ReadMediaFile(const QString &path)
 {
+    quietLibraries();
     MediaFileFacts facts;
     {
         QFile file(path);
