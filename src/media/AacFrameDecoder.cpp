@@ -151,6 +151,12 @@ bool AacFrameDecoder::takeFrame()
     return true;
 }
 
+void AacFrameDecoder::close()
+{
+    m_context.reset();
+    m_samples = 0;
+}
+
 void AacFrameDecoder::flush()
 {
     if (m_context)

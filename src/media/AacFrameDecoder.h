@@ -22,6 +22,7 @@ public:
 
     bool open(QByteArrayView audioSpecificConfig, QString *failure);
     bool isOpen() const { return m_context != nullptr; }
+    void close();
     // Decodes one frame: its samples are in channel() until the next call.
     // A frame that does not decode gives none (false, with the reason).
     bool decode(QByteArrayView frame, QString *failure);

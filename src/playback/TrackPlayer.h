@@ -7,7 +7,7 @@
 
 class HttpError;
 class HttpReply;
-class Mp3Sink;
+class AudioSink;
 class QFile;
 class ServiceContext;
 struct Track;
@@ -102,7 +102,7 @@ private:
     void failRequest(const HttpError &error);
 
     ServiceContext &m_service;
-    Mp3Sink *m_sink = nullptr;
+    AudioSink *m_sink = nullptr;
     bool m_hasSoundOutput = false;
     std::unique_ptr<Stream> m_stream;
     std::unique_ptr<QFile> m_file;
