@@ -211,12 +211,15 @@ AacStream MakeAacStream(const QList<std::pair<double, double>> &tones, int bitRa
     std::unique_ptr<AVPacket, Freer> packet(av_packet_alloc());
     const qint64 fragmentLength = fragmentMs * stream.sampleRate / 1000;
     qint64 inFragment = 0;
+    qsizetype framesBefore = 0;
     // The first flush of a delayed movie writes only the movie.
     const auto cut = [&] {
         if (stream.fragmentSamples.isEmpty())
             av_write_frame(format.get(), nullptr);
         av_write_frame(format.get(), nullptr);
         stream.fragmentSamples.append(inFragment);
+        stream.fragmentFrames.append(stream.frames.size() - framesBefore);
+        framesBefore = stream.frames.size();
         inFragment = 0;
     };
     for (const Packet &encoded : packets) {
@@ -353,4 +356,37 @@ MediaFileFacts ReadMediaFile(const QString &path)
     avcodec_send_packet(decoder.get(), nullptr);
     receive();
     return facts;
+}
+
+AacStream RepeatFirstFragment(const AacStream &stream, int copies)
+{
+    AacStream repeated = stream;
+    repeated.fragments.clear();
+    repeated.fragmentSamples.clear();
+    repeated.fragmentFrames.clear();
+    repeated.frames.clear();
+    const QByteArray &fragment = stream.fragments.first();
+    const qint64 length = stream.fragmentSamples.first();
+    const QList<QByteArray> frames = stream.frames.mid(0, stream.fragmentFrames.first());
+    const auto put = [](QByteArray &bytes, qsizetype at, quint64 value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes[at + i] = char(quint8(value >> (8 * (size - 1 - i))));
+    };
+    const qsizetype sequence = fragment.indexOf("mfhd");
+    const qsizetype time = fragment.indexOf("tfdt");
+    for (int n = 0; n < copies; ++n) {
+        QByteArray copy = fragment;
+        put(copy, sequence + 8, quint64(n + 1), 4);
+        // Version 1 counts in 64 bits.
+        if (copy[time + 4] == 1)
+            put(copy, time + 8, quint64(n) * quint64(length), 8);
+        else
+            put(copy, time + 8, quint64(n) * quint64(length), 4);
+        repeated.fragments.append(copy);
+        repeated.fragmentSamples.append(length);
+        repeated.fragmentFrames.append(frames.size());
+        repeated.frames += frames;
+    }
+    repeated.samples = length * copies - stream.priming;
+    return repeated;
 }

@@ -14,7 +14,8 @@ struct AacStream
 {
     QByteArray initSegment; // ftyp and moov, whose edit states the priming
     QList<QByteArray> fragments; // each a moof and its mdat
-    QList<qint64> fragmentSamples; // how long each fragment sounds, in samples
+    QList<qint64> fragmentSamples; // how long each fragment's frames last, in samples
+    QList<qsizetype> fragmentFrames; // how many frames each holds
     QList<QByteArray> frames; // the AAC frames, in order
     int sampleRate = 44100;
     int channels = 2;
@@ -55,3 +56,9 @@ struct MediaFileFacts
 };
 
 MediaFileFacts ReadMediaFile(const QString &path);
+
+// A long stream made at once: the first fragment of the stream over and
+// over, its decode times and sequence numbers made to follow on, as long as
+// that many fragments. For benchmarks, where hours of audio would take
+// minutes to encode.
+AacStream RepeatFirstFragment(const AacStream &stream, int copies);
