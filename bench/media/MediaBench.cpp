@@ -100,7 +100,11 @@ void BM_ConvertFourMinutesToMp3(benchmark::State &state)
             state.SkipWithError(failure.toStdString().c_str());
     }
 }
-BENCHMARK(BM_ConvertFourMinutesToMp3)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_ConvertFourMinutesToMp3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The reference: the decoding half of the conversion alone.
 void BM_DecodeFourMinutes(benchmark::State &state)

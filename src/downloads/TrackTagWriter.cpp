@@ -215,8 +215,8 @@ void fillMp4Tag(TagLib::MP4::Tag &tag, const TrackTags &tags, const CoverPicture
     if (tags.trackNumber > 0)
         tag.setItem("trkn", TagLib::MP4::Item(tags.trackNumber, std::max(tags.trackCount, 0)));
     const TagLib::MP4::CoverArt::Format format = cover.mimeType == u"image/png"_s ? TagLib::MP4::CoverArt::PNG
-        : cover.mimeType == u"image/jpeg"_s                                        ? TagLib::MP4::CoverArt::JPEG
-                                                                                   : TagLib::MP4::CoverArt::Unknown;
+        : cover.mimeType == u"image/jpeg"_s                                       ? TagLib::MP4::CoverArt::JPEG
+                                                                                  : TagLib::MP4::CoverArt::Unknown;
     if (!cover.bytes.isEmpty() && format != TagLib::MP4::CoverArt::Unknown) {
         TagLib::MP4::CoverArtList covers;
         covers.append(TagLib::MP4::CoverArt(format, bytesOf(cover.bytes)));
@@ -268,7 +268,7 @@ bool writeMp4Tags(const QString &path, const TrackTags &tags, const CoverPicture
         if (!mp4.save() || overlay.readFailed())
             return fail(overlay.readFailed() ? readFailure(file)
                                              : QCoreApplication::translate(
-                                                   "TrackTagWriter", "TagLib could not write the tags into the file."));
+                                                 "TrackTagWriter", "TagLib could not write the tags into the file."));
     }
     if (canceled())
         return fail({});

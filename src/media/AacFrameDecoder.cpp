@@ -62,7 +62,8 @@ bool AacFrameDecoder::open(QByteArrayView audioSpecificConfig, QString *failure)
     const auto fail = [&](const QString &reason) {
         m_context.reset();
         if (failure)
-            *failure = QCoreApplication::translate("AacFrameDecoder", "The AAC audio cannot be decoded: %1").arg(reason);
+            *failure =
+                QCoreApplication::translate("AacFrameDecoder", "The AAC audio cannot be decoded: %1").arg(reason);
         return false;
     };
     const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_AAC);

@@ -105,8 +105,7 @@ bool ConvertToMp3(const QString &inputPath, const QString &outputPath, QString *
         mp3.resize(size_t(count) * 5 / 4 + 7200);
         const float *left = decoder.channel(0) + first;
         const float *right = decoder.channels() > 1 ? decoder.channel(1) + first : left;
-        const int encoded =
-            lame_encode_buffer_ieee_float(lame.get(), left, right, count, mp3.data(), int(mp3.size()));
+        const int encoded = lame_encode_buffer_ieee_float(lame.get(), left, right, count, mp3.data(), int(mp3.size()));
         if (encoded < 0)
             return fail(text(QT_TRANSLATE_NOOP("Mp3Conversion", "The MP3 encoder failed.")));
         if (!output.write(QByteArrayView(mp3.data(), encoded)))

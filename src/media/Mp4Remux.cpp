@@ -309,8 +309,8 @@ bool RemuxToPlainMp4(const QString &fragmentedPath, const QString &outputPath, Q
         wideOffsets = true;
         wideData = true;
     }
-    const qint64 payloadStart = type.size() + movie.size() + (wideOffsets ? 4 * qint64(chunks.size()) : 0)
-        + (wideData ? 16 : 8);
+    const qint64 payloadStart =
+        type.size() + movie.size() + (wideOffsets ? 4 * qint64(chunks.size()) : 0) + (wideData ? 16 : 8);
     movie = plainMovie(track, samples, chunks, index.mediaDuration(), presented, payloadStart, wideOffsets,
                        std::max<qint64>(0, reservedTagBytes));
     Q_ASSERT(type.size() + movie.size() + (wideData ? 16 : 8) == payloadStart);

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <numbers>
 #include <memory>
 
 extern "C" {
@@ -90,7 +91,7 @@ QList<Packet> encode(const QList<std::pair<double, double>> &tones, int bitRate,
         const auto count = qsizetype(std::llround(seconds * context->sample_rate));
         for (qsizetype i = 0; i < count; ++i) {
             if (frequency > 0) {
-                wave.append(float(0.5 * std::sin(2 * M_PI * frequency * double(i) / context->sample_rate)));
+                wave.append(float(0.5 * std::sin(2 * std::numbers::pi * frequency * double(i) / context->sample_rate)));
             } else {
                 noise = noise * 1664525U + 1013904223U;
                 wave.append(float(double(noise) / 4294967296.0 - 0.5) * 0.6F);

@@ -32,8 +32,8 @@ struct AacStream
 // Tones one after another (frequency in Hz, seconds; a frequency of 0 gives
 // noise, which is harder to encode), at a bit rate; an invalid stream, with
 // the reason in *problem, when the libraries fail.
-AacStream MakeAacStream(const QList<std::pair<double, double>> &tones, int bitRate, qint64 fragmentMs,
-                        int channels = 2, QString *problem = nullptr);
+AacStream MakeAacStream(const QList<std::pair<double, double>> &tones, int bitRate, qint64 fragmentMs, int channels = 2,
+                        QString *problem = nullptr);
 
 // What libavformat reads in an audio file, for tests to compare with what
 // was served: its packets, its length as the demuxer and the decoder see it,

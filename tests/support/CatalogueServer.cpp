@@ -703,14 +703,16 @@ Reply CatalogueServer::Private::media(const QByteArray &path)
             || (preset == "abr_sq" && found->abr);
         if (!offered || parts[5] != "hls")
             return notFound();
-        return jsonReply(QJsonObject{{u"url"_s, mediaOrigin()
-                                                    + u"/cdn/aac/%1/%2/playlist.m3u8?sig=%3"_s.arg(found->id).arg(
-                                                        QString::fromLatin1(preset), QString::number(sign()))}});
+        return jsonReply(QJsonObject{{u"url"_s,
+                                      mediaOrigin()
+                                          + u"/cdn/aac/%1/%2/playlist.m3u8?sig=%3"_s.arg(found->id).arg(
+                                              QString::fromLatin1(preset), QString::number(sign()))}});
     }
     if (parts[4] == "progressive")
         return jsonReply(QJsonObject{{u"url"_s, origin + u"/audio/%1.mp3"_s.arg(found->id)}});
     if (parts[4] == "hls")
-        return jsonReply(QJsonObject{{u"url"_s, origin + u"/hls/%1/playlist.m3u8?sig=%2"_s.arg(found->id).arg(sign())}});
+        return jsonReply(
+            QJsonObject{{u"url"_s, origin + u"/hls/%1/playlist.m3u8?sig=%2"_s.arg(found->id).arg(sign())}});
     return notFound();
 }
 

@@ -268,18 +268,18 @@ QString convertedProblem(const QString &path, const CatalogueTrack &track)
         return facts.problem;
     const AacStream stream = CatalogueServer::MakeTrackAacStream(track, AacPreset::Aac160k);
     if (facts.codec != "mp3" || std::abs(facts.decodedSamples - stream.samples) > 2 * 1152)
-        return u"%1 samples of %2, not %3"_s.arg(facts.decodedSamples).arg(QString::fromLatin1(facts.codec)).arg(
-            stream.samples);
+        return u"%1 samples of %2, not %3"_s.arg(facts.decodedSamples)
+            .arg(QString::fromLatin1(facts.codec))
+            .arg(stream.samples);
     return {};
 }
 
 // Compares the folder with the catalogue: every good track's file must hold
 // its exact bytes after its tag (an MP3 download), or its AAC stream's frames
 // (an .m4a), or sound as long (an MP3 made of an AAC stream); no failing
-// track may have a file under a final name, and no work file may be left. A track's file may carry a number after its title
-// when the folder held that name already, and, named by a file name template,
-// other fields before its title and sub-folders; a good track's name holding
-// other bytes is the user's own file and is only listed.
+// track may have a file under a final name, and no work file may be left. A track's file may carry a number after its
+// title when the folder held that name already, and, named by a file name template, other fields before its title and
+// sub-folders; a good track's name holding other bytes is the user's own file and is only listed.
 int check(const QString &folder, int count)
 {
     QTextStream out(stdout);

@@ -43,9 +43,9 @@ inline Mp4FileTags ReadMp4FileTags(const QString &path)
             if (!covers.isEmpty()) {
                 const TagLib::MP4::CoverArt &cover = covers.front();
                 read.cover = QByteArray(cover.data().data(), cover.data().size());
-                read.coverType = cover.format() == TagLib::MP4::CoverArt::PNG    ? QStringLiteral("image/png")
-                    : cover.format() == TagLib::MP4::CoverArt::JPEG             ? QStringLiteral("image/jpeg")
-                                                                                 : QStringLiteral("other");
+                read.coverType = cover.format() == TagLib::MP4::CoverArt::PNG ? QStringLiteral("image/png")
+                    : cover.format() == TagLib::MP4::CoverArt::JPEG           ? QStringLiteral("image/jpeg")
+                                                                              : QStringLiteral("other");
             }
         } else if (!item.toStringList().isEmpty()) {
             read.texts.insert(name, QString::fromStdString(item.toStringList().front().to8Bit(true)));

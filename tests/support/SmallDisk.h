@@ -35,9 +35,18 @@ public:
     SmallDisk(const SmallDisk &) = delete;
     SmallDisk &operator=(const SmallDisk &) = delete;
 
-    bool mounted() const { return m_mounted; }
-    QString path() const { return m_path; }
-    QString filePath(const QString &name) const { return QDir(m_path).filePath(name); }
+    bool mounted() const
+    {
+        return m_mounted;
+    }
+    QString path() const
+    {
+        return m_path;
+    }
+    QString filePath(const QString &name) const
+    {
+        return QDir(m_path).filePath(name);
+    }
 
     // Takes every page left with a file of its own, so that the next write
     // that needs one fails.
@@ -47,8 +56,7 @@ public:
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Append))
             return false;
         const QByteArray page(4096, 'f');
-        while (filler.write(page) == page.size() && filler.flush()) {
-        }
+        while (filler.write(page) == page.size() && filler.flush()) {}
         return true;
     }
 

@@ -114,8 +114,8 @@ TEST_F(Mp4RemuxTest, AWorkFileThatIsNotTheWholeStreamFails)
     } cases[] = {
         {"cut in its last fragment", stream.whole().chopped(100), u"cut short"_s},
         {"a fragment missing", without(1), u"do not follow"_s},
-        {"a fragment twice", stream.initSegment + stream.fragments[0] + stream.fragments[1] + stream.fragments[1]
-                                 + stream.fragments[2],
+        {"a fragment twice",
+         stream.initSegment + stream.fragments[0] + stream.fragments[1] + stream.fragments[1] + stream.fragments[2],
          u"do not follow"_s},
         {"fragments without their movie", stream.fragments.join(), u"no MP4 audio"_s},
         {"the init segment alone", stream.initSegment, u"holds no audio"_s},
