@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -82,11 +83,12 @@ bool Mp4FileIndex::read(QFile &file, QString *failure, const std::atomic<bool> *
                 if (!ReadMp4Fragment(box, at, m_track, &m_samples, &decodeTime, failure))
                     return false;
                 // A fragment written twice, or one missing, would sound as a
-                // jump: the file is not the stream.
+                // jump: the file is not the stream. Less than half a second
+                // is a packager's rounding of its times.
                 if (decodeTime >= 0) {
                     if (!timeBase)
                         timeBase = decodeTime - m_mediaDuration;
-                    else if (decodeTime - m_mediaDuration != *timeBase)
+                    else if (std::abs(decodeTime - m_mediaDuration - *timeBase) >= m_track.mediaTimescale / 2)
                         return fail(text(QT_TRANSLATE_NOOP(
                             "Mp4FileIndex", "The fragments of the MP4 audio do not follow each other.")));
                 }
