@@ -68,10 +68,7 @@ qint64 Mp4StreamReader::presentedDuration() const
         return 0;
     if (m_track.fragmented)
         return m_track.hasEdit ? m_track.editDuration : 0;
-    qint64 media = 0;
-    for (const Mp4Sample &sample : m_samples)
-        media += sample.duration;
-    return PresentedDuration(m_track, media);
+    return PresentedDuration(m_track, m_mediaDuration);
 }
 
 Mp4StreamReader::Next Mp4StreamReader::next(Frame *frame)
@@ -134,6 +131,9 @@ Mp4StreamReader::Step Mp4StreamReader::readBox()
         m_haveTrack = true;
         m_next = 0;
         m_time = 0;
+        m_mediaDuration = 0;
+        for (const Mp4Sample &sample : m_samples)
+            m_mediaDuration += sample.duration;
         consume(header.size);
         // A plain file's frames are found by their offsets alone.
         if (!m_track.fragmented)

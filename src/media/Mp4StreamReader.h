@@ -69,5 +69,6 @@ private:
     std::vector<Mp4Sample> m_samples; // a plain file's all, or the current fragment's
     size_t m_next = 0;
     qint64 m_time = 0;
+    qint64 m_mediaDuration = 0; // a plain file's, all its samples'
     QString m_failure;
 };
