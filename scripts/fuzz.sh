@@ -42,7 +42,7 @@ run_target() {
 
 failed=0
 running=0
-for target in json_parse file_name query_value track_address hls_playlist; do
+for target in json_parse file_name query_value track_address hls_playlist mp4_stream; do
     if ((running >= parallel)); then
         wait -n || failed=1
         running=$((running - 1))

@@ -14,6 +14,11 @@ packages=(
     # Listening to a result: libmpg123 decodes, Qt Multimedia's sound output
     # plays (PulseAudio, which PipeWire serves as well).
     qt6-multimedia-dev libmpg123-dev
+    # The service's AAC: libavcodec decodes it (to play, and to make an MP3
+    # of it with LAME); the tests' catalogue makes its AAC streams with
+    # libavcodec and libavformat, and the tests read saved files back with
+    # libavformat.
+    libavcodec-dev libavformat-dev libavutil-dev libmp3lame-dev
     libgtest-dev libcpp-httplib-dev
     fonts-dejavu-core
 )

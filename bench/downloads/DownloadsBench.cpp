@@ -2,6 +2,10 @@
 #include "downloads/DownloadListModel.h"
 #include "downloads/DownloadNames.h"
 #include "downloads/TrackTagWriter.h"
+#include "media/Mp4Remux.h"
+#include "media/TagRoom.h"
+
+#include "AacStream.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,27 +94,45 @@ void BM_NamesOneListingPerRow(benchmark::State &state)
 }
 BENCHMARK(BM_NamesOneListingPerRow)->Unit(benchmark::kMillisecond);
 
+// A 100 MB MP3 work file, written once; with the room for the tags
+// (Id3PaddingTag) first when asked.
+QString largeWorkFile(const QTemporaryDir &folder, bool room)
+{
+    const QString path = folder.filePath(room ? u"long mix with room.mp3.part"_s : u"long mix.mp3.part"_s);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || (room && file.write(Id3PaddingTag()) != ReservedTagBytes))
+        qFatal("cannot write the bench's file");
+    const QByteArray block(1024 * 1024, '\x55');
+    for (qint64 written = 0; written < TaggedFileSize; written += block.size())
+        file.write(block);
+    return path;
+}
+
+TrackTags mixTags()
+{
+    TrackTags tags;
+    tags.title = u"A long mix"_s;
+    tags.artist = u"Someone"_s;
+    tags.date = u"2024-03-01"_s;
+    return tags;
+}
+
+CoverPicture mixCover()
+{
+    CoverPicture cover;
+    cover.bytes = QByteArray("\xFF\xD8\xFF") + QByteArray(200 * 1024, '\x11');
+    cover.mimeType = u"image/jpeg"_s;
+    return cover;
+}
+
 // The tagged copy of a 100 MB file with a cover, as the queue's worker
 // thread writes it: the window's thread only renames the copy afterwards.
 void BM_TagWrite100MB(benchmark::State &state)
 {
     const QTemporaryDir folder;
-    const QString path = folder.filePath(u"long mix.mp3.part"_s);
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot write the bench's file");
-        const QByteArray block(1024 * 1024, '\x55');
-        for (qint64 written = 0; written < TaggedFileSize; written += block.size())
-            file.write(block);
-    }
-    TrackTags tags;
-    tags.title = u"A long mix"_s;
-    tags.artist = u"Someone"_s;
-    tags.date = u"2024-03-01"_s;
-    CoverPicture cover;
-    cover.bytes = QByteArray("\xFF\xD8\xFF") + QByteArray(200 * 1024, '\x11');
-    cover.mimeType = u"image/jpeg"_s;
+    const QString path = largeWorkFile(folder, false);
+    const TrackTags tags = mixTags();
+    const CoverPicture cover = mixCover();
     const QString copy = path + u".tag"_s;
     for (auto _ : state) {
         QString failure;
@@ -123,6 +145,56 @@ void BM_TagWrite100MB(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * TaggedFileSize);
 }
 BENCHMARK(BM_TagWrite100MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same tags written into the room a new work file keeps: the audio is
+// neither read nor written.
+void BM_TagWriteInPlace100MB(benchmark::State &state)
+{
+    const QTemporaryDir folder;
+    const QString path = largeWorkFile(folder, true);
+    const TrackTags tags = mixTags();
+    const CoverPicture cover = mixCover();
+    for (auto _ : state) {
+        QString failure;
+        if (!WriteTagsInPlace(path, AudioContainer::Mp3, tags, cover, &failure))
+            state.SkipWithError(failure.toStdString().c_str());
+    }
+    if (QFile(path).size() != ReservedTagBytes + TaggedFileSize)
+        state.SkipWithError("the tags did not fit in the room");
+}
+BENCHMARK(BM_TagWriteInPlace100MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A two-hour .m4a (about 140 MB) remuxed with its room, then tagged in place
+// again and again: TagLib reads the movie (the index of 310,000 frames),
+// the items go into the room.
+void BM_Mp4TagWriteInPlaceTwoHours(benchmark::State &state)
+{
+    const QTemporaryDir folder;
+    QString problem;
+    const AacStream piece = MakeAacStream({{440, 10}}, 160000, 100000, 2, &problem);
+    if (!piece.isValid())
+        qFatal("no AAC: %s", qPrintable(problem));
+    const QString fragmented = folder.filePath(u"mix.part"_s);
+    const QString path = folder.filePath(u"mix.m4a"_s);
+    {
+        QFile file(fragmented);
+        if (!file.open(QIODevice::WriteOnly) || file.write(RepeatFirstFragment(piece, 720).whole()) <= 0)
+            qFatal("cannot write the bench's file");
+    }
+    if (!RemuxToPlainMp4(fragmented, path, &problem))
+        qFatal("no remux: %s", qPrintable(problem));
+    const qint64 size = QFile(path).size();
+    const TrackTags tags = mixTags();
+    const CoverPicture cover = mixCover();
+    for (auto _ : state) {
+        QString failure;
+        if (!WriteTagsInPlace(path, AudioContainer::Mp4, tags, cover, &failure))
+            state.SkipWithError(failure.toStdString().c_str());
+    }
+    if (QFile(path).size() != size)
+        state.SkipWithError("the tags did not fit in the room");
+}
+BENCHMARK(BM_Mp4TagWriteInPlaceTwoHours)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -8,6 +8,9 @@
 //   (2) the process's CPU while a track plays
 //   (3) the resident memory while a two-hour mix plays, is sought into and
 //       played to its end
+//   (4) the CPU of the sound sink alone, without a player or a transfer:
+//       an MP3 file beside AAC, from a plain .m4a file and from an HLS
+//       stream's fragments arriving in a StreamBuffer
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <tuple>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -30,10 +34,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "AacStream.h"
 #include "CatalogueServer.h"
 #include "EventLoop.h"
 #include "SoundServer.h"
 #include "catalogue/Track.h"
+#include "media/Mp4Remux.h"
+#include "playback/AudioSink.h"
+#include "playback/StreamBuffer.h"
 #include "playback/TrackPlayer.h"
 #include "service/ServiceContext.h"
 
@@ -295,7 +303,7 @@ public:
         }
     }
 
-    void measureCpu(const char *kind, const char *phase)
+    void measureCpu(const char *kind, const char *phase, int part = 2)
     {
         // The recorder of the sink's monitor is the bench's, not the player's:
         // it is held, so that its fifty reads a second are not counted.
@@ -308,8 +316,8 @@ public:
         runEventLoop(10s);
         const double wall = double(clock.nsecsElapsed()) / 1e9;
         m_sound.holdRecording(false);
-        std::printf("(2) %s, CPU over %.1f s %s: process %.2f %% of a core, main thread %.2f %%\n", kind, wall, phase,
-                    100 * (ProcessCpuSeconds() - process) / wall, 100 * (ThreadCpuSeconds() - thread) / wall);
+        std::printf("(%d) %s, CPU over %.1f s %s: process %.2f %% of a core, main thread %.2f %%\n", part, kind, wall,
+                    phase, 100 * (ProcessCpuSeconds() - process) / wall, 100 * (ThreadCpuSeconds() - thread) / wall);
         const QMap<QString, qint64> after = ThreadTicks();
         const double tick = double(sysconf(_SC_CLK_TCK));
         QStringList threads;
@@ -354,6 +362,63 @@ public:
         stopAndSettle();
     }
 
+    // Two minutes of the tone in each codec, played by a sink of its own.
+    void sinkAlone()
+    {
+        QTemporaryDir folder;
+        const QString mp3 = folder.filePath(u"tone.mp3"_s);
+        const QString fragmented = folder.filePath(u"tone.m4a.part"_s);
+        const QString m4a = folder.filePath(u"tone.m4a"_s);
+        QString problem;
+        const AacStream piece = MakeAacStream({{Tone, 10}}, 160000, 100000, 2, &problem);
+        if (!piece.isValid())
+            qFatal("no AAC: %s", qPrintable(problem));
+        const AacStream stream = RepeatFirstFragment(piece, 12);
+        for (const auto &[path, bytes] :
+             {std::pair{mp3, ToneFrames().repeated(12)}, std::pair{fragmented, stream.whole()}}) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                qFatal("cannot write %s", qPrintable(path));
+        }
+        if (!RemuxToPlainMp4(fragmented, m4a, &problem))
+            qFatal("no remux: %s", qPrintable(problem));
+
+        AudioSink sink;
+        QObject::connect(&sink, &AudioSink::failed, [](AudioSink::Failure, const QString &detail) {
+            std::printf("  failed: %s\n", qPrintable(detail));
+        });
+        for (const auto &[kind, path, codec] :
+             {std::tuple{"MP3 file (mono, 128 kbit/s)", mp3, AudioSink::Codec::Mp3},
+              std::tuple{"AAC .m4a file (stereo, 160 kbit/s)", m4a, AudioSink::Codec::Aac}}) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                qFatal("cannot read %s", qPrintable(path));
+            sink.play(&file, codec, file.size());
+            if (!hearsTone(10s))
+                std::printf("  %s: no sound\n", kind);
+            measureCpu(kind, "while it plays, sink alone", 4);
+            sink.stop();
+            runEventLoop(700ms);
+        }
+
+        // The fragments arrive as the player fetches segments: one more
+        // whenever the buffer holds less than one.
+        StreamBuffer buffer;
+        qsizetype next = 0;
+        const auto topUp = [&] {
+            while (next < stream.fragments.size() && buffer.buffered() < stream.fragments.first().size())
+                buffer.write(next == 0 ? stream.initSegment + stream.fragments[next++] : stream.fragments[next++]);
+        };
+        QObject::connect(&buffer, &StreamBuffer::drained, topUp);
+        topUp();
+        sink.play(&buffer, AudioSink::Codec::Aac);
+        if (!hearsTone(10s))
+            std::printf("  AAC HLS fragments: no sound\n");
+        measureCpu("AAC HLS fragments (stereo, 160 kbit/s)", "while it plays, sink alone", 4);
+        sink.stop();
+        runEventLoop(700ms);
+    }
+
     double peakMb() const { return m_peakMb; }
 
     // The resident memory less the recording of the sink's monitor, which
@@ -372,10 +437,11 @@ private:
 
 } // namespace
 
-// "playback_bench first" measures (1) only.
+// "playback_bench first" measures (1) only, "playback_bench sink" (4) only.
 int main(int argc, char **argv)
 {
     const bool firstSoundOnly = argc > 1 && qstrcmp(argv[1], "first") == 0;
+    const bool sinkOnly = argc > 1 && qstrcmp(argv[1], "sink") == 0;
     // The catalogue's child first, before any thread exists to fork with.
     QTemporaryDir folder;
     const QString caFile = folder.filePath(u"ca.pem"_s);
@@ -414,6 +480,12 @@ int main(int argc, char **argv)
     {
         Bench bench(sound, u"https://127.0.0.1:%1"_s.arg(port), caFile);
         const double idle = bench.residentMb();
+        if (sinkOnly) {
+            bench.sinkAlone();
+            kill(child, SIGTERM);
+            waitpid(child, nullptr, 0);
+            return 0;
+        }
         std::printf("RSS (less the recording) idle, before the first listen: %.1f MB\n", idle);
         bench.firstSound();
         std::printf("RSS after the first listens, stopped: %.1f MB\n", bench.residentMb());
@@ -421,6 +493,7 @@ int main(int argc, char **argv)
             bench.mix(false);
             bench.mix(true);
             std::printf("Peak RSS above idle: %.1f MB\n", bench.peakMb() - idle);
+            bench.sinkAlone();
         }
     }
     kill(child, SIGTERM);

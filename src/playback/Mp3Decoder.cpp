@@ -33,9 +33,9 @@ Mp3Decoder::Mp3Decoder()
 
 Mp3Decoder::~Mp3Decoder() = default;
 
-const char *Mp3Decoder::error() const
+QString Mp3Decoder::error() const
 {
-    return m_handle ? mpg123_strerror(m_handle.get()) : "out of memory";
+    return QString::fromUtf8(m_handle ? mpg123_strerror(m_handle.get()) : "out of memory");
 }
 
 void Mp3Decoder::open()

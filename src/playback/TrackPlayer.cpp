@@ -5,7 +5,7 @@
 #include <QMediaDevices>
 
 #include "catalogue/Track.h"
-#include "playback/Mp3Sink.h"
+#include "playback/AudioSink.h"
 #include "playback/StreamBuffer.h"
 #include "service/HlsPlaylist.h"
 #include "service/HttpChannel.h"
@@ -52,7 +52,7 @@ struct TrackPlayer::Stream
 TrackPlayer::TrackPlayer(ServiceContext &service, QObject *parent)
     : QObject(parent)
     , m_service(service)
-    , m_sink(new Mp3Sink(this))
+    , m_sink(new AudioSink(this))
     , m_hasSoundOutput(!QMediaDevices::audioOutputs().isEmpty())
     , m_locator(new StreamLocator(service.httpSearch(), service.callSupport(), service.httpListen(), this))
     , m_track(std::make_unique<Track>())
@@ -60,21 +60,21 @@ TrackPlayer::TrackPlayer(ServiceContext &service, QObject *parent)
 {
     connect(m_locator, &StreamLocator::located, this, &TrackPlayer::located);
     connect(m_locator, &StreamLocator::failed, this, &TrackPlayer::locateFailed);
-    connect(m_sink, &Mp3Sink::volumeChanged, this, &TrackPlayer::volumeChanged);
-    connect(m_sink, &Mp3Sink::positionChanged, this, [this] {
+    connect(m_sink, &AudioSink::volumeChanged, this, &TrackPlayer::volumeChanged);
+    connect(m_sink, &AudioSink::positionChanged, this, [this] {
         if (isActive())
             emit positionChanged(position());
     });
-    connect(m_sink, &Mp3Sink::durationChanged, this, [this](qint64 durationMs) {
+    connect(m_sink, &AudioSink::durationChanged, this, [this](qint64 durationMs) {
         // A stream's duration is the catalogue's; the decoder judges a file's.
         if (!m_stream && isActive() && durationMs > 0 && durationMs != m_durationMs) {
             m_durationMs = durationMs;
             emit durationChanged(durationMs);
         }
     });
-    connect(m_sink, &Mp3Sink::ended, this, &TrackPlayer::stop);
-    connect(m_sink, &Mp3Sink::failed, this, [this](Mp3Sink::Failure failure, const QString &detail) {
-        if (failure == Mp3Sink::Failure::NotMp3 && detail.isEmpty())
+    connect(m_sink, &AudioSink::ended, this, &TrackPlayer::stop);
+    connect(m_sink, &AudioSink::failed, this, [this](AudioSink::Failure failure, const QString &detail) {
+        if (failure == AudioSink::Failure::Undecodable && detail.isEmpty())
             fail(Failure::Playback, tr("The audio could not be played: the stream holds no MP3 audio."));
         else
             fail(Failure::Playback, tr("The audio could not be played: %1").arg(detail));
@@ -159,7 +159,7 @@ void TrackPlayer::playFile(const QString &path, const QString &title)
     m_durationMs = 0;
     m_startMs = 0;
     m_file = std::move(file);
-    m_sink->play(m_file.get(), m_file->size());
+    m_sink->play(m_file.get(), AudioSink::Codec::Mp3, m_file->size());
     emit started(m_title);
 }
 
@@ -367,7 +367,7 @@ void TrackPlayer::startPlayerWhenReady()
     if (stream->buffer->buffered() < std::min(StartBytes, m_bufferLimit / 2) && !stream->buffer->isFinished())
         return;
     stream->playerStarted = true;
-    m_sink->play(stream->buffer);
+    m_sink->play(stream->buffer, AudioSink::Codec::Mp3);
     if (m_paused)
         m_sink->pause();
     if (!stream->announced) {

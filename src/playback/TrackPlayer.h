@@ -7,7 +7,7 @@
 
 class HttpError;
 class HttpReply;
-class Mp3Sink;
+class AudioSink;
 class QFile;
 class ServiceContext;
 class StreamLocator;
@@ -104,7 +104,7 @@ private:
     void failRequest(const HttpError &error);
 
     ServiceContext &m_service;
-    Mp3Sink *m_sink = nullptr;
+    AudioSink *m_sink = nullptr;
     bool m_hasSoundOutput = false;
     StreamLocator *m_locator = nullptr;
     std::unique_ptr<Stream> m_stream;

@@ -299,6 +299,10 @@ struct CatalogueServer::Private
     Reply userLikes(const RecordedRequest &request);
     Reply media(const QByteArray &path);
     Reply hls(const RecordedRequest &request);
+    Reply cdnAac(const RecordedRequest &request);
+    bool goodSignature(const RecordedRequest &request) const;
+    std::shared_ptr<const AacStream> aacStreamOf(const CatalogueTrack &track, AacPreset preset) const;
+    QString mediaOrigin() const;
     Reply webApp(const QByteArray &path);
     std::optional<CatalogueTrack> track(qint64 id) const;
     QJsonObject trackJson(const CatalogueTrack &track) const;
@@ -339,8 +343,15 @@ struct CatalogueServer::Private
     QString webHost = u"soundcloud.com"_s;
     QString webAppClientId;
     // Each stream address of an HLS stream signs its playlist and segment
-    // addresses anew, as a signed CDN address does.
+    // addresses anew, as a signed CDN address does; those before
+    // goodSignaturesFrom have expired.
     int signatures = 0;
+    int goodSignaturesFrom = 1;
+    QString mediaHost; // empty: localhost on this server's port
+    // The AAC streams made so far, by what makes them. Made under a lock of
+    // their own: a stream takes a while, and other requests go on meanwhile.
+    mutable std::mutex aacMutex;
+    mutable QHash<QString, std::shared_ptr<const AacStream>> aacStreams;
     QHash<QByteArray, Reply> replies;
     QHash<QByteArray, int> repliesLeft; // for canned replies that run out
     QHash<QByteArray, Fault> faults;
@@ -613,6 +624,8 @@ Reply CatalogueServer::Private::route(const RecordedRequest &request)
         return media(path);
     if (path.startsWith("/hls/"))
         return hls(request);
+    if (path.startsWith("/cdn/aac/"))
+        return cdnAac(request);
     if (path == "/" || path.startsWith("/assets/"))
         return webApp(path);
     if (path.startsWith("/audio/") && path.endsWith(".mp3")) {
@@ -681,29 +694,142 @@ std::optional<CatalogueTrack> CatalogueServer::Private::track(qint64 id) const
     return std::nullopt;
 }
 
-// /media/<id>/<stream|preview>/<progressive|hls>: the stream address of a
-// transcoding the track lists.
+// /media/<id>/<stream|preview>/<progressive|hls>, and with the preset before
+// the kind for the AAC ones: the stream address of a transcoding the track
+// lists.
 Reply CatalogueServer::Private::media(const QByteArray &path)
 {
     const QList<QByteArray> parts = path.split('/');
-    if (parts.size() != 5 || (parts[3] != "stream" && parts[3] != "preview"))
+    const bool withPreset = parts.size() == 6;
+    if (parts.size() != 5 && !withPreset)
+        return notFound();
+    const QByteArray kind = parts[withPreset ? 4 : 3];
+    if (kind != "stream" && kind != "preview")
         return notFound();
     const std::optional<CatalogueTrack> found = track(parts[2].toLongLong());
-    const bool preview = parts[3] == "preview";
+    const bool preview = kind == "preview";
     if (!found || found->access == CatalogueTrack::Access::Blocked
         || preview != (found->access == CatalogueTrack::Access::Preview) || found->encrypted)
         return notFound();
+    const auto sign = [this] {
+        const std::lock_guard lock(mutex);
+        return ++signatures;
+    };
+    if (withPreset) {
+        const QByteArray preset = parts[3];
+        const bool offered = (preset == "aac_160k" && found->aac) || (preset == "aac_96k" && found->aac96)
+            || (preset == "abr_sq" && found->abr);
+        if (!offered || parts[5] != "hls")
+            return notFound();
+        return jsonReply(QJsonObject{{u"url"_s,
+                                      mediaOrigin()
+                                          + u"/cdn/aac/%1/%2/playlist.m3u8?sig=%3"_s.arg(found->id).arg(
+                                              QString::fromLatin1(preset), QString::number(sign()))}});
+    }
     if (parts[4] == "progressive")
         return jsonReply(QJsonObject{{u"url"_s, origin + u"/audio/%1.mp3"_s.arg(found->id)}});
-    if (parts[4] == "hls") {
-        const int signature = [this] {
-            const std::lock_guard lock(mutex);
-            return ++signatures;
-        }();
+    if (parts[4] == "hls")
         return jsonReply(
-            QJsonObject{{u"url"_s, origin + u"/hls/%1/playlist.m3u8?sig=%2"_s.arg(found->id).arg(signature)}});
-    }
+            QJsonObject{{u"url"_s, origin + u"/hls/%1/playlist.m3u8?sig=%2"_s.arg(found->id).arg(sign())}});
     return notFound();
+}
+
+QString CatalogueServer::Private::mediaOrigin() const
+{
+    const std::lock_guard lock(mutex);
+    const QString scheme = transport == Transport::Tls ? u"https://"_s : u"http://"_s;
+    return scheme + (mediaHost.isEmpty() ? u"localhost:%1"_s.arg(port) : mediaHost);
+}
+
+bool CatalogueServer::Private::goodSignature(const RecordedRequest &request) const
+{
+    bool ok = false;
+    const int signature = request.queryValue("sig").toInt(&ok);
+    const std::lock_guard lock(mutex);
+    return ok && signature >= goodSignaturesFrom && signature <= signatures;
+}
+
+std::shared_ptr<const AacStream> CatalogueServer::Private::aacStreamOf(const CatalogueTrack &track,
+                                                                       AacPreset preset) const
+{
+    const QString key = u"%1 %2 %3 %4 %5"_s.arg(track.id)
+                            .arg(int(preset))
+                            .arg(track.durationMs)
+                            .arg(track.aacTone)
+                            .arg(track.aacFragmentMs);
+    const std::lock_guard lock(aacMutex);
+    if (const auto made = aacStreams.constFind(key); made != aacStreams.cend())
+        return *made;
+    auto stream = std::make_shared<const AacStream>(MakeTrackAacStream(track, preset));
+    aacStreams.insert(key, stream);
+    return stream;
+}
+
+// The AAC streams on the media host: the playlist of a preset, its init
+// segment and its fragments; abr_sq's master playlist names a variant that
+// is not there.
+Reply CatalogueServer::Private::cdnAac(const RecordedRequest &request)
+{
+    const QList<QByteArray> parts = request.path().split('/');
+    const std::optional<CatalogueTrack> found = parts.size() == 6 ? track(parts[3].toLongLong()) : std::nullopt;
+    if (!found)
+        return notFound();
+    if (!goodSignature(request))
+        return jsonReply(QJsonObject{{u"error"_s, u"signature expired"_s}}, 403);
+    const QByteArray preset = parts[4];
+    const QByteArray file = parts[5];
+    const QByteArray signature = request.queryValue("sig");
+    Reply reply;
+    if (preset == "abr_sq" && found->abr) {
+        if (file != "playlist.m3u8")
+            return notFound();
+        reply.contentType = "application/vnd.apple.mpegurl";
+        reply.body.fixed = "#EXTM3U\n#EXT-X-VERSION:7\n#EXT-X-STREAM-INF:BANDWIDTH=160000,CODECS=\"mp4a.40.2\"\n"
+                           "variant/playlist.m3u8?sig="
+            + signature + '\n';
+        return reply;
+    }
+    const bool high = preset == "aac_160k" && found->aac;
+    if (!high && !(preset == "aac_96k" && found->aac96))
+        return notFound();
+    const AacPreset which = high ? AacPreset::Aac160k : AacPreset::Aac96k;
+    const std::shared_ptr<const AacStream> stream = aacStreamOf(*found, which);
+    if (!stream->isValid())
+        return jsonReply(QJsonObject{{u"error"_s, u"no AAC encoder"_s}}, 500);
+    if (file == "playlist.m3u8") {
+        const QString base = mediaOrigin();
+        const auto address = [&](const QString &path) {
+            const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+            return (found->aacRelativeSegments ? name : base + path).toUtf8() + "?sig=" + signature;
+        };
+        QByteArray text = "#EXTM3U\n#EXT-X-VERSION:7\n#EXT-X-PLAYLIST-TYPE:VOD\n#EXT-X-INDEPENDENT-SEGMENTS\n";
+        qint64 longest = 0;
+        for (const qint64 samples : stream->fragmentSamples)
+            longest = std::max(longest, samples);
+        text += "#EXT-X-TARGETDURATION:" + QByteArray::number((longest + stream->sampleRate - 1) / stream->sampleRate)
+            + "\n#EXT-X-MEDIA-SEQUENCE:0\n";
+        text += "#EXT-X-MAP:URI=\"" + address(CatalogueServer::aacInitPath(found->id, which)) + "\"\n";
+        for (qsizetype n = 0; n < stream->fragments.size(); ++n) {
+            // What each fragment sounds: the first less the priming.
+            const qint64 samples = stream->fragmentSamples[n] - (n == 0 ? stream->priming : 0);
+            text += "#EXTINF:" + QByteArray::number(double(samples) / stream->sampleRate, 'f', 3) + ",\n";
+            text += address(CatalogueServer::aacSegmentPath(found->id, int(n), which)) + '\n';
+        }
+        text += "#EXT-X-ENDLIST\n";
+        reply.contentType = "application/vnd.apple.mpegurl";
+        reply.body.fixed = text;
+        return reply;
+    }
+    reply.contentType = "audio/mp4";
+    if (file == "init.mp4") {
+        reply.body.fixed = stream->initSegment;
+        return reply;
+    }
+    const int n = file.endsWith(".m4s") ? file.chopped(4).toInt() : -1;
+    if (n < 0 || n >= stream->fragments.size())
+        return notFound();
+    reply.body.fixed = stream->fragments[n];
+    return reply;
 }
 
 namespace {
@@ -726,6 +852,8 @@ Reply CatalogueServer::Private::hls(const RecordedRequest &request)
     if (!found || found->hlsSegments < 1)
         return notFound();
     const QByteArray signature = request.queryValue("sig");
+    if (!signature.isEmpty() && !goodSignature(request))
+        return jsonReply(QJsonObject{{u"error"_s, u"signature expired"_s}}, 403);
     const int count = found->hlsSegments;
     if (parts[3] == "playlist.m3u8") {
         QByteArray text = "#EXTM3U\n#EXT-X-VERSION:6\n#EXT-X-PLAYLIST-TYPE:VOD\n#EXT-X-MEDIA-SEQUENCE:0\n";
@@ -795,24 +923,34 @@ QJsonObject CatalogueServer::Private::trackJson(const CatalogueTrack &track) con
     using Access = CatalogueTrack::Access;
     QJsonArray transcodings;
     const bool preview = track.access == Access::Preview;
-    const QString media = origin + u"/media/%1/%2/"_s.arg(track.id).arg(preview ? u"preview"_s : u"stream"_s);
-    const auto transcoding = [&](const QString &tail, const QString &protocol, const QString &mime) {
-        transcodings.append(QJsonObject{{u"url"_s, media + tail},
-                                        {u"preset"_s, mime == u"audio/mpeg"_s ? u"mp3_1_0"_s : u"aac_160k"_s},
+    const QString kind = preview ? u"preview"_s : u"stream"_s;
+    const QString media = origin + u"/media/%1/%2/"_s.arg(track.id).arg(kind);
+    const auto transcoding = [&](const QString &url, const QString &preset, const QString &protocol,
+                                 const QString &mime) {
+        transcodings.append(QJsonObject{{u"url"_s, url},
+                                        {u"preset"_s, preset},
                                         {u"snipped"_s, preview},
                                         {u"format"_s, QJsonObject{{u"protocol"_s, protocol}, {u"mime_type"_s, mime}}}});
     };
+    const QString aacMime = u"audio/mp4; codecs=\"mp4a.40.2\""_s;
+    const auto aacHls = [&](const QString &preset) {
+        transcoding(origin + u"/media/%1/%2/%3/hls"_s.arg(track.id).arg(preset, kind), preset, u"hls"_s, aacMime);
+    };
     if (track.access != Access::Blocked) {
+        if (track.abr)
+            aacHls(u"abr_sq"_s);
         if (track.encrypted) {
-            transcoding(u"ctr-encrypted-hls"_s, u"ctr-encrypted-hls"_s, u"audio/mp4; codecs=\"mp4a.40.2\""_s);
-            transcoding(u"cbc-encrypted-hls"_s, u"cbc-encrypted-hls"_s, u"audio/mp4; codecs=\"mp4a.40.2\""_s);
+            transcoding(media + u"ctr-encrypted-hls"_s, u"aac_160k"_s, u"ctr-encrypted-hls"_s, aacMime);
+            transcoding(media + u"cbc-encrypted-hls"_s, u"aac_160k"_s, u"cbc-encrypted-hls"_s, aacMime);
         }
         if (track.hls)
-            transcoding(u"hls"_s, u"hls"_s, u"audio/mpeg"_s);
+            transcoding(media + u"hls"_s, u"mp3_1_0"_s, u"hls"_s, u"audio/mpeg"_s);
         if (track.aac)
-            transcoding(u"hls"_s, u"hls"_s, u"audio/mp4; codecs=\"mp4a.40.2\""_s);
+            aacHls(u"aac_160k"_s);
+        if (track.aac96)
+            aacHls(u"aac_96k"_s);
         if (track.progressive)
-            transcoding(u"progressive"_s, u"progressive"_s, u"audio/mpeg"_s);
+            transcoding(media + u"progressive"_s, u"mp3_1_0"_s, u"progressive"_s, u"audio/mpeg"_s);
     }
     QJsonValue artwork = QJsonValue::Null;
     if (track.artwork == CatalogueTrack::Artwork::Jpeg)
@@ -1131,6 +1269,61 @@ void CatalogueServer::setWebAppClientId(const QString &clientId)
 QString CatalogueServer::hlsSegmentPath(qint64 trackId, int segment)
 {
     return u"/hls/%1/%2.mp3"_s.arg(trackId).arg(segment);
+}
+
+QString CatalogueServer::aacPresetName(AacPreset preset)
+{
+    return preset == AacPreset::Aac160k ? u"aac_160k"_s : u"aac_96k"_s;
+}
+
+QString CatalogueServer::aacTranscodingAddress(qint64 trackId, AacPreset preset) const
+{
+    return d->origin + u"/media/%1/%2/stream/hls"_s.arg(trackId).arg(aacPresetName(preset));
+}
+
+QString CatalogueServer::aacPlaylistPath(qint64 trackId, AacPreset preset)
+{
+    return u"/cdn/aac/%1/%2/playlist.m3u8"_s.arg(trackId).arg(aacPresetName(preset));
+}
+
+QString CatalogueServer::aacInitPath(qint64 trackId, AacPreset preset)
+{
+    return u"/cdn/aac/%1/%2/init.mp4"_s.arg(trackId).arg(aacPresetName(preset));
+}
+
+QString CatalogueServer::aacSegmentPath(qint64 trackId, int segment, AacPreset preset)
+{
+    return u"/cdn/aac/%1/%2/%3.m4s"_s.arg(trackId).arg(aacPresetName(preset)).arg(segment);
+}
+
+AacStream CatalogueServer::MakeTrackAacStream(const CatalogueTrack &track, AacPreset preset)
+{
+    const double tone = track.aacTone > 0 ? track.aacTone : 220.0 + double(track.id % 37) * 15.0;
+    return MakeAacStream({{tone, double(track.durationMs) / 1000.0}}, preset == AacPreset::Aac160k ? 160000 : 96000,
+                         track.aacFragmentMs);
+}
+
+AacStream CatalogueServer::aacStream(qint64 trackId, AacPreset preset) const
+{
+    const std::optional<CatalogueTrack> found = d->track(trackId);
+    return found ? *d->aacStreamOf(*found, preset) : AacStream();
+}
+
+void CatalogueServer::setMediaHost(const QString &hostAndPort)
+{
+    const std::lock_guard lock(d->mutex);
+    d->mediaHost = hostAndPort;
+}
+
+QString CatalogueServer::mediaOrigin() const
+{
+    return d->mediaOrigin();
+}
+
+void CatalogueServer::expireSignatures()
+{
+    const std::lock_guard lock(d->mutex);
+    d->goodSignaturesFrom = d->signatures + 1;
 }
 
 QString CatalogueServer::transcodingAddress(qint64 trackId) const

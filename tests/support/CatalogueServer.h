@@ -1,11 +1,16 @@
 #pragma once
 
+#include "AacStream.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 
 #include <memory>
+
+// The bit rates of the AAC transcodings the catalogue offers.
+enum class AacPreset { Aac160k, Aac96k };
 
 // One track of the local catalogue. The server builds the service's JSON for
 // it, and serves its transcodings, its audio and its artwork.
@@ -35,10 +40,21 @@ struct CatalogueTrack
     Access access = Access::Full;
     bool progressive = true; // a progressive MP3
     bool hls = true; // an MP3 on unencrypted HLS
-    bool aac = false; // an AAC on unencrypted HLS
-    // DRM: encrypted HLS transcodings are listed, and the stream address
-    // requests of the unencrypted ones are answered 404.
+    bool aac = false; // an AAC at 160 kbit/s on unencrypted HLS ("aac_160k")
+    bool aac96 = false; // an AAC at 96 kbit/s on unencrypted HLS ("aac_96k")
+    // An "abr_sq" transcoding, whose master playlist names a variant that
+    // is not there, as the service's adaptive ones are broken.
+    bool abr = false;
+    // DRM: encrypted HLS transcodings (AAC) are listed, and the stream
+    // address requests of the unencrypted ones are answered 404.
     bool encrypted = false;
+    // The AAC streams: a tone of aacTone Hz (0: one of the track's own) for
+    // durationMs, AAC-LC in fragmented MP4, made with FFmpeg's libraries when
+    // first asked for, cut into fragments of about aacFragmentMs. The
+    // playlist names its segments relative to its own address, or whole.
+    double aacTone = 0;
+    qint64 aacFragmentMs = 10000;
+    bool aacRelativeSegments = true;
     qint64 audioSize = 64 * 1024; // bytes of its MP3 body
     // Real MP3 bytes to serve as its body (and its segments) instead of
     // filler, for tests that listen to it; audioSize is then its size.
@@ -143,6 +159,14 @@ enum class Fault {
 //   /hls/<id>/playlist.m3u8?sig=                  the track's HLS media playlist
 //   /hls/<id>/<n>.mp3?sig=                        its segment n: the MP3 bytes cut
 //                                                 into hlsSegments pieces
+//   /media/<id>/<preset>/stream/hls               {"url": the AAC playlist's address,
+//                                                 on the media host}
+//   /cdn/aac/<id>/<preset>/playlist.m3u8?sig=     the AAC stream's playlist (version 7):
+//                                                 EXT-X-MAP names the init segment
+//   /cdn/aac/<id>/<preset>/init.mp4?sig=          its init segment (ftyp, moov)
+//   /cdn/aac/<id>/<preset>/<n>.m4s?sig=           its fragment n (moof, mdat)
+// An HLS signature is good from the stream address that gave it until
+// expireSignatures(); an AAC route asked without a good one answers 403.
 //   /                                             the web app's page, linking
 //   /assets/<n>.js                                its script bundles; the last one
 //                                                 names the web app's client ID
@@ -190,6 +214,25 @@ public:
     QString transcodingAddress(qint64 trackId) const;
     QString streamAddress(qint64 trackId) const;
     static QString hlsSegmentPath(qint64 trackId, int segment);
+    // The AAC transcoding's address as the track lists it, and the paths of
+    // its stream on the media host.
+    QString aacTranscodingAddress(qint64 trackId, AacPreset preset = AacPreset::Aac160k) const;
+    static QString aacPlaylistPath(qint64 trackId, AacPreset preset = AacPreset::Aac160k);
+    static QString aacInitPath(qint64 trackId, AacPreset preset = AacPreset::Aac160k);
+    static QString aacSegmentPath(qint64 trackId, int segment, AacPreset preset = AacPreset::Aac160k);
+    static QString aacPresetName(AacPreset preset);
+    // The AAC stream the track's transcoding serves: its init segment and
+    // fragments, and the frames they hold, to compare with a saved file.
+    AacStream aacStream(qint64 trackId, AacPreset preset = AacPreset::Aac160k) const;
+    // The same for a track of this description, without a server.
+    static AacStream MakeTrackAacStream(const CatalogueTrack &track, AacPreset preset);
+    // "host:port" of the host that serves the AAC playlists and segments, as
+    // a CDN does: by default localhost, the same server under another name.
+    void setMediaHost(const QString &hostAndPort);
+    QString mediaOrigin() const;
+    // Every HLS signature given so far stops being good: their playlists
+    // and segments answer 403 until a new stream address is asked for.
+    void expireSignatures();
     QString artworkAddress(qint64 trackId) const; // as the track's "artwork_url" gives it
     // The picture that every size of a track's artwork serves.
     static QByteArray artworkBody(qint64 trackId, CatalogueTrack::Artwork artwork);

@@ -18,8 +18,9 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <iterator>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +43,11 @@ enum class Trouble {
     Protected, // DRM: its unencrypted streams answer 404
     EncryptedOnly, // only encrypted streams: never listed
     Blocked, // no streams here: never listed
+    AacOnly, // only AAC on HLS, at 160 and 96 kbit/s: a good .m4a (or MP3 made of it)
+    AacExpires, // AAC only, segments named whole, a fragment's address expired once
+    AacAndMp3, // a progressive MP3, an MP3 on HLS and an AAC: good either way
+    AacDrmOnly, // only encrypted AAC and a broken adaptive one: never saved
+    AacPreviewOnly, // only a 30 s AAC preview for subscribers: never saved
 };
 
 struct Kind
@@ -68,6 +74,11 @@ constexpr Kind Kinds[] = {
     {Trouble::Protected, "protected", false},
     {Trouble::EncryptedOnly, "encrypted only", false},
     {Trouble::Blocked, "blocked", false},
+    {Trouble::AacOnly, "aac only", true},
+    {Trouble::AacExpires, "aac expires", true},
+    {Trouble::AacAndMp3, "aac and mp3", true},
+    {Trouble::AacDrmOnly, "aac drm only", false},
+    {Trouble::AacPreviewOnly, "aac preview only", false},
 };
 
 const Kind &kindOf(int index)
@@ -119,6 +130,27 @@ CatalogueTrack trackOf(int index)
         track.hls = false;
         break;
     case Trouble::Blocked: track.access = CatalogueTrack::Access::Blocked; break;
+    case Trouble::AacOnly:
+    case Trouble::AacExpires:
+        track.progressive = false;
+        track.hls = false;
+        track.aac = true;
+        track.aac96 = true;
+        track.aacRelativeSegments = kindOf(index).trouble == Trouble::AacOnly;
+        break;
+    case Trouble::AacAndMp3: track.aac = true; break;
+    case Trouble::AacDrmOnly:
+        track.progressive = false;
+        track.hls = false;
+        track.encrypted = true;
+        track.abr = true;
+        break;
+    case Trouble::AacPreviewOnly:
+        track.progressive = false;
+        track.hls = false;
+        track.aac = true;
+        track.access = CatalogueTrack::Access::Preview;
+        break;
     default: break;
     }
 #ifdef LOCAL_CATALOGUE_TONES
@@ -162,6 +194,10 @@ void serve(CatalogueServer &server, int count)
                 server.setPieces(CatalogueServer::hlsSegmentPath(track.id, segment), 64 * 1024, 1000);
             break;
         case Trouble::Busy: server.setStatus(u"/media/%1/stream/progressive"_s.arg(track.id), 429, 2); break;
+        case Trouble::AacExpires:
+            for (const AacPreset preset : {AacPreset::Aac160k, AacPreset::Aac96k})
+                server.setStatus(CatalogueServer::aacSegmentPath(track.id, 2, preset), 403, 1);
+            break;
         default: break;
         }
     }
@@ -200,12 +236,50 @@ QByteArray audioAfterTag(const QByteArray &file)
     return file.mid(size);
 }
 
+// Why an .m4a is not the track's AAC stream saved whole: it must hold the
+// stream's frames (of either bit rate) in a plain movie before its media
+// data, and sound exactly as long. Empty when it is.
+QString m4aProblem(const QString &path, const CatalogueTrack &track)
+{
+    const MediaFileFacts facts = ReadMediaFile(path);
+    if (!facts.isValid())
+        return facts.problem;
+    const qsizetype movie = facts.boxes.indexOf("moov");
+    const qsizetype media = facts.boxes.indexOf("mdat");
+    if (movie < 0 || media < movie || facts.boxes.contains("moof"))
+        return u"not a plain MP4 with its movie first"_s;
+    for (const AacPreset preset : {AacPreset::Aac160k, AacPreset::Aac96k}) {
+        const AacStream stream = CatalogueServer::MakeTrackAacStream(track, preset);
+        if (facts.packets != stream.frames)
+            continue;
+        return facts.durationSamples == stream.samples
+            ? QString()
+            : u"%1 samples long, not %2"_s.arg(facts.durationSamples).arg(stream.samples);
+    }
+    return u"not the stream's frames"_s;
+}
+
+// Why an MP3 made of a track's AAC stream is not: it must sound as long, to
+// a frame or two.
+QString convertedProblem(const QString &path, const CatalogueTrack &track)
+{
+    const MediaFileFacts facts = ReadMediaFile(path);
+    if (!facts.isValid())
+        return facts.problem;
+    const AacStream stream = CatalogueServer::MakeTrackAacStream(track, AacPreset::Aac160k);
+    if (facts.codec != "mp3" || std::abs(facts.decodedSamples - stream.samples) > 2 * 1152)
+        return u"%1 samples of %2, not %3"_s.arg(facts.decodedSamples)
+            .arg(QString::fromLatin1(facts.codec))
+            .arg(stream.samples);
+    return {};
+}
+
 // Compares the folder with the catalogue: every good track's file must hold
-// its exact bytes after its tag, no failing track may have a file under a final name, and
-// no work file may be left. A track's file may carry a number after its title
-// when the folder held that name already, and, named by a file name template,
-// other fields before its title and sub-folders; a good track's name holding
-// other bytes is the user's own file and is only listed.
+// its exact bytes after its tag (an MP3 download), or its AAC stream's frames
+// (an .m4a), or sound as long (an MP3 made of an AAC stream); no failing
+// track may have a file under a final name, and no work file may be left. A track's file may carry a number after its
+// title when the folder held that name already, and, named by a file name template, other fields before its title and
+// sub-folders; a good track's name holding other bytes is the user's own file and is only listed.
 int check(const QString &folder, int count)
 {
     QTextStream out(stdout);
@@ -220,27 +294,38 @@ int check(const QString &folder, int count)
     int whole = 0;
     for (int i = 0; i < count; ++i) {
         const QString title = titleOf(i);
-        const QRegularExpression ownName(u"(^|[/ ])%1\\d*\\.mp3$"_s.arg(QRegularExpression::escape(title)));
+        const CatalogueTrack track = trackOf(i);
+        const QRegularExpression ownName(u"(^|[/ ])%1\\d*\\.(mp3|m4a)$"_s.arg(QRegularExpression::escape(title)));
         const QByteArray expected = source.audioBody(FirstId + i);
+        const bool offersMp3 = track.progressive || track.hls;
         bool found = false;
         for (const QString &name : std::as_const(names)) {
             if (!ownName.match(name).hasMatch())
                 continue;
-            QFile file(dir.filePath(name));
-            const bool exact = file.open(QIODevice::ReadOnly) && audioAfterTag(file.readAll()) == expected;
+            const QString path = dir.filePath(name);
+            QString problem;
+            if (name.endsWith(u".m4a"_s)) {
+                problem = track.aac || track.aac96 ? m4aProblem(path, track) : u"no AAC offered"_s;
+            } else {
+                QFile file(path);
+                const bool exact = file.open(QIODevice::ReadOnly) && audioAfterTag(file.readAll()) == expected;
+                if (!exact)
+                    problem = offersMp3 || !track.aac ? u"not the catalogue's (%1 bytes)"_s.arg(QFileInfo(path).size())
+                                                      : convertedProblem(path, track);
+            }
             if (!kindOf(i).good) {
                 out << "FAILING TRACK'S FILE PRESENT  " << name << '\n';
                 ++problems;
-            } else if (exact) {
+            } else if (problem.isEmpty()) {
                 found = true;
             } else {
-                out << "not the catalogue's  " << name << " (" << file.size() << " bytes)\n";
+                out << "not the catalogue's  " << name << ": " << problem << '\n';
             }
         }
         if (found)
             ++whole;
         else if (kindOf(i).good)
-            out << "missing  " << title << ".mp3\n";
+            out << "missing  " << title << (offersMp3 ? ".mp3" : ".m4a") << '\n';
     }
     for (const QString &work : std::as_const(names)) {
         if (!work.endsWith(u".part"_s))
@@ -248,7 +333,7 @@ int check(const QString &folder, int count)
         out << "WORK FILE LEFT  " << work << '\n';
         ++problems;
     }
-    out << whole << " good files byte-exact, " << problems << " problems\n";
+    out << whole << " good files whole, " << problems << " problems\n";
     return problems == 0 ? 0 : 1;
 }
 

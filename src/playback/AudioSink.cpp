@@ -1,4 +1,7 @@
-#include "playback/Mp3Sink.h"
+#include "playback/AudioSink.h"
+
+#include "playback/AacDecoder.h"
+#include "playback/Mp3Decoder.h"
 
 #include <QAudioDevice>
 #include <QAudioSink>
@@ -16,14 +19,15 @@ namespace {
 constexpr qint64 OutputBufferMs = 400;
 constexpr qint64 InputPiece = 16 * 1024;
 constexpr qint64 PcmPiece = 64 * 1024;
-// Past this with no frame found the bytes are not MP3. A file's ID3 tag
-// with its artwork comes before the first frame, and may be large.
-constexpr qint64 NotMp3After = 4 * 1024 * 1024;
+// Past this with no sound decoded the bytes are not the codec's. A file's
+// ID3 tag with its artwork, or a long plain MP4 file's movie, comes before
+// the first frame, and may be large.
+constexpr qint64 NoSoundAfter = 4 * 1024 * 1024;
 constexpr qint64 PositionStepMs = 250;
 
 } // namespace
 
-Mp3Sink::Mp3Sink(QObject *parent)
+AudioSink::AudioSink(QObject *parent)
     : QObject(parent)
     , m_input(InputPiece, Qt::Uninitialized)
     , m_pcm(PcmPiece, Qt::Uninitialized)
@@ -41,7 +45,7 @@ Mp3Sink::Mp3Sink(QObject *parent)
     });
 }
 
-Mp3Sink::~Mp3Sink()
+AudioSink::~AudioSink()
 {
     stop();
     // Qt's PulseAudio output runs the event loop's pending events in its
@@ -51,18 +55,25 @@ Mp3Sink::~Mp3Sink()
         m_output->deleteLater();
 }
 
-void Mp3Sink::play(QIODevice *source, qint64 inputSize)
+void AudioSink::play(QIODevice *source, Codec codec, qint64 inputSize)
 {
     stop();
+    if (!m_decoder || codec != m_codec) {
+        if (codec == Codec::Aac)
+            m_decoder = std::make_unique<AacDecoder>();
+        else
+            m_decoder = std::make_unique<Mp3Decoder>();
+        m_codec = codec;
+    }
     m_source = source;
     if (inputSize > 0)
-        m_decoder.setInputSize(inputSize);
-    connect(source, &QIODevice::readyRead, this, &Mp3Sink::feed, Qt::QueuedConnection);
+        m_decoder->setInputSize(inputSize);
+    connect(source, &QIODevice::readyRead, this, &AudioSink::feed, Qt::QueuedConnection);
     // From the event loop: a failure comes after play() has returned.
-    QMetaObject::invokeMethod(this, &Mp3Sink::feed, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &AudioSink::feed, Qt::QueuedConnection);
 }
 
-void Mp3Sink::stop()
+void AudioSink::stop()
 {
     if (m_source)
         disconnect(m_source, nullptr, this, nullptr);
@@ -72,7 +83,8 @@ void Mp3Sink::stop()
         m_outputDevice = nullptr;
         m_output->stop();
     }
-    m_decoder.reset();
+    if (m_decoder)
+        m_decoder->reset();
     m_fed = 0;
     m_written = 0;
     m_baseMs = 0;
@@ -83,7 +95,7 @@ void Mp3Sink::stop()
     m_draining = false;
 }
 
-void Mp3Sink::pause()
+void AudioSink::pause()
 {
     if (m_paused)
         return;
@@ -93,7 +105,7 @@ void Mp3Sink::pause()
         m_output->suspend();
 }
 
-void Mp3Sink::resume()
+void AudioSink::resume()
 {
     if (!m_paused)
         return;
@@ -102,31 +114,31 @@ void Mp3Sink::resume()
         m_output->resume();
         m_feedTimer.start();
     }
-    QMetaObject::invokeMethod(this, &Mp3Sink::feed, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &AudioSink::feed, Qt::QueuedConnection);
 }
 
-qint64 Mp3Sink::heardMs() const
+qint64 AudioSink::heardMs() const
 {
     return m_outputDevice ? m_output->processedUSecs() / 1000 : 0;
 }
 
-qint64 Mp3Sink::writtenMs() const
+qint64 AudioSink::writtenMs() const
 {
     // QAudioFormat counts in 32 bits: hours of 16-bit stereo pass that.
     const qint64 frames = m_format.bytesPerFrame() > 0 ? m_written / m_format.bytesPerFrame() : 0;
     return m_format.sampleRate() > 0 ? frames * 1000 / m_format.sampleRate() : 0;
 }
 
-qint64 Mp3Sink::position() const
+qint64 AudioSink::position() const
 {
     return m_baseMs + heardMs();
 }
 
-bool Mp3Sink::seek(qint64 positionMs)
+bool AudioSink::seek(qint64 positionMs)
 {
-    if (!m_source || m_source->isSequential() || !m_decoder.hasFormat())
+    if (!m_source || m_source->isSequential() || !m_decoder || !m_decoder->hasFormat())
         return false;
-    const qint64 input = m_decoder.inputOffsetFor(positionMs);
+    const qint64 input = m_decoder->inputOffsetFor(positionMs);
     if (input < 0 || !m_source->seek(input))
         return false;
     m_feedTimer.stop();
@@ -138,11 +150,11 @@ bool Mp3Sink::seek(qint64 positionMs)
     m_lastPosition = -1;
     m_sourceDone = false;
     m_draining = false;
-    QMetaObject::invokeMethod(this, &Mp3Sink::feed, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &AudioSink::feed, Qt::QueuedConnection);
     return true;
 }
 
-void Mp3Sink::setVolume(float volume)
+void AudioSink::setVolume(float volume)
 {
     volume = std::clamp(volume, 0.0F, 1.0F);
     if (qFuzzyCompare(volume, m_volume))
@@ -155,7 +167,7 @@ void Mp3Sink::setVolume(float volume)
 
 // Decodes as much as the output has room for, reading the source as the
 // decoder asks.
-void Mp3Sink::feed()
+void AudioSink::feed()
 {
     while (m_source && !m_paused && !m_draining) {
         qint64 room = m_outputDevice ? m_output->bytesFree() : m_pcm.size();
@@ -164,19 +176,19 @@ void Mp3Sink::feed()
         if (room <= 0)
             return;
         qint64 decoded = 0;
-        const Mp3Decoder::Result result =
-            m_decoder.decode(m_pcm.data(), std::min(room, qint64(m_pcm.size())), &decoded);
-        if (result == Mp3Decoder::Result::Failed) {
-            fail(Failure::NotMp3, QString::fromUtf8(m_decoder.error()));
+        const AudioDecoder::Result result =
+            m_decoder->decode(m_pcm.data(), std::min(room, qint64(m_pcm.size())), &decoded);
+        if (result == AudioDecoder::Result::Failed) {
+            fail(Failure::Undecodable, m_decoder->error());
             return;
         }
-        if (result == Mp3Decoder::Result::NeedMore) {
+        if (result == AudioDecoder::Result::NeedMore) {
             if (pullInput())
                 continue;
             if (!m_sourceDone)
                 return;
-            if (!m_decoder.hasFormat()) {
-                fail(Failure::NotMp3, {});
+            if (!m_decoder->hasFormat()) {
+                fail(Failure::Undecodable, {});
                 return;
             }
             m_draining = true;
@@ -184,9 +196,9 @@ void Mp3Sink::feed()
             m_drainBudgetMs = writtenMs() - heardMs() + 1000;
             return;
         }
-        if (m_decoder.hasFormat()
-            && (!m_outputDevice || m_format.sampleRate() != m_decoder.sampleRate()
-                || m_format.channelCount() != m_decoder.channels())
+        if (m_decoder->hasFormat()
+            && (!m_outputDevice || m_format.sampleRate() != m_decoder->sampleRate()
+                || m_format.channelCount() != m_decoder->channels())
             && !openOutput())
             return;
         if (decoded > 0 && m_outputDevice)
@@ -194,13 +206,13 @@ void Mp3Sink::feed()
     }
 }
 
-bool Mp3Sink::pullInput()
+bool AudioSink::pullInput()
 {
-    if (!m_decoder.hasFormat() && m_fed > NotMp3After)
+    if (!m_decoder->hasFormat() && m_fed > NoSoundAfter)
         return false;
     const qint64 got = m_source->read(m_input.data(), m_input.size());
     if (got > 0) {
-        m_decoder.feed(m_input.constData(), got);
+        m_decoder->feed(m_input.constData(), got);
         m_fed += got;
         return true;
     }
@@ -209,11 +221,11 @@ bool Mp3Sink::pullInput()
     return false;
 }
 
-bool Mp3Sink::openOutput()
+bool AudioSink::openOutput()
 {
     QAudioFormat format;
-    format.setSampleRate(m_decoder.sampleRate());
-    format.setChannelCount(m_decoder.channels());
+    format.setSampleRate(m_decoder->sampleRate());
+    format.setChannelCount(m_decoder->channels());
     format.setSampleFormat(QAudioFormat::Int16);
     if (m_outputDevice) {
         // The stream changed its rate or channels midway: what was heard of
@@ -232,7 +244,7 @@ bool Mp3Sink::openOutput()
         // gives the parent to the output's backend as well, so the two must
         // not part.
         m_output = new QAudioSink(QMediaDevices::defaultAudioOutput(), format, QCoreApplication::instance());
-        connect(m_output, &QAudioSink::stateChanged, this, &Mp3Sink::outputStateChanged);
+        connect(m_output, &QAudioSink::stateChanged, this, &AudioSink::outputStateChanged);
         m_format = format;
     }
     // Asked again at each start: the output keeps what the server granted
@@ -248,14 +260,14 @@ bool Mp3Sink::openOutput()
     // A third of what the server holds: it never runs dry between two turns.
     const qint64 bufferMs = format.durationForBytes(static_cast<qint32>(m_output->bufferSize())) / 1000;
     m_feedTimer.start(static_cast<int>(std::clamp<qint64>(bufferMs / 3, 20, 200)));
-    if (m_decoder.duration() != m_duration) {
-        m_duration = m_decoder.duration();
+    if (m_decoder->duration() != m_duration) {
+        m_duration = m_decoder->duration();
         emit durationChanged(m_duration);
     }
     return true;
 }
 
-void Mp3Sink::write(const char *pcm, qint64 size)
+void AudioSink::write(const char *pcm, qint64 size)
 {
     const qint64 written = m_outputDevice->write(pcm, size);
     if (written > 0)
@@ -264,7 +276,7 @@ void Mp3Sink::write(const char *pcm, qint64 size)
 
 // The end is when every sample written has been heard. A track shorter than
 // what the server waits for before it starts never starts: the clock ends it.
-void Mp3Sink::watchTheEnd()
+void AudioSink::watchTheEnd()
 {
     if (heardMs() + 30 >= writtenMs() || m_drainClock.elapsed() > m_drainBudgetMs
         || m_output->state() == QAudio::IdleState) {
@@ -273,13 +285,13 @@ void Mp3Sink::watchTheEnd()
     }
 }
 
-void Mp3Sink::outputStateChanged()
+void AudioSink::outputStateChanged()
 {
     if (m_outputDevice && m_output->state() == QAudio::StoppedState && m_output->error() != QAudio::NoError)
         fail(Failure::Output, tr("The sound output failed."));
 }
 
-void Mp3Sink::fail(Failure failure, const QString &detail)
+void AudioSink::fail(Failure failure, const QString &detail)
 {
     stop();
     emit failed(failure, detail);

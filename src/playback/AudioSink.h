@@ -7,34 +7,42 @@
 #include <QString>
 #include <QTimer>
 
-#include "playback/Mp3Decoder.h"
+#include <memory>
 
+class AudioDecoder;
 class QAudioSink;
 class QIODevice;
 
-// Plays the MP3 that a device gives on the desktop's default sound output:
-// decoded here, a few hundred milliseconds ahead of the sound, and written
-// to a QAudioSink. The program wakes a few times a second for it, and
-// nothing but the sound server's connection runs beside it.
-class Mp3Sink final : public QObject
+// Plays the audio that a device gives on the desktop's default sound
+// output: decoded here (MP3 by libmpg123, AAC in MP4 by libavcodec), a few
+// hundred milliseconds ahead of the sound, and written to a QAudioSink. The
+// program wakes a few times a second for it, and nothing but the sound
+// server's connection runs beside it.
+class AudioSink final : public QObject
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(Mp3Sink)
+    Q_DISABLE_COPY_MOVE(AudioSink)
 
 public:
+    enum class Codec {
+        Mp3,
+        Aac, // in MP4: an HLS stream's init segment and fragments, or a plain .m4a
+    };
+    Q_ENUM(Codec)
+
     enum class Failure {
-        NotMp3, // the bytes hold no MP3 audio, or audio broken beyond repair
+        Undecodable, // the bytes hold no audio of the codec, or audio broken beyond repair
         Output, // the sound output could not be opened or failed
     };
     Q_ENUM(Failure)
 
-    explicit Mp3Sink(QObject *parent = nullptr);
-    ~Mp3Sink() override;
+    explicit AudioSink(QObject *parent = nullptr);
+    ~AudioSink() override;
 
     // Plays what the source gives from where it stands, as it arrives. The
     // source stays the caller's and must outlive the play or stop(). A
     // file's size lets duration() judge its length before its end is read.
-    void play(QIODevice *source, qint64 inputSize = 0);
+    void play(QIODevice *source, Codec codec, qint64 inputSize = 0);
     void stop();
     // Holds the sound where it is; a play not yet sounding starts held.
     void pause();
@@ -60,7 +68,7 @@ signals:
     // All of it was heard.
     void ended();
     // Already stopped when it comes.
-    void failed(Mp3Sink::Failure failure, const QString &detail);
+    void failed(AudioSink::Failure failure, const QString &detail);
 
 private:
     void feed();
@@ -73,7 +81,8 @@ private:
     qint64 heardMs() const;
     qint64 writtenMs() const;
 
-    Mp3Decoder m_decoder;
+    std::unique_ptr<AudioDecoder> m_decoder;
+    Codec m_codec = Codec::Mp3;
     QAudioSink *m_output = nullptr;
     QIODevice *m_outputDevice = nullptr;
     QAudioFormat m_format;
