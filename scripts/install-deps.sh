@@ -9,7 +9,9 @@ packages=(
     # The download list's store: Qt SQL comes with qt6-base-dev, its SQLite
     # driver in a package of its own.
     libqt6sql6-sqlite
-    libcurl4-openssl-dev libssl-dev openssl ca-certificates
+    libcurl4-openssl-dev libssl-dev openssl ca-certificates zlib1g-dev
+    # The proxy's password lives in the system's keyring.
+    qtkeychain-qt6-dev
     libtag1-dev
     # Listening to a result: libmpg123 decodes, Qt Multimedia's sound output
     # plays (PulseAudio, which PipeWire serves as well).
