@@ -29,6 +29,7 @@
 #include "service/HttpError.h"
 #include "service/HttpReply.h"
 #include "service/HttpReplyPrivate.h"
+#include "service/ServiceAddresses.h"
 #include "service/Throttle.h"
 
 using namespace Qt::StringLiterals;
@@ -245,6 +246,7 @@ struct HttpChannel::Private
     qint64 leastBytesPerSecond = DefaultLeastBytesPerSecond;
     Encoding encoding = Encoding::Identity;
     HttpProxy proxy;
+    QStringList clientIdHosts;
     QList<QByteArray> caFiles;
 
     // The cookies live in a share of their own, so that they outlive each
@@ -341,6 +343,16 @@ bool HttpChannel::Private::openMulti()
 std::unique_ptr<HttpReply> HttpChannel::Private::start(const QString &address, QIODevice *destination,
                                                        qint64 resumeFrom, qint64 bodyLimit, const QByteArray &ifRange)
 {
+    if (!clientIdHosts.isEmpty() && address.contains(u"client_id"_s, Qt::CaseInsensitive)
+        && !IsHttpsAddressOn(address, clientIdHosts)) {
+        return q->refuse(address,
+                         HttpError(HttpError::Kind::Address,
+                                   QCoreApplication::translate("HttpChannel",
+                                                               "The client ID goes only to the service's own hosts "
+                                                               "over HTTPS, and %1 is not one of them: it was not "
+                                                               "asked.")
+                                       .arg(QUrl(address).scheme() + u"://"_s + hostOf(address))));
+    }
     auto replyData = std::make_unique<HttpReply::Private>();
     replyData->address = address;
     std::unique_ptr<HttpReply> reply(new HttpReply(std::move(replyData)));
@@ -1305,6 +1317,11 @@ void HttpChannel::setEncoding(Encoding encoding)
 HttpChannel::Encoding HttpChannel::encoding() const
 {
     return d->encoding;
+}
+
+void HttpChannel::setClientIdHosts(const QStringList &hosts)
+{
+    d->clientIdHosts = hosts;
 }
 
 void HttpChannel::setProxy(const HttpProxy &proxy)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
@@ -92,6 +93,12 @@ public:
     enum class Encoding { Identity, Compressed };
     void setEncoding(Encoding encoding);
     Encoding encoding() const;
+
+    // The hosts (host[:port], see IsHttpsAddressOn) that an address naming
+    // client_id anywhere may go to, over HTTPS: a request for any other
+    // fails at once (HttpError::Kind::Address) and is never sent. Empty, the
+    // default, checks nothing; the service context names the API hosts.
+    void setClientIdHosts(const QStringList &hosts);
 
     // For the requests sent from now on. None by default: the environment's
     // proxy variables are ignored. The password never appears in an error.

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 
 #include "service/StreamKind.h"
@@ -34,7 +35,12 @@ enum class TrackOffer {
     Protected, // only encrypted transcodings
     Blocked, // the service blocks it here ("policy" BLOCK)
     NoMp3, // nothing else that this program can save
+    // The chosen transcoding's address is not HTTPS on an API host, where
+    // its stream address request would have to carry the client ID.
+    ForeignTranscodingHost,
 };
+// The number of TrackOffer values, for arrays indexed by them.
+inline constexpr std::size_t TrackOfferCount = static_cast<std::size_t>(TrackOffer::ForeignTranscodingHost) + 1;
 
 // What a track object offers. Fails like ExtractMP3URL when the track has no
 // "media" with "transcodings".

@@ -107,14 +107,16 @@ QStringList profileTitles(int count)
 }
 
 // The profile's likes, newest first: its uploads from the newest, with
-// the playlist liked three times among them and a blocked track.
+// three playlists liked among them (the catalogue's and two it no longer
+// has) and a blocked track.
 QList<CatalogueUser::Like> likedOrder()
 {
     QList<CatalogueUser::Like> likes;
     for (int i = 250; i >= 1; --i)
         likes << CatalogueUser::Like{300000 + i, false};
+    qint64 playlist = 70001;
     for (const int at : {3, 120, 230})
-        likes.insert(at, CatalogueUser::Like{70001, true});
+        likes.insert(at, CatalogueUser::Like{playlist++, true});
     likes.insert(5, CatalogueUser::Like{pageId(420), false});
     return likes;
 }
