@@ -17,7 +17,7 @@ QString ScrubClientId(const QString &text)
         return text;
     // Up to the next separator of a query or the end of the address; a
     // sentence's closing punctuation after it stays.
-    static const QRegularExpression value(u"(client_id(=|%3D))[^&#\\s\"'<>]*?(?=[.,;:)]*(?:[&#\\s\"'<>]|$))"_s,
+    static const QRegularExpression value(u"(client_id(=|%3D))[^&#\\s\"'<>]*?(?=[.,;:)]*(?:[&#\\s\"'<>]|%26|$))"_s,
                                           QRegularExpression::CaseInsensitiveOption);
     QString scrubbed = text;
     scrubbed.replace(value, u"\\1…"_s);
