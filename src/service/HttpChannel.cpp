@@ -476,6 +476,8 @@ void HttpChannel::Private::configure(HttpTransfer &transfer)
 
 void HttpChannel::Private::configureProxy(CURL *h) const
 {
+    // The proxy's answer to CONNECT is no header of the reply's.
+    curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     switch (proxy.mode) {
     case ProxyMode::None:
         // An empty proxy also ignores the proxy variables of the environment.
@@ -485,6 +487,7 @@ void HttpChannel::Private::configureProxy(CURL *h) const
         // libcurl reads https_proxy, http_proxy, all_proxy and no_proxy
         // itself (and their upper-case forms, but for HTTP_PROXY) for each
         // connection.
+        curl_easy_setopt(h, CURLOPT_HTTPPROXYTUNNEL, 1L);
         break;
     case ProxyMode::Manual: {
         QUrl address;

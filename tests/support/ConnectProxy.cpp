@@ -166,7 +166,7 @@ void ConnectProxy::Private::handle(SocketHandle client)
         expected = credentials;
     }
     const auto answer = [&](const QByteArray &status) {
-        const QByteArray reply = "HTTP/1.1 " + status + "\r\nContent-Length: 0\r\n"
+        const QByteArray reply = "HTTP/1.1 " + status + "\r\nContent-Length: 0\r\nConnection: close\r\n"
             + (status.startsWith("407") ? "Proxy-Authenticate: Basic realm=\"tests\"\r\n" : "") + "\r\n";
         sendAll(client, reply.constData(), reply.size());
     };
