@@ -36,7 +36,7 @@ for group in "$@"; do
         # time. Both builds link with lld: four times as fast as the default
         # linker on the sanitizer build's test programs.
         --test) packages+=(clang libclang-rt-14-dev clang-format clang-tidy-22 lld qt6-svg-dev appstream desktop-file-utils
-                           pulseaudio pulseaudio-utils sox lame dbus-daemon xvfb openbox) ;;
+                           pulseaudio pulseaudio-utils sox lame dbus-daemon dbus-bin xvfb x11-utils openbox) ;;
         # The Debian package: dpkg-shlibdeps finds its dependencies, file
         # tells it which files are programs.
         --package) packages+=(dpkg-dev file) ;;

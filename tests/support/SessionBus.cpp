@@ -1,5 +1,9 @@
 #include "SessionBus.h"
 
+#include <QDeadlineTimer>
+
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 SessionBus::SessionBus()
@@ -10,11 +14,25 @@ SessionBus::SessionBus()
         m_problem = u"dbus-daemon did not start: "_s + m_daemon.errorString();
         return;
     }
-    // The address is its first line, written once it listens.
-    while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(10000)) {}
+    // The address is its first line, written once it listens; a busy
+    // machine may take its time, a daemon that fails says so by ending.
+    const QDeadlineTimer deadline(std::chrono::minutes(2));
+    while (!m_daemon.canReadLine() && m_daemon.state() == QProcess::Running && !deadline.hasExpired())
+        m_daemon.waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 1000)));
     m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    if (m_address.isEmpty())
+    if (m_address.isEmpty()) {
         m_problem = u"dbus-daemon gave no address"_s;
+        return;
+    }
+    // And it is ready once it answers the bus's own call.
+    QProcess probe;
+    probe.setStandardOutputFile(QProcess::nullDevice());
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    probe.start(u"dbus-send"_s, {u"--bus=%1"_s.arg(m_address), u"--print-reply"_s, u"--dest=org.freedesktop.DBus"_s,
+                                 u"/org/freedesktop/DBus"_s, u"org.freedesktop.DBus.GetId"_s});
+    if (!probe.waitForFinished(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1000)))
+        || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        m_problem = u"dbus-daemon did not answer on its address: "_s + probe.errorString();
 }
 
 SessionBus::~SessionBus()
