@@ -60,6 +60,8 @@ QString leftOutText(const LeftOut &leftOut)
         {leftOut.offered(TrackOffer::Protected), QT_TRANSLATE_N_NOOP("SearchController", "%n protected")},
         {leftOut.offered(TrackOffer::Blocked), QT_TRANSLATE_N_NOOP("SearchController", "%n blocked")},
         {leftOut.offered(TrackOffer::NoMp3), QT_TRANSLATE_N_NOOP("SearchController", "%n without MP3")},
+        {leftOut.offered(TrackOffer::ForeignTranscodingHost),
+         QT_TRANSLATE_N_NOOP("SearchController", "%n streamed from a host not the service's")},
         {leftOut.unavailable, QT_TRANSLATE_N_NOOP("SearchController", "%n unavailable")},
         {leftOut.unreadable, QT_TRANSLATE_N_NOOP("SearchController", "%n unreadable")},
     };

@@ -213,8 +213,7 @@ void TrackListing::stop()
     if (m_state == State::Listing) {
         m_run.leftOut.end = ListingEnd::Stopped;
         finish();
-    }
-    else if (m_state == State::Resolving)
+    } else if (m_state == State::Resolving)
         abandon();
 }
 

@@ -721,11 +721,12 @@ HttpError HttpChannel::Private::describe(const HttpTransfer &transfer, CURLcode 
             transfer.refusedStatus);
     }
     if (transfer.encodingRefused) {
-        return HttpError(Kind::Encoding,
-                         QCoreApplication::translate(
-                             "HttpChannel", "%1 sent the body encoded as \u201c%2\u201d, which was not asked for: "
-                                            "it was not taken.")
-                             .arg(host, QString::fromUtf8(transfer.contentEncoding.left(40))));
+        return HttpError(
+            Kind::Encoding,
+            QCoreApplication::translate("HttpChannel",
+                                        "%1 sent the body encoded as \u201c%2\u201d, which was not asked for: "
+                                        "it was not taken.")
+                .arg(host, QString::fromUtf8(transfer.contentEncoding.left(40))));
     }
     if (transfer.destinationFailed) {
         return HttpError(
@@ -777,22 +778,23 @@ HttpError HttpChannel::Private::describe(const HttpTransfer &transfer, CURLcode 
     long proxyStatus = 0;
     curl_easy_getinfo(transfer.handle.get(), CURLINFO_HTTP_CONNECTCODE, &proxyStatus);
     if (proxyStatus == 407)
-        return HttpError(Kind::Connection,
-                         proxy.mode == ProxyMode::Manual && !proxy.user.isEmpty()
-                             ? QCoreApplication::translate(
-                                   "HttpChannel", "The proxy refused the user name and password set for it (HTTP status "
-                                                  "407): %1 could not be reached.")
-                                   .arg(host)
-                             : QCoreApplication::translate("HttpChannel",
-                                                           "The proxy asks for a user name and password (HTTP status "
-                                                           "407): %1 could not be reached.")
-                                   .arg(host),
-                         0);
+        return HttpError(
+            Kind::Connection,
+            proxy.mode == ProxyMode::Manual && !proxy.user.isEmpty()
+                ? QCoreApplication::translate("HttpChannel",
+                                              "The proxy refused the user name and password set for it (HTTP status "
+                                              "407): %1 could not be reached.")
+                      .arg(host)
+                : QCoreApplication::translate("HttpChannel",
+                                              "The proxy asks for a user name and password (HTTP status "
+                                              "407): %1 could not be reached.")
+                      .arg(host),
+            0);
     if (proxyStatus >= 300)
-        return HttpError(Kind::Connection,
-                         QCoreApplication::translate("HttpChannel",
-                                                     "The proxy refused the connection to %1 with HTTP status %2.")
-                             .arg(host, QString::number(proxyStatus)));
+        return HttpError(
+            Kind::Connection,
+            QCoreApplication::translate("HttpChannel", "The proxy refused the connection to %1 with HTTP status %2.")
+                .arg(host, QString::number(proxyStatus)));
     if (code == CURLE_OPERATION_TIMEDOUT)
         return HttpError(Kind::Timeout,
                          QCoreApplication::translate("HttpChannel", "No connection to %1 within %2 seconds.")
@@ -809,9 +811,9 @@ HttpError HttpChannel::Private::describe(const HttpTransfer &transfer, CURLcode 
             Kind::Tls,
             QCoreApplication::translate("HttpChannel", "The secure connection to %1 failed: %2").arg(host, detail));
     if (isHeaderTooLong(code, transfer))
-        return HttpError(Kind::Transfer,
-                         QCoreApplication::translate("HttpChannel", "%1 sent a header line that is too long to read.")
-                             .arg(host));
+        return HttpError(
+            Kind::Transfer,
+            QCoreApplication::translate("HttpChannel", "%1 sent a header line that is too long to read.").arg(host));
     return HttpError(Kind::Transfer,
                      QCoreApplication::translate("HttpChannel", "The transfer from %1 broke off after %2 bytes: %3")
                          .arg(host, QString::number(transfer.received), detail));

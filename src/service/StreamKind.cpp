@@ -27,8 +27,7 @@ QString nameOf(const std::array<std::pair<Value, const char16_t *>, Count> &name
 }
 
 template<typename Value, std::size_t Count>
-std::optional<Value> valueNamed(const std::array<std::pair<Value, const char16_t *>, Count> &names,
-                                QStringView name)
+std::optional<Value> valueNamed(const std::array<std::pair<Value, const char16_t *>, Count> &names, QStringView name)
 {
     for (const auto &[value, known] : names) {
         if (name == QStringView(known))

@@ -28,8 +28,9 @@ SessionBus::SessionBus()
     QProcess probe;
     probe.setStandardOutputFile(QProcess::nullDevice());
     probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    probe.start(u"dbus-send"_s, {u"--bus=%1"_s.arg(m_address), u"--print-reply"_s, u"--dest=org.freedesktop.DBus"_s,
-                                 u"/org/freedesktop/DBus"_s, u"org.freedesktop.DBus.GetId"_s});
+    probe.start(u"dbus-send"_s,
+                {u"--bus=%1"_s.arg(m_address), u"--print-reply"_s, u"--dest=org.freedesktop.DBus"_s,
+                 u"/org/freedesktop/DBus"_s, u"org.freedesktop.DBus.GetId"_s});
     if (!probe.waitForFinished(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1000)))
         || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
         m_problem = u"dbus-daemon did not answer on its address: "_s + probe.errorString();

@@ -450,8 +450,8 @@ QByteArray handTrack(const CatalogueServer &server, int id)
     return u"{\"kind\":\"track\",\"id\":%1,\"title\":\"Hand %1\",\"description\":\"\",\"duration\":1000,"
            "\"genre\":\"\",\"likes_count\":0,\"display_date\":\"2024-03-01T18:30:00Z\",\"artwork_url\":null,"
            "\"media\":{\"transcodings\":[{\"url\":\"%2\",\"snipped\":false}]}}"_s.arg(id)
-        .arg(server.transcodingAddress(id))
-        .toUtf8();
+               .arg(server.transcodingAddress(id))
+               .toUtf8();
 }
 
 // A page of a profile's tracks with those ids, naming that next page.
@@ -460,8 +460,10 @@ CannedReply handPage(const CatalogueServer &server, QList<int> ids, const QStrin
     QByteArrayList items;
     for (const int id : ids)
         items << handTrack(server, id);
-    return {200, "application/json",
-            "{\"collection\":[" + items.join(',') + "],\"next_href\":\"" + server.url(next).toUtf8() + "\"}", {}};
+    return {200,
+            "application/json",
+            "{\"collection\":[" + items.join(',') + "],\"next_href\":\"" + server.url(next).toUtf8() + "\"}",
+            {}};
 }
 
 // A service that goes round in circles, or without end, is asked a bounded
@@ -532,12 +534,13 @@ TEST_F(TrackListingTest, ARunEndsWhenThePagesGoRoundInCircles)
 TEST_F(TrackListingTest, AnEmptySearchPageInTheMiddleIsPassed)
 {
     afterTheFirstAnswer([this] {
-        server.setReply(u"/search/tracks"_s,
-                        {200, "application/json",
-                         "{\"collection\":[],\"total_results\":450,\"next_href\":\"" + server.url(u"/x"_s).toUtf8()
-                             + "\"}",
-                         {}},
-                        1);
+        server.setReply(
+            u"/search/tracks"_s,
+            {200,
+             "application/json",
+             "{\"collection\":[],\"total_results\":450,\"next_href\":\"" + server.url(u"/x"_s).toUtf8() + "\"}",
+             {}},
+            1);
     });
     run(u"pagegenre"_s);
     EXPECT_EQ(sent(u"/search/tracks"_s, "offset"), (QByteArrayList{"0", "200", "400"}));
@@ -562,8 +565,10 @@ TEST_F(TrackListingTest, AnAnswerOfTheWrongShapeFailsTheRun)
         QByteArray answer;
         const char *unreadable;
     } cases[] = {
-        {"pagegenre", "/search/tracks", R"({"collection":{},"total_results":5})", "Its \u201ccollection\u201d is not a list"},
-        {"pagegenre", "/search/tracks", R"({"collection":null,"total_results":5})", "Its \u201ccollection\u201d is not a list"},
+        {"pagegenre", "/search/tracks", R"({"collection":{},"total_results":5})",
+         "Its \u201ccollection\u201d is not a list"},
+        {"pagegenre", "/search/tracks", R"({"collection":null,"total_results":5})",
+         "Its \u201ccollection\u201d is not a list"},
         {"profileartist", "/users/80001/tracks", R"({"collection":null,"next_href":null})",
          "Its \u201ccollection\u201d is not a list"},
         {"profileartist/likes", "/users/80001/likes", R"({"collection":{"track":{}}})",

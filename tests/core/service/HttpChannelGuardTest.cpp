@@ -145,9 +145,10 @@ TEST(HttpChannelGuardTest, BodiesComeInTheEncodingTheChannelAskedFor)
                 toFile ? channel.get(server.url(path), file) : channel.get(server.url(path), BodyLimit::Json);
             ASSERT_TRUE(waitForFinished(*reply));
             if (c.refused) {
-                expectFailure(*reply, Kind::Encoding,
-                              u"%1 sent the body encoded as \u201cgzip\u201d, which was not asked for: it was not taken."_s
-                                  .arg(server.hostAndPort()));
+                expectFailure(
+                    *reply, Kind::Encoding,
+                    u"%1 sent the body encoded as \u201cgzip\u201d, which was not asked for: it was not taken."_s.arg(
+                        server.hostAndPort()));
                 EXPECT_TRUE(file.data().isEmpty());
                 EXPECT_TRUE(reply->body().isEmpty());
             } else {

@@ -41,9 +41,10 @@ public:
 
     void set(const QByteArray &name, const QByteArray &value)
     {
-        m_saved.emplace_back(name, qEnvironmentVariableIsSet(name.constData())
-                                       ? std::optional<QByteArray>(qgetenv(name.constData()))
-                                       : std::nullopt);
+        m_saved.emplace_back(name,
+                             qEnvironmentVariableIsSet(name.constData())
+                                 ? std::optional<QByteArray>(qgetenv(name.constData()))
+                                 : std::nullopt);
         qputenv(name.constData(), value);
     }
 
@@ -63,8 +64,8 @@ protected:
     {
         // Neither the machine's own variables nor their upper-case forms get
         // in the way of the cases.
-        for (const QByteArray name : {"https_proxy", "HTTPS_PROXY", "http_proxy", "all_proxy", "ALL_PROXY",
-                                      "no_proxy", "NO_PROXY"})
+        for (const QByteArray name :
+             {"https_proxy", "HTTPS_PROXY", "http_proxy", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
             environment.set(name, {});
     }
 
@@ -72,8 +73,8 @@ protected:
     QStringList fetchOnEveryChannel()
     {
         QStringList failures;
-        for (HttpChannel *channel : {&context.httpSearch(), &context.imageHTTP(), &context.httpDownload(),
-                                     &context.httpListen()}) {
+        for (HttpChannel *channel :
+             {&context.httpSearch(), &context.imageHTTP(), &context.httpDownload(), &context.httpListen()}) {
             const std::unique_ptr<HttpReply> reply = channel->get(server.url(u"/bytes/10"_s), BodyLimit::Json);
             EXPECT_TRUE(waitForFinished(*reply));
             if (reply->error())
@@ -106,8 +107,7 @@ TEST_F(ProxyTest, EachModeGoesWhereItSays)
         {"none", ProxyMode::None, proxy.address().toUtf8(), {}, false, false},
         {"the system's", ProxyMode::System, proxy.address().toUtf8(), {}, true, false},
         {"the system's, all_proxy", ProxyMode::System, {}, {}, true, false},
-        {"the system's, on the no_proxy list", ProxyMode::System, proxy.address().toUtf8(), "127.0.0.1", false,
-         false},
+        {"the system's, on the no_proxy list", ProxyMode::System, proxy.address().toUtf8(), "127.0.0.1", false, false},
         {"the system's, another host on the list", ProxyMode::System, proxy.address().toUtf8(), "example.org", true,
          false},
         {"this one", ProxyMode::Manual, other.address().toUtf8(), "127.0.0.1", true, false},

@@ -72,8 +72,7 @@ TEST(ServiceContextTest, TheClientIdGoesOnlyToTheApiHostsOverHttps)
             plain.clearRequests();
             const std::unique_ptr<HttpReply> reply = channel->get(c.address, BodyLimit::Json);
             ASSERT_TRUE(waitForFinished(*reply));
-            const qsizetype received =
-                api.requests().size() + elsewhere.requests().size() + plain.requests().size();
+            const qsizetype received = api.requests().size() + elsewhere.requests().size() + plain.requests().size();
             EXPECT_EQ(received, c.sent ? 1 : 0);
             if (!c.sent) {
                 ASSERT_TRUE(reply->error());
