@@ -524,19 +524,19 @@ bool TrackListing::likesPageArrived(const QString &reply, QList<Track> &listed)
 
 bool TrackListing::isNewItem(const TJSON &item)
 {
-    QString key;
+    QString id;
     try {
-        if (!item.IsObject() || !item.Items().ContainsKey(u"id"))
+        const TJSON *kind = item.IsObject() ? item.Items().TryGetValue(u"kind") : nullptr;
+        if (!kind || QLocale().toLower(kind->AsString()) != u"track"_s || !item.Items().ContainsKey(u"id"))
             return true;
-        const TJSON *kind = item.Items().TryGetValue(u"kind");
-        key = (kind ? QLocale().toLower(kind->AsString()) : QString()) + u':' + item.Items()[u"id"].AsString();
+        id = item.Items()[u"id"].AsString();
     } catch (const std::exception &) {
         // listItem counts it as unreadable.
         return true;
     }
-    if (m_run.seen.contains(key))
+    if (m_run.seen.contains(id))
         return false;
-    m_run.seen.insert(key);
+    m_run.seen.insert(id);
     return true;
 }
 

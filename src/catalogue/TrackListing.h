@@ -36,7 +36,8 @@ enum class ListingEnd {
     Stopped, // stop()
     // The service named a next page that the run had already followed.
     PagesRepeat,
-    // A page brought no item that the run had not already seen.
+    // A page brought no track, nor anything else, that the run had not
+    // already seen.
     NoNewTracks,
     // MaxListingPages requests were made.
     PageLimit,
@@ -173,9 +174,9 @@ private:
     // Lists one item of an answer and counts it; true when the results limit
     // is reached. position: its place in the playlist, from 1; 0 outside one.
     bool listItem(const TJSON &item, QList<Track> &listed, int position = 0);
-    // For the paged listings: whether the item is one the run has not seen
-    // yet (by its kind and id), remembering it. An item without an id is
-    // always new.
+    // For the paged listings: whether the item is a track the run has not
+    // seen yet (by its id), remembering it. Anything but a track with an id
+    // counts as new: a user may like a playlist twice.
     bool isNewItem(const TJSON &item);
     // Ends the run with that reason unless the next_href was followed
     // before; true when it goes on.
@@ -212,8 +213,8 @@ private:
         QString album;
         QString userId;
         QString nextHref;
-        // The requests made, the next_href addresses followed and the items
-        // seen ("kind:id") in this run.
+        // The requests made, the next_href addresses followed and the ids
+        // of the tracks seen in this run.
         int pages = 0;
         QSet<QString> followed;
         QSet<QString> seen;

@@ -180,7 +180,7 @@ void ConnectProxy::Private::handle(SocketHandle client)
         forget(client);
         return;
     }
-    const QByteArray target = requestLine[1];
+    const QByteArray &target = requestLine[1];
     const QUrl url(u"//"_s + QString::fromLatin1(target));
     // Only this machine's servers: the tests never reach another host.
     if (url.host() != u"127.0.0.1"_s || url.port() <= 0) {

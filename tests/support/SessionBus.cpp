@@ -1,6 +1,7 @@
 #include "SessionBus.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 
 #include <algorithm>
 
@@ -8,8 +9,30 @@ using namespace Qt::StringLiterals;
 
 SessionBus::SessionBus()
 {
+    // The session configuration without its service folders, whose
+    // services (a keyring, say) the bus would otherwise start on a call.
+    QFile config(m_folder.filePath(u"session.conf"_s));
+    if (!config.open(QIODevice::WriteOnly)
+        || config.write(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)") < 0) {
+        m_problem = u"the bus's configuration could not be written"_s;
+        return;
+    }
+    config.close();
     m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_daemon.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--print-address"_s});
+    m_daemon.start(u"dbus-daemon"_s, {u"--config-file=%1"_s.arg(config.fileName()), u"--nofork"_s,
+                                      u"--nopidfile"_s, u"--print-address"_s});
     if (!m_daemon.waitForStarted()) {
         m_problem = u"dbus-daemon did not start: "_s + m_daemon.errorString();
         return;
