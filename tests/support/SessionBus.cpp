@@ -31,8 +31,9 @@ SessionBus::SessionBus()
     }
     config.close();
     m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_daemon.start(u"dbus-daemon"_s, {u"--config-file=%1"_s.arg(config.fileName()), u"--nofork"_s,
-                                      u"--nopidfile"_s, u"--print-address"_s});
+    m_daemon.start(
+        u"dbus-daemon"_s,
+        {u"--config-file=%1"_s.arg(config.fileName()), u"--nofork"_s, u"--nopidfile"_s, u"--print-address"_s});
     if (!m_daemon.waitForStarted()) {
         m_problem = u"dbus-daemon did not start: "_s + m_daemon.errorString();
         return;

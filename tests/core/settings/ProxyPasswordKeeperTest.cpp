@@ -152,9 +152,9 @@ private:
         QProcess probe;
         probe.setStandardOutputFile(QProcess::nullDevice());
         probe.setStandardErrorFile(QProcess::nullDevice());
-        probe.start(u"dbus-send"_s, {u"--bus=%1"_s.arg(busAddress), u"--print-reply"_s,
-                                     u"--dest=org.freedesktop.secrets"_s, u"/org/freedesktop/secrets"_s,
-                                     u"org.freedesktop.DBus.Peer.Ping"_s});
+        probe.start(u"dbus-send"_s,
+                    {u"--bus=%1"_s.arg(busAddress), u"--print-reply"_s, u"--dest=org.freedesktop.secrets"_s,
+                     u"/org/freedesktop/secrets"_s, u"org.freedesktop.DBus.Peer.Ping"_s});
         return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
     }
 
@@ -187,14 +187,18 @@ TEST(ProxyPasswordKeeperTest, AKeyringKeepsThePasswordForTheNextStart)
         EXPECT_EQ(keeper.keeping(), ProxyPasswordKeeper::Keeping::Keyring) << keeper.problem().toStdString();
     };
     Preferences first;
-    started(first, [&](ProxyPasswordKeeper &keeper) { keeper.keep(password); }, &ProxyPasswordKeeper::kept);
+    started(
+        first, [&](ProxyPasswordKeeper &keeper) { keeper.keep(password); }, &ProxyPasswordKeeper::kept);
     Preferences second;
-    started(second, [](ProxyPasswordKeeper &keeper) { keeper.load(); }, &ProxyPasswordKeeper::loaded);
+    started(
+        second, [](ProxyPasswordKeeper &keeper) { keeper.load(); }, &ProxyPasswordKeeper::loaded);
     EXPECT_EQ(second.proxyPassword(), password);
 
-    started(second, [](ProxyPasswordKeeper &keeper) { keeper.keep({}); }, &ProxyPasswordKeeper::kept);
+    started(
+        second, [](ProxyPasswordKeeper &keeper) { keeper.keep({}); }, &ProxyPasswordKeeper::kept);
     Preferences third;
-    started(third, [](ProxyPasswordKeeper &keeper) { keeper.load(); }, &ProxyPasswordKeeper::loaded);
+    started(
+        third, [](ProxyPasswordKeeper &keeper) { keeper.load(); }, &ProxyPasswordKeeper::loaded);
     EXPECT_TRUE(third.proxyPassword().isEmpty());
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
