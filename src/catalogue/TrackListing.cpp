@@ -43,7 +43,7 @@ const TJSONListItems &listMember(const TJSONItems &members, QStringView name)
 {
     const TJSON &member = members[name];
     if (!member.IsList())
-        throw EJSONParseError(u"Its \u201c%1\u201d is not a list"_s.arg(name));
+        throw EJSONParseError(u"The answer's \u201c%1\u201d is not a list."_s.arg(name));
     return member.ListItems();
 }
 

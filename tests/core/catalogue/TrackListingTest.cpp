@@ -566,15 +566,15 @@ TEST_F(TrackListingTest, AnAnswerOfTheWrongShapeFailsTheRun)
         const char *unreadable;
     } cases[] = {
         {"pagegenre", "/search/tracks", R"({"collection":{},"total_results":5})",
-         "Its \u201ccollection\u201d is not a list"},
+         "The answer's \u201ccollection\u201d is not a list."},
         {"pagegenre", "/search/tracks", R"({"collection":null,"total_results":5})",
-         "Its \u201ccollection\u201d is not a list"},
+         "The answer's \u201ccollection\u201d is not a list."},
         {"profileartist", "/users/80001/tracks", R"({"collection":null,"next_href":null})",
-         "Its \u201ccollection\u201d is not a list"},
+         "The answer's \u201ccollection\u201d is not a list."},
         {"profileartist/likes", "/users/80001/likes", R"({"collection":{"track":{}}})",
-         "Its \u201ccollection\u201d is not a list"},
+         "The answer's \u201ccollection\u201d is not a list."},
         {"chainartist/sets/long-chain", "/resolve", R"({"kind":"playlist","id":1,"title":"t","tracks":null})",
-         "Its \u201ctracks\u201d is not a list"},
+         "The answer's \u201ctracks\u201d is not a list."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer.toStdString());
