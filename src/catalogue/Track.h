@@ -66,12 +66,12 @@ struct Track
 // The track that a track object of the service describes. Fails with a
 // JSONError (EConvertError for a date) when the object is no object, or
 // when the members that every listed track has (id, title, description,
-// duration, genre, display_date, artwork_url, media with its transcodings)
-// are missing or do not convert; nothing is made then. The other members
-// are optional: missing, null or unreadable leaves them empty; a
+// duration, genre, likes_count, display_date, artwork_url, media with its
+// transcodings) are missing or do not convert; nothing is made then. A
 // likes_count too large for 64 bits is the largest count, one with a
-// fraction its whole part. A stream whose transcoding address is not on
-// one of hosts' API hosts over HTTPS is unusable
+// fraction the nearest whole one. The other members are optional: missing,
+// null or unreadable leaves them empty. A stream whose transcoding address
+// is not on one of hosts' API hosts over HTTPS is unusable
 // (TrackOffer::ForeignTranscodingHost): its stream address could only be
 // asked for with the client ID.
 Track ReadTrack(const TJSON &object, const ServiceAddresses &hosts);
