@@ -31,7 +31,9 @@ class Environment
 public:
     ~Environment()
     {
-        for (const auto &[name, value] : m_saved) {
+        // Latest first, so that the values from before the test come back last.
+        for (auto saved = m_saved.rbegin(); saved != m_saved.rend(); ++saved) {
+            const auto &[name, value] = *saved;
             if (value)
                 qputenv(name.constData(), *value);
             else
