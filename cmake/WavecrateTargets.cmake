@@ -1,3 +1,23 @@
+# The hardening Debian gives the binaries it builds (dpkg-buildflags with
+# hardening=+all): stack protector, fortified libc calls, read-only
+# relocations bound at start, a position-independent executable. On for the
+# build that is packaged (preset release), off for the test builds, which it
+# would only slow; _FORTIFY_SOURCE needs the optimiser, so never in Debug.
+# Level 3 rather than Debian 12's 2: at level 2 only the calls whose buffer
+# size is known at compile time are checked, and this program has none (its
+# copies go into Qt's and the standard library's containers), so nothing
+# would be; level 3 checks sizes known at run time too. A glibc older than
+# 2.34 or a GCC older than 12 reads it as 2.
+option(WAVECRATE_HARDENING "Build with the compiler's and linker's hardening (GCC and Clang)" OFF)
+if(WAVECRATE_HARDENING AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT MSVC AND NOT WIN32)
+    add_compile_options(-fstack-protector-strong -fstack-clash-protection -Wformat -Werror=format-security)
+    add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=3>)
+    add_link_options(LINKER:-z,relro LINKER:-z,now)
+    set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+    include(CheckPIESupported)
+    check_pie_supported()
+endif()
+
 # Settings every target of the project shares: warnings, and Qt's string
 # hygiene so that each literal's encoding is a decision at its call site.
 function(wavecrate_defaults target)
@@ -12,6 +32,11 @@ function(wavecrate_defaults target)
         endif()
     elseif(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual)
+        # GCC before 13 also warns when a designated initializer leaves a
+        # member to its default, which is what designating members is for.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+            target_compile_options(${target} PRIVATE -Wno-missing-field-initializers)
+        endif()
         if(WAVECRATE_WERROR)
             target_compile_options(${target} PRIVATE -Werror)
         endif()

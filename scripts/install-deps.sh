@@ -22,7 +22,7 @@ packages=(
 for group in "$@"; do
     case "$group" in
         --run) packages+=(xvfb xauth) ;;
-        --bench) packages+=(libbenchmark-dev nlohmann-json3-dev curl) ;;
+        --bench) packages+=(libbenchmark-dev nlohmann-json3-dev rapidjson-dev curl) ;;
         --fuzz) packages+=(clang libclang-rt-14-dev) ;;
         # The checks of the test command: clang for the sanitizer and fuzz
         # build, its formatter and its static checks; Qt's SVG renderer and the
@@ -42,6 +42,11 @@ for group in "$@"; do
         # The Debian package: dpkg-shlibdeps finds its dependencies, file
         # tells it which files are programs.
         --package) packages+=(dpkg-dev file) ;;
+        # The package's own test (scripts/package-test.sh): Debian's checkers
+        # (hardening-check is in devscripts), a clean Debian root to install
+        # it into, an X server for the program there and a look into its
+        # store.
+        --package-test) packages+=(lintian devscripts debootstrap xvfb sqlite3) ;;
         # The README's picture of the window: a virtual X server, keys and
         # clicks for it, a screen grab, and a loopback of its own.
         --screenshot) packages+=(xvfb xauth xdotool imagemagick iproute2) ;;

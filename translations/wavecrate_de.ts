@@ -211,18 +211,6 @@
 <context>
     <name>DownloadQueue</name>
     <message>
-        <source>%1 is no JPEG or PNG picture.</source>
-        <translation>%1 ist kein JPEG- oder PNG-Bild.</translation>
-    </message>
-    <message>
-        <source>The file has no cover: %1</source>
-        <translation>Die Datei hat kein Cover: %1</translation>
-    </message>
-    <message>
-        <source>The tags of %1 could not be written: %2</source>
-        <translation>Die Tags von %1 konnten nicht geschrieben werden: %2</translation>
-    </message>
-    <message>
         <source>No download folder is set.</source>
         <translation>Es ist kein Download-Ordner festgelegt.</translation>
     </message>
@@ -233,62 +221,6 @@
     <message>
         <source>The download folder %1 cannot be written to.</source>
         <translation>In den Download-Ordner %1 kann nicht geschrieben werden.</translation>
-    </message>
-    <message>
-        <source>not downloadable: protected or removed</source>
-        <translation>nicht herunterladbar: geschützt oder entfernt</translation>
-    </message>
-    <message>
-        <source>The service&apos;s answer for the stream could not be read: %1</source>
-        <translation>Die Antwort des Dienstes zum Stream konnte nicht gelesen werden: %1</translation>
-    </message>
-    <message>
-        <source>The service gave no stream address.</source>
-        <translation>Der Dienst hat keine Stream-Adresse geliefert.</translation>
-    </message>
-    <message>
-        <source>The file %1 could not be created: %2</source>
-        <translation>Die Datei %1 konnte nicht angelegt werden: %2</translation>
-    </message>
-    <message>
-        <source>The HLS stream changed while it was fetched.</source>
-        <translation>Der HLS-Stream hat sich während des Abrufs geändert.</translation>
-    </message>
-    <message>
-        <source>The file %1 could not be written: %2</source>
-        <translation>Die Datei %1 konnte nicht geschrieben werden: %2</translation>
-    </message>
-    <message>
-        <source>%1 Remaining</source>
-        <translation>Noch %1</translation>
-    </message>
-    <message>
-        <source>Trying again in %1 s: %2</source>
-        <translation>Neuer Versuch in %1 s: %2</translation>
-    </message>
-    <message>
-        <source>The file changed on the server each time it was asked for.</source>
-        <translation>Die Datei hat sich auf dem Server bei jeder Anfrage geändert.</translation>
-    </message>
-    <message>
-        <source>%1 sent a page (%2) instead of audio.</source>
-        <translation>%1 hat eine Seite (%2) statt Audio gesendet.</translation>
-    </message>
-    <message>
-        <source>%1 sent a page (%2) instead of audio: %3</source>
-        <translation>%1 hat eine Seite (%2) statt Audio gesendet: %3</translation>
-    </message>
-    <message>
-        <source>The disk of %1 has %2 free, and the file needs %3.</source>
-        <translation>Auf dem Laufwerk von %1 sind %2 frei, die Datei braucht aber %3.</translation>
-    </message>
-    <message>
-        <source>The file %1 could not be named %2: %3. It is kept whole; start the row again to name it.</source>
-        <translation>Die Datei %1 konnte nicht in %2 umbenannt werden: %3. Sie bleibt vollständig erhalten; starten Sie die Zeile erneut, um sie umzubenennen.</translation>
-    </message>
-    <message>
-        <source>The folder %1 could not be created.</source>
-        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
     </message>
 </context>
 <context>
@@ -308,6 +240,25 @@
     <message>
         <source>The download list can no longer be saved, and changes will not be kept after Wavecrate closes.</source>
         <translation>Die Download-Liste kann nicht mehr gespeichert werden; Änderungen gehen beim Beenden von Wavecrate verloren.</translation>
+    </message>
+</context>
+<context>
+    <name>FileFinisher</name>
+    <message>
+        <source>%1 is no JPEG or PNG picture.</source>
+        <translation>%1 ist kein JPEG- oder PNG-Bild.</translation>
+    </message>
+    <message>
+        <source>The file has no cover: %1</source>
+        <translation>Die Datei hat kein Cover: %1</translation>
+    </message>
+    <message>
+        <source>The tags of %1 could not be written: %2</source>
+        <translation>Die Tags von %1 konnten nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be named %2: %3. It is kept whole; start the row again to name it.</source>
+        <translation>Die Datei %1 konnte nicht in %2 umbenannt werden: %3. Sie bleibt vollständig erhalten; starten Sie die Zeile erneut, um sie umzubenennen.</translation>
     </message>
 </context>
 <context>
@@ -600,6 +551,17 @@
     </message>
 </context>
 <context>
+    <name>Mp3Sink</name>
+    <message>
+        <source>The sound output could not be opened.</source>
+        <translation>Die Tonausgabe konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>The sound output failed.</source>
+        <translation>Die Tonausgabe ist ausgefallen.</translation>
+    </message>
+</context>
+<context>
     <name>SearchController</name>
     <message>
         <source>Please enter an artist, band or tracks.</source>
@@ -762,12 +724,27 @@
         <source>Status</source>
         <translation>Status</translation>
     </message>
+    <message>
+        <source>%1 Remaining</source>
+        <translation>Noch %1</translation>
+    </message>
 </context>
 <context>
     <name>StreamBuffer</name>
     <message>
         <source>The listening buffer is full.</source>
         <translation>Der Puffer zum Anhören ist voll.</translation>
+    </message>
+</context>
+<context>
+    <name>StreamLocator</name>
+    <message>
+        <source>The service&apos;s answer for the stream could not be read: %1</source>
+        <translation>Die Antwort des Dienstes zum Stream konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The service gave no stream address.</source>
+        <translation>Der Dienst hat keine Stream-Adresse geliefert.</translation>
     </message>
 </context>
 <context>
@@ -946,18 +923,6 @@
         <translation>Dieser Titel kann nicht angehört werden: geschützt oder entfernt.</translation>
     </message>
     <message>
-        <source>The service&apos;s answer for the stream could not be read: %1</source>
-        <translation>Die Antwort des Dienstes zum Stream konnte nicht gelesen werden: %1</translation>
-    </message>
-    <message>
-        <source>The service gave no stream address.</source>
-        <translation>Der Dienst hat keine Stream-Adresse geliefert.</translation>
-    </message>
-    <message>
-        <source>The HLS stream has no segments.</source>
-        <translation>Der HLS-Stream hat keine Segmente.</translation>
-    </message>
-    <message>
         <source>The HLS stream changed while it was played.</source>
         <translation>Der HLS-Stream hat sich während der Wiedergabe geändert.</translation>
     </message>
@@ -1030,6 +995,49 @@
     <message>
         <source>The tagged copy came out short.</source>
         <translation>Die Kopie mit Tags ist unvollständig.</translation>
+    </message>
+</context>
+<context>
+    <name>TransferJob</name>
+    <message>
+        <source>not downloadable: protected or removed</source>
+        <translation>nicht herunterladbar: geschützt oder entfernt</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be created: %2</source>
+        <translation>Die Datei %1 konnte nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>The HLS stream changed while it was fetched.</source>
+        <translation>Der HLS-Stream hat sich während des Abrufs geändert.</translation>
+    </message>
+    <message>
+        <source>%1 sent a page (%2) instead of audio.</source>
+        <translation>%1 hat eine Seite (%2) statt Audio gesendet.</translation>
+    </message>
+    <message>
+        <source>The disk of %1 has %2 free, and the file needs %3.</source>
+        <translation>Auf dem Laufwerk von %1 sind %2 frei, die Datei braucht aber %3.</translation>
+    </message>
+    <message>
+        <source>Trying again in %1 s: %2</source>
+        <translation>Neuer Versuch in %1 s: %2</translation>
+    </message>
+    <message>
+        <source>The file changed on the server each time it was asked for.</source>
+        <translation>Die Datei hat sich auf dem Server bei jeder Anfrage geändert.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written: %2</source>
+        <translation>Die Datei %1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 sent a page (%2) instead of audio: %3</source>
+        <translation>%1 hat eine Seite (%2) statt Audio gesendet: %3</translation>
     </message>
 </context>
 </TS>

@@ -222,74 +222,6 @@
         <source>The download folder %1 cannot be written to.</source>
         <translation>No se puede escribir en la carpeta de descargas %1.</translation>
     </message>
-    <message>
-        <source>not downloadable: protected or removed</source>
-        <translation>no descargable: protegida o eliminada</translation>
-    </message>
-    <message>
-        <source>The service&apos;s answer for the stream could not be read: %1</source>
-        <translation>No se pudo leer la respuesta del servicio sobre el flujo: %1</translation>
-    </message>
-    <message>
-        <source>The service gave no stream address.</source>
-        <translation>El servicio no proporcionó ninguna dirección de flujo.</translation>
-    </message>
-    <message>
-        <source>The file %1 could not be created: %2</source>
-        <translation>No se pudo crear el archivo %1: %2</translation>
-    </message>
-    <message>
-        <source>The HLS stream changed while it was fetched.</source>
-        <translation>El flujo HLS cambió mientras se descargaba.</translation>
-    </message>
-    <message>
-        <source>The file %1 could not be written: %2</source>
-        <translation>No se pudo escribir el archivo %1: %2</translation>
-    </message>
-    <message>
-        <source>%1 Remaining</source>
-        <translation>Quedan %1</translation>
-    </message>
-    <message>
-        <source>%1 is no JPEG or PNG picture.</source>
-        <translation>%1 no es una imagen JPEG ni PNG.</translation>
-    </message>
-    <message>
-        <source>The file has no cover: %1</source>
-        <translation>El archivo no tiene portada: %1</translation>
-    </message>
-    <message>
-        <source>The tags of %1 could not be written: %2</source>
-        <translation>No se pudieron escribir las etiquetas de %1: %2</translation>
-    </message>
-    <message>
-        <source>Trying again in %1 s: %2</source>
-        <translation>Nuevo intento en %1 s: %2</translation>
-    </message>
-    <message>
-        <source>The file changed on the server each time it was asked for.</source>
-        <translation>El archivo cambió en el servidor cada vez que se pidió.</translation>
-    </message>
-    <message>
-        <source>%1 sent a page (%2) instead of audio.</source>
-        <translation>%1 envió una página (%2) en lugar de audio.</translation>
-    </message>
-    <message>
-        <source>%1 sent a page (%2) instead of audio: %3</source>
-        <translation>%1 envió una página (%2) en lugar de audio: %3</translation>
-    </message>
-    <message>
-        <source>The disk of %1 has %2 free, and the file needs %3.</source>
-        <translation>El disco de %1 tiene %2 libres y el archivo necesita %3.</translation>
-    </message>
-    <message>
-        <source>The file %1 could not be named %2: %3. It is kept whole; start the row again to name it.</source>
-        <translation>No se pudo cambiar el nombre del archivo %1 a %2: %3. Se conserva completo; inicie la fila de nuevo para darle el nombre.</translation>
-    </message>
-    <message>
-        <source>The folder %1 could not be created.</source>
-        <translation>No se pudo crear la carpeta %1.</translation>
-    </message>
 </context>
 <context>
     <name>DownloadStore</name>
@@ -308,6 +240,25 @@
     <message>
         <source>The download list can no longer be saved, and changes will not be kept after Wavecrate closes.</source>
         <translation>La lista de descargas ya no se puede guardar, y los cambios no se conservarán al cerrar Wavecrate.</translation>
+    </message>
+</context>
+<context>
+    <name>FileFinisher</name>
+    <message>
+        <source>%1 is no JPEG or PNG picture.</source>
+        <translation>%1 no es una imagen JPEG ni PNG.</translation>
+    </message>
+    <message>
+        <source>The file has no cover: %1</source>
+        <translation>El archivo no tiene portada: %1</translation>
+    </message>
+    <message>
+        <source>The tags of %1 could not be written: %2</source>
+        <translation>No se pudieron escribir las etiquetas de %1: %2</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be named %2: %3. It is kept whole; start the row again to name it.</source>
+        <translation>No se pudo cambiar el nombre del archivo %1 a %2: %3. Se conserva completo; inicie la fila de nuevo para darle el nombre.</translation>
     </message>
 </context>
 <context>
@@ -600,6 +551,17 @@
     </message>
 </context>
 <context>
+    <name>Mp3Sink</name>
+    <message>
+        <source>The sound output could not be opened.</source>
+        <translation>No se pudo abrir la salida de sonido.</translation>
+    </message>
+    <message>
+        <source>The sound output failed.</source>
+        <translation>La salida de sonido ha fallado.</translation>
+    </message>
+</context>
+<context>
     <name>SearchController</name>
     <message>
         <source>The service&apos;s answer could not be read: %1</source>
@@ -762,12 +724,27 @@
         <source>Status</source>
         <translation>Estado</translation>
     </message>
+    <message>
+        <source>%1 Remaining</source>
+        <translation>Quedan %1</translation>
+    </message>
 </context>
 <context>
     <name>StreamBuffer</name>
     <message>
         <source>The listening buffer is full.</source>
         <translation>El búfer de escucha está lleno.</translation>
+    </message>
+</context>
+<context>
+    <name>StreamLocator</name>
+    <message>
+        <source>The service&apos;s answer for the stream could not be read: %1</source>
+        <translation>No se pudo leer la respuesta del servicio sobre el flujo: %1</translation>
+    </message>
+    <message>
+        <source>The service gave no stream address.</source>
+        <translation>El servicio no proporcionó ninguna dirección de flujo.</translation>
     </message>
 </context>
 <context>
@@ -946,18 +923,6 @@
         <translation>Esta pista no se puede escuchar: está protegida o se eliminó.</translation>
     </message>
     <message>
-        <source>The service&apos;s answer for the stream could not be read: %1</source>
-        <translation>No se pudo leer la respuesta del servicio sobre el flujo: %1</translation>
-    </message>
-    <message>
-        <source>The service gave no stream address.</source>
-        <translation>El servicio no proporcionó ninguna dirección de flujo.</translation>
-    </message>
-    <message>
-        <source>The HLS stream has no segments.</source>
-        <translation>El flujo HLS no tiene segmentos.</translation>
-    </message>
-    <message>
         <source>The HLS stream changed while it was played.</source>
         <translation>El flujo HLS cambió mientras se reproducía.</translation>
     </message>
@@ -1030,6 +995,49 @@
     <message>
         <source>The tagged copy came out short.</source>
         <translation>La copia con etiquetas quedó incompleta.</translation>
+    </message>
+</context>
+<context>
+    <name>TransferJob</name>
+    <message>
+        <source>not downloadable: protected or removed</source>
+        <translation>no descargable: protegida o eliminada</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>No se pudo crear la carpeta %1.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be created: %2</source>
+        <translation>No se pudo crear el archivo %1: %2</translation>
+    </message>
+    <message>
+        <source>The HLS stream changed while it was fetched.</source>
+        <translation>El flujo HLS cambió mientras se descargaba.</translation>
+    </message>
+    <message>
+        <source>%1 sent a page (%2) instead of audio.</source>
+        <translation>%1 envió una página (%2) en lugar de audio.</translation>
+    </message>
+    <message>
+        <source>The disk of %1 has %2 free, and the file needs %3.</source>
+        <translation>El disco de %1 tiene %2 libres y el archivo necesita %3.</translation>
+    </message>
+    <message>
+        <source>Trying again in %1 s: %2</source>
+        <translation>Nuevo intento en %1 s: %2</translation>
+    </message>
+    <message>
+        <source>The file changed on the server each time it was asked for.</source>
+        <translation>El archivo cambió en el servidor cada vez que se pidió.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written: %2</source>
+        <translation>No se pudo escribir el archivo %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 sent a page (%2) instead of audio: %3</source>
+        <translation>%1 envió una página (%2) en lugar de audio: %3</translation>
     </message>
 </context>
 </TS>

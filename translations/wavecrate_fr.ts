@@ -222,74 +222,6 @@
         <source>The download folder %1 cannot be written to.</source>
         <translation>Impossible d&apos;écrire dans le dossier de téléchargement %1.</translation>
     </message>
-    <message>
-        <source>not downloadable: protected or removed</source>
-        <translation>non téléchargeable&#xa0;: protégé ou supprimé</translation>
-    </message>
-    <message>
-        <source>The service&apos;s answer for the stream could not be read: %1</source>
-        <translation>La réponse du service pour le flux n&apos;a pas pu être lue&#xa0;: %1</translation>
-    </message>
-    <message>
-        <source>The service gave no stream address.</source>
-        <translation>Le service n&apos;a fourni aucune adresse de flux.</translation>
-    </message>
-    <message>
-        <source>The file %1 could not be created: %2</source>
-        <translation>Le fichier %1 n&apos;a pas pu être créé&#xa0;: %2</translation>
-    </message>
-    <message>
-        <source>The HLS stream changed while it was fetched.</source>
-        <translation>Le flux HLS a changé pendant sa récupération.</translation>
-    </message>
-    <message>
-        <source>The file %1 could not be written: %2</source>
-        <translation>Le fichier %1 n&apos;a pas pu être écrit&#xa0;: %2</translation>
-    </message>
-    <message>
-        <source>%1 Remaining</source>
-        <translation>Reste %1</translation>
-    </message>
-    <message>
-        <source>%1 is no JPEG or PNG picture.</source>
-        <translation>%1 n&apos;est pas une image JPEG ou PNG.</translation>
-    </message>
-    <message>
-        <source>The file has no cover: %1</source>
-        <translation>Le fichier n&apos;a pas de pochette&#xa0;: %1</translation>
-    </message>
-    <message>
-        <source>The tags of %1 could not be written: %2</source>
-        <translation>Les tags de %1 n&apos;ont pas pu être écrits&#xa0;: %2</translation>
-    </message>
-    <message>
-        <source>Trying again in %1 s: %2</source>
-        <translation>Nouvel essai dans %1&#xa0;s&#xa0;: %2</translation>
-    </message>
-    <message>
-        <source>The file changed on the server each time it was asked for.</source>
-        <translation>Le fichier a changé sur le serveur à chaque demande.</translation>
-    </message>
-    <message>
-        <source>%1 sent a page (%2) instead of audio.</source>
-        <translation>%1 a envoyé une page (%2) au lieu de l&apos;audio.</translation>
-    </message>
-    <message>
-        <source>%1 sent a page (%2) instead of audio: %3</source>
-        <translation>%1 a envoyé une page (%2) au lieu de l&apos;audio&#xa0;: %3</translation>
-    </message>
-    <message>
-        <source>The disk of %1 has %2 free, and the file needs %3.</source>
-        <translation>Le disque de %1 n&apos;a que %2 de libre, et le fichier demande %3.</translation>
-    </message>
-    <message>
-        <source>The file %1 could not be named %2: %3. It is kept whole; start the row again to name it.</source>
-        <translation>Le fichier %1 n&apos;a pas pu être renommé en %2&#xa0;: %3. Il est conservé en entier&#xa0;; relancez la ligne pour le renommer.</translation>
-    </message>
-    <message>
-        <source>The folder %1 could not be created.</source>
-        <translation>Le dossier %1 n&apos;a pas pu être créé.</translation>
-    </message>
 </context>
 <context>
     <name>DownloadStore</name>
@@ -308,6 +240,25 @@
     <message>
         <source>The download list can no longer be saved, and changes will not be kept after Wavecrate closes.</source>
         <translation>La liste des téléchargements ne peut plus être enregistrée, et les modifications ne seront pas conservées après la fermeture de Wavecrate.</translation>
+    </message>
+</context>
+<context>
+    <name>FileFinisher</name>
+    <message>
+        <source>%1 is no JPEG or PNG picture.</source>
+        <translation>%1 n&apos;est pas une image JPEG ou PNG.</translation>
+    </message>
+    <message>
+        <source>The file has no cover: %1</source>
+        <translation>Le fichier n&apos;a pas de pochette&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>The tags of %1 could not be written: %2</source>
+        <translation>Les tags de %1 n&apos;ont pas pu être écrits&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be named %2: %3. It is kept whole; start the row again to name it.</source>
+        <translation>Le fichier %1 n&apos;a pas pu être renommé en %2&#xa0;: %3. Il est conservé en entier&#xa0;; relancez la ligne pour le renommer.</translation>
     </message>
 </context>
 <context>
@@ -600,6 +551,17 @@
     </message>
 </context>
 <context>
+    <name>Mp3Sink</name>
+    <message>
+        <source>The sound output could not be opened.</source>
+        <translation>La sortie audio n’a pas pu être ouverte.</translation>
+    </message>
+    <message>
+        <source>The sound output failed.</source>
+        <translation>La sortie audio a échoué.</translation>
+    </message>
+</context>
+<context>
     <name>SearchController</name>
     <message>
         <source>The service&apos;s answer could not be read: %1</source>
@@ -762,12 +724,27 @@
         <source>Status</source>
         <translation>État</translation>
     </message>
+    <message>
+        <source>%1 Remaining</source>
+        <translation>Reste %1</translation>
+    </message>
 </context>
 <context>
     <name>StreamBuffer</name>
     <message>
         <source>The listening buffer is full.</source>
         <translation>La mémoire tampon d&apos;écoute est pleine.</translation>
+    </message>
+</context>
+<context>
+    <name>StreamLocator</name>
+    <message>
+        <source>The service&apos;s answer for the stream could not be read: %1</source>
+        <translation>La réponse du service pour le flux n&apos;a pas pu être lue&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>The service gave no stream address.</source>
+        <translation>Le service n&apos;a fourni aucune adresse de flux.</translation>
     </message>
 </context>
 <context>
@@ -946,18 +923,6 @@
         <translation>Ce titre ne peut pas être écouté&#xa0;: protégé ou retiré.</translation>
     </message>
     <message>
-        <source>The service&apos;s answer for the stream could not be read: %1</source>
-        <translation>La réponse du service pour le flux n&apos;a pas pu être lue&#xa0;: %1</translation>
-    </message>
-    <message>
-        <source>The service gave no stream address.</source>
-        <translation>Le service n&apos;a fourni aucune adresse de flux.</translation>
-    </message>
-    <message>
-        <source>The HLS stream has no segments.</source>
-        <translation>Le flux HLS n&apos;a aucun segment.</translation>
-    </message>
-    <message>
         <source>The HLS stream changed while it was played.</source>
         <translation>Le flux HLS a changé pendant la lecture.</translation>
     </message>
@@ -1030,6 +995,49 @@
     <message>
         <source>The tagged copy came out short.</source>
         <translation>La copie avec les tags est incomplète.</translation>
+    </message>
+</context>
+<context>
+    <name>TransferJob</name>
+    <message>
+        <source>not downloadable: protected or removed</source>
+        <translation>non téléchargeable&#xa0;: protégé ou supprimé</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>Le dossier %1 n&apos;a pas pu être créé.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be created: %2</source>
+        <translation>Le fichier %1 n&apos;a pas pu être créé&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The HLS stream changed while it was fetched.</source>
+        <translation>Le flux HLS a changé pendant sa récupération.</translation>
+    </message>
+    <message>
+        <source>%1 sent a page (%2) instead of audio.</source>
+        <translation>%1 a envoyé une page (%2) au lieu de l&apos;audio.</translation>
+    </message>
+    <message>
+        <source>The disk of %1 has %2 free, and the file needs %3.</source>
+        <translation>Le disque de %1 n&apos;a que %2 de libre, et le fichier demande %3.</translation>
+    </message>
+    <message>
+        <source>Trying again in %1 s: %2</source>
+        <translation>Nouvel essai dans %1&#xa0;s&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The file changed on the server each time it was asked for.</source>
+        <translation>Le fichier a changé sur le serveur à chaque demande.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written: %2</source>
+        <translation>Le fichier %1 n&apos;a pas pu être écrit&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>%1 sent a page (%2) instead of audio: %3</source>
+        <translation>%1 a envoyé une page (%2) au lieu de l&apos;audio&#xa0;: %3</translation>
     </message>
 </context>
 </TS>

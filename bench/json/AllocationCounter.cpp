@@ -5,6 +5,7 @@
 
 #ifdef __GLIBC__
 
+#include <algorithm>
 #include <atomic>
 
 #include <malloc.h>
@@ -22,7 +23,7 @@ void *__libc_memalign(size_t alignment, size_t size);
 namespace {
 
 // Signed: blocks made before start() may be freed while counting.
-std::atomic<long long> held{0};
+std::atomic<long long> holding{0};
 std::atomic<long long> highest{0};
 std::atomic<bool> counting{false};
 
@@ -30,7 +31,7 @@ void *counted(void *pointer)
 {
     if (pointer && counting.load(std::memory_order_relaxed)) {
         const auto size = static_cast<long long>(malloc_usable_size(pointer));
-        const long long now = held.fetch_add(size, std::memory_order_relaxed) + size;
+        const long long now = holding.fetch_add(size, std::memory_order_relaxed) + size;
         long long seen = highest.load(std::memory_order_relaxed);
         while (now > seen && !highest.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {}
     }
@@ -40,7 +41,7 @@ void *counted(void *pointer)
 void released(void *pointer)
 {
     if (pointer && counting.load(std::memory_order_relaxed))
-        held.fetch_sub(static_cast<long long>(malloc_usable_size(pointer)), std::memory_order_relaxed);
+        holding.fetch_sub(static_cast<long long>(malloc_usable_size(pointer)), std::memory_order_relaxed);
 }
 
 } // namespace
@@ -98,7 +99,7 @@ int posix_memalign(void **result, size_t alignment, size_t size)
 
 void AllocationCounter::start()
 {
-    held.store(0, std::memory_order_relaxed);
+    holding.store(0, std::memory_order_relaxed);
     highest.store(0, std::memory_order_relaxed);
     counting.store(true, std::memory_order_relaxed);
 }
@@ -113,6 +114,11 @@ std::optional<std::size_t> AllocationCounter::peak()
     return static_cast<std::size_t>(highest.load(std::memory_order_relaxed));
 }
 
+std::optional<std::size_t> AllocationCounter::held()
+{
+    return static_cast<std::size_t>(std::max(0LL, holding.load(std::memory_order_relaxed)));
+}
+
 #else
 
 // Other C libraries (Windows' runtimes, musl, macOS) offer no entry points
@@ -122,6 +128,11 @@ void AllocationCounter::start() {}
 void AllocationCounter::stop() {}
 
 std::optional<std::size_t> AllocationCounter::peak()
+{
+    return std::nullopt;
+}
+
+std::optional<std::size_t> AllocationCounter::held()
 {
     return std::nullopt;
 }

@@ -15,5 +15,7 @@ namespace AllocationCounter {
 void start();
 void stop();
 std::optional<std::size_t> peak();
+// What is held now, counted from start().
+std::optional<std::size_t> held();
 
 } // namespace AllocationCounter

@@ -192,9 +192,8 @@ public:
         track.id = QString::number(id);
         track.title = id == MixId ? u"Two hours"_s : u"Thirty seconds"_s;
         track.durationMs = id == MixId ? MixMs : ShortMs;
-        track.stream.transcodingAddress =
-            m_origin + u"/media/%1/stream/%2"_s.arg(id).arg(hls ? u"hls"_s : u"progressive"_s);
-        track.stream.kind = hls ? StreamKind::HlsMp3 : StreamKind::ProgressiveMp3;
+        track.stream.offers = {{m_origin + u"/media/%1/stream/%2"_s.arg(id).arg(hls ? u"hls"_s : u"progressive"_s),
+                                hls ? StreamKind::HlsMp3 : StreamKind::ProgressiveMp3}};
         return track;
     }
 

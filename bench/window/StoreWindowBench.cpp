@@ -146,7 +146,8 @@ int startOnce(int argc, char **argv, const QString &storePath)
         Track track;
         track.id = i % 2 == 0 ? StoreBenchArchivedId(i * 37) : QString::number(3'000'000'000LL + i);
         track.title = u"A Result Of A Search "_s + QString::number(i);
-        track.stream.transcodingAddress = u"https://api-v2.example.com/media/"_s + track.id + u"/stream/progressive"_s;
+        track.stream.offers = {
+            {u"https://api-v2.example.com/media/"_s + track.id + u"/stream/progressive"_s, StreamKind::ProgressiveMp3}};
         tracks << track;
     }
     results->append(tracks);

@@ -8,9 +8,8 @@
 #include "store/DownloadStore.h"
 #include "downloads/ProgressDelegate.h"
 #include "format/ByteStringFormat.h"
-#include "service/ServiceContext.h"
 #include "catalogue/TrackResultsModel.h"
-#include "catalogue/TrackTags.h"
+#include "session/Session.h"
 #include "settings/Preferences.h"
 #include "shell/Accessibility.h"
 #include "shell/Prompts.h"
@@ -39,31 +38,24 @@ constexpr qint64 ClientIdNoticeInterval = 60000;
 
 } // namespace
 
-DownloadController::DownloadController(ServiceContext &service, Preferences &preferences, Prompts &prompts,
-                                       DownloadListModel &downloads, const TrackResultsModel &results,
-                                       const Widgets &widgets, QObject *parent)
+DownloadController::DownloadController(Session &session, Prompts &prompts, const TrackResultsModel &results,
+                                       const Commands &commands, const Widgets &widgets, QObject *parent)
     : QObject(parent)
-    , m_preferences(preferences)
+    , m_session(session)
+    , m_preferences(session.preferences())
     , m_prompts(prompts)
     , ui(widgets)
-    , m_downloads(downloads)
+    , m_downloads(session.downloads())
     , m_results(results)
 {
-    DownloadQueue::Host host;
-    host.downloadFolder = [this] { return m_preferences.downloadFolder(); };
-    host.clientId = [&service] { return service.clientId(); };
-    host.retry = service.retryPolicy();
-    host.clientIdRecovery = &service.clientIdRecovery();
-    host.writeTags = [this] { return m_preferences.writeTags(); };
-    host.artwork = &service.imageHTTP();
-    m_queue = new DownloadQueue(m_downloads, service.httpSearch(), service.httpDownload(), std::move(host), this);
-    connect(m_queue, &DownloadQueue::finishedCountChanged, ui.lblDownloadsDone,
-            [this](const QString &text) { showLabelText(*ui.lblDownloadsDone, text); });
-    connect(m_queue, &DownloadQueue::fileFinished, this, &DownloadController::notifyFinished);
+    DownloadQueue &queue = m_session.queue();
+    connect(&queue, &DownloadQueue::finishedCountChanged, ui.lblDownloadsDone,
+            [this](int finished) { showLabelText(*ui.lblDownloadsDone, QLocale().toString(finished)); });
+    connect(&queue, &DownloadQueue::fileFinished, this, &DownloadController::notifyFinished);
     // Every row fails alike until the user sets a client ID: one word a
     // minute is enough. The box comes after the queue's handler has returned.
     connect(
-        m_queue, &DownloadQueue::clientIdRefused, this,
+        &queue, &DownloadQueue::clientIdRefused, this,
         [this](const QString &text) {
             if (m_clientIdToldAt.isValid() && m_clientIdToldAt.elapsed() < ClientIdNoticeInterval)
                 return;
@@ -85,28 +77,33 @@ DownloadController::DownloadController(ServiceContext &service, Preferences &pre
     connect(ui.lvDownloads->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DownloadController::lvDownloadsChange);
 
-    bindCommands();
+    bindCommands(commands);
 }
 
 DownloadController::~DownloadController() = default;
 
-void DownloadController::bindCommands()
+DownloadQueue &DownloadController::queue() const
 {
-    Commands::bind(ui.Download, [this] { DownloadExecute(); });
-    Commands::bind(ui.DownloadAgain, [this] { DownloadAgainExecute(); });
-    Commands::bind(ui.SelectDownloadFolder, [this] { SelectDownloadFolderExecute(); });
-    Commands::bind(ui.pause, [this] { pauseExecute(); });
-    Commands::bind(ui.stop, [this] { stopExecute(); });
-    Commands::bind(ui.start, [this] { startExecute(); });
-    Commands::bind(ui.restart, [this] { restartExecute(); });
-    Commands::bind(ui.deleteRows, [this] { deleteExecute(); });
-    Commands::bind(ui.opendownload, [this] { opendownloadExecute(); });
-    Commands::bind(ui.showinfolder, [this] { showInFolderExecute(); });
-    Commands::bind(ui.StartAll, [this] { startAllExecute(); });
-    Commands::bind(ui.RetryFailed, [this] { retryFailedExecute(); });
-    Commands::bind(ui.Rename, [this] { RenameExecute(); });
-    Commands::bind(ui.Clear, [this] { ClearExecute(); });
-    Commands::bind(ui.StopAll, [this] { StopAllExecute(); });
+    return m_session.queue();
+}
+
+void DownloadController::bindCommands(const Commands &commands)
+{
+    Commands::bind(commands.Download, [this] { DownloadExecute(); });
+    Commands::bind(commands.DownloadAgain, [this] { DownloadAgainExecute(); });
+    Commands::bind(commands.SelectDownloadFolder, [this] { SelectDownloadFolderExecute(); });
+    Commands::bind(commands.pause, [this] { pauseExecute(); });
+    Commands::bind(commands.stop, [this] { stopExecute(); });
+    Commands::bind(commands.start, [this] { startExecute(); });
+    Commands::bind(commands.restart, [this] { restartExecute(); });
+    Commands::bind(commands.deleteRows, [this] { deleteExecute(); });
+    Commands::bind(commands.opendownload, [this] { opendownloadExecute(); });
+    Commands::bind(commands.showinfolder, [this] { showInFolderExecute(); });
+    Commands::bind(commands.StartAll, [this] { startAllExecute(); });
+    Commands::bind(commands.RetryFailed, [this] { retryFailedExecute(); });
+    Commands::bind(commands.Rename, [this] { RenameExecute(); });
+    Commands::bind(commands.Clear, [this] { ClearExecute(); });
+    Commands::bind(commands.StopAll, [this] { StopAllExecute(); });
 }
 
 QList<quint64> DownloadController::selectedRows() const
@@ -146,47 +143,21 @@ void DownloadController::addSelectedResults(bool again)
     QAbstractItemModel *shown = ui.lvSearchResults->model();
     const auto *proxy = qobject_cast<const QAbstractProxyModel *>(shown);
     const QItemSelectionModel *selection = ui.lvSearchResults->selectionModel();
-    const QString folder = m_preferences.downloadFolder();
-    // A folder that is missing or cannot be written holds the new rows back
-    // until the user has chosen one that works and starts them.
-    const QString problem = DownloadQueue::folderProblem(folder);
-    // One listing of the folder for the whole command.
-    FileNamePicker names(m_downloads, folder);
+    QList<Track> tracks;
     const int count = shown->rowCount();
-    int skipped = 0;
-    // Added in one insertion: the list tells the window and the store once,
-    // not once per row (a row at a time, 500 results cost 500 counts of a
-    // long list and 500 transactions).
-    std::vector<DownloadRow> rows;
     for (int i = 0; i < count; ++i) {
-        if (!selection->isRowSelected(i, {}))
-            continue;
-        const int source = proxy ? proxy->mapToSource(shown->index(i, 0)).row() : i;
-        const Track &track = m_results.row(source);
-        if (names.isQueued(track.id))
-            continue;
-        if (!again && m_archive && m_archive->contains(track.id)) {
-            ++skipped;
-            continue;
-        }
-        DownloadRow row;
-        row.tags = MakeTrackTags(track);
-        row.fileName = names.pick(m_preferences.fileNameTemplate(), FileNameFieldsOf(row.tags, track.id));
-        row.state = problem.isEmpty() ? DownloadState::Waiting : DownloadState::Paused;
-        row.trackId = track.id;
-        row.transcodingAddress = track.stream.transcodingAddress;
-        row.streamKind = track.stream.kind;
-        row.fileFormat = FileFormatOf(track.stream.kind);
-        row.failure = problem;
-        rows.push_back(std::move(row));
+        if (selection->isRowSelected(i, {}))
+            tracks << m_results.row(proxy ? proxy->mapToSource(shown->index(i, 0)).row() : i);
     }
-    const bool added = !rows.empty();
-    m_downloads.appendAll(std::move(rows));
-    if (added && !problem.isEmpty())
-        emit failed(problem);
+    const Session::Enqueued enqueued =
+        m_session.enqueue(tracks, again ? Session::EnqueueMode::Again : Session::EnqueueMode::New);
+    const bool added = !enqueued.rows.isEmpty();
+    if (added && !enqueued.folderProblem.isEmpty())
+        emit failed(enqueued.folderProblem);
     // The folder's problem matters more: it holds back what was added.
-    if (skipped > 0 && (problem.isEmpty() || !added))
-        emit failed(tr("%n track(s) left out: downloaded before. \"Download Again\" adds them.", nullptr, skipped));
+    if (enqueued.archived > 0 && (enqueued.folderProblem.isEmpty() || !added))
+        emit failed(
+            tr("%n track(s) left out: downloaded before. \"Download Again\" adds them.", nullptr, enqueued.archived));
 }
 
 void DownloadController::SelectDownloadFolderExecute()
@@ -203,53 +174,44 @@ void DownloadController::lvDownloadsChange()
 {
     showLabelText(*ui.lblDownloadTotal, QLocale().toString(m_downloads.rowCount()));
     showQueueProgress();
-    // Starting a running timer would push its next tick back.
-    if (!m_queue->DownloadTimer().isActive())
-        m_queue->DownloadTimer().start();
+    m_session.armQueue();
 }
 
 void DownloadController::pauseExecute()
 {
-    for (quint64 row : selectedRows())
-        m_queue->pause(row);
+    m_session.pause(selectedRows());
 }
 
 void DownloadController::startExecute()
 {
     emit rowsStarted();
-    for (quint64 row : selectedRows())
-        m_queue->start(row);
+    m_session.start(selectedRows());
 }
 
 void DownloadController::stopExecute()
 {
-    for (quint64 row : selectedRows())
-        m_queue->cancel(row);
+    m_session.cancel(selectedRows());
 }
 
 void DownloadController::restartExecute()
 {
     emit rowsStarted();
-    for (quint64 row : selectedRows())
-        m_queue->restart(row);
+    m_session.restart(selectedRows());
 }
 
 void DownloadController::deleteExecute()
 {
-    // From the last to the first, as a person deleting rows one by one would.
-    const QList<quint64> rows = selectedRows();
-    for (qsizetype i = rows.size() - 1; i >= 0; --i)
-        m_queue->remove(rows[i]);
+    m_session.remove(selectedRows());
 }
 
 void DownloadController::ClearExecute()
 {
-    m_queue->clear();
+    m_session.clear();
 }
 
 void DownloadController::StopAllExecute()
 {
-    m_queue->cancelAll();
+    m_session.cancelAll();
 }
 
 void DownloadController::RenameExecute()
@@ -258,22 +220,18 @@ void DownloadController::RenameExecute()
     if (!rowId)
         return;
     const DownloadRow &row = *m_downloads.find(*rowId);
-    const QString trackId = row.trackId;
-    // A name in a sub-folder of the template's stays there: the answer names
-    // the file only.
-    const QString offered = RemoveMp3Extension(LeafNameOf(row.fileName));
+    const QString offered = RemoveFileSuffix(LeafNameOf(row.fileName), row.fileFormat);
     m_prompts.askText(ui.window, tr("Filename"), offered,
-                      [this, rowId = *rowId, trackId](const QString &answer) { renameRow(rowId, trackId, answer); });
+                      [this, rowId = *rowId](const QString &answer) { renameRow(rowId, answer); });
 }
 
-void DownloadController::renameRow(quint64 rowId, const QString &trackId, const QString &answer)
+void DownloadController::renameRow(quint64 rowId, const QString &answer)
 {
     // The queue went on while the prompt was open: the row may have gone.
     if (!m_downloads.find(rowId))
         return;
     QString failure;
-    const QString subFolder = SubFolderOf(m_downloads.find(rowId)->fileName);
-    switch (m_queue->rename(rowId, subFolder + FileNameFromAnswer(answer, trackId), &failure)) {
+    switch (m_session.rename(rowId, answer, &failure)) {
     case DownloadQueue::RenameResult::Renamed: break;
     case DownloadQueue::RenameResult::NameTaken:
         m_prompts.message(ui.window, Prompts::Icon::Warning,
@@ -287,12 +245,12 @@ void DownloadController::renameRow(quint64 rowId, const QString &trackId, const 
 
 void DownloadController::startAllExecute()
 {
-    m_queue->startAll();
+    m_session.startAll();
 }
 
 void DownloadController::retryFailedExecute()
 {
-    m_queue->retryFailed();
+    m_session.retryFailed();
 }
 
 // The row's own file, wherever the folder was when it finished: the
@@ -330,7 +288,7 @@ void DownloadController::showInFolderExecute()
 
 void DownloadController::showQueueProgress()
 {
-    const DownloadQueue::Progress progress = m_queue->progress();
+    const DownloadQueue::Progress progress = queue().progress();
     QString text = QApplication::applicationName();
     if (progress.queued > 0) {
         text += u'\n'
@@ -388,10 +346,12 @@ void DownloadController::notifyFinished(const QString &path)
     }
 }
 
-void DownloadController::keepWith(DownloadStore &store)
+void DownloadController::followStore()
 {
-    m_archive = &store;
-    connect(&store, &DownloadStore::writeFailed, this, &DownloadController::failed);
-    if (const QString notice = store.notice(); !notice.isEmpty())
+    DownloadStore *store = m_session.store();
+    if (!store)
+        return;
+    connect(store, &DownloadStore::writeFailed, this, &DownloadController::failed);
+    if (const QString notice = store->notice(); !notice.isEmpty())
         emit failed(notice);
 }

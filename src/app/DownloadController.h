@@ -8,26 +8,25 @@
 
 class DownloadListModel;
 class DownloadQueue;
-class DownloadStore;
 class Preferences;
 class Prompts;
-class QAction;
 class QLabel;
 class QSystemTrayIcon;
 class QTreeView;
-class ServiceContext;
+class Session;
 class TrackResultsModel;
+struct Commands;
 
-// The download side of the main window: adding results to the queue, the
-// timer-driven queue passes, the channel's events, the commands on rows and
-// the drawn progress column.
+// The download side of the main window: the download list with its drawn
+// progress column, and the commands that add results to it and act on its
+// rows, which the session carries out.
 class DownloadController final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DownloadController)
 
 public:
-    // The widgets and commands the download side drives.
+    // The widgets the download side drives.
     struct Widgets
     {
         // The parent of its prompts and messages.
@@ -39,37 +38,19 @@ public:
         QLabel *lblDownloadsDone = nullptr;
         // Shows the notice of a finished download.
         QSystemTrayIcon *TrayIcon = nullptr;
-        QAction *Download = nullptr;
-        QAction *DownloadAgain = nullptr;
-        QAction *SelectDownloadFolder = nullptr;
-        QAction *pause = nullptr;
-        QAction *stop = nullptr;
-        QAction *start = nullptr;
-        QAction *restart = nullptr;
-        QAction *deleteRows = nullptr;
-        QAction *opendownload = nullptr;
-        QAction *showinfolder = nullptr;
-        QAction *StartAll = nullptr;
-        QAction *RetryFailed = nullptr;
-        QAction *Rename = nullptr;
-        QAction *Clear = nullptr;
-        QAction *StopAll = nullptr;
     };
 
-    DownloadController(ServiceContext &service, Preferences &preferences, Prompts &prompts,
-                       DownloadListModel &downloads, const TrackResultsModel &results, const Widgets &widgets,
-                       QObject *parent = nullptr);
+    // Binds the commands of the download side.
+    DownloadController(Session &session, Prompts &prompts, const TrackResultsModel &results, const Commands &commands,
+                       const Widgets &widgets, QObject *parent = nullptr);
     ~DownloadController() override;
 
     // The queue that owns the download rows' transfers and files.
-    DownloadQueue &queue() { return *m_queue; }
-    const DownloadQueue &queue() const { return *m_queue; }
+    DownloadQueue &queue() const;
 
-    // The list is kept in the store, whose archive of finished tracks Add
-    // to Downloads leaves out (saying how many), and Download Again adds
-    // all the same; what the store has to say goes to the status bar.
-    // Without a store nothing is left out.
-    void keepWith(DownloadStore &store);
+    // What the store that keeps the list has to say goes to the status bar,
+    // now and whenever a write fails.
+    void followStore();
 
     void DownloadExecute();
     void DownloadAgainExecute();
@@ -100,25 +81,24 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void bindCommands();
+    void bindCommands(const Commands &commands);
     void addSelectedResults(bool again);
     // The ids of the selected rows, in list order.
     QList<quint64> selectedRows() const;
     std::optional<quint64> theSelectedRow() const;
-    void renameRow(quint64 rowId, const QString &trackId, const QString &answer);
+    void renameRow(quint64 rowId, const QString &answer);
     void notifyFinished(const QString &path);
     // The finished file of the one selected row, or empty text after telling
     // why there is none.
     QString selectedFinishedFile();
     void showQueueProgress();
 
+    Session &m_session;
     Preferences &m_preferences;
     Prompts &m_prompts;
     Widgets ui;
     DownloadListModel &m_downloads;
     const TrackResultsModel &m_results;
-    DownloadQueue *m_queue = nullptr;
-    const DownloadStore *m_archive = nullptr;
     // When the user was last told that the service refused the client ID.
     QElapsedTimer m_clientIdToldAt;
 };

@@ -69,12 +69,14 @@ int sourceRow(const QTreeView &list, int shownRow)
 } // namespace
 
 ListenController::ListenController(ServiceContext &service, Preferences &preferences, const TrackResultsModel &results,
-                                   const DownloadListModel &downloads, const Widgets &widgets, QObject *parent)
+                                   const DownloadListModel &downloads, const Commands &commands, const Widgets &widgets,
+                                   QObject *parent)
     : QObject(parent)
     , m_preferences(preferences)
     , m_results(results)
     , m_downloads(downloads)
     , ui(widgets)
+    , m_listenCommand(commands.Listen)
     , m_player(new TrackPlayer(service, this))
 {
     connect(m_player, &TrackPlayer::started, this, [this](const QString &title) {
@@ -97,7 +99,7 @@ ListenController::ListenController(ServiceContext &service, Preferences &prefere
     connect(m_player, &TrackPlayer::positionChanged, this, &ListenController::showPosition);
     connect(m_player, &TrackPlayer::durationChanged, this, &ListenController::showDuration);
 
-    Commands::bind(ui.Listen, [this] { toggle(); });
+    Commands::bind(m_listenCommand, [this] { toggle(); });
     connect(ui.btnListen, &QToolButton::clicked, this, [this] {
         if (isPlaying())
             stop();
@@ -251,7 +253,7 @@ bool ListenController::toggleSelectedDownload()
     } else if (!QFileInfo(row.finishedFile).isFile()) {
         emit failed(tr("File not found!"));
     } else {
-        playFile(row.finishedFile, RemoveMp3Extension(row.fileName));
+        playFile(row.finishedFile, RemoveFileSuffix(row.fileName, row.fileFormat));
     }
     return true;
 }
@@ -276,9 +278,10 @@ void ListenController::showState()
     if (m_mpris && selected)
         m_mpris->setTrack(*selected);
     const bool stopsSelected = playing && selected && playingKey() == selected->id;
-    ui.Listen->setText(stopsSelected ? tr("Stop Listening") : QCoreApplication::translate("CommandTable", "Listen"));
-    ui.Listen->setEnabled(available);
-    ui.Listen->setToolTip(unavailable);
+    m_listenCommand->setText(stopsSelected ? tr("Stop Listening")
+                                           : QCoreApplication::translate("CommandTable", "Listen"));
+    m_listenCommand->setEnabled(available);
+    m_listenCommand->setToolTip(unavailable);
 
     ui.tbListenPosition->setEnabled(canSeek());
     if (!playing) {

@@ -14,6 +14,7 @@ class QTreeView;
 class ServiceContext;
 class TrackPlayer;
 class TrackResultsModel;
+struct Commands;
 struct Track;
 
 // Listening in the main window, over a TrackPlayer: Space on a result or on
@@ -27,7 +28,7 @@ class ListenController final : public QObject
     Q_DISABLE_COPY_MOVE(ListenController)
 
 public:
-    // The widgets and the command the listening side drives.
+    // The widgets the listening side drives.
     struct Widgets
     {
         // Space on the selected result plays it, and the Listen command
@@ -42,11 +43,12 @@ public:
         QLabel *lblListenTotal = nullptr;
         QSlider *tbListenPosition = nullptr;
         QSlider *tbListenVolume = nullptr;
-        QAction *Listen = nullptr;
     };
 
+    // Binds the Listen command.
     ListenController(ServiceContext &service, Preferences &preferences, const TrackResultsModel &results,
-                     const DownloadListModel &downloads, const Widgets &widgets, QObject *parent = nullptr);
+                     const DownloadListModel &downloads, const Commands &commands, const Widgets &widgets,
+                     QObject *parent = nullptr);
     ~ListenController() override;
 
     TrackPlayer &player() { return *m_player; }
@@ -94,6 +96,8 @@ private:
     const TrackResultsModel &m_results;
     const DownloadListModel &m_downloads;
     Widgets ui;
+    // Its caption says whether it plays or stops the selected result.
+    QAction *m_listenCommand = nullptr;
     TrackPlayer *m_player = nullptr;
     // The player as the desktop's media keys and sound menu see it (Linux).
     MprisPlayer *m_mpris = nullptr;

@@ -4,8 +4,8 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/TfrmMain.h"
-#include "service/ServiceContext.h"
-#include "settings/TfrmSettings.h"
+#include "app/TfrmSettings.h"
+#include "session/Session.h"
 #include "shell/Prompts.h"
 #include "shell/SingleInstance.h"
 #include "shell/TfrmAbout.h"
@@ -28,17 +28,14 @@ int RunProgram(int &argc, char **argv, const ServiceAddresses &addresses)
         return 0;
     instance.listen();
 
+    Session session(addresses);
     // After the single-instance check, which keeps a second program away
-    // from the file; before the window, which it outlives.
-    DownloadStore downloadStore(DownloadStore::defaultPath());
-    if (downloadStore.open() != DownloadStore::Outcome::Opened)
-        qWarning("Download list: %s", qUtf8Printable(downloadStore.problem()));
+    // from the file; before the window, which the session outlives.
+    if (session.keepDownloads(DownloadStore::defaultPath()) != DownloadStore::Outcome::Opened)
+        qWarning("Download list: %s", qUtf8Printable(session.store()->problem()));
 
-    Preferences preferences;
-    ServiceContext service(addresses, preferences);
     DesktopPrompts prompts;
-    TfrmMain frmMain(service, prompts);
-    frmMain.keepDownloads(downloadStore);
+    TfrmMain frmMain(session, prompts);
     // A second start brings this window back, from the tray too.
     QObject::connect(&instance, &SingleInstance::activationRequested, &frmMain,
                      [&frmMain] { frmMain.commands().Restore->trigger(); });

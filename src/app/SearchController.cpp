@@ -19,6 +19,7 @@
 #include <QShortcut>
 #include <QTreeView>
 
+#include "app/Commands.h"
 #include "app/ImageView.h"
 #include "shell/Accessibility.h"
 #include "catalogue/Suggestions.h"
@@ -31,7 +32,7 @@
 #include "service/ServiceFailure.h"
 #include "service/ServiceContext.h"
 #include "service/ServiceRequests.h"
-#include "settings/Preferences.h"
+#include "session/Session.h"
 #include "shell/Prompts.h"
 
 using namespace Qt::StringLiterals;
@@ -59,7 +60,8 @@ QString leftOutText(const LeftOut &leftOut)
         {leftOut.offered(TrackOffer::PreviewOnly), QT_TRANSLATE_N_NOOP("SearchController", "%n preview(s) only")},
         {leftOut.offered(TrackOffer::Protected), QT_TRANSLATE_N_NOOP("SearchController", "%n protected")},
         {leftOut.offered(TrackOffer::Blocked), QT_TRANSLATE_N_NOOP("SearchController", "%n blocked")},
-        {leftOut.offered(TrackOffer::NoMp3), QT_TRANSLATE_N_NOOP("SearchController", "%n without MP3")},
+        {leftOut.offered(TrackOffer::NoSavableAudio),
+         QT_TRANSLATE_N_NOOP("SearchController", "%n without audio that can be saved")},
         {leftOut.offered(TrackOffer::ForeignTranscodingHost),
          QT_TRANSLATE_N_NOOP("SearchController", "%n streamed from a host not the service's")},
         {leftOut.unavailable, QT_TRANSLATE_N_NOOP("SearchController", "%n unavailable")},
@@ -92,17 +94,19 @@ QString SearchController::failureText(const ListingFailure &failure)
     return tr("The service's answer could not be read: %1").arg(failure.unreadable);
 }
 
-SearchController::SearchController(ServiceContext &service, const Preferences &preferences, Prompts &prompts,
-                                   TrackResultsModel &results, const Widgets &widgets, QObject *parent)
+SearchController::SearchController(Session &session, Prompts &prompts, TrackResultsModel &results,
+                                   const Commands &commands, const Widgets &widgets, QObject *parent)
     : QObject(parent)
-    , m_service(service)
-    , m_preferences(preferences)
+    , m_session(session)
+    , m_service(session.service())
+    , m_listing(session.listing())
     , m_prompts(prompts)
     , m_results(results)
     , ui(widgets)
+    , m_searchCommand(commands.Search)
+    , m_downloadCommand(commands.Download)
 {
-    connect(ui.search, &QAction::triggered, this, &SearchController::SearchExecute);
-    ui.search->setEnabled(true);
+    Commands::bind(m_searchCommand, [this] { SearchExecute(); });
 
     m_suggestionDelay.setSingleShot(true);
     m_suggestionDelay.setInterval(SuggestionDelay);
@@ -172,11 +176,12 @@ void SearchController::connectListing()
     connect(&m_listing, &TrackListing::otherKindResolved, this,
             [this] { finishImport(tr("You can only import tracks, please try another one.")); });
     connect(&m_listing, &TrackListing::resolveFailed, this, &SearchController::resolveFailed);
+    connect(&m_session, &Session::addressRefused, this, &SearchController::addressRefused);
 }
 
 bool SearchController::isSearching() const
 {
-    return m_listing.isRunning() || m_shareLinkCall;
+    return m_session.isListing();
 }
 
 bool SearchController::eventFilter(QObject *watched, QEvent *event)
@@ -259,8 +264,7 @@ void SearchController::shutDown()
     m_suggestionDelay.stop();
     m_suggestionReply.reset();
     m_artworkReply.reset();
-    m_shareLinkCall.reset();
-    m_listing.abandon();
+    m_session.abandonListing();
     setSearching(false);
 }
 
@@ -271,7 +275,7 @@ bool SearchController::isTrackWebAddress(const QString &text) const
 
 void SearchController::setSearchCaption(const QString &caption)
 {
-    ui.search->setText(caption);
+    m_searchCommand->setText(caption);
 }
 
 void SearchController::SearchExecute()
@@ -294,7 +298,7 @@ void SearchController::SearchExecute()
 void SearchController::cbSearchTrackKeyPress(QChar Key)
 {
     if (Key == QChar(13))
-        ui.search->trigger();
+        m_searchCommand->trigger();
 }
 
 void SearchController::cbSearchTrackChange()
@@ -393,7 +397,7 @@ void SearchController::cbSearchTrackSelect(int index)
 void SearchController::setSearching(bool searching)
 {
     ui.cbSearchTrack->setEnabled(!searching);
-    ui.search->setEnabled(!searching);
+    m_searchCommand->setEnabled(!searching);
     m_stopShortcut->setEnabled(searching);
 }
 
@@ -422,8 +426,6 @@ void SearchController::beginRun(TrackListing::Kind kind)
         ui.lvSearchResults->header()->setSortIndicatorShown(false);
     }
 
-    m_listing.setLimit(m_preferences.resultsLimit());
-
     // What an earlier run said must not stand beside this one's list.
     emit runStarted();
     SetSearchMax(0);
@@ -432,7 +434,7 @@ void SearchController::beginRun(TrackListing::Kind kind)
 
 void SearchController::SearchTracks(const QString &Query)
 {
-    m_listing.search(Query);
+    m_session.search(Query);
 }
 
 void SearchController::tracksArrived(const QList<Track> &tracks)
@@ -476,68 +478,43 @@ void SearchController::endSearch()
 // under way is dropped, and the list stays as it was.
 void SearchController::stopSearch()
 {
-    if (m_listing.isResolving() || m_shareLinkCall) {
-        m_shareLinkCall.reset();
-        m_listing.stop();
+    const bool resolving = !m_listing.isRunning() || m_listing.isResolving();
+    m_session.stopListing();
+    if (resolving) {
         setSearching(false);
         SetSearchCount(m_results.rowCount());
-        return;
     }
-    m_listing.stop();
 }
 
 void SearchController::ParseURL(const QString &Url)
 {
-    const PastedWebAddress pasted = ClassifyWebAddress(m_service.addresses(), Url);
     SetSearchCount(0);
     ui.imgSearchSelection->clear();
     m_artworkReply.reset();
-    if (pasted.kind == PastedWebAddress::Kind::ShareLink) {
-        followShareLink(pasted.resolve);
-        return;
-    }
-    if (pasted.kind == PastedWebAddress::Kind::ProfileList) {
-        finishImport(tr("You can only import playlists, profiles and tracks, please try another one."));
-        return;
-    }
     setSearching(true);
-    if (pasted.kind == PastedWebAddress::Kind::ProfileLikes) {
-        m_listing.resolveLikes(pasted.resolve);
-        return;
-    }
     // A playlist or a profile goes on as a listing (beginRun); a track comes
-    // back here.
-    m_listing.resolve(pasted.resolve);
+    // back as trackResolved, an address that lists nothing as addressRefused.
+    m_session.open(Url);
 }
 
-// A share link is the web page's short form: its host answers with a
-// redirect to the full address, which is then resolved as if pasted. Only
-// that one redirect is followed, and only to the web host, so that a link
-// never takes the client ID or the user anywhere else.
-void SearchController::followShareLink(const QString &link)
+void SearchController::addressRefused(const AddressRefusal &refusal)
 {
-    setSearching(true);
-    ServiceCallSupport support = m_service.callSupport(false);
-    support.bodyLimit = BodyLimit::WebApp;
-    m_shareLinkCall = std::make_unique<ServiceCall>(
-        m_service.imageHTTP(), [link](const QString &) { return link; }, std::move(support));
-    connect(m_shareLinkCall.get(), &ServiceCall::finished, this, [this, link] {
-        const std::unique_ptr<ServiceCall> call = std::move(m_shareLinkCall);
-        const HttpReply &reply = call->reply();
-        const QString target = reply.redirectAddress();
-        const ServiceAddresses &hosts = m_service.addresses();
-        if (!target.isEmpty() && IsServiceWebAddress(hosts, target)
-            && ClassifyWebAddress(hosts, target).kind != PastedWebAddress::Kind::ShareLink) {
-            ParseURL(target);
-        } else if (target.isEmpty() && reply.error() && (reply.status() < 300 || reply.status() > 399)) {
-            finishImport(tr("Could not get Details from SoundCloud. %1").arg(ServiceFailureText(*reply.error())));
-        } else if (target.isEmpty()) {
-            finishImport(tr("The short link %1 leads nowhere. Please check if the URL is valid.").arg(link));
-        } else {
-            finishImport(tr("The short link %1 leads to %2, which is not a SoundCloud address. It was not followed.")
-                             .arg(link, target));
-        }
-    });
+    switch (refusal.kind) {
+    case AddressRefusal::Kind::ProfileList:
+        finishImport(tr("You can only import playlists, profiles and tracks, please try another one."));
+        return;
+    case AddressRefusal::Kind::ShareLinkFailed:
+        finishImport(tr("Could not get Details from SoundCloud. %1")
+                         .arg(refusal.error ? ServiceFailureText(*refusal.error) : refusal.link));
+        return;
+    case AddressRefusal::Kind::ShareLinkLeadsNowhere:
+        finishImport(tr("The short link %1 leads nowhere. Please check if the URL is valid.").arg(refusal.link));
+        return;
+    case AddressRefusal::Kind::ShareLinkLeadsElsewhere:
+        finishImport(tr("The short link %1 leads to %2, which is not a SoundCloud address. It was not followed.")
+                         .arg(refusal.link, refusal.target));
+        return;
+    }
 }
 
 void SearchController::trackResolved(const Track &track)
@@ -664,7 +641,7 @@ int SearchController::lvSearchResultsCompare(const Track &Item1, const Track &It
 
 void SearchController::runDownload()
 {
-    ui.download->trigger();
+    m_downloadCommand->trigger();
 }
 
 void SearchController::lvSearchResultsDblClick()

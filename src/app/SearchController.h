@@ -22,13 +22,16 @@ class QLabel;
 class QTreeView;
 class ServiceCall;
 class ServiceContext;
+class Session;
 class TrackResultsModel;
+struct AddressRefusal;
+struct Commands;
 struct Track;
 
 // The search side of the main window: the search box with its suggestions,
 // and the results list with its artwork, sorting and keys. The search, the
 // import of a pasted address and the listing of a pasted playlist or
-// profile run in a TrackListing, whose tracks and outcome land here.
+// profile are the session's; their tracks and outcome land here.
 class SearchController final : public QObject
 {
     Q_OBJECT
@@ -44,14 +47,12 @@ public:
         QTreeView *lvSearchResults = nullptr;
         ImageView *imgSearchSelection = nullptr;
         QLabel *lblSearchCount = nullptr;
-        // Its caption says what Enter does with the box's text.
-        QAction *search = nullptr;
-        // Enter and a double click on a single row add it to the downloads.
-        QAction *download = nullptr;
     };
 
-    SearchController(ServiceContext &service, const Preferences &preferences, Prompts &prompts,
-                     TrackResultsModel &results, const Widgets &widgets, QObject *parent = nullptr);
+    // Binds the Search command, whose caption says what Enter does with the
+    // box's text; Enter and a double click on a single row trigger Download.
+    SearchController(Session &session, Prompts &prompts, TrackResultsModel &results, const Commands &commands,
+                     const Widgets &widgets, QObject *parent = nullptr);
     ~SearchController() override;
 
     // The counter of listed rows, and the progress through a run's items.
@@ -107,7 +108,7 @@ private:
     void endWithFailure(const ListingFailure &failure, bool anythingListed);
     void endSearch();
     void stopSearch();
-    void followShareLink(const QString &link);
+    void addressRefused(const AddressRefusal &refusal);
     void trackResolved(const Track &track);
     void resolveFailed(const ListingFailure &failure);
     void finishImport(const QString &warning);
@@ -122,11 +123,16 @@ private:
     void runDownload();
     bool isTrackWebAddress(const QString &text) const;
 
+    Session &m_session;
     ServiceContext &m_service;
-    const Preferences &m_preferences;
+    TrackListing &m_listing;
     Prompts &m_prompts;
     TrackResultsModel &m_results;
     Widgets ui;
+    // Its caption says what Enter does with the box's text.
+    QAction *m_searchCommand = nullptr;
+    // Enter and a double click on a single row add it to the downloads.
+    QAction *m_downloadCommand = nullptr;
 
     int FSearchCount = 0;
     int FSearchProgress = 0;
@@ -145,10 +151,6 @@ private:
     // that the artwork is not fetched again for it.
     bool m_selecting = false;
 
-    // The search, listing or resolve under way.
-    TrackListing m_listing{m_service};
-    // A pasted share link asked where it leads, before the resolve.
-    std::unique_ptr<ServiceCall> m_shareLinkCall;
     // Suggestions are asked for once typing has paused.
     QTimer m_suggestionDelay;
     std::unique_ptr<ServiceCall> m_suggestionReply;

@@ -4,6 +4,7 @@
 #include "app/ListenController.h"
 #include "app/SearchController.h"
 #include "downloads/DownloadQueue.h"
+#include "format/ByteStringFormat.h"
 #include "shell/Accessibility.h"
 #include "shell/ElidedLabel.h"
 #include "shell/TextFit.h"
@@ -50,10 +51,11 @@ StatusBar::StatusBar(QStatusBar &bar, const SearchController &search, const Down
     connect(&search, &SearchController::said, this, [this](const QString &text) { say(Speaker::Search, text); });
 
     const DownloadQueue &queue = downloads.queue();
-    connect(&queue, &DownloadQueue::speedChanged, m_speed,
-            [this](const QString &text) { showLabelText(*m_speed, text); });
+    connect(&queue, &DownloadQueue::speedChanged, m_speed, [this](qint64 bytesPerSecond) {
+        showLabelText(*m_speed, bytesPerSecond >= 0 ? speedText(bytesPerSecond) : QString());
+    });
     connect(&queue, &DownloadQueue::remainingTimeChanged, m_remaining,
-            [this](const QString &text) { showLabelText(*m_remaining, text); });
+            [this](qint64 seconds) { showLabelText(*m_remaining, seconds >= 0 ? remainingText(seconds) : QString()); });
     // The queue takes its word back at each pass; the reason stays until a
     // newer one or until the user starts rows again.
     connect(&queue, &DownloadQueue::failureChanged, this, [this](const QString &text) {
@@ -109,12 +111,22 @@ void StatusBar::makePanels(QStatusBar &bar)
     m_remaining->setFixedWidth(std::max(200, widest(*m_remaining, widestRemainingTimes())));
 }
 
+QString StatusBar::speedText(qint64 bytesPerSecond)
+{
+    return FormatBitsString(static_cast<quint64>(bytesPerSecond), true, bsfDefault);
+}
+
+QString StatusBar::remainingText(qint64 seconds)
+{
+    return tr("%1 Remaining").arg(FormatDurationString(seconds));
+}
+
 QStringList StatusBar::widestSpeeds()
 {
     // 1,023.9 of each unit, and the widest count below the first.
-    QStringList texts{DownloadQueue::speedText(1023 / 8)};
+    QStringList texts{speedText(1023 / 8)};
     for (int unit = 1; unit <= 4; ++unit)
-        texts << DownloadQueue::speedText(static_cast<qint64>((10239ULL << (10 * unit)) / 80));
+        texts << speedText(static_cast<qint64>((10239ULL << (10 * unit)) / 80));
     return texts;
 }
 
@@ -125,7 +137,7 @@ QStringList StatusBar::widestRemainingTimes()
     constexpr qint64 year = 31536000;
     QStringList texts;
     for (const qint64 seconds : {99 * year + year - 1, year - 1, qint64{2678399}, qint64{86399}, qint64{3599}})
-        texts << DownloadQueue::remainingText(seconds);
+        texts << remainingText(seconds);
     return texts;
 }
 

@@ -37,6 +37,11 @@ public:
     // The text the last panel shows, and who said it.
     QString message() const;
 
+    // What the speed and remaining-time panels say of the queue's numbers,
+    // in the user's language and formats.
+    static QString speedText(qint64 bytesPerSecond);
+    static QString remainingText(qint64 seconds);
+
     // The widest texts the speed and remaining-time panels show, which
     // their widths are made for.
     static QStringList widestSpeeds();

@@ -10,15 +10,14 @@
 #include "downloads/DownloadQueue.h"
 #include "pictures/Pictures.h"
 #include "downloads/DownloadListModel.h"
-#include "service/ServiceContext.h"
 #include "catalogue/TrackResultsModel.h"
+#include "session/Session.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
-#include "settings/TfrmSettings.h"
+#include "app/TfrmSettings.h"
 #include "shell/Prompts.h"
 #include "shell/ScreenPlacement.h"
 #include "shell/TfrmAbout.h"
-#include "store/DownloadKeeper.h"
 #include "store/DownloadStore.h"
 
 #include <QAction>
@@ -35,7 +34,6 @@
 #include <QLineEdit>
 #include <QMargins>
 #include <QMenu>
-#include <QSettings>
 #include <QSlider>
 #include <QSplitter>
 #include <QSplitterHandle>
@@ -71,10 +69,10 @@ void setColumnWidths(QTreeView *list, std::initializer_list<int> widths)
 
 } // namespace
 
-TfrmMain::TfrmMain(ServiceContext &context, Prompts &prompts, QWidget *parent)
+TfrmMain::TfrmMain(Session &session, Prompts &prompts, QWidget *parent)
     : QMainWindow(parent)
-    , m_context(context)
-    , m_preferences(context.preferences())
+    , m_session(session)
+    , m_preferences(session.preferences())
     , m_prompts(prompts)
     , m_commands(std::make_unique<Commands>(this))
     , ui(std::make_unique<MainWindowUi>())
@@ -88,31 +86,21 @@ TfrmMain::TfrmMain(ServiceContext &context, Prompts &prompts, QWidget *parent)
     m_results = new TrackResultsModel(this);
     ui->lvSearchResults->setModel(m_results);
     setColumnWidths(ui->lvSearchResults, {100, 350, 350, 100, 150, 75, 150});
-    m_downloads = new DownloadListModel(this);
-    ui->lvDownloads->setModel(m_downloads);
+    ui->lvDownloads->setModel(&m_session.downloads());
     setColumnWidths(ui->lvDownloads, {300, 100, 100, 350});
     ui->regionSplitter->setSizes({ui->regionSplitter->height(), DownloadsPanelHeight});
 
-    // A client ID read from the web app replaces the refused one in the
-    // store at once: a crash must not bring the refused one back.
-    connect(&m_context, &ServiceContext::clientIdRecovered, this, [](const QString &clientId) {
-        Settings recovered;
-        recovered.ClientID = clientId;
-        SettingsStore(*openUserStore()).saveText(recovered, &Settings::ClientID);
-    });
     const Commands &commands = *m_commands;
-    m_search = new SearchController(m_context, m_preferences, m_prompts, *m_results,
+    m_search = new SearchController(m_session, m_prompts, *m_results, commands,
                                     {
                                         .window = this,
                                         .cbSearchTrack = ui->cbSearchTrack,
                                         .lvSearchResults = ui->lvSearchResults,
                                         .imgSearchSelection = ui->imgSearchSelection,
                                         .lblSearchCount = ui->lblSearchCount,
-                                        .search = commands.Search,
-                                        .download = commands.Download,
                                     },
                                     this);
-    m_downloadsControl = new DownloadController(m_context, m_preferences, m_prompts, *m_downloads, *m_results,
+    m_downloadsControl = new DownloadController(m_session, m_prompts, *m_results, commands,
                                                 {
                                                     .window = this,
                                                     .lvDownloads = ui->lvDownloads,
@@ -120,24 +108,9 @@ TfrmMain::TfrmMain(ServiceContext &context, Prompts &prompts, QWidget *parent)
                                                     .lblDownloadTotal = ui->lblDownloadTotal,
                                                     .lblDownloadsDone = ui->lblDownloadsDone,
                                                     .TrayIcon = ui->TrayIcon,
-                                                    .Download = commands.Download,
-                                                    .DownloadAgain = commands.DownloadAgain,
-                                                    .SelectDownloadFolder = commands.SelectDownloadFolder,
-                                                    .pause = commands.pause,
-                                                    .stop = commands.stop,
-                                                    .start = commands.start,
-                                                    .restart = commands.restart,
-                                                    .deleteRows = commands.deleteRows,
-                                                    .opendownload = commands.opendownload,
-                                                    .showinfolder = commands.showinfolder,
-                                                    .StartAll = commands.StartAll,
-                                                    .RetryFailed = commands.RetryFailed,
-                                                    .Rename = commands.Rename,
-                                                    .Clear = commands.Clear,
-                                                    .StopAll = commands.StopAll,
                                                 },
                                                 this);
-    m_listen = new ListenController(m_context, m_preferences, *m_results, *m_downloads,
+    m_listen = new ListenController(m_session.service(), m_preferences, *m_results, m_session.downloads(), commands,
                                     {
                                         .lvSearchResults = ui->lvSearchResults,
                                         .lvDownloads = ui->lvDownloads,
@@ -147,7 +120,6 @@ TfrmMain::TfrmMain(ServiceContext &context, Prompts &prompts, QWidget *parent)
                                         .lblListenTotal = ui->lblListenTotal,
                                         .tbListenPosition = ui->tbListenPosition,
                                         .tbListenVolume = ui->tbListenVolume,
-                                        .Listen = commands.Listen,
                                     },
                                     this);
     m_statusBar = new StatusBar(*statusBar(), *m_search, *m_downloadsControl, this);
@@ -156,6 +128,9 @@ TfrmMain::TfrmMain(ServiceContext &context, Prompts &prompts, QWidget *parent)
     bindCommands();
     bindPreferences();
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { saveAtSessionEnd(); });
+    if (m_session.store())
+        followStore();
+    connect(&m_session, &Session::downloadsKept, this, &TfrmMain::followStore);
 
     FormCreate();
 }
@@ -170,21 +145,16 @@ TfrmMain::~TfrmMain()
     delete m_listen;
     delete m_downloadsControl;
     delete m_search;
-    // Before the list it follows, which goes with the window's children.
-    delete m_keeper;
 }
 
-void TfrmMain::keepDownloads(DownloadStore &store)
+void TfrmMain::followStore()
 {
-    m_downloadStore = &store;
-    m_downloadsControl->keepWith(store);
+    DownloadStore &store = *m_session.store();
     // Results already listed take their marks too.
     m_results->setDownloaded({[&store](const QString &id) { return store.contains(id); },
                               [&store](const QString &id) { return store.archivedFileName(id); }});
     connect(&store, &DownloadStore::archived, m_results, &TrackResultsModel::markDownloaded);
-    m_keeper = new DownloadKeeper(*m_downloads, store);
-    // The queue takes the waiting rows up by itself, in the list's order.
-    m_keeper->restore();
+    m_downloadsControl->followStore();
 }
 
 void TfrmMain::bindCommands()
@@ -273,15 +243,7 @@ void TfrmMain::setDialogs(TfrmSettings *settings, TfrmAbout *about)
     Commands::bind(m_commands->Settings, [this] { SettingsExecute(); });
     Commands::bind(m_commands->About, [this] { AboutExecute(); });
     connect(frmSettings, &QDialog::accepted, this, [this] {
-        const DialogSettings edited = frmSettings->values();
-        m_preferences.setRememberWindowPos(edited.RememberWindowPos);
-        m_preferences.setThrottleDownload(edited.ThrottleDownload);
-        m_preferences.setThrottleSpeed(edited.ThrottleSpeed);
-        m_preferences.setWriteTags(edited.WriteTags);
-        m_preferences.setClientId(edited.ClientID);
-        m_preferences.setUserAgent(edited.Useragent);
-        m_preferences.setFileNameTemplate(edited.FileNameTemplate);
-        m_preferences.setLanguage(edited.Language);
+        frmSettings->applyTo(m_preferences);
         // Written now as well as at close: a crash or a session that ends
         // without a close would otherwise lose what the user just chose.
         SaveRegSettings();
@@ -323,7 +285,7 @@ void TfrmMain::FormCloseQuery(bool &CanClose)
                           m_closeAsked = false;
                           if (answer != Prompts::Answer::Yes)
                               return;
-                          m_downloadsControl->queue().requestStop();
+                          m_session.queue().requestStop();
                           m_closeConfirmed = true;
                           // Not from inside the handler of the close that asked.
                           QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -348,10 +310,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     // now, and the search side's requests are dropped. A kept list keeps
     // its work files for the rows to go on at the next start; a list that
     // is not kept takes them along.
-    const bool kept = m_downloadStore && m_downloadStore->isKept();
-    m_downloadsControl->queue().shutDown(/*keepWorkFiles=*/kept);
-    if (m_keeper)
-        m_keeper->flush();
+    m_session.shutDown();
     m_search->shutDown();
     m_listen->stop();
     event->accept();
@@ -367,16 +326,7 @@ void TfrmMain::ExitDownloaderExecute()
 // preferences (see setDialogs).
 void TfrmMain::SettingsExecute()
 {
-    frmSettings->setValues({
-        .Useragent = m_preferences.userAgent(),
-        .ClientID = m_preferences.clientId(),
-        .RememberWindowPos = m_preferences.rememberWindowPos(),
-        .ThrottleDownload = m_preferences.throttleDownload(),
-        .ThrottleSpeed = m_preferences.throttleSpeed(),
-        .WriteTags = m_preferences.writeTags(),
-        .FileNameTemplate = m_preferences.fileNameTemplate(),
-        .Language = m_preferences.language(),
-    });
+    frmSettings->showPreferences(m_preferences);
     frmSettings->open();
 }
 
@@ -517,7 +467,7 @@ void TfrmMain::SetSearchProgress(int value)
 
 bool TfrmMain::DownloadsActive() const
 {
-    return m_downloadsControl->queue().DownloadsActive();
+    return m_session.queue().DownloadsActive();
 }
 
 void TfrmMain::SearchTracks(const QString &Query)
@@ -544,7 +494,7 @@ void TfrmMain::LoadRegSettings()
 {
     Settings settings;
     try {
-        SettingsStore(*openUserStore()).load(settings);
+        m_session.loadSettings(settings);
     } catch (const ERegistryException &) {
         // A failed load still completes the values; the window takes them
         // before the failure is reported.
@@ -556,11 +506,10 @@ void TfrmMain::LoadRegSettings()
 
 void TfrmMain::SaveRegSettings()
 {
-    const std::unique_ptr<QSettings> store = openUserStore();
-    if (!SettingsStore(*store).save(currentSettings())) {
+    if (!m_session.saveSettings(currentPlace())) {
         m_prompts.message(
             this, Prompts::Icon::Warning,
-            tr("The settings could not be saved to %1.").arg(QDir::toNativeSeparators(store->fileName())));
+            tr("The settings could not be saved to %1.").arg(QDir::toNativeSeparators(m_session.settingsLocation())));
     }
 }
 
@@ -570,7 +519,7 @@ void TfrmMain::saveAtSessionEnd()
     // in the tray and never get a close, so the settings are saved now. No
     // message box can be answered at this point; a store that cannot be
     // written loses this session's changes, as it would at a close.
-    SettingsStore(*openUserStore()).save(currentSettings());
+    m_session.saveSettings(currentPlace());
 }
 
 int TfrmMain::windowStateCode() const
@@ -595,7 +544,6 @@ void TfrmMain::applyWindowStateCode(int code)
 
 void TfrmMain::applySettings(const Settings &settings)
 {
-    m_preferences.setStored(settings);
     // What the preferences held already is shown as well.
     for (const Preferences::Key key :
          {Preferences::Key::ShowImage, Preferences::Key::MinimizeToTray, Preferences::Key::NotifyFinished,
@@ -623,14 +571,14 @@ void TfrmMain::applySettings(const Settings &settings)
     }
 }
 
-Settings TfrmMain::currentSettings() const
+Settings TfrmMain::currentPlace() const
 {
     // A maximised or minimised window keeps the place and size it returns
     // to; the frame's borders around that client area give the frame that
     // is fitted to the screens at the next start.
     const QRect client = normalGeometry().isValid() ? normalGeometry() : geometry();
     const QRect normalPlace = client.marginsAdded(frameBorders());
-    Settings current = m_preferences.stored();
+    Settings current;
     current.PosLeft = normalPlace.x();
     current.PosTop = normalPlace.y();
     current.Width = normalPlace.width();

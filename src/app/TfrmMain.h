@@ -10,13 +10,10 @@
 #include <memory>
 
 class DownloadController;
-class DownloadKeeper;
-class DownloadListModel;
-class DownloadStore;
 class ListenController;
 class Prompts;
 class SearchController;
-class ServiceContext;
+class Session;
 class StatusBar;
 class TfrmAbout;
 class TfrmSettings;
@@ -26,18 +23,19 @@ struct MainWindowUi;
 struct Settings;
 
 // The main window: its menus, places and dialogs, with the search and
-// download halves of its work and listening in three controllers and the status bar in a
-// class of its own. The settings in force are the preferences of the
-// ServiceContext it is given; the window's menus mirror them and write to
-// them, and keeps no copy.
+// download halves of its work and listening in three controllers and the
+// status bar in a class of its own. What the program does is the session's:
+// the window shows it and hands it the user's commands. The settings in
+// force are the session's preferences; the window's menus mirror them and
+// write to them, and keep no copy.
 class TfrmMain final : public QMainWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfrmMain)
 
 public:
-    // The context and the prompts must outlive the window.
-    TfrmMain(ServiceContext &context, Prompts &prompts, QWidget *parent = nullptr);
+    // The session and the prompts must outlive the window.
+    TfrmMain(Session &session, Prompts &prompts, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
     Preferences &preferences() const { return m_preferences; }
@@ -82,12 +80,6 @@ public:
     // and live as long as it does.
     void setDialogs(TfrmSettings *settings, TfrmAbout *about);
 
-    // From now on the download list is kept in the store (opened, and
-    // outliving the window): the list it holds comes back first, and the
-    // status bar tells what the store had to say. Without a store the list
-    // lives as long as the window.
-    void keepDownloads(DownloadStore &store);
-
 signals:
     // The close went ahead and the settings are saved: the program may end.
     void closed();
@@ -120,28 +112,29 @@ private:
     void applyWindowStateCode(int code);
 
     void applySettings(const Settings &settings);
+    // The session's list is kept in a store: the results show what it
+    // archived, and the status bar what it has to say.
+    void followStore();
     // The window manager's borders around the window; none before it is
     // framed, and none on a platform without frames.
     QMargins frameBorders() const;
     // Once the borders are known, puts the window inside the remembered
     // frame that was fitted to the screens.
     void fitPlacedFrame();
-    Settings currentSettings() const;
+    // The window's place, as the settings keep it.
+    Settings currentPlace() const;
     bool minimisesToTray() const;
     void saveAtSessionEnd();
 
-    ServiceContext &m_context;
+    Session &m_session;
     Preferences &m_preferences;
     Prompts &m_prompts;
     std::unique_ptr<Commands> m_commands;
     std::unique_ptr<MainWindowUi> ui;
     TrackResultsModel *m_results = nullptr;
-    DownloadListModel *m_downloads = nullptr;
     SearchController *m_search = nullptr;
     DownloadController *m_downloadsControl = nullptr;
     ListenController *m_listen = nullptr;
-    DownloadStore *m_downloadStore = nullptr;
-    DownloadKeeper *m_keeper = nullptr;
     StatusBar *m_statusBar = nullptr;
     TfrmSettings *frmSettings = nullptr;
     TfrmAbout *frmAbout = nullptr;

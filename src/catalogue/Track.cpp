@@ -113,17 +113,17 @@ Track ReadTrack(const TJSON &object, const ServiceAddresses &hosts)
     track.artworkAddress = TrackArtworkAddress(track.listedArtworkAddress);
 
     const TJSONListItems &transcodings = items[u"media"].Items()[u"transcodings"].ListItems();
-    if (std::optional<ChosenStream> chosen = SelectStream(transcodings)) {
-        if (hosts.isApiAddress(chosen->transcodingAddress)) {
-            track.stream.transcodingAddress = std::move(chosen->transcodingAddress);
-            track.stream.kind = chosen->kind;
-            track.stream.offer = TrackOffer::Usable;
-        } else {
-            track.stream.offer = TrackOffer::ForeignTranscodingHost;
-        }
-    } else {
-        track.stream.offer = TrackOfferOf(object);
+    const QList<StreamOffer> usable = UsableStreams(transcodings);
+    for (const StreamOffer &offer : usable) {
+        if (hosts.isApiAddress(offer.transcodingAddress))
+            track.stream.offers.append(offer);
     }
+    if (track.stream.isUsable())
+        track.stream.offer = TrackOffer::Usable;
+    else if (!usable.isEmpty())
+        track.stream.offer = TrackOffer::ForeignTranscodingHost;
+    else
+        track.stream.offer = TrackOfferOf(object);
 
     if (const TJSON *user = optionalObject(object, u"user"))
         track.user = optionalText(*user, u"username");

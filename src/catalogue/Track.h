@@ -8,16 +8,17 @@
 class TJSON;
 struct ServiceAddresses;
 
-// How a track can be saved: the transcoding that SelectStream chooses, or
-// why there is none.
+// How a track can be saved: the streams it offers that this program can
+// save, or why there is none.
 struct TrackStream
 {
     // Empty when the track offers nothing this program can save.
-    QString transcodingAddress;
-    StreamKind kind = StreamKind::ProgressiveMp3;
-    TrackOffer offer = TrackOffer::NoMp3;
+    QList<StreamOffer> offers;
+    TrackOffer offer = TrackOffer::NoSavableAudio;
 
-    bool isUsable() const { return !transcodingAddress.isEmpty(); }
+    bool isUsable() const { return !offers.isEmpty(); }
+    // What a download fetches and makes under the format setting.
+    std::optional<ChosenStream> chosen(AudioFormat format) const { return ChooseStream(offers, format); }
     bool operator==(const TrackStream &) const = default;
 };
 

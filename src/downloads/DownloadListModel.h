@@ -32,6 +32,8 @@ struct DownloadRow
     // What the transcoding delivers, and the file the row makes of it.
     StreamKind streamKind = StreamKind::ProgressiveMp3;
     AudioFileFormat fileFormat = AudioFileFormat::Mp3;
+    // The track's length as listed, 0 when unknown: what a body can be.
+    qint64 durationMs = 0;
     // What the finished file's tags say, as the track was listed when the
     // row was added.
     TrackTags tags;

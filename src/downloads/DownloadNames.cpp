@@ -99,13 +99,13 @@ QString withoutForbidden(const QString &text)
     return name;
 }
 
-// The text made fit for a file name's base, without ".mp3", not yet cut to
-// length.
-QString cleanedBase(const QString &text)
+// The text made fit for a file name's base, without the file's suffix, not
+// yet cut to length.
+QString cleanedBase(const QString &text, AudioFileFormat format)
 {
     const QString name = withoutForbidden(text);
     return withoutLeadingDotsAndSpaces(
-        withoutTrailingDotsAndSpaces(trimControlAndSpace(RemoveMp3Extension(trimControlAndSpace(name)))));
+        withoutTrailingDotsAndSpaces(trimControlAndSpace(RemoveFileSuffix(trimControlAndSpace(name), format))));
 }
 
 // The longest start of the text that takes at most maxBytes in UTF-8; it
@@ -165,9 +165,10 @@ QString fittedBase(const QString &base, qsizetype maxBytes)
     return fitted;
 }
 
-// The base with the number after it (none for 0) and ".mp3": the number
-// takes its room from the base so that the whole stays within the limit.
-QString numberedFileName(const QString &base, const QString &fallback, int number)
+// The base with the number after it (none for 0) and the file's suffix: the
+// number takes its room from the base so that the whole stays within the
+// limit.
+QString numberedFileName(const QString &base, const QString &fallback, int number, AudioFileFormat format)
 {
     const QString digits = number > 0 ? QString::number(number) : QString();
     const qsizetype room = MaxBaseBytes - digits.size();
@@ -179,12 +180,12 @@ QString numberedFileName(const QString &base, const QString &fallback, int numbe
     // "COM" or "LPT" numbered 1 to 9 is a device name again.
     if (const qsizetype end = reservedStemEnd(name); end >= 0)
         name.insert(end, u'_');
-    return name + u".mp3"_s;
+    return name + FileSuffix(format);
 }
 
-QString trackFallback(const QString &trackId)
+QString trackFallback(const QString &trackId, AudioFileFormat format)
 {
-    return cleanedBase(u"Track "_s + trackId);
+    return cleanedBase(u"Track "_s + trackId, format);
 }
 
 // The download folder, and each sub-folder that a name asks about, is
@@ -247,10 +248,10 @@ private:
 };
 
 QString firstFreeFileName(const TakenNames &taken, const QString &subFolder, const QString &base,
-                          const QString &fallback, int firstNumber)
+                          const QString &fallback, int firstNumber, AudioFileFormat format)
 {
     for (int number = firstNumber;; ++number) {
-        QString candidate = subFolder + numberedFileName(base, fallback, number);
+        QString candidate = subFolder + numberedFileName(base, fallback, number, format);
         if (!taken.contains(candidate))
             return candidate;
     }
@@ -285,10 +286,10 @@ bool IsFileNameUsed(const DownloadListModel &downloads, const QString &fileName)
     return false;
 }
 
-QString RemoveMp3Extension(const QString &text)
+QString RemoveFileSuffix(const QString &text, AudioFileFormat format)
 {
     QString result = text;
-    return result.remove(u".mp3"_s, Qt::CaseInsensitive);
+    return result.remove(FileSuffix(format), Qt::CaseInsensitive);
 }
 
 bool IsFileNameTaken(const DownloadListModel &downloads, const QString &fileName, const QString &folder, int ignoredRow)
@@ -297,14 +298,15 @@ bool IsFileNameTaken(const DownloadListModel &downloads, const QString &fileName
 }
 
 QString NextFreeFileName(const DownloadListModel &downloads, const QString &fileName, const QString &folder,
-                         int ignoredRow)
+                         int ignoredRow, AudioFileFormat format)
 {
     const TakenNames taken(downloads, folder, ignoredRow);
     if (!taken.contains(fileName))
         return fileName;
     const QString leaf = LeafNameOf(fileName);
-    const QString base = leaf.endsWith(u".mp3"_s, Qt::CaseInsensitive) ? leaf.chopped(4) : leaf;
-    return firstFreeFileName(taken, SubFolderOf(fileName), base, {}, 1);
+    const QString suffix = FileSuffix(format);
+    const QString base = leaf.endsWith(suffix, Qt::CaseInsensitive) ? leaf.chopped(suffix.size()) : leaf;
+    return firstFreeFileName(taken, SubFolderOf(fileName), base, {}, 1, format);
 }
 
 struct FileNamePicker::Private
@@ -332,15 +334,16 @@ bool FileNamePicker::isQueued(const QString &trackId) const
     return d->queued.contains(trackId);
 }
 
-QString FileNamePicker::pick(const QString &title, const QString &trackId)
+QString FileNamePicker::pick(const QString &title, const QString &trackId, AudioFileFormat format)
 {
-    QString name = firstFreeFileName(d->taken, {}, cleanedBase(title), trackFallback(trackId), 0);
+    QString name =
+        firstFreeFileName(d->taken, {}, cleanedBase(title, format), trackFallback(trackId, format), 0, format);
     d->taken.add(name);
     d->queued.insert(trackId);
     return name;
 }
 
-QString FileNamePicker::pick(const QString &fileNameTemplate, const FileNameFields &fields)
+QString FileNamePicker::pick(const QString &fileNameTemplate, const FileNameFields &fields, AudioFileFormat format)
 {
     const QString used =
         IsFileNameTemplateValid(fileNameTemplate) ? fileNameTemplate : DefaultFileNameTemplate.toString();
@@ -350,10 +353,11 @@ QString FileNamePicker::pick(const QString &fileNameTemplate, const FileNameFiel
     for (const QString &part : std::as_const(parts)) {
         // A folder named after a field that is empty for this track leaves
         // no level rather than a folder without a name.
-        if (const QString folder = fittedBase(cleanedBase(part), MaxBaseBytes); !folder.isEmpty())
+        if (const QString folder = fittedBase(cleanedBase(part, format), MaxBaseBytes); !folder.isEmpty())
             subFolder += folder + u'/';
     }
-    QString name = firstFreeFileName(d->taken, subFolder, cleanedBase(leaf), trackFallback(fields.id), 0);
+    QString name =
+        firstFreeFileName(d->taken, subFolder, cleanedBase(leaf, format), trackFallback(fields.id, format), 0, format);
     d->taken.add(name);
     d->queued.insert(fields.id);
     return name;
@@ -409,14 +413,15 @@ QString ExpandFileNameTemplate(const QString &fileNameTemplate, const FileNameFi
 }
 
 QString MakeFileName(const DownloadListModel &downloads, const QString &title, const QString &trackId,
-                     const QString &folder)
+                     const QString &folder, AudioFileFormat format)
 {
-    return FileNamePicker(downloads, folder).pick(title, trackId);
+    return FileNamePicker(downloads, folder).pick(title, trackId, format);
 }
 
-QString FileNameFromAnswer(const QString &answer, const QString &trackId)
+QString FileNameFromAnswer(const QString &answer, const QString &trackId, AudioFileFormat format)
 {
-    return numberedFileName(cleanedBase(RemoveMp3Extension(answer)), trackFallback(trackId), 0);
+    return numberedFileName(cleanedBase(RemoveFileSuffix(answer, format), format), trackFallback(trackId, format), 0,
+                            format);
 }
 
 QString SubFolderOf(const QString &fileName)

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "service/StreamKind.h"
+
 class DownloadListModel;
 struct TrackTags;
 
@@ -45,8 +47,9 @@ bool IsTrackQueued(const DownloadListModel &downloads, const QString &trackId);
 // the user's locale rules.
 bool IsFileNameUsed(const DownloadListModel &downloads, const QString &fileName);
 
-// The title without every ".mp3" in it, whatever its letter case.
-QString RemoveMp3Extension(const QString &text);
+// The text without every occurrence of the format's suffix (".mp3"),
+// whatever its letter case.
+QString RemoveFileSuffix(const QString &text, AudioFileFormat format);
 
 // True when a row other than ignoredRow has this file name, or the folder
 // holds an entry of that name or its work file (the name and ".part"), all
@@ -55,21 +58,22 @@ QString RemoveMp3Extension(const QString &text);
 bool IsFileNameTaken(const DownloadListModel &downloads, const QString &fileName, const QString &folder,
                      int ignoredRow = -1);
 
-// fileName (which ends in ".mp3") when it is not taken, else the first of
-// Base1.mp3, Base2.mp3, … that is not, each within the length limit.
+// fileName (which ends in the format's suffix) when it is not taken, else
+// the first of Base1.mp3, Base2.mp3, … that is not, each within the length
+// limit.
 QString NextFreeFileName(const DownloadListModel &downloads, const QString &fileName, const QString &folder,
-                         int ignoredRow = -1);
+                         int ignoredRow = -1, AudioFileFormat format = AudioFileFormat::Mp3);
 
 // The file name of a new row for a track title: characters that file names
 // do not allow become spaces, the controls that reorder text on display
 // (U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) go, the ends are
-// trimmed, any ".mp3" is dropped, the base loses leading dots and spaces, is
+// trimmed, any of the format's suffix (".mp3") is dropped, the base loses leading dots and spaces, is
 // cut to 200 UTF-8 bytes, loses trailing dots and spaces and never names a
 // Windows device; a title that leaves nothing becomes
 // "Track <id>". A number follows the base while the name is taken (see
 // IsFileNameTaken).
 QString MakeFileName(const DownloadListModel &downloads, const QString &title, const QString &trackId,
-                     const QString &folder);
+                     const QString &folder, AudioFileFormat format = AudioFileFormat::Mp3);
 
 // Names for many new rows at once, as MakeFileName gives them, or by a file
 // name template whose "/" makes sub-folders of the download folder: the folder is
@@ -88,13 +92,14 @@ public:
     bool isQueued(const QString &trackId) const;
     // The new row's name; from then on it counts as taken, and the track as
     // queued.
-    QString pick(const QString &title, const QString &trackId);
+    QString pick(const QString &title, const QString &trackId, AudioFileFormat format = AudioFileFormat::Mp3);
     // The same for a template: every "/"-separated part of the expanded
     // template is cleaned and cut as a base is, a folder part that leaves
     // nothing is dropped, and the last part is the file's base, numbered
     // while the whole path is taken. The result is relative to the download
     // folder, "/"-separated. An invalid template names by the default one.
-    QString pick(const QString &fileNameTemplate, const FileNameFields &fields);
+    QString pick(const QString &fileNameTemplate, const FileNameFields &fields,
+                 AudioFileFormat format = AudioFileFormat::Mp3);
 
 private:
     struct Private;
@@ -104,7 +109,8 @@ private:
 // The file name that the answer to the Rename prompt asks for, by the rules
 // of MakeFileName without the numbering: it names a file directly in the
 // folder of the row's name.
-QString FileNameFromAnswer(const QString &answer, const QString &trackId);
+QString FileNameFromAnswer(const QString &answer, const QString &trackId,
+                           AudioFileFormat format = AudioFileFormat::Mp3);
 
 // A row's name is a path relative to the download folder: the sub-folder
 // part ("" or ending in "/"), and the file's own name.

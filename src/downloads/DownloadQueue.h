@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -11,15 +10,16 @@
 #include <memory>
 #include <vector>
 
-#include "service/RetryPolicy.h"
+#include "service/ServiceCall.h"
 
-class ClientIdRecovery;
-struct CoverPicture;
 class DownloadListModel;
+class FileFinisher;
 class HttpChannel;
-class HttpError;
-class HttpReply;
+class Preferences;
+class StreamLocator;
+class TransferJob;
 enum class DownloadState;
+struct TransferFailure;
 
 // The download queue: fetches the waiting rows of the download list one after
 // another into the download folder. It is the one owner of the queue's state
@@ -27,52 +27,41 @@ enum class DownloadState;
 // command that changes rows goes through it, addressing rows by id.
 //
 // A pass is a chain of events on the event loop: the timer's tick starts it,
-// the stream address reply starts the row's transfer, the transfer's end
-// moves on to the next waiting row. Commands run between those events, so a
+// the row's TransferJob locates its stream and fetches the body into a work
+// file, its FileFinisher tags and names the file, and the end of the row
+// moves on to the next waiting one. Commands run between those events, so a
 // command on the row being fetched acts at once, whatever the network does.
 //
-// Files: a transfer writes into a work file (the final name plus ".part")
-// and gives it the row's file name only once the whole body is on disk, never
-// over a file the row does not own. A paused row keeps its work file and
-// resumes it; Cancel, Restart, Delete and Clear remove them, and so does
-// shutDown unless the list is kept.
+// Files: a work file (the final name plus ".part") is given the row's file
+// name only once the whole body is on disk, never over a file the row does
+// not own. A paused row keeps its work file and resumes it; Cancel, Restart,
+// Delete and Clear remove them, and so does shutDown unless the list is kept.
+// A whole body is kept by Pause, by a final name that cannot be given, and by
+// a crash or a close while it is tagged: the row's next start tags and names
+// it.
 //
-// Tags: once the body is whole, the row's cover is fetched and a tagged copy
-// of the work file is written on a worker thread; the copy replaces the work
-// file only once it is whole, so a disk that fills up costs the tags, never
-// the audio. Nothing about the tags fails a row; what went wrong with them is
-// in the finished row's tooltip. A whole body is kept by Pause, by a final
-// name that cannot be given, and by a crash or a close while it is tagged:
-// the row's next start tags and names it.
-//
-// Breaks: a body that breaks off, falls silent or meets a 5xx is tried again
-// after a pause (retryPauses), from where it broke, on a fresh stream
-// address; a resume carries If-Range, and a body that changed meanwhile
-// starts over. An answer that is a page rather than audio fails the row.
+// What the queue tells is numbers: bytes a second, seconds, counts. The
+// window makes them texts.
 class DownloadQueue final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DownloadQueue)
 
 public:
-    // What the queue reads from its surroundings when it needs it.
+    // What the queue needs from around it.
     struct Host
     {
-        std::function<QString()> downloadFolder;
-        std::function<QString()> clientId;
-        // When stream address and playlist requests refused with 429 are
-        // sent again.
-        RetryPolicy retry;
-        // Reads a current client ID when the service refuses the one sent;
-        // none: the refusal fails the row.
-        ClientIdRecovery *clientIdRecovery = nullptr;
+        // The download folder and whether files get their tags; must
+        // outlive the queue.
+        const Preferences *preferences = nullptr;
+        // The stream address requests: the client ID, its recovery, the
+        // 429 waits.
+        ServiceCallSupport serviceCalls;
+        // Fetches the cover for the tags; none: files are tagged without.
+        HttpChannel *artwork = nullptr;
         // A millisecond tick count; the queue only takes differences of it.
         // Empty: the queue's own monotonic clock.
         std::function<quint32()> tickCount;
-        // Whether a finished file gets its row's tags; none: it gets none.
-        std::function<bool()> writeTags;
-        // Fetches the cover for the tags; none: files are tagged without.
-        HttpChannel *artwork = nullptr;
         // The pauses before a transfer that broke off is tried again, one
         // per try.
         std::vector<std::chrono::milliseconds> retryPauses{std::chrono::seconds(2), std::chrono::seconds(4),
@@ -109,9 +98,9 @@ public:
     // request lapses when that pass ends.
     void requestStop();
     bool stopRequested() const { return m_stopRequested; }
-    // The row being fetched (its stream address asked for, or its body
-    // arriving), or 0.
-    quint64 activeRow() const;
+    // The row being fetched (its stream located, its body arriving, its
+    // file finished), or 0.
+    quint64 activeRow() const { return m_activeRow; }
 
     bool NoDownloadWaiting() const;
     int CountFinished() const;
@@ -133,9 +122,9 @@ public:
     void cancelAll();
 
     enum class RenameResult { Renamed, NameTaken, FileNotRenamed };
-    // Gives the row a new file name (already cleaned, ending in ".mp3"). A
-    // finished row's file is renamed with it; the row being fetched ends
-    // under the new name.
+    // Gives the row a new file name (already cleaned, with the row's
+    // suffix). A finished row's file is renamed with it; the row being
+    // fetched ends under the new name.
     RenameResult rename(quint64 rowId, const QString &fileName, QString *failure = nullptr);
 
     // The program ends: the running transfer stops at once. When the list
@@ -147,60 +136,34 @@ public:
     // can: it must be set, exist and be writable.
     static QString folderProblem(const QString &folder);
 
-    // The texts of speedChanged and remainingTimeChanged, in the user's
-    // language and formats.
-    static QString speedText(qint64 bytesPerSecond);
-    static QString remainingText(qint64 seconds);
-
 signals:
-    void speedChanged(const QString &text);
-    void remainingTimeChanged(const QString &text);
+    // The running transfer's speed in bytes a second, and the seconds it
+    // still needs; -1 when there is none to tell (the pass ended).
+    void speedChanged(qint64 bytesPerSecond);
+    void remainingTimeChanged(qint64 seconds);
     // The last failure of a row, shown until the next failure or pass.
     void failureChanged(const QString &text);
-    void finishedCountChanged(const QString &text);
+    // The rows finished, at the end of each pass.
+    void finishedCountChanged(int finished);
     void fileFinished(const QString &path);
     // A row failed because the service refused the client ID, also after
     // reading a current one: every later row will fail alike.
     void clientIdRefused(const QString &text);
 
 private:
-    struct Transfer;
-
     void continuePass();
     void scheduleContinue();
     void endPass();
     void takeRow(quint64 rowId);
-    void requestStreamAddress();
-    void streamAddressArrived();
-    bool openWorkFile(bool resumable, qint64 *resumeFrom);
-    void startTransfer(const QString &streamAddress);
-    void requestPlaylist(const QString &streamAddress);
-    void playlistArrived();
-    void fetchSegment();
-    void updateEstimate();
-    void segmentFinished();
-    void transferBegan(qint64 totalSize);
-    void transferProgressed(qint64 segmentBytes);
-    void transferFinished();
-    void finishFile();
-    void requestCover(const QString &address);
-    void coverArrived();
-    void tagFile(const CoverPicture &cover, QString problem);
-    void placeFile(const QString &tagProblem);
+    void transferFailed(const TransferFailure &failure);
+    void finishBody(const QString &workFile, const QString &folder);
+    void fileInPlace(const QString &path, const QString &tagProblem);
     // A whole body is kept when keepWholeBody is set: the row says why it
     // could not be finished, and its next start goes on from there.
     void rowFailed(const QString &reason, bool stopsQueue, bool keepWholeBody = false);
-    // rowFailed once the current handler has returned: for a reply that is
-    // aborted from its own workBegin, which then emits nothing more.
-    void failSoon(const QString &reason, bool stopsQueue);
-    bool retryLater(const HttpError &error);
-    void startOver(const QString &streamAddress);
-    void takeWholeBody();
-    QString notAudioReason(const HttpReply &reply);
-    void requestFailed(const HttpReply &reply, const HttpError &error, bool carriesClientId = false);
     void pauseWaitingRows(const QString &reason);
-    // Ends what the queue does for the active row: the reply goes, the work
-    // file is closed and, unless kept, removed.
+    // Ends what the queue does for the active row: its transfer stops, its
+    // work file is closed and, unless kept, removed.
     void dropActive(bool keepWorkFile);
     void removeWorkFile(int position);
     // A row that a command or a stop sets back: its progress starts again
@@ -209,15 +172,15 @@ private:
     // Ends the transfer of the row if it is the one being fetched, and moves
     // the pass on.
     bool endIfActive(quint64 rowId, bool keepWorkFile);
+    QString downloadFolder() const;
     quint32 tickCount() const;
-    int activePosition() const;
 
     DownloadListModel &m_downloads;
-    HttpChannel &m_httpSearch;
     HttpChannel &m_httpDownload;
     Host m_host;
     QTimer m_timer;
     QElapsedTimer m_clock;
+    std::unique_ptr<StreamLocator> m_locator;
 
     bool m_passRunning = false;
     bool m_downloadsActive = false;
@@ -225,6 +188,7 @@ private:
     bool m_continueScheduled = false;
     int m_position = 0;
     int m_connectFailures = 0;
-    int m_tagCopies = 0;
-    std::unique_ptr<Transfer> m_active;
+    quint64 m_activeRow = 0;
+    std::unique_ptr<TransferJob> m_job;
+    std::unique_ptr<FileFinisher> m_finisher;
 };

@@ -22,12 +22,21 @@
 // Items() on a node that is not an object gives an empty map, and
 // ListItems() on a node that is not a list an empty list: reading them fails
 // the way a missing member or index fails, and adding to them is refused.
-class TJSONNodeArena;
+//
+// A parsed tree keeps the text it was read from, shared with the caller's
+// QString or QByteArray where it can be and copied where it cannot, and a
+// scalar stays a slice of that text until Value() or AsString() first reads
+// it. That first read writes the decoded value into the node, so a tree, even
+// a const one, is read from one thread at a time.
 
 class TJSON final
 {
 public:
-    explicit TJSON(TJSON *AParent = nullptr);
+    explicit TJSON(TJSON *AParent = nullptr)
+        : FParent(AParent)
+        , m_slice(nullptr)
+    {
+    }
     ~TJSON();
     // Nodes of a parsed document live in their root's arena; only nodes made
     // with plain new go back to the heap.
@@ -37,19 +46,22 @@ public:
 
     // The root of the tree the text describes, or null when the text holds no
     // "{" or "[" outside a quoted string. Fails with EJSONParseError (or
-    // EListError "Duplicates not allowed"); no node survives a failure.
+    // EListError "Duplicates not allowed"); no node survives a failure. A
+    // text of 4 Gi units or more is refused whole.
     static std::unique_ptr<TJSON> Parse(const QString &AJSON);
     static std::unique_ptr<TJSON> Parse(QStringView AJSON);
     // The same for a UTF-8 text such as a reply body, read without first
     // decoding it whole; the result and the failures are those of Parse on
     // QString::fromUtf8(AJSON), error positions counted in UTF-16 units.
     static std::unique_ptr<TJSON> ParseUtf8(QByteArrayView AJSON);
+    // A body held in a QByteArray is shared with the tree instead of copied.
+    static std::unique_ptr<TJSON> ParseUtf8(const QByteArray &AJSON);
 
     TJSON *Parent() const { return FParent; }
-    bool IsList() const { return FIsList; }
-    bool IsObject() const { return FItems != nullptr; }
-    const TJSONValue &Value() const { return FValue; }
-    void SetValue(TJSONValue value) { FValue = std::move(value); }
+    bool IsList() const;
+    bool IsObject() const;
+    const TJSONValue &Value() const;
+    void SetValue(TJSONValue value);
 
     TJSONItems &Items();
     const TJSONItems &Items() const;
@@ -87,19 +99,53 @@ public:
 private:
     template<typename Char>
     friend class JSONParser;
+    friend class TJSONDocument;
 
+    // What the node is, and so which member of the union below is in use.
+    enum class Kind : quint8 {
+        Empty, // made by hand, never given a value
+        Null,
+        Slice, // m_slice: the value's text in the document, m_size units
+        Text, // m_text: a value of its own
+        Object, // m_items; the value is the object's marker text
+        List, // m_list; the value is the list's marker text
+        Mixed, // m_mixed: a value, a map and a list side by side, as nodes built by hand may have
+        OpenObject, // while parsing: its members wait with the parser,
+        OpenList, //   from position m_size of its stack on
+    };
+    enum Flag : quint8 {
+        InArena = 1, // in a document's arena: destroyed, never freed on its own
+        DocumentRoot = 2, // the root of a parsed document, which owns the arena
+        WideSlice = 4, // the slice is UTF-16, not UTF-8
+        EscapedSlice = 8, // the slice is a whole token, to be decoded; else it is the value's text as it is
+    };
+    struct Mixed;
+
+    template<typename Container>
+    static void destroyContainer(Container *container);
     TJSON &GetJSONByNameOrIndex(const TJSONKey &AData) const;
-    void takeNestedChildren(std::vector<std::unique_ptr<TJSON>> &pending);
+    bool hasContainers() const { return m_kind == Kind::Object || m_kind == Kind::List || m_kind == Kind::Mixed; }
+    void takeNestedChildren(std::vector<TJSON *> &pending);
+    void releaseContainers();
+    void releaseValue();
+    void freeTree();
+    void decodeSlice() const;
+    Mixed &mixed();
 
     TJSON *FParent;
-    bool FIsList = false;
-    bool FInArena = false;
-    TJSONValue FValue;
-    // Set on the root of a parsed document only; declared before the
-    // containers so that it is released after every node in it.
-    std::unique_ptr<TJSONNodeArena> FArena;
-    std::unique_ptr<TJSONItems> FItems;
-    std::unique_ptr<TJSONListItems> FListItems;
+    union
+    {
+        const void *m_slice;
+        TJSONValue *m_text;
+        TJSONItems *m_items;
+        TJSONListItems *m_list;
+        Mixed *m_mixed;
+        void *m_parsing; // open containers: what the parser keeps for them
+        quintptr m_nameBits; //   or, for an object of few members, a bit per name
+    };
+    quint32 m_size = 0;
+    Kind m_kind = Kind::Empty;
+    quint8 m_flags = 0;
 };
 
 // The value of one trimmed token: quotes dropped, escapes decoded, the bare

@@ -1,5 +1,7 @@
 #include "json/TJSONItems.h"
 
+#include <algorithm>
+
 #include "json/JSONErrors.h"
 #include "json/TJSON.h"
 
@@ -12,6 +14,12 @@ constexpr int LinearSearchLimit = 16;
 } // namespace
 
 TJSONItems::TJSONItems() = default;
+
+TJSONItems::TJSONItems(std::pmr::memory_resource *arena)
+    : m_entries(arena)
+    , m_inArena(true)
+{
+}
 
 TJSONItems::~TJSONItems() = default;
 
@@ -38,15 +46,18 @@ size_t TJSONItems::HashName(QStringView name)
 
 int TJSONItems::find(QStringView name, size_t hash) const
 {
-    if (m_index.empty()) {
-        for (int i = 0, count = Count(); i < count; ++i) {
+    const int count = Count();
+    if (count <= LinearSearchLimit) {
+        for (int i = 0; i < count; ++i) {
             const Entry &entry = m_entries[size_t(i)];
             if (entry.Hash == hash && entry.Key == name)
                 return i;
         }
         return -1;
     }
-    const size_t mask = m_index.size() - 1;
+    if (!m_index)
+        rebuildIndex();
+    const size_t mask = m_indexSize - 1;
     for (size_t slot = (hash >> 7) & mask;; slot = (slot + 1) & mask) {
         const int position = m_index[slot];
         if (position < 0)
@@ -57,21 +68,23 @@ int TJSONItems::find(QStringView name, size_t hash) const
     }
 }
 
-void TJSONItems::indexEntry(int entry)
+void TJSONItems::indexEntry(int entry) const
 {
-    const size_t mask = m_index.size() - 1;
+    const size_t mask = m_indexSize - 1;
     size_t slot = (m_entries[size_t(entry)].Hash >> 7) & mask;
     while (m_index[slot] >= 0)
         slot = (slot + 1) & mask;
     m_index[slot] = entry;
 }
 
-void TJSONItems::rebuildIndex()
+void TJSONItems::rebuildIndex() const
 {
     size_t capacity = 64;
     while (capacity < m_entries.size() * 2)
         capacity *= 2;
-    m_index.assign(capacity, -1);
+    m_index = std::make_unique_for_overwrite<int[]>(capacity);
+    m_indexSize = quint32(capacity);
+    std::fill_n(m_index.get(), capacity, -1);
     for (int i = 0, count = Count(); i < count; ++i)
         indexEntry(i);
 }
@@ -100,25 +113,18 @@ void TJSONItems::Add(const QString &name, std::unique_ptr<TJSON> value)
 {
     if (m_readOnly)
         throw EListError(u"Only an object node has members"_s);
-    addHashed(name, HashName(name), std::move(value));
-}
-
-void TJSONItems::addHashed(const QString &name, size_t hash, std::unique_ptr<TJSON> value)
-{
+    const size_t hash = HashName(name);
     if (find(name, hash) >= 0)
         throw EListError(u"Duplicates not allowed"_s);
-    if (m_entries.empty())
-        m_entries.reserve(8);
+    if (m_entries.capacity() == m_entries.size())
+        m_entries.reserve(std::max<size_t>(8, m_entries.size() * 2));
     m_entries.push_back(Entry{name, std::move(value), hash});
-    const int added = Count() - 1;
-    if (m_index.empty()) {
-        if (Count() > LinearSearchLimit)
-            rebuildIndex();
-    } else if (m_entries.size() * 2 > m_index.size()) {
+    if (!m_index)
+        return;
+    if (m_entries.size() * 2 > m_indexSize)
         rebuildIndex();
-    } else {
-        indexEntry(added);
-    }
+    else
+        indexEntry(Count() - 1);
 }
 
 QStringList TJSONItems::Keys() const

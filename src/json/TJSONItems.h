@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 #include <QString>
@@ -21,7 +22,7 @@ public:
         std::unique_ptr<TJSON> Value;
         size_t Hash;
     };
-    using const_iterator = std::vector<Entry>::const_iterator;
+    using const_iterator = std::pmr::vector<Entry>::const_iterator;
 
     TJSONItems();
     ~TJSONItems();
@@ -52,19 +53,24 @@ private:
     template<typename Char>
     friend class JSONParser;
 
+    // A parsed document's map: its entries in the document's arena, the map
+    // itself there too.
+    explicit TJSONItems(std::pmr::memory_resource *arena);
+
     static TJSONItems &sharedEmpty();
-    // The parser knows each name's hash already: it keeps one copy per
-    // distinct name of a document.
-    void addHashed(const QString &name, size_t hash, std::unique_ptr<TJSON> value);
     int find(QStringView name) const { return find(name, HashName(name)); }
     int find(QStringView name, size_t hash) const;
-    void rebuildIndex();
-    void indexEntry(int entry);
+    void rebuildIndex() const;
+    void indexEntry(int entry) const;
 
-    std::vector<Entry> m_entries;
+    std::pmr::vector<Entry> m_entries;
     // Small objects, the usual case, are searched linearly; past a few dozen
     // members an open-addressed table of entry positions takes over so that a
-    // hostile reply with many members cannot make parsing quadratic.
-    std::vector<int> m_index;
+    // hostile reply with many members cannot make lookups quadratic. A parsed
+    // map makes it at its first lookup, as most maps are never searched by
+    // name.
+    mutable std::unique_ptr<int[]> m_index;
+    mutable quint32 m_indexSize = 0;
     bool m_readOnly = false;
+    bool m_inArena = false;
 };

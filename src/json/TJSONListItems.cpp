@@ -7,6 +7,12 @@ using namespace Qt::StringLiterals;
 
 TJSONListItems::TJSONListItems() = default;
 
+TJSONListItems::TJSONListItems(std::pmr::memory_resource *arena)
+    : m_items(arena)
+    , m_inArena(true)
+{
+}
+
 TJSONListItems::~TJSONListItems() = default;
 
 TJSONListItems &TJSONListItems::sharedEmpty()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 #include <QtGlobal>
@@ -52,7 +53,7 @@ private:
 class TJSONListItems final
 {
 public:
-    using Storage = std::vector<std::unique_ptr<TJSON>>;
+    using Storage = std::pmr::vector<std::unique_ptr<TJSON>>;
     using iterator = TJSONNodeIterator<Storage::const_iterator, TJSON>;
     using const_iterator = TJSONNodeIterator<Storage::const_iterator, const TJSON>;
 
@@ -79,6 +80,12 @@ public:
 
 private:
     friend class TJSON;
+    template<typename Char>
+    friend class JSONParser;
+
+    // A parsed document's list: its elements in the document's arena, the
+    // list itself there too.
+    explicit TJSONListItems(std::pmr::memory_resource *arena);
 
     static TJSONListItems &sharedEmpty();
     void checkIndex(int index) const;
@@ -87,4 +94,5 @@ private:
     // The shared empty list handed out for nodes that are not lists refuses
     // to grow, so no caller can turn a scalar into half a list through it.
     bool m_readOnly = false;
+    bool m_inArena = false;
 };

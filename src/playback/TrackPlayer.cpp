@@ -7,14 +7,11 @@
 #include "catalogue/Track.h"
 #include "playback/Mp3Sink.h"
 #include "playback/StreamBuffer.h"
-#include "service/BodyLimit.h"
 #include "service/HlsPlaylist.h"
 #include "service/HttpChannel.h"
 #include "service/HttpReply.h"
-#include "service/ServiceCall.h"
 #include "service/ServiceContext.h"
-#include "service/ServiceRequests.h"
-#include "service/StreamSelection.h"
+#include "service/StreamLocator.h"
 
 namespace {
 
@@ -32,16 +29,14 @@ struct TrackPlayer::Stream
     ~Stream()
     {
         // The reply writes into the buffer: it goes first.
-        call.reset();
         audio.reset();
         if (buffer)
             buffer->deleteLater();
     }
 
     QString transcoding;
-    bool hls = false;
+    StreamKind kind = StreamKind::ProgressiveMp3;
     QString streamAddress;
-    std::unique_ptr<ServiceCall> call;
     std::unique_ptr<HttpReply> audio;
     StreamBuffer *buffer = nullptr;
     QList<HlsSegment> segments;
@@ -59,9 +54,12 @@ TrackPlayer::TrackPlayer(ServiceContext &service, QObject *parent)
     , m_service(service)
     , m_sink(new Mp3Sink(this))
     , m_hasSoundOutput(!QMediaDevices::audioOutputs().isEmpty())
+    , m_locator(new StreamLocator(service.httpSearch(), service.callSupport(), service.httpListen(), this))
     , m_track(std::make_unique<Track>())
     , m_bufferLimit(DefaultBufferLimit)
 {
+    connect(m_locator, &StreamLocator::located, this, &TrackPlayer::located);
+    connect(m_locator, &StreamLocator::failed, this, &TrackPlayer::locateFailed);
     connect(m_sink, &Mp3Sink::volumeChanged, this, &TrackPlayer::volumeChanged);
     connect(m_sink, &Mp3Sink::positionChanged, this, [this] {
         if (isActive())
@@ -125,8 +123,10 @@ void TrackPlayer::play(const Track &track)
         fail(Failure::NoSoundOutput, tr("No sound output: listening is off."));
         return;
     }
-    if (!track.stream.isUsable()) {
-        fail(Failure::NotFound, tr("This track cannot be listened to: it offers no MP3 stream."));
+    // An MP3 where the track has one: the lightest to decode.
+    const std::optional<ChosenStream> chosen = track.stream.chosen(AudioFormat::Mp3First);
+    if (!chosen) {
+        fail(Failure::NotFound, tr("This track cannot be listened to: it offers no audio that can be played."));
         return;
     }
     m_key = track.id;
@@ -135,10 +135,10 @@ void TrackPlayer::play(const Track &track)
     m_durationMs = track.durationMs;
     m_startMs = 0;
     m_stream = std::make_unique<Stream>();
-    m_stream->transcoding = track.stream.transcodingAddress;
-    m_stream->hls = IsHls(track.stream.kind);
+    m_stream->transcoding = chosen->transcodingAddress;
+    m_stream->kind = chosen->kind;
     emit durationChanged(m_durationMs);
-    requestStreamAddress();
+    locate();
 }
 
 void TrackPlayer::playFile(const QString &path, const QString &title)
@@ -168,6 +168,7 @@ void TrackPlayer::stop()
     const bool wasActive = isActive();
     // The sink lets go of the buffer or the file before they go.
     m_sink->stop();
+    m_locator->abandon();
     m_stream.reset();
     m_file.reset();
     m_key.clear();
@@ -205,7 +206,7 @@ void TrackPlayer::setPosition(qint64 positionMs)
             emit sought(positionMs);
         return;
     }
-    if (m_stream->hls && !m_stream->segments.isEmpty()) {
+    if (IsHls(m_stream->kind) && !m_stream->segments.isEmpty()) {
         qint64 segmentStart = 0;
         int segment = 0;
         while (segment + 1 < m_stream->segments.size()
@@ -215,7 +216,7 @@ void TrackPlayer::setPosition(qint64 positionMs)
         }
         startStream(segment, segmentStart, 0);
         emit sought(segmentStart);
-    } else if (!m_stream->hls && m_stream->totalBytes > 0 && m_durationMs > 0) {
+    } else if (!IsHls(m_stream->kind) && m_stream->totalBytes > 0 && m_durationMs > 0) {
         // MP3 frames resynchronise wherever the bytes begin; at a constant
         // bit rate the average rate finds the moment.
         const qint64 byte = static_cast<qint64>(static_cast<double>(m_stream->totalBytes)
@@ -227,92 +228,50 @@ void TrackPlayer::setPosition(qint64 positionMs)
 
 // Asked before each listen, and again when the audio's signed address has
 // expired, as a download does.
-void TrackPlayer::requestStreamAddress()
+void TrackPlayer::locate()
 {
-    const QString transcoding = m_stream->transcoding;
-    m_stream->call = std::make_unique<ServiceCall>(
-        m_service.httpSearch(),
-        [transcoding](const QString &clientId) { return StreamAddressRequestAddress(transcoding, clientId); },
-        m_service.callSupport());
-    connect(m_stream->call.get(), &ServiceCall::finished, this, &TrackPlayer::streamAddressArrived);
+    m_locator->locate(m_stream->transcoding, m_stream->kind);
 }
 
-void TrackPlayer::streamAddressArrived()
+void TrackPlayer::located(const StreamLocation &location)
 {
-    const std::unique_ptr<ServiceCall> call = std::move(m_stream->call);
-    const HttpReply &reply = call->reply();
-    if (reply.error()) {
-        if (reply.error()->kind() == HttpError::Kind::Status && reply.error()->status() == 404)
-            fail(Failure::NotFound, tr("This track cannot be listened to: protected or removed."));
-        else
-            failRequest(*reply.error());
+    m_stream->streamAddress = location.streamAddress;
+    if (IsHls(m_stream->kind)) {
+        if (m_stream->buffer) {
+            // Read again for fresh segment addresses: listening goes on at
+            // the segment it had come to.
+            if (location.segments.size() != m_stream->segments.size()) {
+                fail(Failure::Unreadable, tr("The HLS stream changed while it was played."));
+                return;
+            }
+            m_stream->segments = location.segments;
+            fetchMore();
+            return;
+        }
+        m_stream->segments = location.segments;
+        startStream(0, 0, 0);
         return;
     }
-    QString address;
-    try {
-        address = StreamURLFromReply(reply.text());
-    } catch (const std::exception &error) {
-        fail(Failure::Unreadable,
-             tr("The service's answer for the stream could not be read: %1").arg(QString::fromUtf8(error.what())));
-        return;
-    }
-    if (address.isEmpty()) {
-        fail(Failure::Unreadable, tr("The service gave no stream address."));
-        return;
-    }
-    m_stream->streamAddress = address;
-    if (m_stream->hls)
-        requestPlaylist();
-    else if (m_stream->buffer)
+    if (m_stream->buffer)
         fetchMore();
     else
         startStream(0, 0, 0);
 }
 
-void TrackPlayer::requestPlaylist()
+void TrackPlayer::locateFailed(const StreamLocatorFailure &failure)
 {
-    // The playlist's address is signed: it carries no client ID.
-    ServiceCallSupport support = m_service.callSupport(/*carriesClientId=*/false);
-    support.bodyLimit = BodyLimit::Playlist;
-    QString address = m_stream->streamAddress;
-    m_stream->call = std::make_unique<ServiceCall>(
-        m_service.httpListen(), [address = std::move(address)](const QString &) { return address; },
-        std::move(support));
-    connect(m_stream->call.get(), &ServiceCall::finished, this, &TrackPlayer::playlistArrived);
-}
-
-void TrackPlayer::playlistArrived()
-{
-    const std::unique_ptr<ServiceCall> call = std::move(m_stream->call);
-    const HttpReply &reply = call->reply();
-    if (reply.error()) {
-        failRequest(*reply.error());
+    switch (failure.kind) {
+    case StreamLocatorFailure::Kind::NotFound:
+        fail(Failure::NotFound, tr("This track cannot be listened to: protected or removed."));
+        return;
+    case StreamLocatorFailure::Kind::Unreadable: fail(Failure::Unreadable, failure.detail); return;
+    case StreamLocatorFailure::Kind::Request:
+        if (failure.error)
+            failRequest(*failure.error);
+        else
+            fail(Failure::Network, failure.detail);
         return;
     }
-    QList<HlsSegment> segments;
-    try {
-        segments = ParseHlsPlaylist(reply.text(), reply.address());
-    } catch (const EHlsPlaylistError &error) {
-        fail(Failure::Unreadable, QString::fromUtf8(error.what()));
-        return;
-    }
-    if (segments.isEmpty()) {
-        fail(Failure::Unreadable, tr("The HLS stream has no segments."));
-        return;
-    }
-    if (m_stream->buffer) {
-        // Read again for fresh segment addresses: listening goes on at the
-        // segment it had come to.
-        if (segments.size() != m_stream->segments.size()) {
-            fail(Failure::Unreadable, tr("The HLS stream changed while it was played."));
-            return;
-        }
-        m_stream->segments = std::move(segments);
-        fetchMore();
-        return;
-    }
-    m_stream->segments = std::move(segments);
-    startStream(0, 0, 0);
 }
 
 void TrackPlayer::startStream(int segment, qint64 startMs, qint64 byteOffset)
@@ -322,7 +281,7 @@ void TrackPlayer::startStream(int segment, qint64 startMs, qint64 byteOffset)
     if (m_stream->buffer)
         m_stream->buffer->deleteLater();
     m_stream->buffer = new StreamBuffer(this);
-    if (!m_stream->hls)
+    if (!IsHls(m_stream->kind))
         m_stream->buffer->setLimit(m_bufferLimit);
     m_stream->segment = segment;
     m_stream->byteOffset = byteOffset;
@@ -340,7 +299,7 @@ void TrackPlayer::startStream(int segment, qint64 startMs, qint64 byteOffset)
 void TrackPlayer::fetchMore()
 {
     Stream *stream = m_stream.get();
-    if (!stream || !stream->buffer || stream->call || stream->buffer->isFinished())
+    if (!stream || !stream->buffer || m_locator->isLocating() || stream->buffer->isFinished())
         return;
     if (stream->audio)
         return;
@@ -349,7 +308,7 @@ void TrackPlayer::fetchMore()
     stream->audio.reset();
     stream->held = false;
     HttpChannel &channel = m_service.httpListen();
-    if (stream->hls) {
+    if (IsHls(stream->kind)) {
         if (stream->segment >= stream->segments.size()) {
             stream->buffer->finish();
             return;
@@ -365,7 +324,7 @@ void TrackPlayer::fetchMore()
 
 void TrackPlayer::audioBegan(qint64 totalSize)
 {
-    if (!m_stream->hls && totalSize > 0)
+    if (!IsHls(m_stream->kind) && totalSize > 0)
         m_stream->totalBytes = totalSize;
 }
 
@@ -385,14 +344,14 @@ void TrackPlayer::audioFinished()
         if (error.kind() == HttpError::Kind::Status && (error.status() == 403 || error.status() == 404)
             && !m_stream->renewed) {
             m_stream->renewed = true;
-            requestStreamAddress();
+            locate();
             return;
         }
         failRequest(error);
         return;
     }
     m_stream->renewed = false;
-    if (m_stream->hls) {
+    if (IsHls(m_stream->kind)) {
         ++m_stream->segment;
         fetchMore();
     } else {

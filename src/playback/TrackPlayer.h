@@ -10,6 +10,9 @@ class HttpReply;
 class Mp3Sink;
 class QFile;
 class ServiceContext;
+class StreamLocator;
+struct StreamLocation;
+struct StreamLocatorFailure;
 struct Track;
 
 // Plays one result's audio at a time, to listen before downloading: the
@@ -89,10 +92,9 @@ signals:
 private:
     struct Stream;
 
-    void requestStreamAddress();
-    void streamAddressArrived();
-    void requestPlaylist();
-    void playlistArrived();
+    void locate();
+    void located(const StreamLocation &location);
+    void locateFailed(const StreamLocatorFailure &failure);
     void startStream(int segment, qint64 startMs, qint64 byteOffset);
     void fetchMore();
     void audioBegan(qint64 totalSize);
@@ -104,6 +106,7 @@ private:
     ServiceContext &m_service;
     Mp3Sink *m_sink = nullptr;
     bool m_hasSoundOutput = false;
+    StreamLocator *m_locator = nullptr;
     std::unique_ptr<Stream> m_stream;
     std::unique_ptr<QFile> m_file;
     QString m_key;

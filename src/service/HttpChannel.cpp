@@ -25,7 +25,7 @@
 #include <QCoreApplication>
 
 #include "service/BodyLimit.h"
-#include "service/DefaultUserAgent.h"
+#include "settings/DefaultUserAgent.h"
 #include "service/HttpError.h"
 #include "service/HttpReply.h"
 #include "service/HttpReplyPrivate.h"

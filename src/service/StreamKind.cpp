@@ -10,10 +10,13 @@ namespace {
 constexpr std::array streamKindNames{
     std::pair{StreamKind::ProgressiveMp3, u"progressive-mp3"},
     std::pair{StreamKind::HlsMp3, u"hls-mp3"},
+    std::pair{StreamKind::HlsAac160, u"hls-aac-160"},
+    std::pair{StreamKind::HlsAac96, u"hls-aac-96"},
 };
 
 constexpr std::array fileFormatNames{
     std::pair{AudioFileFormat::Mp3, u"mp3"},
+    std::pair{AudioFileFormat::M4a, u"m4a"},
 };
 
 template<typename Value, std::size_t Count>
@@ -42,7 +45,9 @@ bool IsHls(StreamKind kind)
 {
     switch (kind) {
     case StreamKind::ProgressiveMp3: return false;
-    case StreamKind::HlsMp3: return true;
+    case StreamKind::HlsMp3:
+    case StreamKind::HlsAac160:
+    case StreamKind::HlsAac96: return true;
     }
     return false;
 }
@@ -52,6 +57,8 @@ AudioCodec CodecOf(StreamKind kind)
     switch (kind) {
     case StreamKind::ProgressiveMp3:
     case StreamKind::HlsMp3: return AudioCodec::Mp3;
+    case StreamKind::HlsAac160:
+    case StreamKind::HlsAac96: return AudioCodec::Aac;
     }
     return AudioCodec::Mp3;
 }
@@ -61,6 +68,8 @@ int BitRateKbps(StreamKind kind)
     switch (kind) {
     case StreamKind::ProgressiveMp3:
     case StreamKind::HlsMp3: return 128;
+    case StreamKind::HlsAac160: return 160;
+    case StreamKind::HlsAac96: return 96;
     }
     return 128;
 }
@@ -89,6 +98,7 @@ AudioFileFormat FileFormatOf(StreamKind kind)
 {
     switch (CodecOf(kind)) {
     case AudioCodec::Mp3: return AudioFileFormat::Mp3;
+    case AudioCodec::Aac: return AudioFileFormat::M4a;
     }
     return AudioFileFormat::Mp3;
 }
@@ -97,6 +107,7 @@ QString FileSuffix(AudioFileFormat format)
 {
     switch (format) {
     case AudioFileFormat::Mp3: return u".mp3"_s;
+    case AudioFileFormat::M4a: return u".m4a"_s;
     }
     return u".mp3"_s;
 }

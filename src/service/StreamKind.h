@@ -11,12 +11,17 @@
 enum class StreamKind {
     ProgressiveMp3, // one MP3 body
     HlsMp3, // an HLS playlist of MP3 segments
+    HlsAac160, // an HLS playlist of fragmented MP4 holding AAC at 160 kbps
+    HlsAac96, // the same at 96 kbps
 };
 
-enum class AudioCodec { Mp3 };
+enum class AudioCodec { Mp3, Aac };
 
 // The kind of file that a download becomes.
-enum class AudioFileFormat { Mp3 };
+enum class AudioFileFormat {
+    Mp3, // ".mp3"
+    M4a, // ".m4a": a plain MP4 holding AAC
+};
 
 bool IsHls(StreamKind kind);
 AudioCodec CodecOf(StreamKind kind);
@@ -30,7 +35,7 @@ std::optional<StreamKind> StreamKindNamed(QStringView name);
 QString AudioFileFormatName(AudioFileFormat format);
 std::optional<AudioFileFormat> AudioFileFormatNamed(QStringView name);
 
-// The file that a stream of this kind is saved as.
+// The file that a stream of this kind is saved as without conversion.
 AudioFileFormat FileFormatOf(StreamKind kind);
-// ".mp3"
+// ".mp3", ".m4a"
 QString FileSuffix(AudioFileFormat format);

@@ -4,6 +4,9 @@
 
 #include <QUrl>
 
+#include <algorithm>
+#include <array>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -63,6 +66,20 @@ bool isMp3Hls(const TJSON &transcoding)
         && member(*format, u"mime_type").startsWith(u"audio/mpeg"_s, Qt::CaseInsensitive);
 }
 
+// The AAC that a transcoding on unencrypted HLS carries; none when it
+// carries another codec, or a preset that the service's streams break.
+std::optional<StreamKind> aacHlsKind(const TJSON &transcoding)
+{
+    const TJSON *format = formatOf(transcoding);
+    if (!format || member(*format, u"protocol").compare(u"hls"_s, Qt::CaseInsensitive) != 0
+        || !member(*format, u"mime_type").startsWith(u"audio/mp4"_s, Qt::CaseInsensitive))
+        return std::nullopt;
+    const QString preset = member(transcoding, u"preset");
+    if (preset.startsWith(u"abr"_s, Qt::CaseInsensitive))
+        return std::nullopt;
+    return preset.startsWith(u"aac_96"_s, Qt::CaseInsensitive) ? StreamKind::HlsAac96 : StreamKind::HlsAac160;
+}
+
 bool isProgressive(const QString &url)
 {
     // Locale-independent lower-casing: under a Turkish locale the I of
@@ -72,32 +89,58 @@ bool isProgressive(const QString &url)
 
 } // namespace
 
-std::optional<ChosenStream> SelectStream(const TJSONListItems &Transcodings)
+QList<StreamOffer> UsableStreams(const TJSONListItems &Transcodings)
 {
-    std::optional<ChosenStream> hls;
+    QList<StreamOffer> offers;
     for (int i = 0; i < Transcodings.Count(); ++i) {
         const TJSON &transcoding = Transcodings[i];
         QString url = transcoding.Items()[u"url"].AsString();
         if (isSnipped(transcoding, url) || isEncrypted(transcoding))
             continue;
         if (isProgressive(url))
-            return ChosenStream{std::move(url), StreamKind::ProgressiveMp3};
-        if (!hls && isMp3Hls(transcoding))
-            hls = ChosenStream{std::move(url), StreamKind::HlsMp3};
+            offers.append({std::move(url), StreamKind::ProgressiveMp3});
+        else if (isMp3Hls(transcoding))
+            offers.append({std::move(url), StreamKind::HlsMp3});
+        else if (const std::optional<StreamKind> aac = aacHlsKind(transcoding))
+            offers.append({std::move(url), *aac});
     }
-    return hls;
+    return offers;
+}
+
+std::optional<ChosenStream> ChooseStream(const QList<StreamOffer> &offers, AudioFormat format)
+{
+    using enum StreamKind;
+    const std::array<StreamKind, 4> order = format == AudioFormat::BestQuality
+        ? std::array{HlsAac160, ProgressiveMp3, HlsMp3, HlsAac96}
+        : std::array{ProgressiveMp3, HlsMp3, HlsAac160, HlsAac96};
+    for (const StreamKind kind : order) {
+        const auto offer = std::find_if(offers.cbegin(), offers.cend(),
+                                        [kind](const StreamOffer &candidate) { return candidate.kind == kind; });
+        if (offer == offers.cend())
+            continue;
+        const AudioFileFormat file = format == AudioFormat::Mp3Only ? AudioFileFormat::Mp3 : FileFormatOf(kind);
+        return ChosenStream{offer->transcodingAddress, kind, file};
+    }
+    return std::nullopt;
 }
 
 QString ExtractMP3URL(const TJSONListItems &Transcodings)
 {
-    const std::optional<ChosenStream> chosen = SelectStream(Transcodings);
-    return chosen ? chosen->transcodingAddress : QString();
+    for (const StreamOffer &offer : UsableStreams(Transcodings)) {
+        if (offer.kind == StreamKind::ProgressiveMp3)
+            return offer.transcodingAddress;
+    }
+    for (const StreamOffer &offer : UsableStreams(Transcodings)) {
+        if (offer.kind == StreamKind::HlsMp3)
+            return offer.transcodingAddress;
+    }
+    return {};
 }
 
 TrackOffer TrackOfferOf(const TJSON &Track)
 {
     const TJSONListItems &transcodings = Track.Items()[u"media"].Items()[u"transcodings"].ListItems();
-    if (!ExtractMP3URL(transcodings).isEmpty())
+    if (!UsableStreams(transcodings).isEmpty())
         return TrackOffer::Usable;
     if (member(Track, u"policy").compare(u"BLOCK"_s, Qt::CaseInsensitive) == 0)
         return TrackOffer::Blocked;
@@ -111,7 +154,7 @@ TrackOffer TrackOfferOf(const TJSON &Track)
         return TrackOffer::PreviewOnly;
     if (encrypted)
         return TrackOffer::Protected;
-    return TrackOffer::NoMp3;
+    return TrackOffer::NoSavableAudio;
 }
 
 QString StreamURLFromReply(const QString &text)

@@ -1,6 +1,6 @@
 #include "settings/Preferences.h"
 
-#include "service/DefaultUserAgent.h"
+#include "settings/DefaultUserAgent.h"
 #include "settings/SettingsStore.h"
 
 #include <algorithm>
@@ -76,6 +76,11 @@ void Preferences::setWriteTags(bool value)
     update(m_values.WriteTags, value, Key::WriteTags);
 }
 
+void Preferences::setAudioFormat(::AudioFormat value)
+{
+    update(m_values.Format, value, Key::AudioFormat);
+}
+
 void Preferences::setVolume(int value)
 {
     update(m_values.Volume, std::clamp(value, 0, 100), Key::Volume);
@@ -137,6 +142,7 @@ void Preferences::setStored(const Settings &values)
     setLanguage(values.Language);
     setResultsLimit(values.ResultsLimit);
     setVolume(values.Volume);
+    setAudioFormat(values.Format);
     setProxyMode(values.Proxy);
     setProxyHost(values.ProxyHost);
     setProxyPort(values.ProxyPort);

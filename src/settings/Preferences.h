@@ -35,6 +35,7 @@ public:
         FileNameTemplate,
         Language,
         Volume,
+        AudioFormat,
         ProxyMode,
         ProxyHost,
         ProxyPort,
@@ -82,6 +83,10 @@ public:
     // the next one.
     QString language() const { return m_values.Language; }
     void setLanguage(const QString &value);
+
+    // Which stream a new row fetches, and the file it makes of it.
+    ::AudioFormat audioFormat() const { return m_values.Format; }
+    void setAudioFormat(::AudioFormat value);
 
     // How new rows' files are named: "%title%" and the other fields, and
     // "/" for sub-folders (see ExpandFileNameTemplate).

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "settings/AudioFormat.h"
+
 #include <optional>
 
 // How the channels reach the service: directly, through the proxy that the
@@ -38,6 +40,7 @@ struct Settings
     int ResultsLimit = 0;
     // The listening volume, 0 to 100.
     int Volume = 0;
+    AudioFormat Format = AudioFormat::Mp3First;
     // Stored by name. The proxy's password is no setting: the system's
     // keyring keeps it (ProxyPasswordKeeper).
     ProxyMode Proxy = ProxyMode::None;

@@ -16,7 +16,7 @@
 #include <utility>
 #include <variant>
 
-#include "service/DefaultUserAgent.h"
+#include "settings/DefaultUserAgent.h"
 
 using namespace Qt::StringLiterals;
 
@@ -58,8 +58,15 @@ struct Place
 {
     std::optional<int> Settings::*member;
 };
+// One of a fixed set of values, kept by its name; a missing name, or one
+// that names no value, takes the fallback.
+struct Format
+{
+    AudioFormat Settings::*member;
+    AudioFormat fallback;
+};
 
-using Binding = std::variant<Flag, Number, Text, Folder, Place, Choice>;
+using Binding = std::variant<Flag, Number, Text, Folder, Place, Format, Choice>;
 
 struct SettingDefinition
 {
@@ -101,10 +108,11 @@ constexpr std::array definitions{
     SettingDefinition{u"Language", Text{&Settings::Language, u""}, 17},
     SettingDefinition{u"ResultsLimit", Number{&Settings::ResultsLimit, 0}, 18},
     SettingDefinition{u"Volume", Number{&Settings::Volume, 80}, 19},
-    SettingDefinition{u"ProxyMode", Choice{&Settings::Proxy, ProxyMode::System}, 20},
-    SettingDefinition{u"ProxyHost", Text{&Settings::ProxyHost, u"", MaxTextLength}, 21},
-    SettingDefinition{u"ProxyPort", Number{&Settings::ProxyPort, 0}, 22},
-    SettingDefinition{u"ProxyUser", Text{&Settings::ProxyUser, u"", MaxTextLength}, 23},
+    SettingDefinition{u"AudioFormat", Format{&Settings::Format, AudioFormat::Mp3First}, 20},
+    SettingDefinition{u"ProxyMode", Choice{&Settings::Proxy, ProxyMode::System}, 21},
+    SettingDefinition{u"ProxyHost", Text{&Settings::ProxyHost, u"", MaxTextLength}, 22},
+    SettingDefinition{u"ProxyPort", Number{&Settings::ProxyPort, 0}, 23},
+    SettingDefinition{u"ProxyUser", Text{&Settings::ProxyUser, u"", MaxTextLength}, 24},
 };
 
 constexpr std::array<std::pair<ProxyMode, QStringView>, 3> proxyModeNames{{
@@ -139,6 +147,7 @@ SettingKind kind(const Binding &binding)
                           [](const Text &) { return SettingKind::Text; },
                           [](const Folder &) { return SettingKind::Text; },
                           [](const Place &) { return SettingKind::Number; },
+                          [](const Format &) { return SettingKind::Text; },
                           [](const Choice &) { return SettingKind::Text; },
                       },
                       binding);
@@ -156,6 +165,7 @@ QVariant storedValue(const SettingDefinition &setting, const Settings &settings)
                               const std::optional<int> &value = settings.*place.member;
                               return value ? QVariant(*value) : QVariant();
                           },
+                          [&](const Format &format) { return QVariant(AudioFormatName(settings.*format.member)); },
                           [&](const Choice &choice) { return QVariant(ProxyModeName(settings.*choice.member)); },
                       },
                       setting.binding);
@@ -174,6 +184,10 @@ void assign(const SettingDefinition &setting, const QVariant &read, Settings &se
             [&](const Folder &folder) { settings.*folder.member = found ? read.toString() : KnownDownloadsFolder(); },
             [&](const Place &place) {
                 settings.*place.member = found ? std::optional<int>(read.toInt()) : std::nullopt;
+            },
+            [&](const Format &format) {
+                settings.*format.member =
+                    found ? AudioFormatNamed(read.toString()).value_or(format.fallback) : format.fallback;
             },
             [&](const Choice &choice) {
                 // read() lets only a known name through.

@@ -89,11 +89,12 @@ const std::vector<std::vector<QString>> &migrations()
             u"ALTER TABLE downloads ADD COLUMN segment_bytes INTEGER NOT NULL DEFAULT 0"_s,
         },
         // 6: the kind of stream a row fetches and the kind of file it
-        // makes, by name. The rows of an older store fetch MP3 only, and an
+        // makes, by name, and the track's length. The rows of an older store fetch MP3 only, and an
         // address that does not end in "progressive" names an HLS playlist.
         {
             u"ALTER TABLE downloads ADD COLUMN stream_kind TEXT NOT NULL DEFAULT 'progressive-mp3'"_s,
             u"ALTER TABLE downloads ADD COLUMN file_format TEXT NOT NULL DEFAULT 'mp3'"_s,
+            u"ALTER TABLE downloads ADD COLUMN duration_ms INTEGER NOT NULL DEFAULT 0"_s,
             uR"(UPDATE downloads SET stream_kind = 'hls-mp3'
                 WHERE transcoding_address <> ''
                   AND lower(substr(transcoding_address, length(rtrim(transcoding_address,
@@ -179,6 +180,8 @@ const std::vector<RowColumn> &rowColumns()
          [](DownloadRow &r, const QVariant &v) {
              r.fileFormat = AudioFileFormatNamed(v.toString()).value_or(FileFormatOf(r.streamKind));
          }},
+        {u"duration_ms"_s, [](const DownloadRow &r) { return QVariant(r.durationMs); },
+         [](DownloadRow &r, const QVariant &v) { r.durationMs = v.toLongLong(); }},
     };
     return columns;
 }

@@ -10,6 +10,7 @@
 #include "service/HttpChannel.h"
 #include "service/ServiceAddresses.h"
 #include "service/ServiceContext.h"
+#include "session/Session.h"
 #include "catalogue/TrackResultsModel.h"
 #include "store/DownloadStore.h"
 
@@ -84,8 +85,8 @@ class DownloadsTest : public QObject
 private:
     void makeWindow(const ServiceAddresses &addresses = ServiceAddresses::builtIn())
     {
-        m_service = std::make_unique<ServiceContext>(addresses);
-        m_window = std::make_unique<TfrmMain>(*m_service, *m_prompts);
+        m_session = std::make_unique<Session>(addresses);
+        m_window = std::make_unique<TfrmMain>(*m_session, *m_prompts);
         m_window->SetDownloadFolder(m_folder->path() + u'/');
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -171,8 +172,10 @@ private:
     {
         listed.id = id;
         listed.title = title;
-        listed.stream.transcodingAddress = transcoding;
-        listed.stream.kind = kind;
+        // A result is listed only with a stream to fetch; one that a test
+        // never fetches names a host that does not answer.
+        listed.stream.offers = {
+            {transcoding.isEmpty() ? u"https://api.invalid/media/%1/stream/progressive"_s.arg(id) : transcoding, kind}};
         results().append(std::move(listed));
     }
 
@@ -190,8 +193,8 @@ private:
     void trustServer()
     {
         for (const QString &name : {u"httpSearch"_s, u"httpDownload"_s, u"imageHTTP"_s}) {
-            m_service->findChild<HttpChannel *>(name)->addCaFile(m_server->caFile());
-            m_service->findChild<HttpChannel *>(name)->setClientIdHosts({m_server->hostAndPort()});
+            m_session->service().findChild<HttpChannel *>(name)->addCaFile(m_server->caFile());
+            m_session->service().findChild<HttpChannel *>(name)->setClientIdHosts({m_server->hostAndPort()});
         }
     }
     static QString audioPath(qint64 id) { return u"/audio/%1.mp3"_s.arg(id); }
@@ -229,9 +232,8 @@ private:
     std::unique_ptr<ThrowawayStore> m_store;
     std::unique_ptr<AnsweringPrompts> m_prompts;
     std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<ServiceContext> m_service;
+    std::unique_ptr<Session> m_session;
     // Made before the window that keeps its list in it, and gone after it.
-    std::unique_ptr<DownloadStore> m_downloadStore;
     std::unique_ptr<TfrmMain> m_window;
     std::unique_ptr<CatalogueServer> m_server;
 
@@ -249,8 +251,7 @@ private slots:
     void cleanup()
     {
         m_window.reset();
-        m_downloadStore.reset();
-        m_service.reset();
+        m_session.reset();
         m_server.reset();
         m_prompts.reset();
         m_store.reset();
@@ -1039,11 +1040,7 @@ private slots:
     {
         QTemporaryDir data;
         const QString storePath = data.filePath(u"downloads.sqlite"_s);
-        const auto start = [&] {
-            m_downloadStore = std::make_unique<DownloadStore>(storePath);
-            QCOMPARE(m_downloadStore->open(), DownloadStore::Outcome::Opened);
-            m_window->keepDownloads(*m_downloadStore);
-        };
+        const auto start = [&] { QCOMPARE(m_session->keepDownloads(storePath), DownloadStore::Outcome::Opened); };
         start();
         server().setPace(audioPath(91), 64 * 1024);
         queue({{91, u"Long"_s, 400 * 1024}, {92, u"Next"_s}});
@@ -1058,7 +1055,7 @@ private slots:
         QVERIFY(kept > 0 && kept < 400 * 1024);
 
         m_window.reset();
-        m_downloadStore.reset();
+        m_session.reset();
         server().clearMisbehaviour();
         server().clearRequests();
         makeWindow();
@@ -1073,8 +1070,8 @@ private slots:
         const QList<RecordedRequest> asked = server().requestsTo(audioPath(91));
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked[0].header("Range"), "bytes=" + QByteArray::number(kept) + "-");
-        QVERIFY(m_downloadStore->contains(u"91"_s));
-        QVERIFY(m_downloadStore->contains(u"92"_s));
+        QVERIFY(m_session->store()->contains(u"91"_s));
+        QVERIFY(m_session->store()->contains(u"92"_s));
     }
 
     // A close while a whole body waits for its tags (its cover is slow to
@@ -1084,11 +1081,7 @@ private slots:
     {
         QTemporaryDir data;
         const QString storePath = data.filePath(u"downloads.sqlite"_s);
-        const auto start = [&] {
-            m_downloadStore = std::make_unique<DownloadStore>(storePath);
-            QCOMPARE(m_downloadStore->open(), DownloadStore::Outcome::Opened);
-            m_window->keepDownloads(*m_downloadStore);
-        };
+        const auto start = [&] { QCOMPARE(m_session->keepDownloads(storePath), DownloadStore::Outcome::Opened); };
         start();
         // The list asks for it too, for the selected result. The server's
         // stop ends the wait.
@@ -1105,7 +1098,7 @@ private slots:
         QCOMPARE(fileBytes(u"Tagged.mp3.part"_s), server().audioBody(97));
 
         m_window.reset();
-        m_downloadStore.reset();
+        m_session.reset();
         server().clearMisbehaviour();
         server().clearRequests();
         makeWindow();
@@ -1127,9 +1120,7 @@ private slots:
     void downloadedTracksAreLeftOutUntilDownloadedAgain()
     {
         QTemporaryDir data;
-        m_downloadStore = std::make_unique<DownloadStore>(data.filePath(u"downloads.sqlite"_s));
-        QCOMPARE(m_downloadStore->open(), DownloadStore::Outcome::Opened);
-        m_window->keepDownloads(*m_downloadStore);
+        QCOMPARE(m_session->keepDownloads(data.filePath(u"downloads.sqlite"_s)), DownloadStore::Outcome::Opened);
         queue({{95, u"Once"_s}});
         QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList{u"Once.mp3 Finished! 100"_s}, Deadline);
         const QModelIndex id = results().index(0, TrackResultsModel::Id);

@@ -5,6 +5,7 @@
 #include "playback/TrackPlayer.h"
 #include "service/ServiceAddresses.h"
 #include "service/ServiceContext.h"
+#include "session/Session.h"
 
 #include "CatalogueServer.h"
 #include "EventLoop.h"
@@ -77,9 +78,8 @@ public:
     void makeWindow()
     {
         m_window.reset();
-        m_service =
-            std::make_unique<ServiceContext>(ServiceAddresses::singleHost(m_server.hostAndPort(), m_server.caFile()));
-        m_window = std::make_unique<TfrmMain>(*m_service, m_prompts);
+        m_session = std::make_unique<Session>(ServiceAddresses::singleHost(m_server.hostAndPort(), m_server.caFile()));
+        m_window = std::make_unique<TfrmMain>(*m_session, m_prompts);
         m_window->SetDownloadFolder(m_folder.path() + u'/');
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -89,7 +89,7 @@ public:
     {
         m_window->close();
         m_window.reset();
-        m_service.reset();
+        m_session.reset();
     }
 
     template<typename T>
@@ -151,7 +151,7 @@ private:
     AnsweringPrompts m_prompts;
     QTemporaryDir m_folder;
     CatalogueServer m_server;
-    std::unique_ptr<ServiceContext> m_service;
+    std::unique_ptr<Session> m_session;
     std::unique_ptr<TfrmMain> m_window;
 };
 

@@ -1,11 +1,13 @@
 #include "app/Commands.h"
 #include "app/ImageButton.h"
+#include "app/StatusBar.h"
 #include "app/TfrmMain.h"
 #include "downloads/DownloadQueue.h"
 #include "format/ByteStringFormat.h"
 #include "pictures/Pictures.h"
 #include "service/HttpChannel.h"
 #include "service/ServiceContext.h"
+#include "session/Session.h"
 #include "service/Throttle.h"
 #include "settings/SettingsStore.h"
 #include "shell/ElidedLabel.h"
@@ -78,18 +80,21 @@ private:
 
     std::unique_ptr<TfrmMain> makeWindow()
     {
-        auto window = std::make_unique<TfrmMain>(*m_service, *m_prompts);
+        auto window = std::make_unique<TfrmMain>(*m_session, *m_prompts);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             qWarning("the main window was not exposed");
         return window;
     }
 
-    HttpChannel *channel(const char *name) const { return m_service->findChild<HttpChannel *>(QLatin1String(name)); }
+    HttpChannel *channel(const char *name) const
+    {
+        return m_session->service().findChild<HttpChannel *>(QLatin1String(name));
+    }
 
     std::unique_ptr<ThrowawayStore> m_store;
     std::unique_ptr<AnsweringPrompts> m_prompts;
-    std::unique_ptr<ServiceContext> m_service;
+    std::unique_ptr<Session> m_session;
 
 private slots:
     void initTestCase() { QApplication::setApplicationName(u"Tessaly Wavecrate"_s); }
@@ -99,11 +104,11 @@ private slots:
     {
         m_store = std::make_unique<ThrowawayStore>();
         m_prompts = std::make_unique<AnsweringPrompts>();
-        m_service = std::make_unique<ServiceContext>();
+        m_session = std::make_unique<Session>();
     }
     void cleanup()
     {
-        m_service.reset();
+        m_session.reset();
         m_prompts.reset();
         m_store.reset();
     }
@@ -324,7 +329,7 @@ private slots:
                 QCoreApplication::translate("SearchController", "%n track(s) left out: %1", nullptr, count).arg(u"x"_s),
                 leftOut.at(count - 1));
         QCOMPARE(FormatByteString(1048575, bsfDefault), size);
-        QCOMPARE(DownloadQueue::remainingText(90061), remaining);
+        QCOMPARE(StatusBar::remainingText(90061), remaining);
     }
 
     // A long failure or count in the last status panel never widens the
@@ -562,14 +567,14 @@ private slots:
             QVERIFY(window->close());
         }
         QCOMPARE(stored(u"ResultsLimit"_s).toInt(), 200);
-        const TfrmMain restarted(*m_service, *m_prompts);
+        const TfrmMain restarted(*m_session, *m_prompts);
         QCOMPARE(restarted.preferences().resultsLimit(), 200);
         QVERIFY(restarted.findChild<QAction *>(u"N2001"_s)->isChecked());
         QVERIFY(!restarted.findChild<QAction *>(u"Nolimit1"_s)->isChecked());
 
         // One the menu does not offer is no limit.
         store({{u"ResultsLimit"_s, 300}});
-        const TfrmMain edited(*m_service, *m_prompts);
+        const TfrmMain edited(*m_session, *m_prompts);
         QCOMPARE(edited.preferences().resultsLimit(), 0);
         QVERIFY(edited.findChild<QAction *>(u"Nolimit1"_s)->isChecked());
     }
@@ -611,7 +616,7 @@ private slots:
                        stored(u"Height"_s).toInt()),
                  normalFrame);
 
-        TfrmMain restarted(*m_service, *m_prompts);
+        TfrmMain restarted(*m_session, *m_prompts);
         QVERIFY(restarted.isMaximized());
         restarted.show();
         QVERIFY(QTest::qWaitForWindowExposed(&restarted));
@@ -640,9 +645,9 @@ private slots:
         // And the next start puts the window back in that state; a code
         // that names no state means normal.
         store({{u"RememberWindowPos"_s, 1}, {u"Window"_s, code}});
-        QCOMPARE(int(TfrmMain(*m_service, *m_prompts).windowState()), state);
+        QCOMPARE(int(TfrmMain(*m_session, *m_prompts).windowState()), state);
         store({{u"Window"_s, 7}});
-        QCOMPARE(int(TfrmMain(*m_service, *m_prompts).windowState()), int(Qt::WindowNoState));
+        QCOMPARE(int(TfrmMain(*m_session, *m_prompts).windowState()), int(Qt::WindowNoState));
     }
 
     void closingWhileIdleSavesWithoutAsking()

@@ -4,6 +4,7 @@
 #include "service/ServiceAddresses.h"
 #include "service/RetryPolicy.h"
 #include "service/ServiceContext.h"
+#include "session/Session.h"
 #include "shell/Translations.h"
 #include "store/DownloadStore.h"
 
@@ -80,9 +81,8 @@ private:
     std::unique_ptr<CatalogueServer> m_server;
     std::unique_ptr<ThrowawayStore> m_store;
     std::unique_ptr<AnsweringPrompts> m_prompts;
-    std::unique_ptr<ServiceContext> m_service;
+    std::unique_ptr<Session> m_session;
     // Made before the window that keeps its list in it, and gone after it.
-    std::unique_ptr<DownloadStore> m_downloadStore;
     std::unique_ptr<TfrmMain> m_window;
     QTemporaryDir m_folder;
 
@@ -199,9 +199,8 @@ private:
             track.genre = u"mixedgenre"_s;
             track.kind = QString::fromUtf8(m.kind);
             track.progressive = m.progressive;
-            // Its one other stream is an AAC, which is no MP3.
+            // Without its progressive MP3 it offers nothing that can be saved.
             track.hls = m.progressive;
-            track.aac = !m.progressive;
             track.likes = m.likes;
             track.artwork = m.artwork;
             track.permalink = QString::fromUtf8(m.permalink);
@@ -339,14 +338,14 @@ private slots:
         ServiceAddresses addresses =
             ServiceAddresses::singleHost(m_server->hostAndPort(), QString::fromUtf8(ServerCaFile));
         addresses.shareHost = shareHost();
-        m_service = std::make_unique<ServiceContext>(addresses);
+        m_session = std::make_unique<Session>(addresses);
         // The waits after a 429, a thousandth of the program's.
         RetryPolicy quick;
         quick.scale = 0.001;
-        m_service->setRetryPolicy(quick);
+        m_session->service().setRetryPolicy(quick);
         m_server->setClientId(ClientId);
         m_server->setWebAppClientId({});
-        m_window = std::make_unique<TfrmMain>(*m_service, *m_prompts);
+        m_window = std::make_unique<TfrmMain>(*m_session, *m_prompts);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         m_server->clearMisbehaviour();
@@ -356,8 +355,7 @@ private slots:
     void cleanup()
     {
         m_window.reset();
-        m_downloadStore.reset();
-        m_service.reset();
+        m_session.reset();
         m_prompts.reset();
         m_store.reset();
     }
@@ -775,12 +773,11 @@ private slots:
         QFETCH(QString, permalink);
         QFETCH(QStringList, titles);
         QFETCH(QStringList, archived);
-        m_downloadStore = std::make_unique<DownloadStore>(
-            m_folder.filePath(u"downloads-%1.sqlite"_s.arg(QString::fromUtf8(QTest::currentDataTag()))));
-        QCOMPARE(m_downloadStore->open(), DownloadStore::Outcome::Opened);
+        QCOMPARE(m_session->keepDownloads(
+                     m_folder.filePath(u"downloads-%1.sqlite"_s.arg(QString::fromUtf8(QTest::currentDataTag())))),
+                 DownloadStore::Outcome::Opened);
         for (const QString &id : archived)
-            m_downloadStore->archive(id, u"Before %1.mp3"_s.arg(id), QDateTime::currentDateTimeUtc());
-        m_window->keepDownloads(*m_downloadStore);
+            m_session->store()->archive(id, u"Before %1.mp3"_s.arg(id), QDateTime::currentDateTimeUtc());
 
         search(webAddress(permalink));
         QCOMPARE(column(1), titles);

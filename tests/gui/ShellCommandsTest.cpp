@@ -1,12 +1,14 @@
 #include "app/Commands.h"
+#include "app/StatusBar.h"
 #include "app/TfrmMain.h"
 #include "downloads/DownloadListModel.h"
 #include "downloads/DownloadQueue.h"
 #include "service/HttpChannel.h"
 #include "service/ServiceContext.h"
+#include "session/Session.h"
 #include "service/Throttle.h"
 #include "settings/SettingsStore.h"
-#include "settings/TfrmSettings.h"
+#include "app/TfrmSettings.h"
 #include "shell/TfrmAbout.h"
 #include "shell/Translations.h"
 
@@ -98,11 +100,11 @@ private:
     struct Program
     {
         explicit Program(Prompts &prompts)
-            : main(service, prompts)
+            : main(session, prompts)
         {
             main.setDialogs(&settings, &about);
         }
-        ServiceContext service;
+        Session session;
         TfrmMain main;
         TfrmSettings settings{&main};
         TfrmAbout about{&main};
@@ -167,7 +169,7 @@ private:
 
     HttpChannel *channel(Program &program, const QString &name)
     {
-        return program.service.findChild<HttpChannel *>(name);
+        return program.session.service().findChild<HttpChannel *>(name);
     }
 
     std::unique_ptr<ThrowawayStore> m_store;
@@ -258,7 +260,7 @@ private slots:
         QCOMPARE(m_store->value(u"WriteTags"_s).toInt(), 0);
         QCOMPARE(m_store->value(u"Useragent"_s).toString(), u"Typed Agent/1.0"_s);
         {
-            ServiceContext crashed;
+            Session crashed;
             const TfrmMain before(crashed, *m_prompts);
             QVERIFY(!before.WriteTags());
             QVERIFY(before.RememberWindowPos());
@@ -270,7 +272,7 @@ private slots:
         QVERIFY(main.close());
         QCOMPARE(m_store->value(u"ClientID"_s).toString(), QString());
         QCOMPARE(m_store->value(u"WriteTags"_s).toInt(), 0);
-        ServiceContext nextStart;
+        Session nextStart;
         QCOMPARE(TfrmMain(nextStart, *m_prompts).ClientID(), QString());
     }
 
@@ -509,13 +511,13 @@ private slots:
         auto *speed = program->main.findChild<QLabel *>(u"statusPanel1"_s);
         auto *remaining = program->main.findChild<QLabel *>(u"statusPanel2"_s);
         const QList<std::pair<QLabel *, QString>> panelTexts{
-            {speed, DownloadQueue::speedText(131059)},
-            {speed, DownloadQueue::speedText(131059LL << 10)},
-            {speed, DownloadQueue::speedText(131059LL << 20)},
-            {remaining, DownloadQueue::remainingText(99LL * 31536000 + 31535999)},
-            {remaining, DownloadQueue::remainingText(31535999)},
-            {remaining, DownloadQueue::remainingText(2678399)},
-            {remaining, DownloadQueue::remainingText(86399)},
+            {speed, StatusBar::speedText(131059)},
+            {speed, StatusBar::speedText(131059LL << 10)},
+            {speed, StatusBar::speedText(131059LL << 20)},
+            {remaining, StatusBar::remainingText(99LL * 31536000 + 31535999)},
+            {remaining, StatusBar::remainingText(31535999)},
+            {remaining, StatusBar::remainingText(2678399)},
+            {remaining, StatusBar::remainingText(86399)},
         };
         program->main.findChild<QLabel *>(u"statusPanel3"_s)->setText(u"Error!"_s);
         for (const char *name : {"lblSearchCount", "lblDownloadTotal", "lblDownloadsDone"})
@@ -622,10 +624,9 @@ private slots:
         main.SetSearchCount(12);
         QCOMPARE(nameOf(u"lblSearchCount"_s), u"Tracks found"_s);
         QCOMPARE(descriptionOf(u"lblSearchCount"_s), u"12"_s);
-        auto *queue = main.findChild<DownloadQueue *>();
-        QVERIFY(queue);
-        emit queue->speedChanged(DownloadQueue::speedText(131072));
-        emit queue->remainingTimeChanged(DownloadQueue::remainingText(3605));
+        DownloadQueue &queue = program->session.queue();
+        emit queue.speedChanged(131072);
+        emit queue.remainingTimeChanged(3605);
         const QList<std::pair<QString, QString>> panels{{u"statusPanel1"_s, u"Download speed: 1.0 Mbps"_s},
                                                         {u"statusPanel2"_s, u"Time remaining: 1h 5s Remaining"_s}};
         for (const auto &[panel, heard] : panels)

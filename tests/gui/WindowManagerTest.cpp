@@ -1,5 +1,5 @@
 #include "app/TfrmMain.h"
-#include "service/ServiceContext.h"
+#include "session/Session.h"
 
 #include "GuiTestSupport.h"
 
@@ -166,8 +166,8 @@ private slots:
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(screen.size(), QSize(1600, 1000));
 
-        ServiceContext service;
-        auto window = std::make_unique<TfrmMain>(service, m_prompts);
+        Session session;
+        auto window = std::make_unique<TfrmMain>(session, m_prompts);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
         // The window manager frames the window once it maps it.
@@ -186,7 +186,7 @@ private slots:
         QCOMPARE(storedPlace(), frame);
         window.reset();
 
-        auto restarted = std::make_unique<TfrmMain>(service, m_prompts);
+        auto restarted = std::make_unique<TfrmMain>(session, m_prompts);
         restarted->show();
         QVERIFY(QTest::qWaitForWindowExposed(restarted.get(), 30000));
         QTRY_VERIFY_WITH_TIMEOUT(framed(*restarted), 20000);

@@ -3,6 +3,8 @@
 # names the installed desktop entry and VERSION as its newest release; the
 # entry's program is installed, and its icon is in the hicolor theme as SVG
 # and in every size desktops ask for, each PNG as large as its folder says.
+# What Debian asks of a package is there too: the manual page, the copyright
+# and the changelog, whose newest entry (CHANGELOG) is VERSION.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
     RESULT_VARIABLE code OUTPUT_QUIET ERROR_VARIABLE errors)
@@ -60,6 +62,16 @@ foreach(pixels 16 22 24 32 48 64 128 256)
         list(APPEND problems "${pixels}x${pixels}/apps/${icon}.png is ${width} x ${height}")
     endif()
 endforeach()
+
+foreach(file share/man/man1/wavecrate.1.gz share/doc/wavecrate/copyright share/doc/wavecrate/changelog.gz)
+    if(NOT EXISTS "${PREFIX}/${file}")
+        list(APPEND problems "no ${file}")
+    endif()
+endforeach()
+file(STRINGS "${CHANGELOG}" newest LIMIT_COUNT 1)
+if(NOT newest MATCHES "^wavecrate \\(([^)]+)\\)" OR NOT CMAKE_MATCH_1 STREQUAL VERSION)
+    list(APPEND problems "the changelog's newest entry is \"${newest}\", the build's version ${VERSION}")
+endif()
 
 file(REMOVE_RECURSE "${PREFIX}")
 if(problems)

@@ -24,6 +24,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
@@ -39,16 +40,22 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr qint64 FillerBlock = 64 * 1024;
+// Filler is shaped as MP3 frames (MPEG-1 Layer III, 128 kbit/s, 44.1 kHz,
+// 417 bytes each) with noise for their contents, so that it passes for the
+// audio a client expects without being worth a listen.
+constexpr qint64 FrameBytes = 417;
+constexpr qint64 FillerBlock = 157 * FrameBytes;
+constexpr char FrameHeader[] = {'\xFF', '\xFB', '\x90', '\x44'};
 
 const QByteArray &fillerBlock()
 {
     static const QByteArray block = [] {
         QByteArray bytes(FillerBlock, Qt::Uninitialized);
         quint32 state = 0x2545F491;
-        for (char &byte : bytes) {
+        for (qint64 i = 0; i < FillerBlock; ++i) {
             state = state * 1664525u + 1013904223u;
-            byte = static_cast<char>(state >> 24);
+            const qint64 inFrame = i % FrameBytes;
+            bytes[i] = inFrame < 4 ? FrameHeader[inFrame] : static_cast<char>(state >> 24);
         }
         return bytes;
     }();
@@ -100,9 +107,10 @@ Reply jsonReply(const QJsonObject &object, int status = 200)
     return reply;
 }
 
+// Whole frames into the filler, so that every body begins with one.
 qint64 audioSeed(qint64 trackId, int version)
 {
-    return trackId * 977 + version * 131;
+    return (trackId * 977 + version * 131) * FrameBytes;
 }
 
 QByteArray audioLastModified(int version)
@@ -530,18 +538,28 @@ void CatalogueServer::Private::send(Connection &connection, const Reply &reply, 
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     if (!reply.contentType.isEmpty())
         head += "Content-Type: " + reply.contentType + "\r\n";
-    if (fault != Fault::NoContentLength)
+    const bool withoutLength =
+        fault == Fault::NoContentLength || fault == Fault::NoContentLengthShort || fault == Fault::Endless;
+    if (!withoutLength)
         head += "Content-Length: " + QByteArray::number(size) + "\r\n";
     if (fault == Fault::LongHeaderLine)
         head += "X-Padding: " + QByteArray(200 * 1024, 'p') + "\r\n";
     for (const auto &[name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
     head += "Connection: close\r\n\r\n";
+    if (fault == Fault::CutInHeaders) {
+        const qsizetype cut = head.indexOf("\r\n") + 2 + 7;
+        if (connection.send(head.constData(), cut))
+            connection.closeCleanly();
+        return;
+    }
     if (!connection.send(head.constData(), head.size()))
         return;
 
-    const bool cutShort = fault == Fault::ResetMidBody || fault == Fault::ShortBody || fault == Fault::Stall;
-    const qint64 toSend = cutShort ? size / 2 : size;
+    const bool cutShort = fault == Fault::ResetMidBody || fault == Fault::ShortBody || fault == Fault::Stall
+        || fault == Fault::NoContentLengthShort;
+    // An endless body is the filler, again and again.
+    const qint64 toSend = fault == Fault::Endless ? std::numeric_limits<qint64>::max() / 2 : cutShort ? size / 2 : size;
     // A paced reply goes out in small pieces with pauses between them, so a
     // transfer lasts long enough for a test to act in its middle.
     const qint64 pace = pacing.bytesPerSecond;
@@ -555,7 +573,7 @@ void CatalogueServer::Private::send(Connection &connection, const Reply &reply, 
     for (qint64 sent = 0; sent < toSend && !stopping;) {
         const char *data = nullptr;
         qint64 chunk = std::min(toSend - sent, pieceLimit - pieceSent);
-        if (reply.body.generatedSize < 0) {
+        if (reply.body.generatedSize < 0 && fault != Fault::Endless) {
             data = reply.body.fixed.constData() + sent;
         } else {
             const qint64 offset = (sent + reply.body.seed) % FillerBlock;
@@ -1194,6 +1212,17 @@ QByteArray CatalogueServer::fillerBytes(qint64 size)
     const QByteArray &block = fillerBlock();
     for (qint64 i = 0; i < size; ++i)
         bytes[i] = block[i % FillerBlock];
+    return bytes;
+}
+
+QByteArray CatalogueServer::noiseBytes(qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 0x9E3779B9;
+    for (char &byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<char>(state >> 24);
+    }
     return bytes;
 }
 

@@ -118,6 +118,9 @@ enum class Fault {
     NoContentLength, // the whole body, ended by closing the connection
     Stall, // half the body, then silence until the server stops
     StallBeforeReply, // the request is read and never answered
+    CutInHeaders, // the status line and half a header, then a clean close
+    NoContentLengthShort, // half the body without a Content-Length, then a clean close
+    Endless, // a body without a Content-Length that never ends
     LongHeaderLine, // a header line of 200 KB before the others
 };
 
@@ -192,7 +195,10 @@ public:
     // The picture that every size of a track's artwork serves.
     static QByteArray artworkBody(qint64 trackId, CatalogueTrack::Artwork artwork);
     QByteArray audioBody(qint64 trackId) const;
+    // The bytes of a filler body: MP3 frames of noise.
     static QByteArray fillerBytes(qint64 size);
+    // Noise without any frames: no audio of any kind.
+    static QByteArray noiseBytes(qint64 size);
 
     // Misbehaviour on demand, per path (the target without its query). A
     // count above 0 answers only that many requests so, and the route's own

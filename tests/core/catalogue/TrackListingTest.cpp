@@ -760,7 +760,7 @@ TEST_F(TrackListingTest, AResolveReportsItsTrackOrItsFailure)
     listing.resolve(webAddress(u"artist/single"_s));
     ASSERT_TRUE(WaitUntil([&] { return resolved.has_value(); }, 30s));
     EXPECT_EQ(resolved->title, u"Single"_s);
-    EXPECT_EQ(resolved->stream.transcodingAddress, server.transcodingAddress(5));
+    EXPECT_EQ(resolved->stream.chosen(AudioFormat::Mp3First)->transcodingAddress, server.transcodingAddress(5));
 
     listing.resolve(webAddress(u"artist/other"_s));
     ASSERT_TRUE(WaitUntil([&] { return others == 1; }, 30s));

@@ -195,7 +195,9 @@ TEST(TrackTest, ReadOnceIntoTypedValues)
     expected.labelArtist = u"The Artist"_s;
     expected.album = u"LP"_s;
     expected.webAddress = u"https://soundcloud.com/a/b"_s;
-    expected.stream = {u"https://api/media/1/stream/progressive"_s, StreamKind::ProgressiveMp3, TrackOffer::Usable};
+    expected.stream = {{{u"https://api/media/1/stream/hls"_s, StreamKind::HlsMp3},
+                        {u"https://api/media/1/stream/progressive"_s, StreamKind::ProgressiveMp3}},
+                       TrackOffer::Usable};
     EXPECT_EQ(track, expected);
 
     // What the list shows of it.
@@ -238,13 +240,13 @@ TEST(TrackTest, OptionalValuesMayBeNullMissingOrUnreadable)
          {},
          0,
          shown,
-         {u"https://api/media/1/stream/hls"_s, StreamKind::HlsMp3, TrackOffer::Usable}},
+         {{{u"https://api/media/1/stream/hls"_s, StreamKind::HlsMp3}}, TrackOffer::Usable}},
         {"a preview",
          {{"media", R"({"transcodings":[{"url":"https://api/media/1/preview/progressive","snipped":true}]})"}},
          {},
          0,
          shown,
-         {{}, StreamKind::ProgressiveMp3, TrackOffer::PreviewOnly}},
+         {{}, TrackOffer::PreviewOnly}},
         {"likes past 64 bits", {{"likes_count", "18446744073709551616"}}, {}, 9223372036854775807, shown, {}},
         {"likes past 64 bits, written with an exponent",
          {{"likes_count", "1.5e40"}},
@@ -292,7 +294,7 @@ TEST(TrackTest, ATranscodingOffTheApiHostsIsUnusable)
         EXPECT_EQ(track.stream.isUsable(), c.usable);
         EXPECT_EQ(track.stream.offer, c.usable ? TrackOffer::Usable : TrackOffer::ForeignTranscodingHost);
         if (!c.usable) {
-            EXPECT_TRUE(track.stream.transcodingAddress.isEmpty());
+            EXPECT_TRUE(track.stream.offers.isEmpty());
         }
     }
 }

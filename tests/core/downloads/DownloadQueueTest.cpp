@@ -4,6 +4,7 @@
 #include "EventLoop.h"
 #include "FileTags.h"
 #include "downloads/DownloadListModel.h"
+#include "settings/Preferences.h"
 #include "service/ClientIdRecovery.h"
 #include "service/HttpChannel.h"
 #include "service/ServiceRequests.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -83,34 +85,40 @@ public:
         httpSearch.addCaFile(server.caFile());
         httpDownload.addCaFile(server.caFile());
         httpArtwork.addCaFile(server.caFile());
+        preferences.setDownloadFolder(temporary.path());
         DownloadQueue::Host host;
-        host.downloadFolder = [this] { return folder; };
-        host.clientId = [this] { return clientId; };
-        host.clientIdRecovery = &recovery;
+        host.preferences = &preferences;
+        host.serviceCalls.clientId = [this] { return clientId; };
+        host.serviceCalls.recovery = &recovery;
         host.tickCount = [this] { return clock += 250; };
-        host.retry.scale = 0.001;
+        host.serviceCalls.retry.scale = 0.001;
         // Breaks are tried again at once: the pauses' lengths are no behaviour to wait out.
         host.retryPauses = {1ms, 1ms, 1ms};
         host.freeSpace = [this](const QString &folder) { return freeSpace ? freeSpace(folder) : qint64(-1); };
-        host.writeTags = [this] {
-            if (writeTagsAsked)
-                writeTagsAsked();
-            return writeTags;
-        };
+        // A row is marked whole right before its tags are written (or not).
+        QObject::connect(&downloads, &QAbstractItemModel::dataChanged, [this](const QModelIndex &from) {
+            const DownloadRow &changed = downloads.row(from.row());
+            if (changed.bodyWhole && !wholeRows.contains(downloads.rowId(from.row()))) {
+                wholeRows << downloads.rowId(from.row());
+                if (writeTagsAsked)
+                    writeTagsAsked();
+            }
+        });
         host.artwork = &httpArtwork;
         queue = std::make_unique<DownloadQueue>(downloads, httpSearch, httpDownload, std::move(host));
-        QObject::connect(queue.get(), &DownloadQueue::speedChanged, [this](const QString &text) { speed = text; });
-        QObject::connect(queue.get(), &DownloadQueue::remainingTimeChanged, [this](const QString &text) {
-            remaining = text;
-            if (!text.isEmpty())
-                remainingTexts << text;
+        QObject::connect(queue.get(), &DownloadQueue::speedChanged,
+                         [this](qint64 bytesPerSecond) { speed = bytesPerSecond; });
+        QObject::connect(queue.get(), &DownloadQueue::remainingTimeChanged, [this](qint64 seconds) {
+            remaining = seconds;
+            if (seconds >= 0)
+                remainings << seconds;
         });
         QObject::connect(queue.get(), &DownloadQueue::failureChanged, [this](const QString &text) {
             if (!text.isEmpty())
                 failures << text;
         });
-        QObject::connect(queue.get(), &DownloadQueue::finishedCountChanged, [this](const QString &text) {
-            done = text;
+        QObject::connect(queue.get(), &DownloadQueue::finishedCountChanged, [this](int finished) {
+            done = finished;
             ++passesEnded;
         });
         QObject::connect(queue.get(), &DownloadQueue::fileFinished,
@@ -171,14 +179,17 @@ public:
 
     DownloadState state(quint64 rowId) const { return downloads.find(rowId)->state; }
     const DownloadRow &row(quint64 rowId) const { return *downloads.find(rowId); }
-    QString path(const QString &name) const { return QDir(folder).filePath(name); }
+    QString path(const QString &name) const { return QDir(preferences.downloadFolder()).filePath(name); }
 
     QByteArray file(const QString &name) const
     {
         QFile f(path(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    QStringList filesInFolder() const { return QDir(folder).entryList(QDir::Files | QDir::System, QDir::Name); }
+    QStringList filesInFolder() const
+    {
+        return QDir(preferences.downloadFolder()).entryList(QDir::Files | QDir::System, QDir::Name);
+    }
 
     // Runs a pass to its end.
     void runPass()
@@ -202,21 +213,22 @@ public:
 
     CatalogueServer server{CatalogueServer::Transport::Tls};
     QTemporaryDir temporary;
-    QString folder = temporary.path();
+    Preferences preferences;
     DownloadListModel downloads;
     HttpChannel httpSearch{JsonAccept};
     HttpChannel httpDownload{JsonAccept};
     HttpChannel httpArtwork{u"image/*"_s};
-    bool writeTags = false;
     std::function<qint64(const QString &)> freeSpace;
     // Told when a whole body is about to be tagged (or not).
     std::function<void()> writeTagsAsked;
+    QSet<quint64> wholeRows;
     quint32 clock = 0;
-    QString speed = u"-"_s;
-    QString remaining = u"-"_s;
-    QStringList remainingTexts;
+    // -1: the queue said there is none; -2: it said nothing.
+    qint64 speed = -2;
+    qint64 remaining = -2;
+    QList<qint64> remainings;
     QStringList failures;
-    QString done;
+    int done = -1;
     int passesEnded = 0;
     QStringList finishedFiles;
     QStringList clientIdRefusals;
@@ -248,10 +260,10 @@ TEST_F(DownloadQueueTest, PassFetchesEveryWaitingRowAndLeavesTheOthers)
     EXPECT_EQ(file(u"3.mp3"_s), server.audioBody(3));
     EXPECT_EQ(filesInFolder(), (QStringList{u"1.mp3"_s, u"3.mp3"_s}));
 
-    EXPECT_EQ(done, u"2"_s);
+    EXPECT_EQ(done, 2);
     EXPECT_EQ(passesEnded, 1);
-    EXPECT_TRUE(speed.isEmpty());
-    EXPECT_TRUE(remaining.isEmpty());
+    EXPECT_EQ(speed, -1);
+    EXPECT_EQ(remaining, -1);
     EXPECT_FALSE(queue->DownloadsActive());
     EXPECT_FALSE(queue->DownloadTimer().isActive());
     EXPECT_TRUE(failures.isEmpty());
@@ -263,11 +275,11 @@ TEST_F(DownloadQueueTest, EmptyListEndsThePassAtOnce)
     queue->DownloadTimer().start();
     queue->DownloadTimerTimer();
     EXPECT_FALSE(queue->passRunning());
-    EXPECT_EQ(done, u"0"_s);
+    EXPECT_EQ(done, 0);
     EXPECT_EQ(passesEnded, 1);
     EXPECT_FALSE(queue->DownloadTimer().isActive());
-    EXPECT_TRUE(speed.isEmpty());
-    EXPECT_TRUE(remaining.isEmpty());
+    EXPECT_EQ(speed, -1);
+    EXPECT_EQ(remaining, -1);
 }
 
 // A file that appears under the row's name while it downloads is left as it
@@ -308,8 +320,8 @@ TEST_F(DownloadQueueTest, RemainingTimeRefreshesOnlyWhenMoreThanHalfASecondPasse
     // per work event.
     const int readings = static_cast<int>((clock - before) / 250);
     ASSERT_GE(readings, 8);
-    EXPECT_EQ(remainingTexts.size(), (readings - 2) / 3);
-    EXPECT_TRUE(remainingTexts.front().endsWith(u" Remaining"_s));
+    EXPECT_EQ(remainings.size(), (readings - 2) / 3);
+    EXPECT_GE(remainings.front(), 0);
 }
 
 // What each command does to the row being fetched: the transfer ends at
@@ -484,7 +496,7 @@ TEST_F(DownloadQueueTest, HlsStreamIsFetchedSegmentBySegmentIntoOneFile)
 
             runPass();
 
-            EXPECT_EQ(state(id), DownloadState::Finished);
+            EXPECT_EQ(state(id), DownloadState::Finished) << row(id).failure.toStdString();
             EXPECT_EQ(row(id).progress, 100);
             EXPECT_EQ(row(id).size, 4 * AudioSize);
             EXPECT_LT(progressWhileDownloading, 100);
@@ -648,7 +660,7 @@ TEST_F(DownloadQueueTest, FailuresThatHitEveryRowPauseTheRest)
     } cases[] = {
         {"folder gone",
          [](DownloadQueueTest &t) {
-             t.folder = t.temporary.filePath(u"gone"_s);
+             t.preferences.setDownloadFolder(t.temporary.filePath(u"gone"_s));
              return QList<quint64>{};
          },
          "does not exist"},
@@ -685,7 +697,7 @@ TEST_F(DownloadQueueTest, FailuresThatHitEveryRowPauseTheRest)
         downloads.clear();
         server.clearMisbehaviour();
         freeSpace = nullptr;
-        folder = temporary.path();
+        preferences.setDownloadFolder(temporary.path());
         const QList<quint64> failing = c.arrange(*this);
         const quint64 waiting = addRow(1);
 
@@ -708,7 +720,7 @@ TEST_F(DownloadQueueTest, FullDiskEndsTheRowAndPausesTheRest)
     const SmallDisk disk(temporary.filePath(u"small"_s));
     if (!disk.mounted())
         GTEST_SKIP() << "needs to mount a small tmpfs (root on Linux)";
-    folder = disk.path();
+    preferences.setDownloadFolder(disk.path());
     // The disk fills up under a large file, or is full before a small one
     // begins.
     for (const bool fullAlready : {false, true}) {
@@ -944,7 +956,7 @@ TEST_F(DownloadQueueTest, FinishedFileCarriesTheRowsTagsInFrontOfTheBody)
         added.streamKind = c.hls ? StreamKind::HlsMp3 : StreamKind::ProgressiveMp3;
         added.tags = tags;
         const quint64 id = downloads.append(added);
-        writeTags = c.writeTags;
+        preferences.setWriteTags(c.writeTags);
 
         runPass();
 
@@ -994,7 +1006,7 @@ TEST_F(DownloadQueueTest, FinishedFileCarriesTheRowsTagsInFrontOfTheBody)
 // the next start only tags and names it.
 TEST_F(DownloadQueueTest, PauseWhileTheCoverIsOnTheWayKeepsTheWholeBody)
 {
-    writeTags = true;
+    preferences.setWriteTags(true);
     CatalogueTrack track;
     track.id = 1;
     track.title = u"Track 1"_s;
@@ -1052,7 +1064,7 @@ TEST_F(DownloadQueueTest, CommandsWhileTheTagIsWrittenDoNotWaitForIt)
         downloads.clear();
         const quint64 id = addRow(1, DownloadState::Waiting, 8 * 1024 * 1024);
         bool commanded = false;
-        writeTags = true;
+        preferences.setWriteTags(true);
         writeTagsAsked = [&] {
             if (!std::exchange(commanded, true))
                 QTimer::singleShot(0, [&] { c.command(*this, id); });
@@ -1084,8 +1096,8 @@ TEST_F(DownloadQueueTest, TagWriteOnANearlyFullDiskLeavesTheAudioWhole)
     const SmallDisk disk(temporary.filePath(u"small"_s));
     if (!disk.mounted())
         GTEST_SKIP() << "needs to mount a small tmpfs (root on Linux)";
-    folder = disk.path();
-    writeTags = true;
+    preferences.setDownloadFolder(disk.path());
+    preferences.setWriteTags(true);
     // Room for the body once, not for a tagged copy beside it.
     const quint64 id = addRow(1, DownloadState::Waiting, SmallDisk::Size * 3 / 5);
     runPass();
@@ -1106,7 +1118,7 @@ TEST_F(DownloadQueueTest, FailingFinalNameKeepsTheWholeWorkFile)
     // The finished copy has been replaced by a folder that no rename can
     // replace.
     QFile::remove(path(u"1.mp3"_s));
-    ASSERT_TRUE(QDir(folder).mkpath(u"1.mp3/inside"_s));
+    ASSERT_TRUE(QDir(preferences.downloadFolder()).mkpath(u"1.mp3/inside"_s));
 
     queue->restart(id);
     runPass();
@@ -1181,6 +1193,116 @@ TEST_F(DownloadQueueTest, BrokenTransfersAreTriedAgainByRange)
         }
         QFile::remove(path(u"1.mp3"_s));
     }
+}
+
+// Only a whole track finishes: a body that is empty, ends inside its
+// headers, ends early without a length or runs on without end, and an
+// answer that is no audio, never becomes a file or an entry of the archive.
+// What ends short is tried again like a break.
+TEST_F(DownloadQueueTest, OnlyAWholeTrackFinishes)
+{
+    const auto canned = [](QByteArray contentType, QByteArray body) {
+        return CannedReply{200, std::move(contentType), std::move(body), {}};
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(DownloadQueueTest &)> arrange;
+        DownloadState state;
+        const char *failure; // a part of the row's reason
+        int audioRequests; // -1: not counted
+    } cases[] = {
+        {"empty every time", [&](DownloadQueueTest &t) { t.server.setReply(t.audioPath(1), canned("audio/mpeg", {})); },
+         DownloadState::Error, "empty body", 4},
+        {"empty once", [&](DownloadQueueTest &t) { t.server.setReply(t.audioPath(1), canned("audio/mpeg", {}), 1); },
+         DownloadState::Finished, "", 2},
+        {"cut inside its headers", [](DownloadQueueTest &t) { t.server.setFault(t.audioPath(1), Fault::CutInHeaders); },
+         DownloadState::Error, "", 4},
+        // The range at its end finds the rest, which the next try fetches.
+        {"no length, ends early once",
+         [](DownloadQueueTest &t) { t.server.setFault(t.audioPath(1), Fault::NoContentLengthShort, 1); },
+         DownloadState::Finished, "", 3},
+        {"no length, whole", [](DownloadQueueTest &t) { t.server.setFault(t.audioPath(1), Fault::NoContentLength); },
+         DownloadState::Finished, "", 2},
+        // Without ranges, the track's length tells that half of it is missing.
+        {"no length, ends early, no ranges",
+         [](DownloadQueueTest &t) {
+             t.server.setFault(t.audioPath(1), Fault::NoContentLengthShort);
+             t.server.setIgnoreRanges(t.audioPath(1));
+         },
+         DownloadState::Error, "track's length", -1},
+        {"without end", [](DownloadQueueTest &t) { t.server.setFault(t.audioPath(1), Fault::Endless); },
+         DownloadState::Error, "goes on past", 1},
+        {"JSON as audio",
+         [&](DownloadQueueTest &t) {
+             t.server.setReply(t.audioPath(1), canned("audio/mpeg", "{\"error\": \"no audio for you\"}"));
+         },
+         DownloadState::Error, "sent JSON", 1},
+        {"a playlist as audio",
+         [&](DownloadQueueTest &t) {
+             t.server.setReply(t.audioPath(1), canned("audio/mpeg", "#EXTM3U\n#EXTINF:10,\nhttps://x/1.mp3\n"));
+         },
+         DownloadState::Error, "HLS playlist", 1},
+        {"noise as audio",
+         [&](DownloadQueueTest &t) {
+             t.server.setReply(t.audioPath(1), canned("audio/mpeg", CatalogueServer::noiseBytes(AudioSize)));
+         },
+         DownloadState::Error, "no MP3 audio", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        downloads.clear();
+        server.clearMisbehaviour();
+        server.clearRequests();
+        finishedFiles.clear();
+        c.arrange(*this);
+        DownloadRow listed;
+        listed.fileName = u"1.mp3"_s;
+        listed.trackId = u"1"_s;
+        listed.transcodingAddress = server.transcodingAddress(1);
+        // 64 KB at 128 kbit/s.
+        listed.durationMs = AudioSize * 8 / 128;
+        CatalogueTrack track;
+        track.id = 1;
+        server.addTrack(track);
+        const quint64 id = downloads.append(listed);
+
+        runPass();
+
+        EXPECT_EQ(state(id), c.state) << row(id).failure.toStdString();
+        EXPECT_TRUE(row(id).failure.contains(QString::fromUtf8(c.failure))) << row(id).failure.toStdString();
+        if (c.audioRequests >= 0) {
+            EXPECT_EQ(server.requestsTo(audioPath(1)).size(), c.audioRequests);
+        }
+        if (c.state == DownloadState::Finished) {
+            EXPECT_EQ(file(u"1.mp3"_s), server.audioBody(1));
+            EXPECT_EQ(finishedFiles.size(), 1);
+        } else {
+            EXPECT_TRUE(filesInFolder().isEmpty()) << filesInFolder().join(u' ').toStdString();
+            EXPECT_TRUE(finishedFiles.isEmpty());
+        }
+        QFile::remove(path(u"1.mp3"_s));
+    }
+}
+
+// An HLS segment that is no audio fails the row with what it was; one that
+// is empty is tried again.
+TEST_F(DownloadQueueTest, AnHlsSegmentThatIsNoAudioFailsTheRow)
+{
+    const quint64 id = addHlsRow(40, 4, false);
+    server.setReply(segmentPath(40, 1), CannedReply{200, "audio/mpeg", "#EXTM3U\n#EXT-X-ENDLIST\n", {}});
+    runPass();
+    EXPECT_EQ(state(id), DownloadState::Error);
+    EXPECT_TRUE(row(id).failure.contains(u"HLS playlist"_s)) << row(id).failure.toStdString();
+    EXPECT_TRUE(filesInFolder().isEmpty());
+
+    downloads.clear();
+    server.clearMisbehaviour();
+    const quint64 again = addHlsRow(41, 4, false);
+    server.setReply(segmentPath(41, 2), CannedReply{200, "audio/mpeg", {}, {}}, 1);
+    runPass();
+    EXPECT_EQ(state(again), DownloadState::Finished) << row(again).failure.toStdString();
+    EXPECT_EQ(file(u"41.mp3"_s), server.audioBody(41));
 }
 
 // A resume asks for the same body: one that changed since comes whole, one

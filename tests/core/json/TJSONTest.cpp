@@ -281,4 +281,54 @@ TEST(TJSONContainers, HandMadeNodesJoinAParsedTree)
     root.reset();
 }
 
+// The root of one parsed tree can be added to another; freeing the outer tree
+// frees the inner one with its own text, however deep it is.
+TEST(TJSONContainers, ParsedTreesJoinAnother)
+{
+    std::unique_ptr<TJSON> root = parse(uR"({"list":[1]})"_s);
+    root->Items()[u"list"].ListItems().Add(parse(u"["_s.repeated(5000) + u"\"deep\""_s + u"]"_s.repeated(5000)));
+    root->Items().Add(u"more"_s, parse(uR"({"a":{"b":"c"}})"_s));
+    const TJSON *deep = &root->Items()[u"list"][1];
+    while (deep->IsList())
+        deep = &deep->ListItems()[0];
+    EXPECT_EQ(deep->AsString(), u"deep"_s);
+    EXPECT_EQ(root->Items()[u"more"][u"a"_s][u"b"_s].AsString(), u"c"_s);
+    root.reset();
+}
+
+// Parsed nodes take the same edits as nodes built by hand: a value given to
+// an object or a list leaves its members, and an object made of a list keeps
+// the list's elements beside its new map.
+TEST(TJSONContainers, ParsedNodesTakeEdits)
+{
+    const auto root = parse(uR"({"s":"text","o":{"a":1},"l":[1,2]})"_s);
+    TJSON &scalar = root->Items()[u"s"];
+    scalar.SetValue(TJSONValue(u"new"_s));
+    EXPECT_EQ(scalar.AsString(), u"new"_s);
+    scalar.SetValue(TJSONValue::Null());
+    EXPECT_TRUE(scalar.Value().IsNull());
+
+    TJSON &object = root->Items()[u"o"];
+    object.SetValue(TJSONValue(u"v"_s));
+    EXPECT_TRUE(object.IsObject());
+    EXPECT_EQ(object.AsString(), u"v"_s);
+    EXPECT_EQ(object.Items()[u"a"].AsInteger(), 1);
+    object.MakeObject();
+    EXPECT_EQ(object.AsString(), u"{JSON_OBJECT}"_s);
+
+    TJSON &list = root->Items()[u"l"];
+    list.MakeObject();
+    EXPECT_TRUE(list.IsObject());
+    EXPECT_FALSE(list.IsList());
+    EXPECT_EQ(list.AsString(), u"{JSON_OBJECT}"_s);
+    EXPECT_EQ(list.ListItems().Count(), 2);
+    EXPECT_EQ(list[1].AsInteger(), 2);
+    list.Items().Add(u"k"_s, std::make_unique<TJSON>(&list));
+    list.MakeList();
+    EXPECT_TRUE(list.IsList());
+    EXPECT_TRUE(list.IsObject());
+    EXPECT_EQ(list.AsString(), u"{JSON_LIST}"_s);
+    EXPECT_TRUE(list.Items().ContainsKey(u"k"));
+}
+
 } // namespace

@@ -91,7 +91,7 @@ TEST_F(Mp3DecoderTest, AStreamStartsAnywhereAndAgainAfterAReset)
 TEST_F(Mp3DecoderTest, BytesThatAreNotMp3GiveNoSound)
 {
     Mp3Decoder decoder;
-    const Decoded decoded = DecodeAll(decoder, CatalogueServer::fillerBytes(256 * 1024), 16 * 1024);
+    const Decoded decoded = DecodeAll(decoder, CatalogueServer::noiseBytes(256 * 1024), 16 * 1024);
     EXPECT_FALSE(decoder.hasFormat());
     EXPECT_TRUE(decoded.samples.isEmpty());
 }

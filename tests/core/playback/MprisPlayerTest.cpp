@@ -131,7 +131,7 @@ protected:
         track.user = u"uploader"_s;
         track.durationMs = durationMs;
         track.artworkAddress = server.url(u"/artworks/%1-t500x500.jpg"_s.arg(id));
-        track.stream.transcodingAddress = server.transcodingAddress(id);
+        track.stream.offers = {{server.transcodingAddress(id), StreamKind::ProgressiveMp3}};
         return track;
     }
 

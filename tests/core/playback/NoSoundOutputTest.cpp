@@ -30,7 +30,7 @@ TEST(NoSoundOutputTest, ListeningSaysThereIsNoSoundOutputAndAsksNothing)
     Track track;
     track.id = u"1"_s;
     track.title = u"One"_s;
-    track.stream.transcodingAddress = server.transcodingAddress(1);
+    track.stream.offers = {{server.transcodingAddress(1), StreamKind::ProgressiveMp3}};
     player.play(track);
     runEventLoop(std::chrono::milliseconds(200));
 

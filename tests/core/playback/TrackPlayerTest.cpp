@@ -54,9 +54,9 @@ protected:
         track.id = QString::number(id);
         track.title = listed.title;
         track.durationMs = durationMs;
-        track.stream.transcodingAddress =
-            progressive ? server.transcodingAddress(id) : server.url(u"/media/%1/stream/hls"_s.arg(id));
-        track.stream.kind = progressive ? StreamKind::ProgressiveMp3 : StreamKind::HlsMp3;
+        track.stream.offers = {progressive
+                                   ? StreamOffer{server.transcodingAddress(id), StreamKind::ProgressiveMp3}
+                                   : StreamOffer{server.url(u"/media/%1/stream/hls"_s.arg(id)), StreamKind::HlsMp3}};
         return track;
     }
 
@@ -341,7 +341,7 @@ TEST_F(TrackPlayerTest, AFailingStreamSaysWhyAndStops)
          [](CatalogueServer &s) {
              CannedReply reply;
              reply.contentType = "audio/mpeg";
-             reply.body = CatalogueServer::fillerBytes(64 * 1024);
+             reply.body = CatalogueServer::noiseBytes(64 * 1024);
              s.setReply(u"/audio/1.mp3"_s, reply);
          },
          TrackPlayer::Failure::Playback,

@@ -41,8 +41,9 @@ TEST(ExtractMP3URLTest, PicksFirstAddressEndingInProgressive)
 }
 
 // A transcoding as the service lists it: "p" progressive MP3, "h" MP3 on
-// HLS, "a" AAC on HLS, "e" encrypted HLS, with "s" behind it when snipped
-// and "v" when only its address says preview.
+// HLS, "a" AAC 160 on HLS, "b" AAC 96 on HLS, "r" an AAC of a broken
+// "abr_" preset, "e" encrypted HLS, with "s" behind it when snipped and "v"
+// when only its address says preview.
 QString transcodingJson(QStringView code, int index)
 {
     const QChar kind = code[0];
@@ -51,16 +52,18 @@ QString transcodingJson(QStringView code, int index)
     QString protocol = u"hls"_s;
     QString mime = u"audio/mpeg"_s;
     QString tail = u"hls"_s;
+    QString preset = u"mp3_1_0"_s;
     if (kind == u'p') {
         protocol = tail = u"progressive"_s;
-    } else if (kind == u'a') {
+    } else if (kind == u'a' || kind == u'b' || kind == u'r') {
         mime = u"audio/mp4; codecs=\"mp4a.40.2\""_s;
+        preset = kind == u'a' ? u"aac_160k"_s : kind == u'b' ? u"aac_96k"_s : u"abr_sq"_s;
     } else if (kind == u'e') {
         protocol = u"ctr-encrypted-hls"_s;
     }
-    return uR"({"url":"https://h/media/%1/%2/%3","snipped":%4,"format":{"protocol":"%5","mime_type":"%6"}})"_s.arg(
-        QString::number(index), stream, tail, snipped ? u"true"_s : u"false"_s, protocol,
-        mime.replace(u'"', u"\\\""_s));
+    return uR"({"url":"https://h/media/%1/%2/%3","preset":"%4","snipped":%5,"format":{"protocol":"%6","mime_type":"%7"}})"_s
+        .arg(QString::number(index), stream, tail, preset, snipped ? u"true"_s : u"false"_s, protocol,
+             mime.replace(u'"', u"\\\""_s));
 }
 
 std::unique_ptr<TJSON> track(const QString &codes, const QString &policy = u"ALLOW"_s)
@@ -90,8 +93,9 @@ TEST(ExtractMP3URLTest, ProgressiveFirstThenUnencryptedMp3HlsNeverAPreview)
         {u"pv hv", u"SNIP", u"", TrackOffer::PreviewOnly},
         {u"e e", u"ALLOW", u"", TrackOffer::Protected},
         {u"", u"BLOCK", u"", TrackOffer::Blocked},
-        {u"a", u"ALLOW", u"", TrackOffer::NoMp3},
-        {u"", u"ALLOW", u"", TrackOffer::NoMp3},
+        {u"a", u"ALLOW", u"", TrackOffer::Usable},
+        {u"r", u"ALLOW", u"", TrackOffer::NoSavableAudio},
+        {u"", u"ALLOW", u"", TrackOffer::NoSavableAudio},
     };
     for (const auto &c : cases) {
         const QString codes = QString::fromUtf16(c.codes);
@@ -105,12 +109,50 @@ TEST(ExtractMP3URLTest, ProgressiveFirstThenUnencryptedMp3HlsNeverAPreview)
                                      : u"https://h/media/"_s + expected.section(u'/', 0, 0) + u"/stream/"_s
                           + expected.section(u'/', 1))
             << codes.toStdString();
-        if (const std::optional<ChosenStream> stream = SelectStream(transcodings)) {
+        if (!chosen.isEmpty()) {
+            const std::optional<ChosenStream> stream = ChooseStream(UsableStreams(transcodings), AudioFormat::Mp3First);
+            ASSERT_TRUE(stream) << codes.toStdString();
             EXPECT_EQ(stream->transcodingAddress, chosen) << codes.toStdString();
             EXPECT_EQ(stream->kind, chosen.endsWith(u"/hls"_s) ? StreamKind::HlsMp3 : StreamKind::ProgressiveMp3)
                 << codes.toStdString();
         }
         EXPECT_EQ(TrackOfferOf(*t), c.offer) << codes.toStdString();
+    }
+}
+
+// Each format setting's choice among what a track offers: the index of the
+// chosen transcoding and the file it makes ("-" for none).
+TEST(ChooseStreamTest, EachFormatTakesItsStreamAndFile)
+{
+    const struct
+    {
+        const char16_t *codes;
+        const char16_t *mp3First;
+        const char16_t *bestQuality;
+        const char16_t *mp3Only;
+    } cases[] = {
+        {u"p h a b", u"0 mp3", u"2 m4a", u"0 mp3"},
+        {u"b a h", u"2 mp3", u"1 m4a", u"2 mp3"},
+        {u"b a", u"1 m4a", u"1 m4a", u"1 mp3"},
+        {u"b", u"0 m4a", u"0 m4a", u"0 mp3"},
+        {u"as b", u"1 m4a", u"1 m4a", u"1 mp3"},
+        {u"r h", u"1 mp3", u"1 mp3", u"1 mp3"},
+        {u"r e ps", u"-", u"-", u"-"},
+        {u"h p", u"1 mp3", u"1 mp3", u"1 mp3"},
+    };
+    for (const auto &c : cases) {
+        const QString codes = QString::fromUtf16(c.codes);
+        const std::unique_ptr<TJSON> t = track(codes);
+        const QList<StreamOffer> offers = UsableStreams(t->Items()[u"media"].Items()[u"transcodings"].ListItems());
+        for (const auto &[format, expected] :
+             {std::pair{AudioFormat::Mp3First, c.mp3First}, std::pair{AudioFormat::BestQuality, c.bestQuality},
+              std::pair{AudioFormat::Mp3Only, c.mp3Only}}) {
+            const std::optional<ChosenStream> chosen = ChooseStream(offers, format);
+            QString got = u"-"_s;
+            if (chosen)
+                got = chosen->transcodingAddress.section(u'/', 4, 4) + u' ' + FileSuffix(chosen->fileFormat).mid(1);
+            EXPECT_EQ(got, QString::fromUtf16(expected)) << codes.toStdString() << " " << int(format);
+        }
     }
 }
 

@@ -52,8 +52,8 @@ protected:
 const QStringList withoutWindowPlace{
     u"ShowImage"_s,        u"MinimizeToTray"_s,    u"NotifyFinished"_s,   u"Useragent"_s,     u"DownloadFolder"_s,
     u"ClientID"_s,         u"RememberWindowPos"_s, u"ThrottleDownload"_s, u"ThrottleSpeed"_s, u"WriteTags"_s,
-    u"FileNameTemplate"_s, u"Language"_s,          u"ResultsLimit"_s,     u"Volume"_s,        u"ProxyMode"_s,
-    u"ProxyHost"_s,        u"ProxyPort"_s,         u"ProxyUser"_s,
+    u"FileNameTemplate"_s, u"Language"_s,          u"ResultsLimit"_s,     u"Volume"_s,        u"AudioFormat"_s,
+    u"ProxyMode"_s,        u"ProxyHost"_s,         u"ProxyPort"_s,        u"ProxyUser"_s,
 };
 
 TEST_F(SettingsStoreTest, FirstRunCreatesTheKeyAndAppliesEveryDefault)
@@ -77,10 +77,32 @@ TEST_F(SettingsStoreTest, FirstRunCreatesTheKeyAndAppliesEveryDefault)
     EXPECT_EQ(loaded.Language, QString());
     EXPECT_EQ(loaded.ResultsLimit, 0);
     EXPECT_EQ(loaded.Volume, 80);
+    EXPECT_EQ(loaded.Format, AudioFormat::Mp3First);
     EXPECT_EQ(loaded.Proxy, ProxyMode::System);
     EXPECT_EQ(loaded.ProxyHost, QString());
     EXPECT_EQ(loaded.ProxyPort, 0);
     EXPECT_EQ(loaded.ProxyUser, QString());
+}
+
+// The audio format is kept by its value's name; one that names no value, a
+// later version's perhaps, is the default rather than a failure.
+TEST_F(SettingsStoreTest, TheAudioFormatIsKeptByName)
+{
+    for (const auto &[stored, read] :
+         {std::pair{"BestQuality", AudioFormat::BestQuality}, std::pair{"Mp3Only", AudioFormat::Mp3Only},
+          std::pair{"Mp3First", AudioFormat::Mp3First}, std::pair{"Opus", AudioFormat::Mp3First},
+          std::pair{"bestquality", AudioFormat::Mp3First}}) {
+        writeStore("AudioFormat=" + QByteArray(stored) + "\n");
+        EXPECT_EQ(load().Format, read) << stored;
+    }
+    Settings chosen = load();
+    chosen.Format = AudioFormat::BestQuality;
+    {
+        QSettings settings(path(), QSettings::IniFormat);
+        ASSERT_TRUE(SettingsStore(settings).save(chosen));
+    }
+    QSettings settings(path(), QSettings::IniFormat);
+    EXPECT_EQ(settings.value(u"AudioFormat"_s).toString(), u"BestQuality"_s);
 }
 
 // The value of the wrong type is reported, and it and every value after it
@@ -197,6 +219,7 @@ TEST_F(SettingsStoreTest, EveryValueSurvivesARoundTrip)
         .Language = u"fr"_s,
         .ResultsLimit = 200,
         .Volume = 35,
+        .Format = AudioFormat::Mp3Only,
         .Proxy = ProxyMode::Manual,
         .ProxyHost = u"proxy.example"_s,
         .ProxyPort = 3128,

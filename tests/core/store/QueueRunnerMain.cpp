@@ -1,13 +1,14 @@
 // Starts as the program does over a kept list, without a window: the store
 // given on the command line is opened, its list restored, and the queue
 // fetches every waiting row into the folder, writing each change into the
-// store. Once no row waits it prints "done" and exits. The crash tests kill
+// store, its service the local catalogue at the host and CA given. Once no
+// row waits it prints "done" and exits. The crash tests kill
 // it in the middle of its work and start it again over the same store.
 
-#include "downloads/DownloadListModel.h"
 #include "downloads/DownloadQueue.h"
-#include "service/HttpChannel.h"
-#include "store/DownloadKeeper.h"
+#include "service/ServiceAddresses.h"
+#include "session/Session.h"
+#include "settings/Preferences.h"
 #include "store/DownloadStore.h"
 
 #include <QCoreApplication>
@@ -20,37 +21,27 @@ using namespace Qt::StringLiterals;
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: wavecrate_queue_runner STORE FOLDER\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: wavecrate_queue_runner STORE FOLDER SERVICE_HOST CA_FILE\n");
         return 2;
     }
-    const QString folder = QString::fromLocal8Bit(argv[2]);
-    DownloadStore store(QString::fromLocal8Bit(argv[1]));
-    if (store.open() != DownloadStore::Outcome::Opened) {
-        std::fprintf(stderr, "%s\n", qPrintable(store.problem()));
+    Session session(ServiceAddresses::singleHost(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4])));
+    session.preferences().setDownloadFolder(QString::fromLocal8Bit(argv[2]));
+    session.preferences().setClientId(u"runner"_s);
+    session.preferences().setWriteTags(true);
+    if (session.keepDownloads(QString::fromLocal8Bit(argv[1])) != DownloadStore::Outcome::Opened) {
+        std::fprintf(stderr, "%s\n", qPrintable(session.store()->problem()));
         return 1;
     }
-    DownloadListModel downloads;
-    DownloadKeeper keeper(downloads, store);
-    HttpChannel httpSearch(u"application/json"_s);
-    HttpChannel httpDownload(u"*/*"_s);
-    HttpChannel artwork(u"image/*"_s);
-    DownloadQueue::Host host;
-    host.downloadFolder = [&folder] { return QString(folder); };
-    host.clientId = [] { return u"runner"_s; };
-    host.writeTags = [] { return true; };
-    host.artwork = &artwork;
-    DownloadQueue queue(downloads, httpSearch, httpDownload, std::move(host));
-
+    session.armQueue();
+    DownloadQueue &queue = session.queue();
     QObject::connect(&queue, &DownloadQueue::finishedCountChanged, &application, [&] {
         if (queue.passRunning() || !queue.NoDownloadWaiting())
             return;
-        keeper.flush();
+        session.shutDown();
         std::printf("done\n");
         std::fflush(stdout);
         QCoreApplication::quit();
     });
-    keeper.restore();
-    queue.DownloadTimer().start();
     return QCoreApplication::exec();
 }

@@ -21,6 +21,7 @@ inline DownloadRow FullRow(int n, DownloadState state = DownloadState::Paused)
     row.trackId = u"10"_s + s;
     row.transcodingAddress = u"https://api.example/media/"_s + s + u"/stream/progressive"_s;
     row.streamKind = n % 2 == 1 ? StreamKind::HlsMp3 : StreamKind::ProgressiveMp3;
+    row.durationMs = 180'000 + n;
     row.tags.title = u"Title "_s + s;
     row.tags.artist = u"Artist "_s + s;
     row.tags.album = u"Album "_s + s;

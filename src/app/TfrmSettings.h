@@ -5,29 +5,15 @@
 
 #include <memory>
 
+class Preferences;
+
 namespace Ui {
 class TfrmSettings;
 }
 
-// The values the settings dialog edits.
-struct DialogSettings
-{
-    QString Useragent;
-    QString ClientID;
-    bool RememberWindowPos = false;
-    bool ThrottleDownload = false;
-    int ThrottleSpeed = 0;
-    bool WriteTags = false;
-    QString FileNameTemplate;
-    // A shipped language's code, or empty for the system's.
-    QString Language;
-
-    bool operator==(const DialogSettings &) const = default;
-};
-
 // The settings dialog: made once at start-up and shown modally on demand.
-// It only edits; the main window hands it the values before showing it and
-// takes them back after OK.
+// It edits the preferences: it shows them when it is opened, and OK writes
+// what it shows back into them; it keeps no values of its own.
 class TfrmSettings final : public QDialog
 {
     Q_OBJECT
@@ -37,9 +23,10 @@ public:
     explicit TfrmSettings(QWidget *parent = nullptr);
     ~TfrmSettings() override;
 
-    // Shows values, on the first page.
-    void setValues(const DialogSettings &values);
-    DialogSettings values() const;
+    // Shows the preferences, on the first page.
+    void showPreferences(const Preferences &preferences);
+    // Writes what the dialog shows into the preferences.
+    void applyTo(Preferences &preferences) const;
 
     static const QStringList &UseragentPresets();
 

@@ -1,10 +1,12 @@
-#include "settings/TfrmSettings.h"
+#include "app/TfrmSettings.h"
+
+#include "settings/Preferences.h"
 
 #include "downloads/DownloadListModel.h"
 #include "downloads/DownloadNames.h"
 #include "pictures/Pictures.h"
 #include "format/ByteStringFormat.h"
-#include "service/DefaultUserAgent.h"
+#include "settings/DefaultUserAgent.h"
 #include "settings/SettingsStore.h"
 #include "shell/Accessibility.h"
 #include "shell/ScreenPlacement.h"
@@ -75,32 +77,32 @@ TfrmSettings::TfrmSettings(QWidget *parent)
 
 TfrmSettings::~TfrmSettings() = default;
 
-void TfrmSettings::setValues(const DialogSettings &values)
+void TfrmSettings::showPreferences(const Preferences &preferences)
 {
     ui->PC->setCurrentIndex(0);
-    ui->edtClientID->setText(values.ClientID);
-    ui->cbUseragent->setEditText(values.Useragent);
-    ui->cbRememberWindow->setChecked(values.RememberWindowPos);
-    ui->cbThrottle->setChecked(values.ThrottleDownload);
-    ui->tbSpeed->setValue(values.ThrottleSpeed);
-    ui->cbWriteTags->setChecked(values.WriteTags);
-    ui->edtFileNameTemplate->setText(values.FileNameTemplate);
+    ui->edtClientID->setText(preferences.clientId());
+    ui->cbUseragent->setEditText(preferences.userAgent());
+    ui->cbRememberWindow->setChecked(preferences.rememberWindowPos());
+    ui->cbThrottle->setChecked(preferences.throttleDownload());
+    ui->tbSpeed->setValue(preferences.throttleSpeed());
+    ui->cbWriteTags->setChecked(preferences.writeTags());
+    ui->edtFileNameTemplate->setText(preferences.fileNameTemplate());
     fileNameTemplateChange();
-    ui->cbLanguage->setCurrentIndex(std::max(0, ui->cbLanguage->findData(values.Language)));
+    ui->cbLanguage->setCurrentIndex(std::max(0, ui->cbLanguage->findData(preferences.language())));
 }
 
-DialogSettings TfrmSettings::values() const
+// In the order in which the throttle, the client ID and the user agent take
+// effect: the throttle first, the channels' user agent last.
+void TfrmSettings::applyTo(Preferences &preferences) const
 {
-    return {
-        .Useragent = ui->cbUseragent->currentText(),
-        .ClientID = ui->edtClientID->text(),
-        .RememberWindowPos = ui->cbRememberWindow->isChecked(),
-        .ThrottleDownload = ui->cbThrottle->isChecked(),
-        .ThrottleSpeed = ui->tbSpeed->value(),
-        .WriteTags = ui->cbWriteTags->isChecked(),
-        .FileNameTemplate = ui->edtFileNameTemplate->text(),
-        .Language = ui->cbLanguage->currentData().toString(),
-    };
+    preferences.setRememberWindowPos(ui->cbRememberWindow->isChecked());
+    preferences.setThrottleDownload(ui->cbThrottle->isChecked());
+    preferences.setThrottleSpeed(ui->tbSpeed->value());
+    preferences.setWriteTags(ui->cbWriteTags->isChecked());
+    preferences.setClientId(ui->edtClientID->text());
+    preferences.setUserAgent(ui->cbUseragent->currentText());
+    preferences.setFileNameTemplate(ui->edtFileNameTemplate->text());
+    preferences.setLanguage(ui->cbLanguage->currentData().toString());
 }
 
 void TfrmSettings::fileNameTemplateChange()

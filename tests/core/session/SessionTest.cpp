@@ -1,0 +1,164 @@
+#include "session/Session.h"
+
+#include "CatalogueServer.h"
+#include "EventLoop.h"
+#include "FileTags.h"
+#include "catalogue/TrackListing.h"
+#include "downloads/DownloadListModel.h"
+#include "service/ServiceContext.h"
+#include "settings/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto ClientId = "session-client";
+constexpr int PlaylistSize = 7;
+
+// The program as a command line would run it: a session over a store in a
+// temporary folder, against the local catalogue over TLS, without a window.
+class SessionTest : public ::testing::Test
+{
+protected:
+    SessionTest()
+    {
+        server.setClientId(QString::fromLatin1(ClientId));
+        server.setWebHost(server.hostAndPort());
+        CataloguePlaylist playlist;
+        playlist.id = 900;
+        playlist.title = u"Roadtrip"_s;
+        playlist.permalink = u"someone/sets/roadtrip"_s;
+        playlist.fullTracks = 3;
+        for (int i = 1; i <= PlaylistSize; ++i) {
+            CatalogueTrack track;
+            track.id = 9000 + i;
+            track.title = u"Leg %1"_s.arg(i);
+            track.permalink = u"someone/leg-%1"_s.arg(i);
+            // Every other one comes as HLS segments only.
+            track.progressive = i % 2 == 1;
+            server.addTrack(track);
+            playlist.trackIds << track.id;
+        }
+        server.addPlaylist(playlist);
+    }
+
+    std::unique_ptr<Session> startSession()
+    {
+        auto session = std::make_unique<Session>(ServiceAddresses::singleHost(server.hostAndPort(), server.caFile()));
+        session->preferences().setClientId(QString::fromLatin1(ClientId));
+        session->preferences().setDownloadFolder(folder.path());
+        session->preferences().setWriteTags(true);
+        EXPECT_EQ(session->keepDownloads(data.filePath(u"downloads.sqlite"_s)), DownloadStore::Outcome::Opened);
+        return session;
+    }
+
+    // What opening the address lists, once the listing has ended.
+    QList<Track> open(Session &session, const QString &address)
+    {
+        QList<Track> listed;
+        bool ended = false;
+        const auto arrived = QObject::connect(&session.listing(), &TrackListing::tracksArrived,
+                                              [&](const QList<Track> &tracks) { listed << tracks; });
+        const auto finished = QObject::connect(&session.listing(), &TrackListing::finished, [&] { ended = true; });
+        const auto failed = QObject::connect(&session.listing(), &TrackListing::failed, [&] { ended = true; });
+        session.open(address);
+        EXPECT_TRUE(WaitUntil([&] { return ended; }, 30s));
+        for (const auto &connection : {arrived, finished, failed})
+            QObject::disconnect(connection);
+        return listed;
+    }
+
+    static bool allFinished(const Session &session)
+    {
+        const DownloadListModel &rows = session.downloads();
+        for (int i = 0; i < rows.rowCount(); ++i) {
+            if (rows.state(i) != DownloadState::Finished)
+                return false;
+        }
+        return !session.queue().passRunning();
+    }
+
+    QString playlistAddress() const { return u"https://"_s + server.hostAndPort() + u"/someone/sets/roadtrip"_s; }
+
+    CatalogueServer server{CatalogueServer::Transport::Tls};
+    QTemporaryDir folder;
+    QTemporaryDir data;
+};
+
+TEST_F(SessionTest, APlaylistOpenedAndEnqueuedArrivesOnceAndItsListComesBack)
+{
+    {
+        const std::unique_ptr<Session> session = startSession();
+        const QList<Track> listed = open(*session, playlistAddress());
+        ASSERT_EQ(listed.size(), PlaylistSize);
+
+        const Session::Enqueued enqueued = session->enqueue(listed, Session::EnqueueMode::New);
+        EXPECT_EQ(enqueued.rows.size(), PlaylistSize);
+        EXPECT_TRUE(enqueued.folderProblem.isEmpty());
+        ASSERT_TRUE(WaitUntil([&] { return allFinished(*session); }, 60s));
+        for (int i = 1; i <= PlaylistSize; ++i) {
+            const FileTags tags = ReadFileTags(folder.filePath(u"Leg %1.mp3"_s.arg(i)));
+            EXPECT_EQ(tags.audio, server.audioBody(9000 + i)) << i;
+            EXPECT_EQ(tags.frames.value(u"TRCK"_s), u"%1/%2"_s.arg(i).arg(PlaylistSize)) << i;
+        }
+        session->shutDown();
+    }
+
+    // The next start has the list back, and the same tracks enqueued again
+    // are downloaded already: nothing is asked of the audio's host.
+    server.clearRequests();
+    const std::unique_ptr<Session> next = startSession();
+    ASSERT_EQ(next->downloads().rowCount(), PlaylistSize);
+    for (int i = 0; i < PlaylistSize; ++i)
+        EXPECT_EQ(next->downloads().state(i), DownloadState::Finished);
+    next->clear();
+    const QList<Track> again = open(*next, playlistAddress());
+    const Session::Enqueued enqueued = next->enqueue(again, Session::EnqueueMode::New);
+    EXPECT_TRUE(enqueued.rows.isEmpty());
+    EXPECT_EQ(enqueued.archived, PlaylistSize);
+    EXPECT_EQ(next->downloads().rowCount(), 0);
+    for (const RecordedRequest &request : server.requests())
+        EXPECT_FALSE(request.path().contains("/stream/") || request.path().startsWith("/audio/"))
+            << request.target.toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), PlaylistSize);
+}
+
+// "Download Again" fetches an archived track once more, under a new name
+// beside the old file.
+TEST_F(SessionTest, AskedAgainAnArchivedTrackIsFetchedBesideItsFile)
+{
+    const std::unique_ptr<Session> session = startSession();
+    const QList<Track> listed = open(*session, playlistAddress());
+    ASSERT_FALSE(listed.isEmpty());
+    session->enqueue({listed.first()}, Session::EnqueueMode::New);
+    ASSERT_TRUE(WaitUntil([&] { return allFinished(*session); }, 30s));
+
+    EXPECT_TRUE(session->enqueue({listed.first()}, Session::EnqueueMode::New).rows.isEmpty());
+    session->clear();
+    const Session::Enqueued again = session->enqueue({listed.first()}, Session::EnqueueMode::Again);
+    ASSERT_EQ(again.rows.size(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return allFinished(*session); }, 30s));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{u"Leg 1.mp3"_s, u"Leg 11.mp3"_s}));
+}
+
+// An address that lists nothing says why, without a listing.
+TEST_F(SessionTest, AProfilesSubListIsRefused)
+{
+    const std::unique_ptr<Session> session = startSession();
+    std::optional<AddressRefusal> refused;
+    QObject::connect(session.get(), &Session::addressRefused, [&](const AddressRefusal &why) { refused = why; });
+    session->open(u"https://"_s + server.hostAndPort() + u"/someone/reposts"_s);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->kind, AddressRefusal::Kind::ProfileList);
+    EXPECT_FALSE(session->isListing());
+}
+
+} // namespace
