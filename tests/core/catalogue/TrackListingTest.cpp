@@ -2,6 +2,7 @@
 
 #include "CatalogueServer.h"
 #include "EventLoop.h"
+#include "service/HttpChannel.h"
 #include "service/RetryPolicy.h"
 #include "service/ServiceAddresses.h"
 #include "service/ServiceContext.h"
@@ -527,6 +528,32 @@ TEST_F(TrackListingTest, ARunEndsWhenThePagesGoRoundInCircles)
         EXPECT_FALSE(ListingEndText(c.end).isEmpty());
     }
     EXPECT_TRUE(ListingEndText(ListingEnd::Complete).isEmpty());
+}
+
+// The service's JSON may come compressed, and is read as it would be plain.
+TEST_F(TrackListingTest, CompressedPagesListAsPlainOnes)
+{
+    server.setGzip(u"/search/tracks"_s);
+    run(u"pagegenre"_s);
+    EXPECT_EQ(titles, pageTitles(1, PageTracks));
+    for (const RecordedRequest &request : server.requestsTo(u"/search/tracks"_s))
+        EXPECT_TRUE(request.header("Accept-Encoding").contains("gzip"));
+}
+
+// A page that crawls below the least rate fails the run with the reason,
+// instead of holding it for as long as the service drips.
+TEST_F(TrackListingTest, APageThatCrawlsFailsTheRun)
+{
+    context.httpSearch().setStallRule(500ms, 1000);
+    afterTheFirstAnswer([this] { server.setPace(u"/search/tracks"_s, 100); });
+    run(u"pagegenre"_s);
+    EXPECT_EQ(titles, pageTitles(1, 200));
+    ASSERT_TRUE(failure);
+    ASSERT_TRUE(failure->request);
+    EXPECT_EQ(failure->request->kind(), HttpError::Kind::Timeout);
+    EXPECT_TRUE(QString::fromUtf8(failure->request->what()).contains(u"fewer than 1000 a second"_s))
+        << failure->request->what();
+    EXPECT_TRUE(listedBeforeFailing);
 }
 
 // An empty page in the middle of a search is passed: the search goes on by
