@@ -9,7 +9,9 @@ packages=(
     # The download list's store: Qt SQL comes with qt6-base-dev, its SQLite
     # driver in a package of its own.
     libqt6sql6-sqlite
-    libcurl4-openssl-dev libssl-dev openssl ca-certificates
+    libcurl4-openssl-dev libssl-dev openssl ca-certificates zlib1g-dev
+    # The proxy's password lives in the system's keyring.
+    qtkeychain-qt6-dev
     libtag1-dev
     # Listening to a result: libmpg123 decodes, Qt Multimedia's sound output
     # plays (PulseAudio, which PipeWire serves as well).
@@ -33,13 +35,15 @@ for group in "$@"; do
         # sound server with a null sink, its recorder, and the tools that make
         # the tones for the listening tests, and a session bus of their own for
         # the player's MPRIS object; a virtual X server and a window manager
-        # that draws frames, for the window's place on a screen. The static
+        # that draws frames, for the window's place on a screen; a keyring
+        # (gnome-keyring's Secret Service) for the proxy's password. The static
         # checks come from the newest clang-tidy Debian 12 carries: it skips the
         # system headers that older ones walk for every file, which halves their
         # time. Both builds link with lld: four times as fast as the default
         # linker on the sanitizer build's test programs.
         --test) packages+=(clang libclang-rt-14-dev clang-format clang-tidy-22 lld qt6-svg-dev appstream desktop-file-utils
-                           pulseaudio pulseaudio-utils sox lame dbus-daemon xvfb openbox) ;;
+                           pulseaudio pulseaudio-utils sox lame dbus-daemon dbus-bin xvfb x11-utils openbox
+                           gnome-keyring libsecret-1-0) ;;
         # The Debian package: dpkg-shlibdeps finds its dependencies, file
         # tells it which files are programs.
         --package) packages+=(dpkg-dev file) ;;

@@ -62,6 +62,8 @@ QString leftOutText(const LeftOut &leftOut)
         {leftOut.offered(TrackOffer::Blocked), QT_TRANSLATE_N_NOOP("SearchController", "%n blocked")},
         {leftOut.offered(TrackOffer::NoSavableAudio),
          QT_TRANSLATE_N_NOOP("SearchController", "%n without audio that can be saved")},
+        {leftOut.offered(TrackOffer::ForeignTranscodingHost),
+         QT_TRANSLATE_N_NOOP("SearchController", "%n streamed from a host not the service's")},
         {leftOut.unavailable, QT_TRANSLATE_N_NOOP("SearchController", "%n unavailable")},
         {leftOut.unreadable, QT_TRANSLATE_N_NOOP("SearchController", "%n unreadable")},
     };

@@ -3,7 +3,12 @@
 #include "json/JSONErrors.h"
 #include "json/TJSON.h"
 
+#include "service/ServiceAddresses.h"
+
 #include <QDate>
+#include <QRegularExpression>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -27,10 +32,23 @@ const TJSON *optionalObject(const TJSON &object, QStringView name)
     return member.IsObject() ? &member : nullptr;
 }
 
-// A count the service may hide behind null: -1 then.
+// A count the service may hide behind null: -1 then. A count too large for
+// 64 bits is the largest one; a negative one that large is hidden. Fails
+// like AsInt64 for what is no number at all.
 qint64 countOf(const TJSON &member)
 {
-    return member.Value().IsNull() ? -1 : member.AsInt64();
+    if (member.Value().IsNull())
+        return -1;
+    try {
+        return member.AsInt64();
+    } catch (const JSONError &) {
+        static const QRegularExpression number(u"^\\s*(-?)\\d+(\\.\\d*)?([eE][+-]?\\d+)?\\s*$"_s);
+        const QRegularExpressionMatch match =
+            member.Value().IsText() ? number.match(member.Value().Text()) : QRegularExpressionMatch();
+        if (!match.hasMatch())
+            throw;
+        return match.capturedView(1).isEmpty() ? std::numeric_limits<qint64>::max() : -1;
+    }
 }
 
 qint64 optionalCount(const TJSON &object, QStringView name)
@@ -76,7 +94,7 @@ QString TrackArtworkAddress(const QString &artworkUrl)
     return address;
 }
 
-Track ReadTrack(const TJSON &object)
+Track ReadTrack(const TJSON &object, const ServiceAddresses &hosts)
 {
     const TJSONItems &items = object.Items();
     Track track;
@@ -95,8 +113,17 @@ Track ReadTrack(const TJSON &object)
     track.artworkAddress = TrackArtworkAddress(track.listedArtworkAddress);
 
     const TJSONListItems &transcodings = items[u"media"].Items()[u"transcodings"].ListItems();
-    track.stream.offers = UsableStreams(transcodings);
-    track.stream.offer = track.stream.isUsable() ? TrackOffer::Usable : TrackOfferOf(object);
+    const QList<StreamOffer> usable = UsableStreams(transcodings);
+    for (const StreamOffer &offer : usable) {
+        if (hosts.isApiAddress(offer.transcodingAddress))
+            track.stream.offers.append(offer);
+    }
+    if (track.stream.isUsable())
+        track.stream.offer = TrackOffer::Usable;
+    else if (!usable.isEmpty())
+        track.stream.offer = TrackOffer::ForeignTranscodingHost;
+    else
+        track.stream.offer = TrackOfferOf(object);
 
     if (const TJSON *user = optionalObject(object, u"user"))
         track.user = optionalText(*user, u"username");

@@ -6,6 +6,7 @@
 #include "service/StreamSelection.h"
 
 class TJSON;
+struct ServiceAddresses;
 
 // How a track can be saved: the streams it offers that this program can
 // save, or why there is none.
@@ -67,9 +68,14 @@ struct Track
 // JSONError (EConvertError for a date) when the object is no object, or
 // when the members that every listed track has (id, title, description,
 // duration, genre, likes_count, display_date, artwork_url, media with its
-// transcodings) are missing or do not convert; nothing is made then. The
-// other members are optional: missing, null or unreadable leaves them empty.
-Track ReadTrack(const TJSON &object);
+// transcodings) are missing or do not convert; nothing is made then. A
+// likes_count too large for 64 bits is the largest count, one with a
+// fraction the nearest whole one. The other members are optional: missing,
+// null or unreadable leaves them empty. A stream whose transcoding address
+// is not on one of hosts' API hosts over HTTPS is unusable
+// (TrackOffer::ForeignTranscodingHost): its stream address could only be
+// asked for with the client ID.
+Track ReadTrack(const TJSON &object, const ServiceAddresses &hosts);
 
 // The artwork address of the 500 x 500 picture: the first "-large.jpg", in any
 // letter case, becomes "-t500x500.jpg".

@@ -1,5 +1,6 @@
 #include "catalogue/TrackListing.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QLocale>
 
@@ -35,6 +36,17 @@ std::unique_ptr<TJSON> parseList(const QString &reply)
     return root;
 }
 
+// The member that must be a list: missing, it fails like any missing
+// member; null or an object is an answer of the wrong shape, not an empty
+// list.
+const TJSONListItems &listMember(const TJSONItems &members, QStringView name)
+{
+    const TJSON &member = members[name];
+    if (!member.IsList())
+        throw EJSONParseError(u"The answer's \u201c%1\u201d is not a list."_s.arg(name));
+    return member.ListItems();
+}
+
 // A playlist's resolve reply gives its first tracks whole and the others as
 // bare ids, to be asked for by id.
 bool isWholeTrack(const TJSON &entry)
@@ -63,6 +75,28 @@ std::optional<ListingFailure> readAnswer(const HttpReply &reply, Read read)
 
 } // namespace
 
+QString ListingEndText(ListingEnd end)
+{
+    switch (end) {
+    case ListingEnd::Complete: return {};
+    case ListingEnd::LimitReached:
+        return QCoreApplication::translate("TrackListing", "The listing stopped at the results limit.");
+    case ListingEnd::Stopped: return QCoreApplication::translate("TrackListing", "The listing was stopped.");
+    case ListingEnd::PagesRepeat:
+        return QCoreApplication::translate("TrackListing",
+                                           "The listing stopped: the service named a page again that it had "
+                                           "already given.");
+    case ListingEnd::NoNewTracks:
+        return QCoreApplication::translate("TrackListing",
+                                           "The listing stopped: the service gave a page of tracks that were all "
+                                           "listed already.");
+    case ListingEnd::PageLimit:
+        return QCoreApplication::translate("TrackListing", "The listing stopped after %n page(s) of the service's.",
+                                           nullptr, MaxListingPages);
+    }
+    return {};
+}
+
 int LeftOut::total() const
 {
     return std::accumulate(byOffer.begin(), byOffer.end(), 0) + unavailable + unreadable;
@@ -85,6 +119,7 @@ void TrackListing::send(Address address, void (TrackListing::*arrived)())
 void TrackListing::sendPage(Address address, Handler handler)
 {
     m_handler = handler;
+    ++m_run.pages;
     send(std::move(address), &TrackListing::pageArrived);
 }
 
@@ -110,6 +145,11 @@ void TrackListing::pageArrived()
 
 void TrackListing::next()
 {
+    if (m_run.pages >= m_pageLimit) {
+        m_run.leftOut.end = ListingEnd::PageLimit;
+        finish();
+        return;
+    }
     switch (m_run.kind) {
     case Kind::Search: sendSearchPage(); break;
     case Kind::Playlist: continuePlaylist(); break;
@@ -170,9 +210,10 @@ void TrackListing::fail(const ListingFailure &failure)
 
 void TrackListing::stop()
 {
-    if (m_state == State::Listing)
+    if (m_state == State::Listing) {
+        m_run.leftOut.end = ListingEnd::Stopped;
         finish();
-    else if (m_state == State::Resolving)
+    } else if (m_state == State::Resolving)
         abandon();
 }
 
@@ -204,24 +245,37 @@ bool TrackListing::searchPageArrived(const QString &reply, QList<Track> &listed)
 {
     const std::unique_ptr<TJSON> page = parseObject(reply);
     const TJSONItems &members = page->Items();
-    if (!members.ContainsKey(u"total_results") || members[u"total_results"].AsInteger() <= 0
-        || !members.ContainsKey(u"collection"))
+    const bool firstPage = m_run.offset == 0;
+    if (!members.ContainsKey(u"collection"))
         return false;
-    m_run.maximum = members[u"total_results"].AsInteger();
-    const TJSONListItems &collection = members[u"collection"].ListItems();
-    // A page without items would otherwise be followed by the next empty
-    // one for as long as the service names one.
-    bool ended = !members.ContainsKey(u"next_href") || collection.Count() == 0;
+    const int total = members.ContainsKey(u"total_results") ? members[u"total_results"].AsInteger() : 0;
+    // A later page that names no total leaves the first one's in force.
+    if (total > 0)
+        m_run.maximum = total;
+    else if (firstPage)
+        return false;
+    const TJSONListItems &collection = listMember(members, u"collection");
+    int newItems = 0;
     for (const TJSON &item : collection) {
-        if (listItem(item, listed) || m_run.done >= m_run.maximum) {
-            ended = true;
-            break;
+        if (isNewItem(item)) {
+            ++newItems;
+            if (listItem(item, listed))
+                return false;
+        } else {
+            ++m_run.done;
         }
+        if (m_run.done >= m_run.maximum)
+            return false;
     }
-    if (ended)
+    if (noNewItems(collection.Count(), newItems))
         return false;
     m_run.offset += SearchPageSize;
-    return true;
+    // An empty page in the middle of the results is the service's gap, not
+    // their end: the pages go on by offset while the total says that rows
+    // are still to come.
+    if (collection.Count() == 0)
+        return m_run.offset < m_run.maximum;
+    return members.ContainsKey(u"next_href");
 }
 
 void TrackListing::resolve(const QString &address)
@@ -267,7 +321,7 @@ void TrackListing::resolveArrived()
         if (likes && kind != u"user"_s)
             return;
         if (kind == u"playlist"_s) {
-            for (const TJSON &entry : members[u"tracks"].ListItems())
+            for (const TJSON &entry : listMember(members, u"tracks"))
                 entries.push_back(&entry);
             const bool albumType = members.ContainsKey(u"set_type") && !members[u"set_type"].Value().IsNull()
                 && QLocale().toLower(members[u"set_type"].AsString()) == u"album"_s;
@@ -279,7 +333,7 @@ void TrackListing::resolveArrived()
             trackCount = likes ? count(members, u"likes_count") + count(members, u"playlist_likes_count")
                                : count(members, u"track_count");
         } else if (kind == u"track"_s) {
-            track = ReadTrack(*resource);
+            track = ReadTrack(*resource, m_service.addresses());
         }
     });
     // Likes are a profile's alone: whatever else the address names is
@@ -391,15 +445,23 @@ bool TrackListing::profilePageArrived(const QString &reply, QList<Track> &listed
 {
     const std::unique_ptr<TJSON> page = parseObject(reply);
     const TJSONItems &members = page->Items();
-    const TJSONListItems &collection = members[u"collection"].ListItems();
+    const TJSONListItems &collection = listMember(members, u"collection");
     // The last page names its next one as null.
     m_run.nextHref = members.ContainsKey(u"next_href") ? members[u"next_href"].AsString() : QString();
     m_run.offset += collection.Count();
+    int newItems = 0;
     for (const TJSON &item : collection) {
+        if (!isNewItem(item)) {
+            ++m_run.done;
+            continue;
+        }
+        ++newItems;
         if (listItem(item, listed))
             return false;
     }
-    return !m_run.nextHref.isEmpty() && collection.Count() > 0;
+    if (noNewItems(collection.Count(), newItems))
+        return false;
+    return !m_run.nextHref.isEmpty() && collection.Count() > 0 && followsNewPage(m_run.nextHref);
 }
 
 void TrackListing::listLikes(const QString &userId, int likeCount)
@@ -428,34 +490,82 @@ bool TrackListing::likesPageArrived(const QString &reply, QList<Track> &listed)
 {
     const std::unique_ptr<TJSON> page = parseObject(reply);
     const TJSONItems &members = page->Items();
-    const TJSONListItems &collection = members[u"collection"].ListItems();
+    const TJSONListItems &collection = listMember(members, u"collection");
     const QString next = members.ContainsKey(u"next_href") ? members[u"next_href"].AsString() : QString();
     // A cursor of the service's own is the only way on, and it is followed
     // only where the client ID may go.
     m_run.nextHref = NextPageRequestAddress(m_service.addresses(), next, QString()).isEmpty() ? QString() : next;
+    int newItems = 0;
     for (const TJSON &like : collection) {
         const TJSON *track = like.IsObject() ? like.Items().TryGetValue(u"track") : nullptr;
-        if (track && track->IsObject()) {
+        const TJSON *playlist = like.IsObject() ? like.Items().TryGetValue(u"playlist") : nullptr;
+        const TJSON *liked = track && track->IsObject() ? track : playlist && playlist->IsObject() ? playlist : nullptr;
+        if (liked && !isNewItem(*liked)) {
+            ++m_run.done;
+            continue;
+        }
+        ++newItems;
+        if (liked && liked == track) {
             if (listItem(*track, listed))
                 return false;
             continue;
         }
-        const TJSON *playlist = like.IsObject() ? like.Items().TryGetValue(u"playlist") : nullptr;
-        if (playlist && playlist->IsObject())
+        if (liked)
             ++m_run.leftOut.playlists;
         else
             ++m_run.leftOut.unreadable;
         if (++m_run.done > m_run.maximum)
             m_run.maximum = m_run.done;
     }
-    return !m_run.nextHref.isEmpty() && collection.Count() > 0;
+    if (noNewItems(collection.Count(), newItems))
+        return false;
+    return !m_run.nextHref.isEmpty() && collection.Count() > 0 && followsNewPage(m_run.nextHref);
+}
+
+bool TrackListing::isNewItem(const TJSON &item)
+{
+    QString id;
+    try {
+        const TJSON *kind = item.IsObject() ? item.Items().TryGetValue(u"kind") : nullptr;
+        if (!kind || QLocale().toLower(kind->AsString()) != u"track"_s || !item.Items().ContainsKey(u"id"))
+            return true;
+        id = item.Items()[u"id"].AsString();
+    } catch (const std::exception &) {
+        // listItem counts it as unreadable.
+        return true;
+    }
+    if (m_run.seen.contains(id))
+        return false;
+    m_run.seen.insert(id);
+    return true;
+}
+
+bool TrackListing::followsNewPage(const QString &nextHref)
+{
+    // The service may name the client ID it was sent, which changes when it
+    // is replaced; the page is the same.
+    const QString page = ScrubClientId(nextHref);
+    if (m_run.followed.contains(page)) {
+        m_run.leftOut.end = ListingEnd::PagesRepeat;
+        return false;
+    }
+    m_run.followed.insert(page);
+    return true;
+}
+
+bool TrackListing::noNewItems(qsizetype items, int newItems)
+{
+    if (items == 0 || newItems > 0)
+        return false;
+    m_run.leftOut.end = ListingEnd::NoNewTracks;
+    return true;
 }
 
 bool TrackListing::listItem(const TJSON &item, QList<Track> &listed, int position)
 {
     try {
         if (QLocale().toLower(item.Items()[u"kind"].AsString()) == u"track"_s) {
-            Track track = ReadTrack(item);
+            Track track = ReadTrack(item, m_service.addresses());
             if (position > 0) {
                 track.setPosition = position;
                 track.setSize = static_cast<int>(m_run.entries.size());
@@ -477,5 +587,9 @@ bool TrackListing::listItem(const TJSON &item, QList<Track> &listed, int positio
     // A profile's count of tracks may fall behind what it lists.
     if (m_run.kind != Kind::Search && m_run.done > m_run.maximum)
         m_run.maximum = m_run.done;
-    return m_limit > 0 && m_run.listed >= m_limit;
+    if (m_limit > 0 && m_run.listed >= m_limit) {
+        m_run.leftOut.end = ListingEnd::LimitReached;
+        return true;
+    }
+    return false;
 }

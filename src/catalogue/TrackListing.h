@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -28,12 +29,33 @@ struct ListingFailure
     QString unreadable;
 };
 
+// How a run that finished came to its end.
+enum class ListingEnd {
+    Complete, // the service listed no more
+    LimitReached, // the results limit
+    Stopped, // stop()
+    // The service named a next page that the run had already followed.
+    PagesRepeat,
+    // A page brought no track, nor anything else, that the run had not
+    // already seen.
+    NoNewTracks,
+    // MaxListingPages requests were made.
+    PageLimit,
+};
+
+// The most requests one run makes.
+inline constexpr int MaxListingPages = 1000;
+
+// What the status bar says of an end, translated; empty for Complete. The
+// text says only why the run ended: what it listed is told apart.
+QString ListingEndText(ListingEnd end);
+
 // The tracks of a run that got no row, so that a short list is never a
-// mystery.
+// mystery, and why the run ended.
 struct LeftOut
 {
     // By their TrackOffer (Usable stays 0).
-    std::array<int, 5> byOffer{};
+    std::array<int, TrackOfferCount> byOffer{};
     // Tracks of a playlist that the service no longer gives.
     int unavailable = 0;
     // Items in a form this program cannot read.
@@ -41,6 +63,7 @@ struct LeftOut
     // Liked playlists, which a listing of likes counts but does not open;
     // they are no tracks, so total() leaves them out.
     int playlists = 0;
+    ListingEnd end = ListingEnd::Complete;
 
     int offered(TrackOffer offer) const { return byOffer[std::size_t(offer)]; }
     int total() const;
@@ -71,6 +94,8 @@ public:
     // from the next track of the run under way.
     void setLimit(int limit) { m_limit = limit; }
     int limit() const { return m_limit; }
+    // The most requests a run makes (MaxListingPages); tests lower it.
+    void setPageLimit(int pages) { m_pageLimit = pages; }
 
     // Each drops any run or resolve under way without a word.
     void search(const QString &query);
@@ -149,9 +174,19 @@ private:
     // Lists one item of an answer and counts it; true when the results limit
     // is reached. position: its place in the playlist, from 1; 0 outside one.
     bool listItem(const TJSON &item, QList<Track> &listed, int position = 0);
+    // For the paged listings: whether the item is a track the run has not
+    // seen yet (by its id), remembering it. Anything but a track with an id
+    // counts as new: a user may like a playlist twice.
+    bool isNewItem(const TJSON &item);
+    // Ends the run with that reason unless the next_href was followed
+    // before; true when it goes on.
+    bool followsNewPage(const QString &nextHref);
+    // Ends a page's handling that saw no new item although it had some.
+    bool noNewItems(qsizetype items, int newItems);
 
     ServiceContext &m_service;
     int m_limit = 0;
+    int m_pageLimit = MaxListingPages;
     State m_state = State::Idle;
     // The resolve under way is for a profile's likes.
     bool m_resolvingLikes = false;
@@ -178,6 +213,11 @@ private:
         QString album;
         QString userId;
         QString nextHref;
+        // The requests made, the next_href addresses followed and the ids
+        // of the tracks seen in this run.
+        int pages = 0;
+        QSet<QString> followed;
+        QSet<QString> seen;
     };
     Run m_run;
     // Counts runs, so that a report can tell that a slot it called has

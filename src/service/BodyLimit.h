@@ -18,4 +18,10 @@ inline constexpr qint64 Playlist = 16 * MiB;
 // Artwork, up to the original upload's size.
 inline constexpr qint64 Artwork = 32 * MiB;
 
+// A compressed body that decodes to more than DecodedRatio times the bytes
+// it sent, once past DecodedRatioFrom bytes, is a bomb rather than JSON,
+// which compresses some ten times.
+inline constexpr qint64 DecodedRatio = 200;
+inline constexpr qint64 DecodedRatioFrom = 1 * MiB;
+
 } // namespace BodyLimit

@@ -1,6 +1,7 @@
 #include "service/HttpChannel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <new>
 #include <optional>
@@ -28,6 +29,7 @@
 #include "service/HttpError.h"
 #include "service/HttpReply.h"
 #include "service/HttpReplyPrivate.h"
+#include "service/ServiceAddresses.h"
 #include "service/Throttle.h"
 
 using namespace Qt::StringLiterals;
@@ -152,22 +154,35 @@ struct HttpTransfer
     bool added = false;
     bool connected = false;
     bool bodyBegun = false;
-    bool timedOut = false;
+    bool stalled = false;
     bool destinationFailed = false;
     bool wrongRange = false;
     bool tooLarge = false;
+    // A body that decoded to far more than it sent.
+    bool inflated = false;
+    // A body in a content encoding that the request did not ask for.
+    bool encodingRefused = false;
+    QByteArray contentEncoding;
     // An exception that a callback caught: none may cross libcurl's frames.
     enum class Thrown { Nothing, OutOfMemory, Other };
     Thrown thrown = Thrown::Nothing;
     qint64 rangeStart = -1;
     qint64 received = 0;
+    // The body's Content-Length, -1 when it announces none.
+    qint64 announced = -1;
     int refusedStatus = 0;
     QByteArray statusLine;
     QByteArray location;
     // Sockets that libcurl watches for this transfer. None while connected
-    // means the throttle holds the transfer back, which is not silence.
+    // means the throttle holds the transfer back, which is no stall.
     int watchedSockets = 0;
-    Clock::time_point lastActivity;
+    // The stall rule's measure: bytes received (headers and body), and the
+    // window under way, which began at windowStart with windowBytes of them.
+    qint64 bytesIn = 0;
+    Clock::time_point windowStart;
+    qint64 windowBytes = 0;
+    // What the window that stalled brought.
+    qint64 stalledBytes = 0;
     // When the throttle lets the next block be delivered, and whether the
     // transfer waits for that now.
     Clock::time_point paceDue;
@@ -198,8 +213,11 @@ struct HttpChannel::Private
     QPointer<HttpReply> conclude(HttpTransfer *transfer, CURLcode code);
     static void deliver(const QList<QPointer<HttpReply>> &replies);
     HttpError errorOf(const HttpTransfer &transfer, CURLcode code) const;
-    void scheduleIdleCheck(Clock::time_point due);
-    void checkIdle();
+    HttpError describe(const HttpTransfer &transfer, CURLcode code) const;
+    void scheduleStallCheck(Clock::time_point due);
+    void checkStalls();
+    void startWindow(HttpTransfer &transfer, Clock::time_point now) const;
+    void configureProxy(CURL *handle) const;
     qint64 rateLimit() const;
     void applyRate();
     void resumeHeldTransfers();
@@ -223,8 +241,12 @@ struct HttpChannel::Private
     QString userAgent = DefaultUserAgent.toString();
     QPointer<Throttle> throttle;
     QMetaObject::Connection throttleConnection;
-    std::chrono::milliseconds connectTimeout = 30s;
-    std::chrono::milliseconds idleTimeout = 60s;
+    std::chrono::milliseconds connectTimeout = DefaultConnectTimeout;
+    std::chrono::milliseconds stallWindow = DefaultStallWindow;
+    qint64 leastBytesPerSecond = DefaultLeastBytesPerSecond;
+    Encoding encoding = Encoding::Identity;
+    HttpProxy proxy;
+    QStringList clientIdHosts;
     QList<QByteArray> caFiles;
 
     // The cookies live in a share of their own, so that they outlive each
@@ -242,8 +264,8 @@ struct HttpChannel::Private
     std::unordered_map<curl_socket_t, Watch> sockets;
     // Children of the channel, so that they follow it to another thread.
     QTimer *curlTimer;
-    QTimer *idleTimer;
-    Clock::time_point idleDue;
+    QTimer *stallTimer;
+    Clock::time_point stallDue;
     QTimer *paceTimer;
     Clock::time_point paceDue;
 
@@ -259,13 +281,13 @@ HttpChannel::Private::Private(HttpChannel *channel, QString acceptHeader)
     : q(channel)
     , accept(std::move(acceptHeader))
     , curlTimer(new QTimer(channel))
-    , idleTimer(new QTimer(channel))
+    , stallTimer(new QTimer(channel))
     , paceTimer(new QTimer(channel))
 {
     curlTimer->setSingleShot(true);
     QObject::connect(curlTimer, &QTimer::timeout, channel, [this] { drive(CURL_SOCKET_TIMEOUT, 0); });
-    idleTimer->setSingleShot(true);
-    QObject::connect(idleTimer, &QTimer::timeout, channel, [this] { checkIdle(); });
+    stallTimer->setSingleShot(true);
+    QObject::connect(stallTimer, &QTimer::timeout, channel, [this] { checkStalls(); });
     paceTimer->setSingleShot(true);
     // The default coarse timer may fire 5% late, which the rate would show.
     paceTimer->setTimerType(Qt::PreciseTimer);
@@ -276,7 +298,7 @@ HttpChannel::Private::~Private()
 {
     QObject::disconnect(throttleConnection);
     curlTimer->stop();
-    idleTimer->stop();
+    stallTimer->stop();
     paceTimer->stop();
     for (const auto &transfer : transfers) {
         if (HttpReply *reply = std::exchange(transfer->reply, nullptr)) {
@@ -321,6 +343,16 @@ bool HttpChannel::Private::openMulti()
 std::unique_ptr<HttpReply> HttpChannel::Private::start(const QString &address, QIODevice *destination,
                                                        qint64 resumeFrom, qint64 bodyLimit, const QByteArray &ifRange)
 {
+    if (!clientIdHosts.isEmpty() && address.contains(u"client_id"_s, Qt::CaseInsensitive)
+        && !IsHttpsAddressOn(address, clientIdHosts)) {
+        return q->refuse(address,
+                         HttpError(HttpError::Kind::Address,
+                                   QCoreApplication::translate("HttpChannel",
+                                                               "The client ID goes only to the service's own hosts "
+                                                               "over HTTPS, and %1 is not one of them: it was not "
+                                                               "asked.")
+                                       .arg(QUrl(address).scheme() + u"://"_s + hostOf(address))));
+    }
     auto replyData = std::make_unique<HttpReply::Private>();
     replyData->address = address;
     std::unique_ptr<HttpReply> reply(new HttpReply(std::move(replyData)));
@@ -387,8 +419,7 @@ void HttpChannel::Private::configure(HttpTransfer &transfer)
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    // An empty proxy also ignores the proxy variables of the environment.
-    curl_easy_setopt(h, CURLOPT_PROXY, "");
+    configureProxy(h);
     curl_easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -423,6 +454,14 @@ void HttpChannel::Private::configure(HttpTransfer &transfer)
     // Appending keeps the list's head; a failed append leaves the list as it was.
     if (transfer.resumeFrom > 0 && !transfer.ifRange.isEmpty())
         curl_slist_append(transfer.headers.get(), ("If-Range: " + transfer.ifRange).constData());
+    if (encoding == Encoding::Compressed) {
+        curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    } else {
+        // libcurl would decode a gzip body that came all the same; the
+        // header check refuses it instead.
+        curl_slist_append(transfer.headers.get(), "Accept-Encoding: identity");
+        curl_easy_setopt(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    }
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, transfer.headers.get());
     // CURLOPT_RANGE rather than CURLOPT_RESUME_FROM_LARGE: the latter fails a
     // server that answers with the whole body, which this channel accepts.
@@ -433,6 +472,43 @@ void HttpChannel::Private::configure(HttpTransfer &transfer)
     // Chosen once per transfer: libcurl may not take a larger buffer while
     // a transfer is under way.
     curl_easy_setopt(h, CURLOPT_BUFFERSIZE, rate > 0 ? ThrottledReceiveBuffer : ReceiveBuffer);
+}
+
+void HttpChannel::Private::configureProxy(CURL *h) const
+{
+    // The proxy's answer to CONNECT is no header of the reply's.
+    curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    switch (proxy.mode) {
+    case ProxyMode::None:
+        // An empty proxy also ignores the proxy variables of the environment.
+        curl_easy_setopt(h, CURLOPT_PROXY, "");
+        break;
+    case ProxyMode::System:
+        // libcurl reads https_proxy, http_proxy, all_proxy and no_proxy
+        // itself (and their upper-case forms, but for HTTP_PROXY) for each
+        // connection.
+        curl_easy_setopt(h, CURLOPT_HTTPPROXYTUNNEL, 1L);
+        break;
+    case ProxyMode::Manual: {
+        QUrl address;
+        address.setScheme(u"http"_s);
+        address.setHost(proxy.host);
+        address.setPort(proxy.port > 0 ? proxy.port : 8080);
+        curl_easy_setopt(h, CURLOPT_PROXY, address.toString().toUtf8().constData());
+        // The proxy named here is for every host: the environment's list of
+        // hosts to reach directly belongs to the environment's proxy.
+        curl_easy_setopt(h, CURLOPT_NOPROXY, "");
+        // Through the tunnel that CONNECT opens, for HTTPS and HTTP alike, so
+        // that the proxy sees no request of the service's.
+        curl_easy_setopt(h, CURLOPT_HTTPPROXYTUNNEL, 1L);
+        if (!proxy.user.isEmpty()) {
+            curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, proxy.user.toUtf8().constData());
+            curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, proxy.password.toUtf8().constData());
+            curl_easy_setopt(h, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+        }
+        break;
+    }
+    }
 }
 
 void HttpChannel::Private::add(HttpTransfer &transfer)
@@ -573,7 +649,7 @@ QPointer<HttpReply> HttpChannel::Private::conclude(HttpTransfer *transfer, CURLc
         if (status >= 300 && status <= 399 && !transfer->location.isEmpty())
             r.redirectAddress =
                 QUrl(transfer->address).resolved(QUrl(QString::fromUtf8(transfer->location))).toString();
-        if (code != CURLE_OK || transfer->timedOut)
+        if (code != CURLE_OK || transfer->stalled)
             r.error = errorOf(*transfer, code);
     }
     discard(transfer);
@@ -601,21 +677,56 @@ void HttpChannel::Private::deliver(const QList<QPointer<HttpReply>> &replies)
     }
 }
 
+// libcurl keeps a header line in a buffer of at most 100 KB and, before
+// version 8.6, says "Out of memory" when a line passes it.
+static bool isHeaderTooLong(CURLcode code, const HttpTransfer &transfer)
+{
+#if LIBCURL_VERSION_NUM >= 0x080600
+    if (code == CURLE_TOO_LARGE)
+        return true;
+#endif
+    return code == CURLE_OUT_OF_MEMORY && !transfer.bodyBegun && transfer.thrown == HttpTransfer::Thrown::Nothing;
+}
+
 HttpError HttpChannel::Private::errorOf(const HttpTransfer &transfer, CURLcode code) const
+{
+    HttpError error = describe(transfer, code);
+    // No text of libcurl's should name the proxy's password, but none that
+    // does reaches the user.
+    if (proxy.password.isEmpty() || !QString::fromUtf8(error.what()).contains(proxy.password))
+        return error;
+    return HttpError(error.kind(), QString::fromUtf8(error.what()).replace(proxy.password, u"…"_s), error.status());
+}
+
+HttpError HttpChannel::Private::describe(const HttpTransfer &transfer, CURLcode code) const
 {
     using Kind = HttpError::Kind;
     const QString &address = transfer.address;
     const QString host = hostOf(address);
-    const QString detail = transfer.errorText[0] != '\0' ? QString::fromUtf8(transfer.errorText).trimmed()
-                                                         : QString::fromUtf8(curl_easy_strerror(code));
+    // libcurl's own words end a sentence of the channel's, which adds no
+    // full stop of its own after them.
+    QString detail = transfer.errorText[0] != '\0' ? QString::fromUtf8(transfer.errorText).trimmed()
+                                                   : QString::fromUtf8(curl_easy_strerror(code));
+    while (detail.endsWith(u'.'))
+        detail.chop(1);
     if (transfer.refusedStatus != 0) {
         const QList<QByteArray> parts = transfer.statusLine.split(' ');
-        const QString reason = parts.size() > 2 ? QString::fromUtf8(parts.mid(2).join(' ')) : QString();
+        QString reason = parts.size() > 2 ? QString::fromUtf8(parts.mid(2).join(' ')).trimmed() : QString();
+        while (reason.endsWith(u'.'))
+            reason.chop(1);
         return HttpError(
             Kind::Status,
             QCoreApplication::translate("HttpChannel", "%1 answered with HTTP status %2%3.")
                 .arg(host, QString::number(transfer.refusedStatus), reason.isEmpty() ? QString() : u" "_s + reason),
             transfer.refusedStatus);
+    }
+    if (transfer.encodingRefused) {
+        return HttpError(
+            Kind::Encoding,
+            QCoreApplication::translate("HttpChannel",
+                                        "%1 sent the body encoded as \u201c%2\u201d, which was not asked for: "
+                                        "it was not taken.")
+                .arg(host, QString::fromUtf8(transfer.contentEncoding.left(40))));
     }
     if (transfer.destinationFailed) {
         return HttpError(
@@ -629,6 +740,13 @@ HttpError HttpChannel::Private::errorOf(const HttpTransfer &transfer, CURLcode c
                              "HttpChannel", "%1 sent more than the %2 MB that this request may take: it was stopped.")
                              .arg(host, QString::number(transfer.bodyLimit / BodyLimit::MiB)));
     }
+    if (transfer.inflated) {
+        return HttpError(Kind::TooLarge,
+                         QCoreApplication::translate("HttpChannel",
+                                                     "%1 sent a compressed body that decodes to more than %2 times "
+                                                     "its size: it was stopped.")
+                             .arg(host, QString::number(BodyLimit::DecodedRatio)));
+    }
     if (transfer.thrown == HttpTransfer::Thrown::OutOfMemory) {
         return HttpError(
             Kind::TooLarge,
@@ -639,10 +757,17 @@ HttpError HttpChannel::Private::errorOf(const HttpTransfer &transfer, CURLcode c
             Kind::Transfer,
             QCoreApplication::translate("HttpChannel", "The reply from %1 could not be taken in.").arg(host));
     }
-    if (transfer.timedOut)
+    if (transfer.stalled && transfer.stalledBytes == 0)
         return HttpError(Kind::Timeout,
                          QCoreApplication::translate("HttpChannel", "%1 sent nothing for %2 seconds.")
-                             .arg(host, seconds(idleTimeout)));
+                             .arg(host, seconds(stallWindow)));
+    if (transfer.stalled)
+        return HttpError(Kind::Timeout,
+                         QCoreApplication::translate("HttpChannel",
+                                                     "%1 sent only %2 bytes in %3 seconds, fewer than %4 a second: "
+                                                     "the transfer stalled.")
+                             .arg(host, QString::number(transfer.stalledBytes), seconds(stallWindow),
+                                  QString::number(leastBytesPerSecond)));
     if (transfer.wrongRange) {
         return HttpError(
             Kind::Transfer,
@@ -650,6 +775,26 @@ HttpError HttpChannel::Private::errorOf(const HttpTransfer &transfer, CURLcode c
                 "HttpChannel", "The transfer from %1 broke off after 0 bytes: it resumed at byte %2 instead of %3.")
                 .arg(host, QString::number(transfer.rangeStart), QString::number(transfer.resumeFrom)));
     }
+    long proxyStatus = 0;
+    curl_easy_getinfo(transfer.handle.get(), CURLINFO_HTTP_CONNECTCODE, &proxyStatus);
+    if (proxyStatus == 407)
+        return HttpError(
+            Kind::Connection,
+            proxy.mode == ProxyMode::Manual && !proxy.user.isEmpty()
+                ? QCoreApplication::translate("HttpChannel",
+                                              "The proxy refused the user name and password set for it (HTTP status "
+                                              "407): %1 could not be reached.")
+                      .arg(host)
+                : QCoreApplication::translate("HttpChannel",
+                                              "The proxy asks for a user name and password (HTTP status "
+                                              "407): %1 could not be reached.")
+                      .arg(host),
+            0);
+    if (proxyStatus >= 300)
+        return HttpError(
+            Kind::Connection,
+            QCoreApplication::translate("HttpChannel", "The proxy refused the connection to %1 with HTTP status %2.")
+                .arg(host, QString::number(proxyStatus)));
     if (code == CURLE_OPERATION_TIMEDOUT)
         return HttpError(Kind::Timeout,
                          QCoreApplication::translate("HttpChannel", "No connection to %1 within %2 seconds.")
@@ -665,6 +810,10 @@ HttpError HttpChannel::Private::errorOf(const HttpTransfer &transfer, CURLcode c
         return HttpError(
             Kind::Tls,
             QCoreApplication::translate("HttpChannel", "The secure connection to %1 failed: %2").arg(host, detail));
+    if (isHeaderTooLong(code, transfer))
+        return HttpError(
+            Kind::Transfer,
+            QCoreApplication::translate("HttpChannel", "%1 sent a header line that is too long to read.").arg(host));
     return HttpError(Kind::Transfer,
                      QCoreApplication::translate("HttpChannel", "The transfer from %1 broke off after %2 bytes: %3")
                          .arg(host, QString::number(transfer.received), detail));
@@ -680,35 +829,52 @@ static void startNoLaterThan(QTimer &timer, Clock::time_point &armedFor, Clock::
     timer.start(std::max(wait, 0ms));
 }
 
-void HttpChannel::Private::scheduleIdleCheck(Clock::time_point due)
+void HttpChannel::Private::scheduleStallCheck(Clock::time_point due)
 {
-    startNoLaterThan(*idleTimer, idleDue, due);
+    startNoLaterThan(*stallTimer, stallDue, due);
 }
 
-void HttpChannel::Private::checkIdle()
+void HttpChannel::Private::startWindow(HttpTransfer &transfer, Clock::time_point now) const
+{
+    transfer.windowStart = now;
+    transfer.windowBytes = transfer.bytesIn;
+}
+
+// Each transfer is measured over whole windows one after another: one that
+// brought less than the least rate times the window has stalled, whether it
+// dripped a byte a second or sent nothing at all.
+void HttpChannel::Private::checkStalls()
 {
     // A timer's event, which never comes inside libcurl (see drive()).
     Q_ASSERT(inCurl == 0);
     const Clock::time_point now = Clock::now();
-    std::vector<HttpTransfer *> silent;
+    const double windowSeconds = std::chrono::duration<double>(stallWindow).count();
+    const auto least = static_cast<qint64>(std::ceil(windowSeconds * static_cast<double>(leastBytesPerSecond)));
+    std::vector<HttpTransfer *> stalledTransfers;
     auto next = Clock::time_point::max();
     for (const auto &transfer : transfers) {
         if (!transfer->reply || !transfer->connected)
             continue;
-        if (transfer->watchedSockets == 0 || transfer->paced)
-            transfer->lastActivity = now;
-        else if (now - transfer->lastActivity >= idleTimeout)
-            silent.push_back(transfer.get());
-        next = std::min(next, transfer->lastActivity + idleTimeout);
+        if (transfer->watchedSockets == 0 || transfer->paced) {
+            startWindow(*transfer, now);
+        } else if (now - transfer->windowStart >= stallWindow) {
+            if (transfer->bytesIn - transfer->windowBytes < least) {
+                transfer->stalledBytes = transfer->bytesIn - transfer->windowBytes;
+                stalledTransfers.push_back(transfer.get());
+                continue;
+            }
+            startWindow(*transfer, now);
+        }
+        next = std::min(next, transfer->windowStart + stallWindow);
     }
     QList<QPointer<HttpReply>> over;
-    for (HttpTransfer *transfer : silent) {
-        transfer->timedOut = true;
+    for (HttpTransfer *transfer : stalledTransfers) {
+        transfer->stalled = true;
         if (QPointer<HttpReply> reply = conclude(transfer, CURLE_OPERATION_TIMEDOUT))
             over.append(reply);
     }
     if (next != Clock::time_point::max())
-        scheduleIdleCheck(next);
+        scheduleStallCheck(next);
     deliver(over);
 }
 
@@ -833,9 +999,9 @@ void HttpChannel::Private::watchSocket(CURL *easy, curl_socket_t socket, int wha
         if (watch.owner)
             --watch.owner->watchedSockets;
         watch.owner = transfer;
-        // A transfer that the throttle held back starts its silence anew.
+        // A transfer that the throttle held back starts its window anew.
         if (transfer && transfer->watchedSockets++ == 0)
-            transfer->lastActivity = Clock::now();
+            p->startWindow(*transfer, Clock::now());
     }
     const auto want = [p, socket](QSocketNotifier *&notifier, QSocketNotifier::Type type, int event, bool wanted) {
         if (wanted && !notifier) {
@@ -868,9 +1034,10 @@ int HttpChannel::Private::onConnected(void *user, char *, char *, int, int)
 {
     auto *transfer = static_cast<HttpTransfer *>(user);
     transfer->connected = true;
-    transfer->lastActivity = Clock::now();
     try {
-        transfer->channel->scheduleIdleCheck(transfer->lastActivity + transfer->channel->idleTimeout);
+        const Clock::time_point now = Clock::now();
+        transfer->channel->startWindow(*transfer, now);
+        transfer->channel->scheduleStallCheck(now + transfer->channel->stallWindow);
         return CURL_PREREQFUNC_OK;
     } catch (...) {
         caught(*transfer);
@@ -907,12 +1074,13 @@ size_t HttpChannel::Private::takeHeader(HttpTransfer *transfer, const char *buff
     HttpReply *reply = transfer->reply;
     if (!reply)
         return 0;
-    transfer->lastActivity = Clock::now();
+    transfer->bytesIn += static_cast<qint64>(length);
     const QByteArray line(buffer, static_cast<qsizetype>(length));
     HttpReply::Private &r = *reply->d;
     if (line.startsWith("HTTP/")) {
         transfer->statusLine = line.trimmed();
         transfer->location.clear();
+        transfer->contentEncoding.clear();
         transfer->rangeStart = -1;
         r.contentType.clear();
         r.etag.clear();
@@ -939,6 +1107,8 @@ size_t HttpChannel::Private::takeHeader(HttpTransfer *transfer, const char *buff
             r.etag = *etag;
         } else if (const auto modified = headerValue(line, "Last-Modified")) {
             r.lastModified = *modified;
+        } else if (const auto coding = headerValue(line, "Content-Encoding")) {
+            transfer->contentEncoding = coding->toLower();
         }
         return length;
     }
@@ -951,6 +1121,11 @@ size_t HttpChannel::Private::takeHeader(HttpTransfer *transfer, const char *buff
     r.status = static_cast<int>(status);
     if (status < 200 || status > 299) {
         transfer->refusedStatus = static_cast<int>(status);
+        return 0;
+    }
+    if (transfer->channel->encoding == Encoding::Identity && !transfer->contentEncoding.isEmpty()
+        && transfer->contentEncoding != "identity") {
+        transfer->encodingRefused = true;
         return 0;
     }
     if (transfer->resumeFrom > 0) {
@@ -975,6 +1150,7 @@ size_t HttpChannel::Private::takeHeader(HttpTransfer *transfer, const char *buff
     }
     curl_off_t announced = -1;
     curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    transfer->announced = static_cast<qint64>(announced);
     if (!transfer->destination && announced > transfer->bodyLimit) {
         transfer->tooLarge = true;
         return 0;
@@ -1001,7 +1177,6 @@ size_t HttpChannel::Private::takeBody(HttpTransfer *transfer, const char *buffer
     if (!reply)
         return 0;
     const Clock::time_point now = Clock::now();
-    transfer->lastActivity = now;
     // libcurl's limit lets whole bursts of reads through and leaves the last
     // one unpaid, which at a low rate is seconds early. Holding each block
     // until the previous one's share of time is over keeps to the rate;
@@ -1017,7 +1192,18 @@ size_t HttpChannel::Private::takeBody(HttpTransfer *transfer, const char *buffer
             + std::chrono::duration_cast<Clock::duration>(
                                 std::chrono::duration<double>(static_cast<double>(length) / static_cast<double>(rate)));
     }
+    transfer->bytesIn += length;
     HttpReply::Private &r = *reply->d;
+    if (transfer->channel->encoding == Encoding::Compressed && r.received + length > BodyLimit::DecodedRatioFrom) {
+        // libcurl counts the bytes as they came, before it decodes them.
+        curl_off_t sent = 0;
+        curl_easy_getinfo(transfer->handle.get(), CURLINFO_SIZE_DOWNLOAD_T, &sent);
+        if (r.received + length > BodyLimit::DecodedRatio * std::max<qint64>(1, static_cast<qint64>(sent))) {
+            transfer->inflated = true;
+            r.body = QByteArray();
+            return 0;
+        }
+    }
     if (transfer->destination) {
         if (transfer->destination->write(buffer, length) != length) {
             transfer->destinationFailed = true;
@@ -1035,6 +1221,11 @@ size_t HttpChannel::Private::takeBody(HttpTransfer *transfer, const char *buffer
     }
     r.received += length;
     transfer->received = r.received;
+    // libcurl has read the whole body when it hands over its last block. Its
+    // own rate limit may still hold the transfer then and, having nothing
+    // left to read, never look at it again: lifted, the transfer ends.
+    if (rate > 0 && transfer->received == transfer->announced)
+        curl_easy_setopt(transfer->handle.get(), CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(0));
     // One work event for all the blocks that one turn of libcurl delivers:
     // unthrottled, a turn reads many TLS records, and a handler per record
     // would cost the transfer a good share of its speed.
@@ -1104,10 +1295,48 @@ std::unique_ptr<HttpReply> HttpChannel::get(const QString &address, QIODevice &d
     return d->start(address, &destination, resumeFrom, 0, ifRange);
 }
 
-void HttpChannel::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds idle)
+std::unique_ptr<HttpReply> HttpChannel::refuse(const QString &address, const HttpError &error)
+{
+    auto replyData = std::make_unique<HttpReply::Private>();
+    replyData->address = ScrubClientId(address);
+    return d->failedAtOnce(std::unique_ptr<HttpReply>(new HttpReply(std::move(replyData))), error);
+}
+
+void HttpChannel::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds stallWindow)
 {
     d->connectTimeout = connect;
-    d->idleTimeout = idle;
+    d->stallWindow = stallWindow;
+}
+
+void HttpChannel::setStallRule(std::chrono::milliseconds window, qint64 leastBytesPerSecond)
+{
+    d->stallWindow = window;
+    d->leastBytesPerSecond = leastBytesPerSecond;
+}
+
+void HttpChannel::setEncoding(Encoding encoding)
+{
+    d->encoding = encoding;
+}
+
+HttpChannel::Encoding HttpChannel::encoding() const
+{
+    return d->encoding;
+}
+
+void HttpChannel::setClientIdHosts(const QStringList &hosts)
+{
+    d->clientIdHosts = hosts;
+}
+
+void HttpChannel::setProxy(const HttpProxy &proxy)
+{
+    d->proxy = proxy;
+}
+
+HttpProxy HttpChannel::proxy() const
+{
+    return d->proxy;
 }
 
 void HttpChannel::addCaFile(const QString &path)

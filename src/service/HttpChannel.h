@@ -2,13 +2,32 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
 
+#include "settings/Settings.h"
+
+class HttpError;
 class HttpReply;
 class QIODevice;
 class Throttle;
+
+// Where a channel's connections go. Manual: an HTTP proxy at host:port, with
+// a user and password when user is not empty; the environment's no_proxy
+// does not apply to it. System: what the environment names (https_proxy,
+// http_proxy, all_proxy, and no_proxy for the hosts to reach directly).
+struct HttpProxy
+{
+    ProxyMode mode = ProxyMode::None;
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+
+    bool operator==(const HttpProxy &) const = default;
+};
 
 // One HTTPS client: its own connections, its own in-memory cookies, a user
 // agent and an Accept header. Requests run on the event loop of the thread
@@ -48,11 +67,43 @@ public:
     [[nodiscard]] std::unique_ptr<HttpReply> get(const QString &address, QIODevice &destination, qint64 resumeFrom = 0,
                                                  const QByteArray &ifRange = {});
 
-    // Limits that turn a silent server into a failed request: the time to
-    // make the connection (TLS handshake included) and the longest stretch
-    // without a byte from the server once it is made. Time that the throttle
-    // holds a transfer back is not silence.
-    void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds idle);
+    // A reply that fails at once, on the event loop, without a request: for
+    // an address that may not be asked for.
+    [[nodiscard]] std::unique_ptr<HttpReply> refuse(const QString &address, const HttpError &error);
+
+    // Limits that turn a silent or crawling server into a failed request
+    // (HttpError::Kind::Timeout): the time to make the connection (TLS
+    // handshake included), and the stall rule: once connected, a transfer
+    // that receives fewer than leastBytesPerSecond on average over a whole
+    // window (headers and body alike, silence included) has stalled. Time
+    // that the throttle holds a transfer back starts the window anew: the
+    // throttle's lowest rate is far above the least one.
+    static constexpr std::chrono::milliseconds DefaultConnectTimeout{30000};
+    static constexpr std::chrono::milliseconds DefaultStallWindow{30000};
+    static constexpr qint64 DefaultLeastBytesPerSecond = 1000;
+    void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds stallWindow);
+    void setStallRule(std::chrono::milliseconds window, qint64 leastBytesPerSecond);
+
+    // Compressed: the replies are asked for gzip or deflate and decoded, the
+    // body limit applying to the decoded body, and a body that decodes to
+    // far more than it sent (BodyLimit::DecodedRatio) fails as TooLarge.
+    // Identity (the default): no encoding is asked for, and a reply that
+    // comes encoded all the same fails as HttpError::Kind::Encoding, before
+    // any of its body reaches the destination.
+    enum class Encoding { Identity, Compressed };
+    void setEncoding(Encoding encoding);
+    Encoding encoding() const;
+
+    // The hosts (host[:port], see IsHttpsAddressOn) that an address naming
+    // client_id anywhere may go to, over HTTPS: a request for any other
+    // fails at once (HttpError::Kind::Address) and is never sent. Empty, the
+    // default, checks nothing; the service context names the API hosts.
+    void setClientIdHosts(const QStringList &hosts);
+
+    // For the requests sent from now on. None by default: the environment's
+    // proxy variables are ignored. The password never appears in an error.
+    void setProxy(const HttpProxy &proxy);
+    HttpProxy proxy() const;
 
     // Trusts the certificates of a PEM file besides the system's roots, for
     // this channel alone. Tests use it for the local server's CA.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Where the catalogue is: each host a host name with an optional ":port",
 // and a PEM file of certificates that the channels trust besides the
@@ -26,4 +27,14 @@ struct ServiceAddresses
     // Its share host is the web host, whose addresses come first: a test of
     // share links names a host of its own.
     static ServiceAddresses singleHost(const QString &hostAndPort, const QString &extraCaFile);
+
+    // The hosts that the client ID may go to: the API's two.
+    QStringList apiHosts() const { return {apiV2Host, mobileApiHost}; }
+    // The address is an HTTPS address on one of the API hosts (their port
+    // included), with no user name in it.
+    bool isApiAddress(const QString &address) const;
 };
+
+// The same test for any list of hosts, each a host name with an optional
+// ":port" (443 when it names none).
+bool IsHttpsAddressOn(const QString &address, const QStringList &hosts);

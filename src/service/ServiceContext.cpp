@@ -28,10 +28,14 @@ ServiceContext::ServiceContext(ServiceAddresses addresses, Preferences &preferen
     m_httpDownload->setObjectName(u"httpDownload"_s);
     m_httpListen = new HttpChannel(JsonAccept, this);
     m_httpListen->setObjectName(u"httpListen"_s);
-    if (!m_addresses.extraCaFile.isEmpty()) {
-        for (HttpChannel *channel : {m_httpSearch, m_imageHTTP, m_httpDownload, m_httpListen})
+    for (HttpChannel *channel : {m_httpSearch, m_imageHTTP, m_httpDownload, m_httpListen}) {
+        if (!m_addresses.extraCaFile.isEmpty())
             channel->addCaFile(m_addresses.extraCaFile);
+        channel->setClientIdHosts(m_addresses.apiHosts());
     }
+    // The service's JSON compresses some ten times; audio and artwork are
+    // compressed already, and a body written as it came must be the file.
+    m_httpSearch->setEncoding(HttpChannel::Encoding::Compressed);
     // The web app's page and scripts are what a browser asks for.
     m_clientIdRecovery = new ClientIdRecovery(
         *m_imageHTTP, m_addresses,
@@ -41,8 +45,8 @@ ServiceContext::ServiceContext(ServiceAddresses addresses, Preferences &preferen
         },
         this);
     connect(m_preferences, &Preferences::changed, this, &ServiceContext::follow);
-    for (const Preferences::Key key :
-         {Preferences::Key::Useragent, Preferences::Key::ThrottleDownload, Preferences::Key::ThrottleSpeed})
+    for (const Preferences::Key key : {Preferences::Key::Useragent, Preferences::Key::ThrottleDownload,
+                                       Preferences::Key::ThrottleSpeed, Preferences::Key::ProxyMode})
         follow(key);
 }
 
@@ -66,6 +70,23 @@ ServiceContext::~ServiceContext()
     delete m_httpDownload;
     delete m_imageHTTP;
     delete m_httpSearch;
+}
+
+HttpProxy ServiceContext::proxyOf(const Preferences &preferences)
+{
+    HttpProxy proxy;
+    proxy.mode = preferences.proxyMode();
+    // A manual proxy without a host is no proxy at all: the requests would
+    // fail as if the network were down.
+    if (proxy.mode == ProxyMode::Manual && preferences.proxyHost().isEmpty())
+        proxy.mode = ProxyMode::None;
+    if (proxy.mode == ProxyMode::Manual) {
+        proxy.host = preferences.proxyHost();
+        proxy.port = preferences.proxyPort();
+        proxy.user = preferences.proxyUser();
+        proxy.password = preferences.proxyPassword();
+    }
+    return proxy;
 }
 
 bool ServiceContext::throttlesDownload() const
@@ -96,6 +117,16 @@ void ServiceContext::follow(Preferences::Key key)
     case Preferences::Key::ThrottleSpeed:
         m_throttle.setBitsPerSecond(static_cast<quint32>(ThrottleStepBits(m_preferences->throttleSpeed())));
         break;
+    case Preferences::Key::ProxyMode:
+    case Preferences::Key::ProxyHost:
+    case Preferences::Key::ProxyPort:
+    case Preferences::Key::ProxyUser:
+    case Preferences::Key::ProxyPassword: {
+        const HttpProxy proxy = proxyOf(*m_preferences);
+        for (HttpChannel *channel : {m_imageHTTP, m_httpSearch, m_httpDownload, m_httpListen})
+            channel->setProxy(proxy);
+        break;
+    }
     default: break;
     }
 }

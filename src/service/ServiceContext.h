@@ -3,6 +3,7 @@
 #include "service/RetryPolicy.h"
 #include "service/ServiceAddresses.h"
 #include "service/ServiceCall.h"
+#include "service/HttpChannel.h"
 #include "service/Throttle.h"
 #include "settings/Preferences.h"
 
@@ -49,6 +50,9 @@ public:
     Preferences &preferences() const { return *m_preferences; }
     QString clientId() const;
     QString userAgent() const;
+    // The proxy that the preferences name, as every channel of a context
+    // takes it: a manual proxy without a host is none.
+    static HttpProxy proxyOf(const Preferences &preferences);
 
     // When requests refused with 429 are sent again; tests shorten the waits.
     const RetryPolicy &retryPolicy() const { return m_retryPolicy; }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 
 #include "service/StreamKind.h"
@@ -60,7 +61,12 @@ enum class TrackOffer {
     Protected, // only encrypted transcodings
     Blocked, // the service blocks it here ("policy" BLOCK)
     NoSavableAudio, // nothing else that this program can save
+    // Its savable transcodings' addresses are not HTTPS on an API host,
+    // where their stream address requests would have to carry the client ID.
+    ForeignTranscodingHost,
 };
+// The number of TrackOffer values, for arrays indexed by them.
+inline constexpr std::size_t TrackOfferCount = static_cast<std::size_t>(TrackOffer::ForeignTranscodingHost) + 1;
 
 // What a track object offers. Fails like ExtractMP3URL when the track has no
 // "media" with "transcodings".

@@ -12,6 +12,7 @@ Preferences::Preferences(QObject *parent)
 {
     m_values.Useragent = DefaultUserAgent.toString();
     m_values.FileNameTemplate = u"%title%"_s;
+    m_values.Proxy = ProxyMode::System;
 }
 
 Preferences::~Preferences() = default;
@@ -100,6 +101,31 @@ void Preferences::setFileNameTemplate(const QString &value)
     update(m_values.FileNameTemplate, value, Key::FileNameTemplate);
 }
 
+void Preferences::setProxyMode(ProxyMode value)
+{
+    update(m_values.Proxy, value, Key::ProxyMode);
+}
+
+void Preferences::setProxyHost(const QString &value)
+{
+    update(m_values.ProxyHost, value.trimmed(), Key::ProxyHost);
+}
+
+void Preferences::setProxyPort(int value)
+{
+    update(m_values.ProxyPort, ClampProxyPort(value), Key::ProxyPort);
+}
+
+void Preferences::setProxyUser(const QString &value)
+{
+    update(m_values.ProxyUser, value, Key::ProxyUser);
+}
+
+void Preferences::setProxyPassword(const QString &value)
+{
+    update(m_proxyPassword, value, Key::ProxyPassword);
+}
+
 void Preferences::setStored(const Settings &values)
 {
     setShowImage(values.ShowImage);
@@ -117,4 +143,8 @@ void Preferences::setStored(const Settings &values)
     setResultsLimit(values.ResultsLimit);
     setVolume(values.Volume);
     setAudioFormat(values.Format);
+    setProxyMode(values.Proxy);
+    setProxyHost(values.ProxyHost);
+    setProxyPort(values.ProxyPort);
+    setProxyUser(values.ProxyUser);
 }

@@ -36,6 +36,12 @@ public:
         Language,
         Volume,
         AudioFormat,
+        ProxyMode,
+        ProxyHost,
+        ProxyPort,
+        ProxyUser,
+        // Never stored with the settings: see ProxyPasswordKeeper.
+        ProxyPassword,
     };
     Q_ENUM(Key)
 
@@ -87,6 +93,23 @@ public:
     QString fileNameTemplate() const { return m_values.FileNameTemplate; }
     void setFileNameTemplate(const QString &value);
 
+    // How the service is reached (see HttpProxy): directly, through the
+    // environment's proxy, or through the one named here. The host is a
+    // name or an address; the port 1 to 65535 (0: the proxy's usual 8080);
+    // an empty user sends no credentials.
+    ProxyMode proxyMode() const { return m_values.Proxy; }
+    void setProxyMode(ProxyMode value);
+    QString proxyHost() const { return m_values.ProxyHost; }
+    void setProxyHost(const QString &value);
+    int proxyPort() const { return m_values.ProxyPort; }
+    void setProxyPort(int value);
+    QString proxyUser() const { return m_values.ProxyUser; }
+    void setProxyUser(const QString &value);
+    // The proxy user's password, for this run: kept in memory only, and in
+    // the keyring by ProxyPasswordKeeper, never in the settings.
+    QString proxyPassword() const { return m_proxyPassword; }
+    void setProxyPassword(const QString &value);
+
     // The stored values, without the window's place, which is the window's
     // own.
     Settings stored() const { return m_values; }
@@ -102,4 +125,5 @@ private:
     void update(T &field, const T &value, Key key);
 
     Settings m_values;
+    QString m_proxyPassword;
 };

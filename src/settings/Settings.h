@@ -6,6 +6,11 @@
 
 #include <optional>
 
+// How the channels reach the service: directly, through the proxy that the
+// environment names (https_proxy, all_proxy, no_proxy), or through the one
+// the settings name.
+enum class ProxyMode { None, System, Manual };
+
 // The stored values. SettingsStore's table names each member's key,
 // kind, default and place in the reading and saving order; a window-place
 // value is empty when the store gave none, and an empty one is left alone.
@@ -36,6 +41,12 @@ struct Settings
     // The listening volume, 0 to 100.
     int Volume = 0;
     AudioFormat Format = AudioFormat::Mp3First;
+    // Stored by name. The proxy's password is no setting: the system's
+    // keyring keeps it (ProxyPasswordKeeper).
+    ProxyMode Proxy = ProxyMode::None;
+    QString ProxyHost;
+    int ProxyPort = 0;
+    QString ProxyUser;
 
     bool operator==(const Settings &) const = default;
 };

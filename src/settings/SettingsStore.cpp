@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <variant>
 
 #include "settings/DefaultUserAgent.h"
@@ -37,6 +38,14 @@ struct Text
 {
     QString Settings::*member;
     QStringView fallback;
+    // The most characters it may have; 0 for any number.
+    int maxLength = 0;
+};
+// A choice stored by its name.
+struct Choice
+{
+    ProxyMode Settings::*member;
+    ProxyMode fallback;
 };
 // The Downloads folder is looked up when needed: it depends on the user.
 struct Folder
@@ -57,7 +66,7 @@ struct Format
     AudioFormat fallback;
 };
 
-using Binding = std::variant<Flag, Number, Text, Folder, Place, Format>;
+using Binding = std::variant<Flag, Number, Text, Folder, Place, Format, Choice>;
 
 struct SettingDefinition
 {
@@ -82,9 +91,9 @@ constexpr std::array definitions{
     SettingDefinition{u"ShowImage", Flag{&Settings::ShowImage, true}, 0},
     SettingDefinition{u"MinimizeToTray", Flag{&Settings::MinimizeToTray, true}, 1},
     SettingDefinition{u"NotifyFinished", Flag{&Settings::NotifyFinished, true}, 2},
-    SettingDefinition{u"Useragent", Text{&Settings::Useragent, DefaultUserAgent}, 3},
+    SettingDefinition{u"Useragent", Text{&Settings::Useragent, DefaultUserAgent, MaxTextLength}, 3},
     SettingDefinition{u"DownloadFolder", Folder{&Settings::DownloadFolder}, 4},
-    SettingDefinition{u"ClientID", Text{&Settings::ClientID, u"Hv8pWq2ZrT6mNc4YxLa9Ge3JbUk7Fd5S"}, 5},
+    SettingDefinition{u"ClientID", Text{&Settings::ClientID, u"Hv8pWq2ZrT6mNc4YxLa9Ge3JbUk7Fd5S", MaxTextLength}, 5},
     SettingDefinition{u"RememberWindowPos", Flag{&Settings::RememberWindowPos, false}, 6},
     SettingDefinition{u"PosLeft", Place{&Settings::PosLeft}, 7},
     SettingDefinition{u"PosTop", Place{&Settings::PosTop}, 8},
@@ -100,7 +109,17 @@ constexpr std::array definitions{
     SettingDefinition{u"ResultsLimit", Number{&Settings::ResultsLimit, 0}, 18},
     SettingDefinition{u"Volume", Number{&Settings::Volume, 80}, 19},
     SettingDefinition{u"AudioFormat", Format{&Settings::Format, AudioFormat::Mp3First}, 20},
+    SettingDefinition{u"ProxyMode", Choice{&Settings::Proxy, ProxyMode::System}, 21},
+    SettingDefinition{u"ProxyHost", Text{&Settings::ProxyHost, u"", MaxTextLength}, 22},
+    SettingDefinition{u"ProxyPort", Number{&Settings::ProxyPort, 0}, 23},
+    SettingDefinition{u"ProxyUser", Text{&Settings::ProxyUser, u"", MaxTextLength}, 24},
 };
+
+constexpr std::array<std::pair<ProxyMode, QStringView>, 3> proxyModeNames{{
+    {ProxyMode::None, u"None"},
+    {ProxyMode::System, u"System"},
+    {ProxyMode::Manual, u"Manual"},
+}};
 
 // Indexes into the table in saving order. A saving position given twice
 // leaves another unused, which stops the build.
@@ -129,6 +148,7 @@ SettingKind kind(const Binding &binding)
                           [](const Folder &) { return SettingKind::Text; },
                           [](const Place &) { return SettingKind::Number; },
                           [](const Format &) { return SettingKind::Text; },
+                          [](const Choice &) { return SettingKind::Text; },
                       },
                       binding);
 }
@@ -146,6 +166,7 @@ QVariant storedValue(const SettingDefinition &setting, const Settings &settings)
                               return value ? QVariant(*value) : QVariant();
                           },
                           [&](const Format &format) { return QVariant(AudioFormatName(settings.*format.member)); },
+                          [&](const Choice &choice) { return QVariant(ProxyModeName(settings.*choice.member)); },
                       },
                       setting.binding);
 }
@@ -167,6 +188,11 @@ void assign(const SettingDefinition &setting, const QVariant &read, Settings &se
             [&](const Format &format) {
                 settings.*format.member =
                     found ? AudioFormatNamed(read.toString()).value_or(format.fallback) : format.fallback;
+            },
+            [&](const Choice &choice) {
+                // read() lets only a known name through.
+                settings.*choice.member =
+                    found ? ProxyModeNamed(read.toString()).value_or(choice.fallback) : choice.fallback;
             },
         },
         setting.binding);
@@ -212,6 +238,20 @@ QVariant read(const QSettings &store, const SettingDefinition &setting)
     if (settingKind == SettingKind::Text) {
         if (stored.typeId() != QMetaType::QString)
             throw wrongType();
+        // A value far too long for what it is would only cost every request
+        // that carries it, and the window that shows it.
+        const Text *text = std::get_if<Text>(&setting.binding);
+        if (text && text->maxLength > 0 && stored.toString().size() > text->maxLength) {
+            throw ERegistryException(QCoreApplication::translate("SettingsStore",
+                                                                 "The value of '%1' is longer than %n characters",
+                                                                 nullptr, text->maxLength)
+                                         .arg(setting.name)
+                                         .toStdString());
+        }
+        if (std::holds_alternative<Choice>(setting.binding) && !ProxyModeNamed(stored.toString())) {
+            throw ERegistryException(
+                QCoreApplication::translate("SettingsStore", "Invalid value for '%1'").arg(setting.name).toStdString());
+        }
         return stored;
     }
     const std::optional<int> number = readInteger(stored, storeKeepsTypes(store));
@@ -338,6 +378,29 @@ QString KnownDownloadsFolder()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     return QDir::toNativeSeparators(folder);
+}
+
+int ClampProxyPort(int port)
+{
+    return std::clamp(port, 0, 65535);
+}
+
+QString ProxyModeName(ProxyMode mode)
+{
+    for (const auto &[value, name] : proxyModeNames) {
+        if (value == mode)
+            return name.toString();
+    }
+    return {};
+}
+
+std::optional<ProxyMode> ProxyModeNamed(const QString &name)
+{
+    for (const auto &[value, known] : proxyModeNames) {
+        if (known == name)
+            return value;
+    }
+    return std::nullopt;
 }
 
 int ClampThrottleStep(int step)

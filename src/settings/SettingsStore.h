@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class QSettings;
@@ -27,9 +28,11 @@ public:
 
     // Fills every member of settings; a missing value takes its default. The
     // window-place values are read only when RememberWindowPos has loaded as
-    // true, and a missing one stays empty. A value of the wrong type, and
-    // every value after it, takes its default, as every value does when the
-    // store cannot be opened; then, with settings complete,
+    // true, and a missing one stays empty. A value of the wrong type, a text
+    // longer than its setting takes (MaxTextLength for the client ID, the
+    // user agent and the proxy's host and user) or a ProxyMode that names no
+    // mode, and every value after it, takes its default, as every value does
+    // when the store cannot be opened; then, with settings complete,
     // ERegistryException tells what failed.
     void load(Settings &settings);
 
@@ -72,3 +75,14 @@ quint64 ThrottleStepBits(int step);
 int ClampThrottleStep(int step);
 
 inline constexpr int ThrottleStepCount = 7;
+
+// The longest client ID, user agent, proxy host or user that the store reads.
+inline constexpr int MaxTextLength = 1000;
+
+// A proxy port 0 (the proxy's usual one) to 65535; one outside takes the
+// nearest end.
+int ClampProxyPort(int port);
+
+// ProxyMode's names in the store, and the mode a name stands for.
+QString ProxyModeName(ProxyMode mode);
+std::optional<ProxyMode> ProxyModeNamed(const QString &name);

@@ -184,10 +184,18 @@ private:
     {
         if (!m_server) {
             m_server = std::make_unique<CatalogueServer>(CatalogueServer::Transport::Tls);
-            for (const QString &name : {u"httpSearch"_s, u"httpDownload"_s, u"imageHTTP"_s})
-                m_session->service().findChild<HttpChannel *>(name)->addCaFile(m_server->caFile());
+            trustServer();
         }
         return *m_server;
+    }
+    // The window's channels trust the server, which stands for the API hosts
+    // too, where the client ID may go.
+    void trustServer()
+    {
+        for (const QString &name : {u"httpSearch"_s, u"httpDownload"_s, u"imageHTTP"_s}) {
+            m_session->service().findChild<HttpChannel *>(name)->addCaFile(m_server->caFile());
+            m_session->service().findChild<HttpChannel *>(name)->setClientIdHosts({m_server->hostAndPort()});
+        }
     }
     static QString audioPath(qint64 id) { return u"/audio/%1.mp3"_s.arg(id); }
     static QString streamPath(qint64 id) { return u"/media/%1/stream/progressive"_s.arg(id); }
@@ -1052,8 +1060,7 @@ private slots:
         server().clearMisbehaviour();
         server().clearRequests();
         makeWindow();
-        for (const QString &name : {u"httpSearch"_s, u"httpDownload"_s, u"imageHTTP"_s})
-            m_session->service().findChild<HttpChannel *>(name)->addCaFile(server().caFile());
+        trustServer();
         start();
         QCOMPARE(statuses(),
                  QStringList({u"Long.mp3 Waiting %1"_s.arg(kept * 100 / (400 * 1024)), u"Next.mp3 Waiting 0"_s}));
@@ -1096,8 +1103,7 @@ private slots:
         server().clearMisbehaviour();
         server().clearRequests();
         makeWindow();
-        for (const QString &name : {u"httpSearch"_s, u"httpDownload"_s, u"imageHTTP"_s})
-            m_session->service().findChild<HttpChannel *>(name)->addCaFile(server().caFile());
+        trustServer();
         start();
         QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList{u"Tagged.mp3 Finished! 100"_s}, Deadline);
         QCOMPARE(filesInFolder(), QStringList{u"Tagged.mp3"_s});

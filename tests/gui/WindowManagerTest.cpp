@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -37,8 +38,8 @@ public:
     {
         const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
         const QString openbox = QStandardPaths::findExecutable(u"openbox"_s);
-        if (xvfb.isEmpty() || openbox.isEmpty()) {
-            m_problem = u"Xvfb and openbox are not installed (scripts/install-deps.sh --test)"_s;
+        if (xvfb.isEmpty() || openbox.isEmpty() || QStandardPaths::findExecutable(u"xdpyinfo"_s).isEmpty()) {
+            m_problem = u"Xvfb, xdpyinfo and openbox are not installed (scripts/install-deps.sh --test)"_s;
             return;
         }
         // A display number no other server holds.
@@ -53,13 +54,15 @@ public:
             m_problem = u"Xvfb did not start"_s;
             return;
         }
-        // The server is ready when its socket is there; it may take seconds
-        // on a busy machine.
-        for (int wait = 0; wait < 400 && !QFileInfo::exists(u"/tmp/.X11-unix/X%1"_s.arg(display)); ++wait)
+        // The server is ready when a client's request is answered on its
+        // display, which may take seconds on a busy machine.
+        const QDeadlineTimer deadline(std::chrono::minutes(2));
+        while (!displayAnswers(name)) {
+            if (deadline.hasExpired()) {
+                m_problem = u"Xvfb did not answer on its display"_s;
+                return;
+            }
             QThread::msleep(50);
-        if (!QFileInfo::exists(u"/tmp/.X11-unix/X%1"_s.arg(display))) {
-            m_problem = u"Xvfb did not open its display"_s;
-            return;
         }
         qputenv("DISPLAY", name.toLatin1());
         qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
@@ -71,7 +74,7 @@ public:
             m_problem = u"openbox did not start"_s;
             return;
         }
-        for (int wait = 0; wait < 600 && !QFileInfo::exists(ready); ++wait)
+        while (!QFileInfo::exists(ready) && !deadline.hasExpired())
             QThread::msleep(50);
         if (!QFileInfo::exists(ready)) {
             m_problem = u"openbox did not take the screen"_s;
@@ -95,6 +98,17 @@ public:
     QString problem() const { return m_problem; }
 
 private:
+    static bool displayAnswers(const QString &display)
+    {
+        if (!QFileInfo::exists(u"/tmp/.X11-unix/X"_s + display.mid(1)))
+            return false;
+        QProcess info;
+        info.setStandardOutputFile(QProcess::nullDevice());
+        info.setStandardErrorFile(QProcess::nullDevice());
+        info.start(u"xdpyinfo"_s, {u"-display"_s, display});
+        return info.waitForFinished(30000) && info.exitStatus() == QProcess::NormalExit && info.exitCode() == 0;
+    }
+
     QTemporaryDir m_home;
     qint64 m_xvfb = 0;
     qint64 m_windowManager = 0;

@@ -5,6 +5,7 @@
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <zlib.h>
 
 #include <QBuffer>
 #include <QColor>
@@ -361,6 +362,7 @@ struct CatalogueServer::Private
     QHash<QByteArray, int> delays;
     QSet<QByteArray> rangesIgnored;
     bool allRangesIgnored = false;
+    QSet<QByteArray> gzipped;
     QList<RecordedRequest> requests;
 };
 
@@ -479,6 +481,7 @@ void CatalogueServer::Private::handle(SocketHandle socket)
         Fault fault = Fault::None;
         Pacing pacing;
         int delayMs = 0;
+        bool gzipBody = false;
         {
             const std::lock_guard lock(mutex);
             requests.append(*request);
@@ -491,6 +494,7 @@ void CatalogueServer::Private::handle(SocketHandle socket)
             pacing = pieces.value(path);
             pacing.bytesPerSecond = paces.value(path, 0);
             delayMs = delays.value(path, 0);
+            gzipBody = gzipped.contains(path);
             if (const auto found = replies.constFind(path); found != replies.cend()) {
                 canned = *found;
                 if (const auto left = repliesLeft.find(path); left != repliesLeft.end() && --*left <= 0) {
@@ -501,7 +505,18 @@ void CatalogueServer::Private::handle(SocketHandle socket)
         }
         if (delayMs > 0)
             waitForStop(std::chrono::milliseconds(delayMs));
-        send(connection, canned ? *canned : route(*request), fault, pacing);
+        Reply reply = canned ? *canned : route(*request);
+        if (gzipBody) {
+            QByteArray whole = reply.body.fixed;
+            if (reply.body.generatedSize >= 0) {
+                whole = QByteArray(reply.body.generatedSize, Qt::Uninitialized);
+                for (qint64 i = 0; i < whole.size(); ++i)
+                    whole[i] = fillerBlock()[(i + reply.body.seed) % FillerBlock];
+            }
+            reply.body = Body{CatalogueServer::gzip(whole)};
+            reply.headers.append({QByteArray("Content-Encoding"), QByteArray("gzip")});
+        }
+        send(connection, reply, fault, pacing);
     }
     if (ssl) {
         SSL_free(ssl);
@@ -538,6 +553,8 @@ void CatalogueServer::Private::send(Connection &connection, const Reply &reply, 
         fault == Fault::NoContentLength || fault == Fault::NoContentLengthShort || fault == Fault::Endless;
     if (!withoutLength)
         head += "Content-Length: " + QByteArray::number(size) + "\r\n";
+    if (fault == Fault::LongHeaderLine)
+        head += "X-Padding: " + QByteArray(200 * 1024, 'p') + "\r\n";
     for (const auto &[name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
     head += "Connection: close\r\n\r\n";
@@ -1495,6 +1512,57 @@ void CatalogueServer::clearMisbehaviour()
     d->delays.clear();
     d->rangesIgnored.clear();
     d->allRangesIgnored = false;
+    d->gzipped.clear();
+}
+
+void CatalogueServer::setGzip(const QString &path, bool gzip)
+{
+    const std::lock_guard lock(d->mutex);
+    if (gzip)
+        d->gzipped.insert(path.toUtf8());
+    else
+        d->gzipped.remove(path.toUtf8());
+}
+
+QByteArray CatalogueServer::gzip(const QByteArray &bytes)
+{
+    z_stream stream{};
+    // 16 above the window bits asks zlib for gzip's header and trailer.
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("The test server cannot start zlib");
+    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(bytes.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.truncate(static_cast<qsizetype>(stream.total_out));
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        throw std::runtime_error("The test server cannot compress a body");
+    return out;
+}
+
+QByteArray CatalogueServer::gunzip(const QByteArray &bytes)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK)
+        throw std::runtime_error("The test server cannot start zlib");
+    QByteArray out;
+    char buffer[64 * 1024];
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    int result = Z_OK;
+    while (result == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef *>(buffer);
+        stream.avail_out = sizeof buffer;
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.append(buffer, static_cast<qsizetype>(sizeof buffer - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        throw std::runtime_error("The test server cannot decompress a body");
+    return out;
 }
 
 QList<RecordedRequest> CatalogueServer::requests() const

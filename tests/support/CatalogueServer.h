@@ -137,6 +137,7 @@ enum class Fault {
     CutInHeaders, // the status line and half a header, then a clean close
     NoContentLengthShort, // half the body without a Content-Length, then a clean close
     Endless, // a body without a Content-Length that never ends
+    LongHeaderLine, // a header line of 200 KB before the others
 };
 
 // The catalogue service's stand-in for tests: an HTTP or HTTPS server on
@@ -264,7 +265,14 @@ public:
     // Answers that path (every path when it is empty) with the whole body
     // even when a range was asked for, like a server without range support.
     void setIgnoreRanges(const QString &path, bool ignore = true);
+    // Sends that path's body gzip-compressed with "Content-Encoding: gzip",
+    // whatever the request asked for (its Accept-Encoding is recorded).
+    void setGzip(const QString &path, bool gzip = true);
     void clearMisbehaviour();
+
+    // The bytes in gzip's format, for canned bodies.
+    static QByteArray gzip(const QByteArray &bytes);
+    static QByteArray gunzip(const QByteArray &bytes);
 
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requestsTo(const QString &path) const;

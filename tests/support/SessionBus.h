@@ -2,10 +2,12 @@
 
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 // A D-Bus session bus of the test's own (dbus-daemon with the session
-// configuration): the MPRIS tests register on it and call through it
-// instead of on a desktop's bus.
+// bus's policy): the MPRIS tests register on it and call through it instead
+// of on a desktop's bus. It starts no service by activation: only what a
+// test starts itself is there. The constructor returns once the bus answers.
 class SessionBus final
 {
 public:
@@ -20,6 +22,7 @@ public:
     QString address() const { return m_address; }
 
 private:
+    QTemporaryDir m_folder;
     QProcess m_daemon;
     QString m_address;
     QString m_problem;

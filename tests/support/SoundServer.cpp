@@ -32,14 +32,34 @@ SoundServer::SoundServer()
         m_problem = u"pulseaudio did not start: "_s + m_server.errorString();
         return;
     }
-    const QDeadlineTimer deadline(std::chrono::seconds(20));
-    while (!QFileInfo::exists(socket) && !deadline.hasExpired() && m_server.state() == QProcess::Running)
+    // Ready once it answers a client on its socket, which may be seconds
+    // after the socket is there on a busy machine; the deadline is for a
+    // server that never will.
+    const QDeadlineTimer deadline(std::chrono::minutes(2));
+    while (!answers(environment) && m_server.state() == QProcess::Running) {
+        if (deadline.hasExpired()) {
+            m_problem = u"pulseaudio did not answer on its socket"_s;
+            return;
+        }
         QThread::msleep(20);
-    if (!QFileInfo::exists(socket)) {
-        m_problem = u"pulseaudio made no socket"_s;
+    }
+    if (m_server.state() != QProcess::Running) {
+        m_problem = u"pulseaudio stopped: "_s + m_server.errorString();
         return;
     }
     m_environment = environment;
+}
+
+bool SoundServer::answers(const QProcessEnvironment &environment) const
+{
+    if (!QFileInfo::exists(m_runtime.filePath(u"native"_s)))
+        return false;
+    QProcess info;
+    info.setProcessEnvironment(environment);
+    info.setStandardOutputFile(QProcess::nullDevice());
+    info.setStandardErrorFile(QProcess::nullDevice());
+    info.start(u"pactl"_s, {u"--server=%1"_s.arg(address()), u"info"_s});
+    return info.waitForFinished(30000) && info.exitStatus() == QProcess::NormalExit && info.exitCode() == 0;
 }
 
 // Started by the first mark(), inside the application: the recording

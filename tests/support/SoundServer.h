@@ -11,6 +11,8 @@
 // A PulseAudio server of the test's own with one null sink, in a runtime
 // folder of its own, and a recorder of that sink's monitor: what a player
 // sends to the server can be heard back as samples (mono, 16 bit, 44.1 kHz).
+// The constructor returns once the server answers a client, so that a
+// player made right after it finds the server taking connections.
 class SoundServer final
 {
 public:
@@ -36,6 +38,8 @@ public:
     void holdRecording(bool held);
 
 private:
+    // The server answers a client's request (pactl info) on its socket.
+    bool answers(const QProcessEnvironment &environment) const;
     void startRecording();
     void readRecording();
 

@@ -2,6 +2,7 @@
 
 #include "CatalogueServer.h"
 #include "EventLoop.h"
+#include "service/HttpChannel.h"
 #include "service/RetryPolicy.h"
 #include "service/ServiceAddresses.h"
 #include "service/ServiceContext.h"
@@ -107,14 +108,16 @@ QStringList profileTitles(int count)
 }
 
 // The profile's likes, newest first: its uploads from the newest, with
-// the playlist liked three times among them and a blocked track.
+// three playlists liked among them (the catalogue's and two it no longer
+// has) and a blocked track.
 QList<CatalogueUser::Like> likedOrder()
 {
     QList<CatalogueUser::Like> likes;
     for (int i = 250; i >= 1; --i)
         likes << CatalogueUser::Like{300000 + i, false};
+    qint64 playlist = 70001;
     for (const int at : {3, 120, 230})
-        likes.insert(at, CatalogueUser::Like{70001, true});
+        likes.insert(at, CatalogueUser::Like{playlist++, true});
     likes.insert(5, CatalogueUser::Like{pageId(420), false});
     return likes;
 }
@@ -280,6 +283,7 @@ TEST_F(TrackListingTest, ASearchFollowsItsPagesAndCountsWhatItLeftOut)
     EXPECT_EQ(finished->offered(TrackOffer::Blocked), 1);
     EXPECT_EQ(finished->unreadable, 1);
     EXPECT_EQ(finished->total(), 3);
+    EXPECT_EQ(finished->end, ListingEnd::Complete);
     EXPECT_EQ(ends, 1);
 }
 
@@ -436,7 +440,182 @@ TEST_F(TrackListingTest, ARunEndsAtTheResultsLimit)
         EXPECT_EQ(titles, c.expected);
         EXPECT_EQ(titles.size(), c.limit);
         EXPECT_EQ(server.requestsTo(QString::fromUtf8(c.pagePath)).size(), c.requests);
-        EXPECT_TRUE(finished);
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(finished->end, ListingEnd::LimitReached);
+    }
+}
+
+// A track object of the catalogue's shape, for pages written by hand.
+QByteArray handTrack(const CatalogueServer &server, int id)
+{
+    return u"{\"kind\":\"track\",\"id\":%1,\"title\":\"Hand %1\",\"description\":\"\",\"duration\":1000,"
+           "\"genre\":\"\",\"likes_count\":0,\"display_date\":\"2024-03-01T18:30:00Z\",\"artwork_url\":null,"
+           "\"media\":{\"transcodings\":[{\"url\":\"%2\",\"snipped\":false}]}}"_s.arg(id)
+               .arg(server.transcodingAddress(id))
+               .toUtf8();
+}
+
+// A page of a profile's tracks with those ids, naming that next page.
+CannedReply handPage(const CatalogueServer &server, QList<int> ids, const QString &next)
+{
+    QByteArrayList items;
+    for (const int id : ids)
+        items << handTrack(server, id);
+    return {200,
+            "application/json",
+            "{\"collection\":[" + items.join(',') + "],\"next_href\":\"" + server.url(next).toUtf8() + "\"}",
+            {}};
+}
+
+// A service that goes round in circles, or without end, is asked a bounded
+// number of times: each run stops and says why, with its rows listed once.
+TEST_F(TrackListingTest, ARunEndsWhenThePagesGoRoundInCircles)
+{
+    const QString pagePath = u"/users/80001/tracks"_s;
+    const QString pageA = u"/users/80001/tracks?offset=a&limit=200"_s;
+    const QString pageB = u"/users/80001/tracks?offset=b&limit=200"_s;
+    const struct
+    {
+        const char *name;
+        QList<CannedReply> pages; // in the order asked; the last one stays
+        int pageLimit;
+        int requests;
+        QStringList titles;
+        ListingEnd end;
+    } cases[] = {
+        {"pages that name themselves",
+         {handPage(server, {1, 2}, pageA)},
+         MaxListingPages,
+         2,
+         {u"Hand 1"_s, u"Hand 2"_s},
+         ListingEnd::NoNewTracks},
+        {"new tracks on pages that name one again",
+         {handPage(server, {1, 2}, pageA), handPage(server, {3}, pageB), handPage(server, {4}, pageA)},
+         MaxListingPages,
+         3,
+         {u"Hand 1"_s, u"Hand 2"_s, u"Hand 3"_s, u"Hand 4"_s},
+         ListingEnd::PagesRepeat},
+        {"a page repeated among new ones",
+         {handPage(server, {1, 2}, pageA), handPage(server, {2, 1}, pageB)},
+         MaxListingPages,
+         2,
+         {u"Hand 1"_s, u"Hand 2"_s},
+         ListingEnd::NoNewTracks},
+        {"more pages than a run asks for", {}, 1, 1, profileTitles(200), ListingEnd::PageLimit},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        server.clearMisbehaviour();
+        titles.clear();
+        batches = 0;
+        ends = 0;
+        finished.reset();
+        listing.setPageLimit(c.pageLimit);
+        QList<CannedReply> pages = c.pages;
+        const auto nextPage = [&] {
+            if (!pages.isEmpty())
+                server.setReply(pagePath, pages.takeFirst());
+        };
+        nextPage();
+        const QMetaObject::Connection turning = QObject::connect(&listing, &TrackListing::tracksArrived, nextPage);
+        run(u"profileartist"_s);
+        QObject::disconnect(turning);
+        EXPECT_EQ(server.requestsTo(pagePath).size(), c.requests);
+        EXPECT_EQ(titles, c.titles);
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(finished->end, c.end);
+        EXPECT_FALSE(ListingEndText(c.end).isEmpty());
+    }
+    EXPECT_TRUE(ListingEndText(ListingEnd::Complete).isEmpty());
+}
+
+// The service's JSON may come compressed, and is read as it would be plain.
+TEST_F(TrackListingTest, CompressedPagesListAsPlainOnes)
+{
+    server.setGzip(u"/search/tracks"_s);
+    run(u"pagegenre"_s);
+    EXPECT_EQ(titles, pageTitles(1, PageTracks));
+    for (const RecordedRequest &request : server.requestsTo(u"/search/tracks"_s))
+        EXPECT_TRUE(request.header("Accept-Encoding").contains("gzip"));
+}
+
+// A page that crawls below the least rate fails the run with the reason,
+// instead of holding it for as long as the service drips.
+TEST_F(TrackListingTest, APageThatCrawlsFailsTheRun)
+{
+    context.httpSearch().setStallRule(500ms, 1000);
+    afterTheFirstAnswer([this] { server.setPace(u"/search/tracks"_s, 100); });
+    run(u"pagegenre"_s);
+    EXPECT_EQ(titles, pageTitles(1, 200));
+    ASSERT_TRUE(failure);
+    ASSERT_TRUE(failure->request);
+    EXPECT_EQ(failure->request->kind(), HttpError::Kind::Timeout);
+    EXPECT_TRUE(QString::fromUtf8(failure->request->what()).contains(u"fewer than 1000 a second"_s))
+        << failure->request->what();
+    EXPECT_TRUE(listedBeforeFailing);
+}
+
+// An empty page in the middle of a search is passed: the search goes on by
+// offset while the total says rows are to come.
+TEST_F(TrackListingTest, AnEmptySearchPageInTheMiddleIsPassed)
+{
+    afterTheFirstAnswer([this] {
+        server.setReply(
+            u"/search/tracks"_s,
+            {200,
+             "application/json",
+             "{\"collection\":[],\"total_results\":450,\"next_href\":\"" + server.url(u"/x"_s).toUtf8() + "\"}",
+             {}},
+            1);
+    });
+    run(u"pagegenre"_s);
+    EXPECT_EQ(sent(u"/search/tracks"_s, "offset"), (QByteArrayList{"0", "200", "400"}));
+    EXPECT_EQ(titles, pageTitles(1, 200) + pageTitles(401, PageTracks));
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->end, ListingEnd::Complete);
+}
+
+// An answer of the wrong shape fails the run with what was wrong, rather
+// than looking like an empty one.
+TEST_F(TrackListingTest, AnAnswerOfTheWrongShapeFailsTheRun)
+{
+    std::optional<ListingFailure> refused;
+    QObject::connect(&listing, &TrackListing::resolveFailed, [&](const ListingFailure &why) {
+        ++ends;
+        refused = why;
+    });
+    const struct
+    {
+        const char *run;
+        const char *path;
+        QByteArray answer;
+        const char *unreadable;
+    } cases[] = {
+        {"pagegenre", "/search/tracks", R"({"collection":{},"total_results":5})",
+         "The answer's \u201ccollection\u201d is not a list."},
+        {"pagegenre", "/search/tracks", R"({"collection":null,"total_results":5})",
+         "The answer's \u201ccollection\u201d is not a list."},
+        {"profileartist", "/users/80001/tracks", R"({"collection":null,"next_href":null})",
+         "The answer's \u201ccollection\u201d is not a list."},
+        {"profileartist/likes", "/users/80001/likes", R"({"collection":{"track":{}}})",
+         "The answer's \u201ccollection\u201d is not a list."},
+        {"chainartist/sets/long-chain", "/resolve", R"({"kind":"playlist","id":1,"title":"t","tracks":null})",
+         "The answer's \u201ctracks\u201d is not a list."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        server.clearMisbehaviour();
+        ends = 0;
+        failure.reset();
+        refused.reset();
+        finished.reset();
+        server.setReply(QString::fromUtf8(c.path), {200, "application/json", c.answer, {}});
+        run(QString::fromUtf8(c.run));
+        const std::optional<ListingFailure> &why = failure ? failure : refused;
+        ASSERT_TRUE(why);
+        EXPECT_FALSE(finished);
+        EXPECT_EQ(why->unreadable, QString::fromUtf8(c.unreadable));
     }
 }
 
@@ -571,6 +750,7 @@ TEST_F(TrackListingTest, AStopEndsTheRunWithWhatItListed)
         EXPECT_FALSE(listing.isRunning());
         EXPECT_EQ(ends, 1);
         ASSERT_TRUE(finished);
+        EXPECT_EQ(finished->end, ListingEnd::Stopped);
         EXPECT_EQ(finished->offered(TrackOffer::PreviewOnly), 1);
         EXPECT_EQ(titles, pageTitles(1, 200));
         const qsizetype asked = server.requestsTo(u"/search/tracks"_s).size();

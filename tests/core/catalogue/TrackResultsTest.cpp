@@ -5,6 +5,7 @@
 #include "LocalTimeZone.h"
 #include "json/JSONErrors.h"
 #include "json/TJSON.h"
+#include "service/ServiceAddresses.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,9 @@ std::unique_ptr<TJSON> parse(const QString &json)
 
 using Members = std::vector<std::pair<const char *, const char *>>;
 
+// The hosts that the tracks' transcodings name: "https://api/...".
+const ServiceAddresses ApiHosts = ServiceAddresses::singleHost(u"api"_s, {});
+
 // A track object with the members every listed track has (and no
 // transcoding), changed as given: a member given as nullptr is left out.
 Track read(const Members &changes = {})
@@ -64,7 +68,7 @@ Track read(const Members &changes = {})
     QStringList json;
     for (const auto &[name, value] : members)
         json << u"\""_s + name + u"\":"_s + value;
-    return ReadTrack(*parse(u"{"_s + json.join(u',') + u"}"_s));
+    return ReadTrack(*parse(u"{"_s + json.join(u',') + u"}"_s), ApiHosts);
 }
 
 QDateTime utc(const QString &text)
@@ -243,6 +247,15 @@ TEST(TrackTest, OptionalValuesMayBeNullMissingOrUnreadable)
          0,
          shown,
          {{}, TrackOffer::PreviewOnly}},
+        {"likes past 64 bits", {{"likes_count", "18446744073709551616"}}, {}, 9223372036854775807, shown, {}},
+        {"likes past 64 bits, written with an exponent",
+         {{"likes_count", "1.5e40"}},
+         {},
+         9223372036854775807,
+         shown,
+         {}},
+        {"likes below -64 bits", {{"likes_count", "-99999999999999999999"}}, {}, -1, shown, {}},
+        {"likes with a fraction", {{"likes_count", "12.75"}}, {}, 13, shown, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,6 +266,36 @@ TEST(TrackTest, OptionalValuesMayBeNullMissingOrUnreadable)
         EXPECT_EQ(track.stream, c.stream);
         EXPECT_EQ(track.playbacks, -1);
         EXPECT_FALSE(track.releaseDate.isValid());
+    }
+}
+
+// The stream address request carries the client ID, so a transcoding is
+// usable only where the client ID may go: HTTPS on an API host and port.
+TEST(TrackTest, ATranscodingOffTheApiHostsIsUnusable)
+{
+    const struct
+    {
+        const char *url;
+        bool usable;
+    } cases[] = {
+        {"https://api/media/1/stream/progressive", true},
+        {"https://API:443/media/1/stream/progressive", true},
+        {"http://api/media/1/stream/progressive", false},
+        {"https://api:8443/media/1/stream/progressive", false},
+        {"https://elsewhere/media/1/stream/progressive", false},
+        {"https://api.elsewhere/media/1/stream/progressive", false},
+        {"https://api@elsewhere/media/1/stream/progressive", false},
+        {"https://elsewhere/api/media/1/stream/progressive", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.url);
+        const QByteArray media = R"({"transcodings":[{"url":")" + QByteArray(c.url) + R"(","snipped":false}]})";
+        const Track track = read({{"media", media.constData()}});
+        EXPECT_EQ(track.stream.isUsable(), c.usable);
+        EXPECT_EQ(track.stream.offer, c.usable ? TrackOffer::Usable : TrackOffer::ForeignTranscodingHost);
+        if (!c.usable) {
+            EXPECT_TRUE(track.stream.offers.isEmpty());
+        }
     }
 }
 
@@ -269,11 +312,12 @@ TEST(TrackTest, AMissingOrUnreadableMemberMakesNoTrack)
         {"no id", {{"id", nullptr}}},
         {"text likes", {{"likes_count", R"("many")"}}},
         {"no media", {{"media", nullptr}}},
+        {"likes neither a number nor null", {{"likes_count", R"({"n":1})"}}},
         {"a date that is none", {{"display_date", R"("27/01/2020")"}}},
     };
     for (const auto &c : cases)
         EXPECT_THROW(read(c.members), JSONError) << c.name;
-    EXPECT_THROW(ReadTrack(*parse(u"[1]"_s)), JSONError);
+    EXPECT_THROW(ReadTrack(*parse(u"[1]"_s), ApiHosts), JSONError);
 }
 
 // The label's artist and album win over the uploader; the release day wins

@@ -160,7 +160,7 @@ protected:
         return Loudness(TestSoundServer->samplesSince(from));
     }
 
-    CatalogueServer server;
+    CatalogueServer server{CatalogueServer::Transport::Tls};
     ServiceContext service{ServiceAddresses::singleHost(server.hostAndPort(), server.caFile())};
     TrackPlayer player{service};
     MprisPlayer mpris{player};

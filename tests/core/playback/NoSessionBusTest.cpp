@@ -30,7 +30,7 @@ void KeepMessage(QtMsgType /*type*/, const QMessageLogContext &context, const QS
 // stays off it without a word, and listening and the window's calls go on.
 TEST(NoSessionBusTest, ThePlayerStaysOffTheBusAndQuiet)
 {
-    CatalogueServer server;
+    CatalogueServer server{CatalogueServer::Transport::Tls};
     ServiceContext service(ServiceAddresses::singleHost(server.hostAndPort(), server.caFile()));
     TrackPlayer player(service);
     Messages.clear();

@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 TEST(NoSoundOutputTest, ListeningSaysThereIsNoSoundOutputAndAsksNothing)
 {
-    CatalogueServer server;
+    CatalogueServer server{CatalogueServer::Transport::Tls};
     CatalogueTrack listed;
     listed.id = 1;
     server.addTrack(listed);

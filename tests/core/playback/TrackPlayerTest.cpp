@@ -91,7 +91,7 @@ protected:
         return WaitUntil([&] { return started.size() >= count || !failures.isEmpty(); }, 20s) && failures.isEmpty();
     }
 
-    CatalogueServer server;
+    CatalogueServer server{CatalogueServer::Transport::Tls};
     ServiceContext service{ServiceAddresses::singleHost(server.hostAndPort(), server.caFile())};
     TrackPlayer player{service};
     QByteArray lowTone;

@@ -100,6 +100,7 @@ TEST(HttpChannelTest, ChannelsSendTheirUserAgentAndAcceptOverTls)
     HttpChannel httpSearch(JsonAccept);
     HttpChannel imageHTTP(BrowserAccept);
     HttpChannel httpDownload(JsonAccept);
+    httpSearch.setEncoding(HttpChannel::Encoding::Compressed);
     HttpChannel *channels[] = {&imageHTTP, &httpSearch, &httpDownload};
     for (HttpChannel *channel : channels) {
         trusting(*channel, server);
@@ -114,6 +115,7 @@ TEST(HttpChannelTest, ChannelsSendTheirUserAgentAndAcceptOverTls)
     const QList<RecordedRequest> seen = server.requests();
     ASSERT_EQ(seen.size(), 6);
     const QByteArray accepts[] = {BrowserAccept.latin1(), JsonAccept.latin1(), JsonAccept.latin1()};
+    const QByteArray encodings[] = {"identity", "gzip, deflate", "identity"};
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(seen[i].method, "GET");
@@ -121,7 +123,7 @@ TEST(HttpChannelTest, ChannelsSendTheirUserAgentAndAcceptOverTls)
         EXPECT_EQ(seen[i].header("User-Agent"),
                   i < 3 ? "Mozilla/5.0 (KHTML, like Gecko) Tessaly Wavecrate" : "Test agent/2.0 \xC3\xBCn\xC3\xAF");
         EXPECT_EQ(seen[i].header("Accept"), accepts[i % 3]);
-        EXPECT_TRUE(seen[i].header("Accept-Encoding").isEmpty());
+        EXPECT_EQ(seen[i].header("Accept-Encoding"), encodings[i % 3]);
         EXPECT_TRUE(seen[i].header("Cookie").isEmpty());
         EXPECT_TRUE(seen[i].header("Range").isEmpty());
     }

@@ -78,7 +78,17 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Preferences &p) { p.setFileNameTemplate(u"%artist% - %title%"_s); },
                    [](const Preferences &p) { return p.fileNameTemplate() == u"%artist% - %title%"_s; }},
         SetterCase{"Language", Key::Language, [](Preferences &p) { p.setLanguage(u"de"_s); },
-                   [](const Preferences &p) { return p.language() == u"de"_s; }}),
+                   [](const Preferences &p) { return p.language() == u"de"_s; }},
+        SetterCase{"ProxyMode", Key::ProxyMode, [](Preferences &p) { p.setProxyMode(ProxyMode::Manual); },
+                   [](const Preferences &p) { return p.proxyMode() == ProxyMode::Manual; }},
+        SetterCase{"ProxyHost", Key::ProxyHost, [](Preferences &p) { p.setProxyHost(u" proxy.example "_s); },
+                   [](const Preferences &p) { return p.proxyHost() == u"proxy.example"_s; }},
+        SetterCase{"ProxyPort", Key::ProxyPort, [](Preferences &p) { p.setProxyPort(70000); },
+                   [](const Preferences &p) { return p.proxyPort() == 65535; }},
+        SetterCase{"ProxyUser", Key::ProxyUser, [](Preferences &p) { p.setProxyUser(u"me"_s); },
+                   [](const Preferences &p) { return p.proxyUser() == u"me"_s; }},
+        SetterCase{"ProxyPassword", Key::ProxyPassword, [](Preferences &p) { p.setProxyPassword(u"pw"_s); },
+                   [](const Preferences &p) { return p.proxyPassword() == u"pw"_s; }}),
     [](const testing::TestParamInfo<SetterCase> &info) { return std::string(info.param.name); });
 
 // Steps beyond the table are its ends: asking for 9 after 6 is no change.

@@ -53,6 +53,7 @@ const QStringList withoutWindowPlace{
     u"ShowImage"_s,        u"MinimizeToTray"_s,    u"NotifyFinished"_s,   u"Useragent"_s,     u"DownloadFolder"_s,
     u"ClientID"_s,         u"RememberWindowPos"_s, u"ThrottleDownload"_s, u"ThrottleSpeed"_s, u"WriteTags"_s,
     u"FileNameTemplate"_s, u"Language"_s,          u"ResultsLimit"_s,     u"Volume"_s,        u"AudioFormat"_s,
+    u"ProxyMode"_s,        u"ProxyHost"_s,         u"ProxyPort"_s,        u"ProxyUser"_s,
 };
 
 TEST_F(SettingsStoreTest, FirstRunCreatesTheKeyAndAppliesEveryDefault)
@@ -77,6 +78,10 @@ TEST_F(SettingsStoreTest, FirstRunCreatesTheKeyAndAppliesEveryDefault)
     EXPECT_EQ(loaded.ResultsLimit, 0);
     EXPECT_EQ(loaded.Volume, 80);
     EXPECT_EQ(loaded.Format, AudioFormat::Mp3First);
+    EXPECT_EQ(loaded.Proxy, ProxyMode::System);
+    EXPECT_EQ(loaded.ProxyHost, QString());
+    EXPECT_EQ(loaded.ProxyPort, 0);
+    EXPECT_EQ(loaded.ProxyUser, QString());
 }
 
 // The audio format is kept by its value's name; one that names no value, a
@@ -118,6 +123,15 @@ TEST_F(SettingsStoreTest, ValueOfTheWrongTypeAndTheRestTakeTheirDefaults)
         {"ShowImage=0\nClientID=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\a)\n", u"Invalid data type for 'ClientID'"_s, 5},
         {"ShowImage=0\nRememberWindowPos=1\nWidth=wide\n", u"Invalid data type for 'Width'"_s, 7},
         {"ShowImage=0\nThrottleSpeed=2.5\n", u"Invalid data type for 'ThrottleSpeed'"_s, 8},
+        // Far too long for what they are: read whole, they would cost every
+        // request and the window that shows them.
+        {"ShowImage=0\nUseragent=" + QByteArray(1001, 'a') + "\nClientID=mine\n",
+         u"The value of 'Useragent' is longer than 1000 characters"_s, 3},
+        {"ShowImage=0\nClientID=" + QByteArray(10 * 1024 * 1024, 'c') + "\n",
+         u"The value of 'ClientID' is longer than 1000 characters"_s, 5},
+        {"ShowImage=0\nProxyMode=Sometimes\n", u"Invalid value for 'ProxyMode'"_s, 20},
+        {"ShowImage=0\nProxyHost=" + QByteArray(1001, 'h') + "\n",
+         u"The value of 'ProxyHost' is longer than 1000 characters"_s, 21},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored.toStdString());
@@ -161,7 +175,7 @@ TEST_F(SettingsStoreTest, WindowPlaceIsReadOnlyWhenRememberedAndOnlyWhatIsPresen
 
     writeStore("RememberWindowPos=1\nPosLeft=-10\nPosTop=20\nWidth=800\nHeight=600\nDownloadsPanel=150\nWindow=2\n");
     const Settings all = load();
-    EXPECT_EQ(SettingsStore::names(all).size(), 21);
+    EXPECT_EQ(SettingsStore::names(all).size(), withoutWindowPlace.size() + 6);
     EXPECT_EQ(all.PosLeft, -10);
     EXPECT_EQ(all.PosTop, 20);
     EXPECT_EQ(all.Window, 2);
@@ -206,14 +220,31 @@ TEST_F(SettingsStoreTest, EveryValueSurvivesARoundTrip)
         .ResultsLimit = 200,
         .Volume = 35,
         .Format = AudioFormat::Mp3Only,
+        .Proxy = ProxyMode::Manual,
+        .ProxyHost = u"proxy.example"_s,
+        .ProxyPort = 3128,
+        .ProxyUser = u"me, myself"_s,
     };
     {
         QSettings settings(path(), QSettings::IniFormat);
         ASSERT_TRUE(SettingsStore(settings).save(saved));
     }
     const Settings loaded = load();
-    ASSERT_EQ(SettingsStore::names(loaded).size(), 21);
+    ASSERT_EQ(SettingsStore::names(loaded).size(), withoutWindowPlace.size() + 6);
     EXPECT_EQ(loaded, saved);
+    QSettings settings(path(), QSettings::IniFormat);
+    EXPECT_EQ(settings.value(u"ProxyMode"_s).toString(), u"Manual"_s);
+}
+
+// A value as long as its setting takes is read as it is.
+TEST_F(SettingsStoreTest, TextsUpToTheirLimitAreRead)
+{
+    const QByteArray longest(MaxTextLength, 'x');
+    writeStore("ClientID=" + longest + "\nUseragent=" + longest + "\nProxyMode=None\n");
+    const Settings loaded = load();
+    EXPECT_EQ(loaded.ClientID.size(), MaxTextLength);
+    EXPECT_EQ(loaded.Useragent.size(), MaxTextLength);
+    EXPECT_EQ(loaded.Proxy, ProxyMode::None);
 }
 
 TEST_F(SettingsStoreTest, StoreThatCannotBeOpenedGivesTheDefaultsAndWritesNothing)

@@ -141,11 +141,13 @@ protected:
     void startRunner(QProcess &runner)
     {
         runner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        runner.start(QStringLiteral(QUEUE_RUNNER), {storePath(), folder()});
+        runner.start(QStringLiteral(QUEUE_RUNNER), {storePath(), folder(), server.hostAndPort(), server.caFile()});
         ASSERT_TRUE(runner.waitForStarted());
     }
 
-    CatalogueServer server;
+    // Over TLS: the service's requests carry the client ID, which goes to
+    // no host but the service's over HTTPS.
+    CatalogueServer server{CatalogueServer::Transport::Tls};
 
 private:
     QTemporaryDir m_data;

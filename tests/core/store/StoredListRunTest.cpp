@@ -72,14 +72,14 @@ protected:
         return false;
     }
 
-    static void start(QProcess &runner, const QString &store, const QString &folder)
+    void start(QProcess &runner, const QString &store, const QString &folder)
     {
         runner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        runner.start(QStringLiteral(QUEUE_RUNNER), {store, folder});
+        runner.start(QStringLiteral(QUEUE_RUNNER), {store, folder, server.hostAndPort(), server.caFile()});
         ASSERT_TRUE(runner.waitForStarted());
     }
 
-    CatalogueServer server;
+    CatalogueServer server{CatalogueServer::Transport::Tls};
     QTemporaryDir m_dir;
 };
 
