@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     try {
         const QList<HlsSegment> segments =
-            ParseHlsPlaylist(text, QStringLiteral("https://cdn.example/media/1/playlist.m3u8?sig=a"));
+            ParseHlsPlaylist(text, QStringLiteral("https://cdn.example/media/1/playlist.m3u8?sig=a")).segments;
         check(!segments.isEmpty());
         for (const HlsSegment &segment : segments) {
             check(!segment.address.isEmpty());

@@ -1,5 +1,7 @@
 #include "downloads/DownloadFiles.h"
 
+#include "media/TagRoom.h"
+
 #include "downloads/DownloadListModel.h"
 
 #include <algorithm>
@@ -18,6 +20,19 @@
 #endif
 
 using namespace Qt::StringLiterals;
+
+qint64 WorkFileTagRoom(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    // Its header, and no frame where the first one would begin.
+    const QByteArray head = file.read(10 + 64);
+    const QByteArray room = Id3PaddingTag();
+    if (head.size() < 10 + 64 || !room.startsWith(head))
+        return 0;
+    return room.size();
+}
 
 QString WithTrailingDelimiter(const QString &folder)
 {

@@ -10,6 +10,11 @@ struct DownloadRow;
 // name followed by this.
 inline constexpr QLatin1String WorkFileSuffix{".part"};
 
+// The room for tags that a work file keeps before its body: the ID3 tag of
+// padding alone that a new MP3 work file begins with (Id3PaddingTag); 0 for
+// one without it, as an AAC stream's or an older version's.
+qint64 WorkFileTagRoom(const QString &path);
+
 // The folder as a prefix of paths: with a trailing path delimiter.
 QString WithTrailingDelimiter(const QString &folder);
 

@@ -212,13 +212,15 @@ void DownloadQueue::takeRow(quint64 rowId)
         finishBody(workFile, workFolder);
         return;
     }
-    m_job = std::make_unique<TransferJob>(TransferJob::Context{.downloads = m_downloads,
-                                                               .channel = m_httpDownload,
-                                                               .locator = *m_locator,
-                                                               .tickCount = [this] { return tickCount(); },
-                                                               .retryPauses = m_host.retryPauses,
-                                                               .freeSpace = m_host.freeSpace},
-                                          rowId, WithTrailingDelimiter(folder));
+    m_job = std::make_unique<TransferJob>(
+        TransferJob::Context{.downloads = m_downloads,
+                             .channel = m_httpDownload,
+                             .locator = *m_locator,
+                             .tickCount = [this] { return tickCount(); },
+                             .retryPauses = m_host.retryPauses,
+                             .freeSpace = m_host.freeSpace,
+                             .reserveTagRoom = m_host.preferences && m_host.preferences->writeTags()},
+        rowId, WithTrailingDelimiter(folder));
     connect(m_job.get(), &TransferJob::began, this, [this] { m_downloadsActive = true; });
     connect(m_job.get(), &TransferJob::reached, this, [this] { m_connectFailures = 0; });
     connect(m_job.get(), &TransferJob::rateChanged, this, [this](qint64 bytesPerSecond, qint64 remainingSeconds) {
@@ -254,7 +256,7 @@ void DownloadQueue::finishBody(const QString &workFile, const QString &folder)
         workFile, folder);
     connect(m_finisher.get(), &FileFinisher::finished, this, &DownloadQueue::fileInPlace);
     connect(m_finisher.get(), &FileFinisher::failed, this,
-            [this](const QString &reason) { rowFailed(reason, false, /*keepWholeBody=*/true); });
+            [this](const QString &reason, bool keepWholeBody) { rowFailed(reason, false, keepWholeBody); });
     m_finisher->start();
 }
 
@@ -367,7 +369,8 @@ int DownloadQueue::keptShare(int position) const
     const DownloadRow &row = m_downloads.row(position);
     if (row.workFile.isEmpty() || row.size <= 0)
         return 0;
-    const qint64 kept = IsHls(row.streamKind) ? row.segmentBytes : QFileInfo(row.workFile).size();
+    const qint64 kept =
+        IsHls(row.streamKind) ? row.segmentBytes : QFileInfo(row.workFile).size() - WorkFileTagRoom(row.workFile);
     return static_cast<int>(std::clamp<qint64>(kept * 100 / row.size, 0, 99));
 }
 

@@ -12,16 +12,19 @@ class DownloadListModel;
 class HttpChannel;
 class HttpReply;
 struct CoverPicture;
+struct FinishedFile;
 
-// Makes a row's whole body into its finished file: the cover is fetched, a
-// tagged copy of the work file is written on a worker thread and replaces
-// it in one step once it is whole, and the work file takes the row's file
-// name. A disk that fills up costs the tags, never the audio: nothing about
-// the tags fails a row, and what went wrong with them comes with finished.
+// Makes a row's whole body into its finished file. The cover is fetched
+// here; a worker thread then makes the file (an AAC stream remuxed into a
+// plain .m4a, or converted into an .mp3; an MP3 body is its own file),
+// writes the tags into the room the file keeps for them, and gives it the
+// row's file name. Nothing about the tags fails a row: a disk that fills up
+// costs the tags, never the audio, and what went wrong comes with finished.
 //
-// The row is marked as holding its whole body at once, so that a crash or a
-// close from here on leaves a work file that the next start only tags and
-// names, without fetching it again.
+// The row is marked as holding its whole body at once, and the work file
+// stays until the finished file has its name: a crash or a close from here
+// on leaves a work file that the next start only makes, tags and names,
+// without fetching it again.
 class FileFinisher final : public QObject
 {
     Q_OBJECT
@@ -43,26 +46,27 @@ public:
 
     void start();
     // Ends the work without waiting for the worker, which stops at its
-    // next block; its copy goes once it has. The work file stays whole.
+    // next block and removes what it made. The work file stays whole.
     void stop();
 
-    // The tagged copies of a work file that a crash or an exit left behind
-    // ("<work file>.tag<n>"). A copy that a worker of this program still
-    // writes is not in the way: its worker has been told to stop, and the
-    // next copy takes another number.
+    // What a crash or an exit left beside a work file ("<work file>.tag<n>",
+    // files a worker made). One that a worker of this program still writes
+    // is not in the way: its worker has been told to stop, and the next one
+    // takes another number.
     static void removeLeftCopies(const QString &workFile);
 
 signals:
     // The file is in place; tagProblem says what went wrong with its tags.
     void finished(const QString &path, const QString &tagProblem);
-    // The final name could not be given; the work file is kept whole.
-    void failed(const QString &reason);
+    // The file could not be made or named. keepWholeBody: the work file is
+    // kept whole for the row's next start.
+    void failed(const QString &reason, bool keepWholeBody);
 
 private:
     void requestCover(const QString &address);
     void coverArrived();
-    void tagFile(const CoverPicture &cover, QString problem);
-    void place(const QString &tagProblem);
+    void makeFile(const CoverPicture &cover, const QString &coverProblem);
+    void made(const FinishedFile &result);
     int position() const;
 
     Context m_context;
@@ -71,7 +75,6 @@ private:
     QString m_folder;
     std::unique_ptr<HttpReply> m_coverReply;
     QString m_coverAddress;
-    std::unique_ptr<QFutureWatcher<QString>> m_tagWriter;
-    std::shared_ptr<std::atomic<bool>> m_tagCanceled;
-    QString m_tagCopy;
+    std::unique_ptr<QFutureWatcher<FinishedFile>> m_worker;
+    std::shared_ptr<std::atomic<bool>> m_canceled;
 };

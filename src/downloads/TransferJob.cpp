@@ -5,6 +5,7 @@
 #include "downloads/DownloadListModel.h"
 #include "downloads/DownloadNames.h"
 #include "format/ByteStringFormat.h"
+#include "media/TagRoom.h"
 #include "service/HttpChannel.h"
 #include "service/HttpError.h"
 #include "service/HttpReply.h"
@@ -146,7 +147,18 @@ void TransferJob::located(const StreamLocation &location)
     if (IsHls(m_kind)) {
         emit reached();
         m_streamAddress = location.streamAddress;
-        startSegments(location.segments);
+        // An AAC stream is fragmented MP4: its initialisation comes first
+        // in the work file, as one more segment of no length of time.
+        const bool fragmented = CodecOf(m_kind) == AudioCodec::Aac;
+        if (fragmented != !location.initAddress.isEmpty()) {
+            fail({.reason = fragmented ? tr("The AAC stream names no initialisation segment.")
+                                       : tr("The HLS stream is not one of MP3 segments.")});
+            return;
+        }
+        QList<HlsSegment> segments = location.segments;
+        if (fragmented)
+            segments.prepend({.address = location.initAddress, .durationMs = 0, .length = -1});
+        startSegments(std::move(segments));
     } else {
         startTransfer(location.streamAddress);
     }
@@ -192,8 +204,9 @@ bool TransferJob::openWorkFile(bool resumable, qint64 *resumeFrom)
         // A paused transfer goes on where it stopped, in the folder that
         // holds its bytes.
         workPath = row.workFile;
+        m_reserved = WorkFileTagRoom(workPath);
         if (resumable)
-            *resumeFrom = QFileInfo(workPath).size();
+            *resumeFrom = std::max<qint64>(QFileInfo(workPath).size() - m_reserved, 0);
         m_folder = DownloadFolderOf(workPath, row.fileName);
     } else {
         // Another's work file under the row's name is not ours to overwrite.
@@ -217,6 +230,19 @@ bool TransferJob::openWorkFile(bool resumable, qint64 *resumeFrom)
         fail({.reason = tr("The file %1 could not be created: %2").arg(nativePath(workPath), problem),
               .stopsQueue = true});
         return false;
+    }
+    // A new MP3 work file keeps room for its tags first, so that they are
+    // written into it later rather than into a copy of the whole file.
+    if (*resumeFrom == 0) {
+        m_reserved = 0;
+        if (m_context.reserveTagRoom && CodecOf(m_kind) == AudioCodec::Mp3) {
+            const QByteArray room = Id3PaddingTag();
+            if (m_file.write(room) != room.size()) {
+                writeFailed();
+                return false;
+            }
+            m_reserved = room.size();
+        }
     }
     m_startOffset = *resumeFrom;
     m_expected = 0;
@@ -268,8 +294,8 @@ void TransferJob::startSegments(QList<HlsSegment> segments)
     // disk never got), which starts over. A row from a store that did not
     // keep the bytes (0) has its work file as a pause left it.
     if (resumeFrom > 0 && segmentBytes > 0 && resumeFrom != segmentBytes) {
-        const bool cut = resumeFrom > segmentBytes && m_file.resize(segmentBytes);
-        if (!cut && !m_file.resize(0)) {
+        const bool cut = resumeFrom > segmentBytes && m_file.resize(m_reserved + segmentBytes);
+        if (!cut && !m_file.resize(m_reserved)) {
             writeFailed();
             return;
         }
@@ -331,7 +357,7 @@ void TransferJob::segmentFinished()
             && m_renewedAt != m_segment) {
             m_reply.reset();
             m_renewedAt = m_segment;
-            m_file.resize(m_doneBytes);
+            m_file.resize(m_reserved + m_doneBytes);
             locate();
             return;
         }
@@ -345,9 +371,9 @@ void TransferJob::segmentFinished()
         writeFailed();
         return;
     }
-    if (const BodyContent content = SegmentContent(segmentHead(m_doneBytes), CodecOf(m_kind));
+    if (const BodyContent content = SegmentContent(segmentHead(m_reserved + m_doneBytes), CodecOf(m_kind));
         content != BodyContent::Audio) {
-        m_file.resize(m_doneBytes);
+        m_file.resize(m_reserved + m_doneBytes);
         m_streamAddress = reply->address();
         if (content == BodyContent::Empty)
             incomplete(tr("A segment of the HLS stream was empty."));
@@ -504,7 +530,7 @@ void TransferJob::checkWhole()
         writeFailed();
         return;
     }
-    const qint64 size = m_file.size();
+    const qint64 size = m_file.size() - m_reserved;
     if (size == 0) {
         incomplete(tr("The server sent an empty body."));
         return;
@@ -592,7 +618,7 @@ void TransferJob::complete()
     }
     QFile written(m_file.fileName());
     QByteArray head;
-    if (written.open(QIODevice::ReadOnly))
+    if (written.open(QIODevice::ReadOnly) && written.seek(m_reserved))
         head = written.read(AudioCheckBytes);
     if (const BodyContent content = WholeBodyContent(head, CodecOf(m_kind)); content != BodyContent::Audio) {
         fail({.reason = notAudioReason(content)});
@@ -634,7 +660,7 @@ bool TransferJob::retryAfter(const QString &reason)
     m_probe.reset();
     if (IsHls(m_kind)) {
         // The segment goes again from its start, on freshly signed addresses.
-        m_file.resize(m_doneBytes);
+        m_file.resize(m_reserved + m_doneBytes);
     } else {
         // The bytes so far stay; the next try asks for the rest.
         m_file.close();
@@ -688,7 +714,7 @@ QString TransferJob::notAudioReason(const HttpReply &reply)
 {
     QFile page(m_file.fileName());
     QByteArray body;
-    if (page.open(QIODevice::ReadOnly) && page.seek(reply.startOffset()))
+    if (page.open(QIODevice::ReadOnly) && page.seek(m_reserved + reply.startOffset()))
         body = page.read(PageBytesRead);
     const QString words = pageWords(body, m_pageType);
     const QString host = QUrl(reply.address()).host();
@@ -725,7 +751,7 @@ void TransferJob::stop(bool keepWorkFile)
     // A paused HLS stream keeps its whole segments only: it goes on at the
     // first one not yet whole.
     if (keepWorkFile && IsHls(m_kind) && m_file.isOpen())
-        m_file.resize(m_doneBytes);
+        m_file.resize(m_reserved + m_doneBytes);
     m_file.close();
     // The work file is named once the transfer begins.
     if (keepWorkFile || m_file.fileName().isEmpty())

@@ -65,6 +65,8 @@ public:
         std::vector<std::chrono::milliseconds> retryPauses;
         // The bytes free on the disk of a folder, -1 when unknown.
         std::function<qint64(const QString &folder)> freeSpace;
+        // A new MP3 work file begins with room for its tags.
+        bool reserveTagRoom = true;
     };
 
     // folder: the download folder, with a trailing delimiter.
@@ -134,6 +136,8 @@ private:
     StreamKind m_kind;
     // The file outlives the reply that writes into it.
     QFile m_file;
+    // The bytes before the body in the work file: room for the tags.
+    qint64 m_reserved = 0;
     std::unique_ptr<HttpReply> m_reply;
     // The address the body or the current segment comes from.
     QString m_streamAddress;

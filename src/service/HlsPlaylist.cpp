@@ -33,13 +33,26 @@ QString attribute(QStringView list, QStringView name)
 
 } // namespace
 
-QList<HlsSegment> ParseHlsPlaylist(const QString &text, const QString &playlistAddress)
+namespace {
+
+QString segmentAddress(const QUrl &base, QStringView reference)
+{
+    const QUrl address = base.resolved(QUrl(reference.toString()));
+    if (!address.isValid() || (address.scheme() != u"https"_s && address.scheme() != u"http"_s))
+        refuse(QCoreApplication::translate("HlsPlaylist", "The HLS playlist names a segment that is no web address."));
+    return address.toString(QUrl::FullyEncoded);
+}
+
+} // namespace
+
+HlsPlaylist ParseHlsPlaylist(const QString &text, const QString &playlistAddress)
 {
     const QStringList lines = text.split(u'\n');
     if (lines.isEmpty() || !lines.first().trimmed().startsWith(u"#EXTM3U"_s))
         refuse(QCoreApplication::translate("HlsPlaylist", "The stream is not an HLS playlist."));
     const QUrl base(playlistAddress);
-    QList<HlsSegment> segments;
+    HlsPlaylist playlist;
+    QList<HlsSegment> &segments = playlist.segments;
     HlsSegment next;
     for (const QString &raw : lines) {
         const QString line = raw.trimmed();
@@ -64,19 +77,24 @@ QList<HlsSegment> ParseHlsPlaylist(const QString &text, const QString &playlistA
         } else if (line.startsWith(u"#EXT-X-KEY:"_s)) {
             if (attribute(QStringView(line).mid(11), u"METHOD").compare(u"NONE"_s, Qt::CaseInsensitive) != 0)
                 refuse(QCoreApplication::translate("HlsPlaylist", "The HLS stream is encrypted."));
-        } else if (line.startsWith(u"#EXT-X-STREAM-INF"_s) || line.startsWith(u"#EXT-X-MAP"_s)) {
-            refuse(
-                QCoreApplication::translate("HlsPlaylist", "The HLS stream is not a plain playlist of MP3 segments."));
+        } else if (line.startsWith(u"#EXT-X-MAP:"_s)) {
+            // One initialisation for the whole stream, before its first
+            // segment, and a file of its own: the segments are appended to it.
+            const QStringView attributes = QStringView(line).mid(11);
+            const QString uri = attribute(attributes, u"URI");
+            if (uri.isEmpty() || !attribute(attributes, u"BYTERANGE").isEmpty() || !playlist.initAddress.isEmpty()
+                || !segments.isEmpty())
+                refuse(QCoreApplication::translate(
+                    "HlsPlaylist", "The HLS stream changes its initialisation, which this program cannot follow."));
+            playlist.initAddress = segmentAddress(base, uri);
+        } else if (line.startsWith(u"#EXT-X-STREAM-INF"_s)) {
+            refuse(QCoreApplication::translate("HlsPlaylist", "The HLS stream is not a plain playlist of segments."));
         } else if (!line.startsWith(u'#')) {
-            const QUrl address = base.resolved(QUrl(line));
-            if (!address.isValid() || (address.scheme() != u"https"_s && address.scheme() != u"http"_s))
-                refuse(QCoreApplication::translate("HlsPlaylist",
-                                                   "The HLS playlist names a segment that is no web address."));
-            next.address = address.toString(QUrl::FullyEncoded);
+            next.address = segmentAddress(base, line);
             segments.append(std::exchange(next, HlsSegment{}));
         }
     }
     if (segments.isEmpty())
         refuse(QCoreApplication::translate("HlsPlaylist", "The HLS playlist names no segments."));
-    return segments;
+    return playlist;
 }

@@ -148,6 +148,9 @@ struct HttpTransfer
     QIODevice *destination = nullptr; // null for the memory form
     qint64 bodyLimit = 0; // the memory form's
     qint64 resumeFrom = 0;
+    // Where the body's first byte lies in a file destination: what the file
+    // held before the bytes resumed from (room kept for a tag, say).
+    qint64 bodyStart = 0;
     QByteArray ifRange;
     std::unique_ptr<CURL, EasyDeleter> handle;
     std::unique_ptr<curl_slist, ListDeleter> headers;
@@ -368,6 +371,8 @@ std::unique_ptr<HttpReply> HttpChannel::Private::start(const QString &address, Q
     transfer->address = address;
     transfer->destination = destination;
     transfer->resumeFrom = resumeFrom;
+    if (auto *file = qobject_cast<QFileDevice *>(destination))
+        transfer->bodyStart = std::max<qint64>(file->size() - resumeFrom, 0);
     transfer->bodyLimit = bodyLimit;
     transfer->ifRange = ifRange;
     transfer->handle.reset(curl_easy_init());
@@ -1140,7 +1145,8 @@ size_t HttpChannel::Private::takeHeader(HttpTransfer *transfer, const char *buff
             transfer->rangeStart = -1;
             QIODevice *target = transfer->destination;
             auto *file = qobject_cast<QFileDevice *>(target);
-            const bool emptied = target && (file ? file->resize(0) && file->seek(0) : target->seek(0));
+            const qint64 start = transfer->bodyStart;
+            const bool emptied = target && (file ? file->resize(start) && file->seek(start) : target->seek(0));
             if (target && !emptied) {
                 transfer->destinationFailed = true;
                 return 0;

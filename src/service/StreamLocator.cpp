@@ -69,7 +69,7 @@ void StreamLocator::streamAddressArrived()
         return;
     }
     if (!IsHls(m_kind)) {
-        emit located({.streamAddress = std::move(address), .segments = {}});
+        emit located({.streamAddress = std::move(address), .segments = {}, .initAddress = {}});
         return;
     }
     // The playlist's address is signed: it carries no client ID.
@@ -90,9 +90,11 @@ void StreamLocator::playlistArrived()
         fail({.kind = StreamLocatorFailure::Kind::Request, .error = error, .status = reply.status()});
         return;
     }
-    StreamLocation location{.streamAddress = std::move(m_streamAddress), .segments = {}};
+    StreamLocation location{.streamAddress = std::move(m_streamAddress), .segments = {}, .initAddress = {}};
     try {
-        location.segments = ParseHlsPlaylist(reply.text(), reply.address());
+        HlsPlaylist playlist = ParseHlsPlaylist(reply.text(), reply.address());
+        location.segments = std::move(playlist.segments);
+        location.initAddress = std::move(playlist.initAddress);
     } catch (const EHlsPlaylistError &error) {
         fail({.kind = StreamLocatorFailure::Kind::Unreadable,
               .detail = QString::fromUtf8(error.what()),

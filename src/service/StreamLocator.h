@@ -22,8 +22,10 @@ class HttpChannel;
 struct StreamLocation
 {
     QString streamAddress;
-    // HLS: in order, resolved against the playlist's address.
+    // HLS: in order, resolved against the playlist's address, and for
+    // fragmented MP4 the initialisation segment that comes before them.
     QList<HlsSegment> segments;
+    QString initAddress;
 };
 
 // Why no stream could be located.

@@ -63,7 +63,8 @@ DownloadRow RowAfterRestart(DownloadRow row)
         return row;
     }
     if (row.size > 0)
-        row.progress = static_cast<int>(std::clamp<qint64>(work.size() * 100 / row.size, 0, 100));
+        row.progress = static_cast<int>(
+            std::clamp<qint64>((work.size() - WorkFileTagRoom(row.workFile)) * 100 / row.size, 0, 100));
     return row;
 }
 

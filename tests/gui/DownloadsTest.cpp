@@ -17,6 +17,7 @@
 #include "CatalogueServer.h"
 #include "EventLoop.h"
 #include "FileTags.h"
+#include "media/TagRoom.h"
 #include "GuiTestSupport.h"
 
 #include <QAction>
@@ -1052,7 +1053,8 @@ private slots:
         m_window->close();
         QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, Deadline);
         QCOMPARE(filesInFolder(), QStringList{u"Long.mp3.part"_s});
-        const qint64 kept = QFileInfo(work).size();
+        // An MP3 work file begins with the room its tags will take.
+        const qint64 kept = QFileInfo(work).size() - ReservedTagBytes;
         QVERIFY(kept > 0 && kept < 400 * 1024);
 
         m_window.reset();
@@ -1096,7 +1098,7 @@ private slots:
         m_window->close();
         QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, Deadline);
         QCOMPARE(filesInFolder(), QStringList{u"Tagged.mp3.part"_s});
-        QCOMPARE(fileBytes(u"Tagged.mp3.part"_s), server().audioBody(97));
+        QCOMPARE(audioIn(u"Tagged.mp3.part"_s), server().audioBody(97));
 
         m_window.reset();
         m_session.reset();

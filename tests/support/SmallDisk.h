@@ -17,12 +17,13 @@ class SmallDisk final
 public:
     static constexpr qint64 Size = 256 * 1024;
 
-    explicit SmallDisk(const QString &path)
+    explicit SmallDisk(const QString &path, qint64 size = Size)
         : m_path(path)
+        , m_options("size=" + QByteArray::number(size / 1024) + 'k')
     {
 #ifdef __linux__
         QDir().mkpath(path);
-        m_mounted = ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, "size=256k") == 0;
+        m_mounted = ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, m_options.constData()) == 0;
 #endif
     }
     ~SmallDisk()
@@ -65,7 +66,8 @@ public:
     {
 #ifdef __linux__
         return m_mounted
-            && ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=256k")
+            && ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY,
+                       m_options.constData())
             == 0;
 #else
         return false;
@@ -74,5 +76,6 @@ public:
 
 private:
     QString m_path;
+    QByteArray m_options;
     bool m_mounted = false;
 };

@@ -3,6 +3,7 @@
 #include "CatalogueServer.h"
 #include "EventLoop.h"
 #include "FileTags.h"
+#include "SmallDisk.h"
 #include "downloads/DownloadListModel.h"
 #include "settings/Preferences.h"
 #include "service/ClientIdRecovery.h"
@@ -24,52 +25,10 @@
 #include <memory>
 #include <utility>
 
-#ifdef __linux__
-#include <sys/mount.h>
-#endif
-
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-// A tmpfs of a few pages, mounted for a test that fills its disk.
-class SmallDisk
-{
-public:
-    static constexpr qint64 Size = 256 * 1024;
-
-    explicit SmallDisk(const QString &path)
-        : m_path(path)
-    {
-#ifdef __linux__
-        QDir().mkpath(path);
-        m_mounted = ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, "size=256k") == 0;
-#endif
-    }
-    ~SmallDisk()
-    {
-#ifdef __linux__
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
-#endif
-    }
-    SmallDisk(const SmallDisk &) = delete;
-    SmallDisk &operator=(const SmallDisk &) = delete;
-
-    bool mounted() const
-    {
-        return m_mounted;
-    }
-    QString path() const
-    {
-        return m_path;
-    }
-
-private:
-    QString m_path;
-    bool m_mounted = false;
-};
 
 constexpr qint64 AudioSize = 64 * 1024;
 // About a second per paced transfer, so that commands meet it under way.
@@ -1086,7 +1045,7 @@ TEST_F(DownloadQueueTest, PauseWhileTheCoverIsOnTheWayKeepsTheWholeBody)
     EXPECT_EQ(state(paused), DownloadState::Paused);
     EXPECT_TRUE(row(paused).bodyWhole);
     EXPECT_EQ(filesInFolder(), QStringList{u"1.mp3.part"_s});
-    EXPECT_EQ(file(u"1.mp3.part"_s), server.audioBody(1));
+    EXPECT_EQ(ReadFileTags(path(u"1.mp3.part"_s)).audio, server.audioBody(1));
 
     server.clearMisbehaviour();
     queue->start(paused);
@@ -1135,7 +1094,7 @@ TEST_F(DownloadQueueTest, CommandsWhileTheTagIsWrittenDoNotWaitForIt)
         if (c.files.isEmpty())
             continue;
         EXPECT_EQ(state(id), DownloadState::Paused);
-        EXPECT_EQ(file(u"1.mp3.part"_s), server.audioBody(1));
+        EXPECT_EQ(ReadFileTags(path(u"1.mp3.part"_s)).audio, server.audioBody(1));
         queue->start(id);
         runPass();
         EXPECT_EQ(state(id), DownloadState::Finished);
@@ -1151,16 +1110,30 @@ TEST_F(DownloadQueueTest, CommandsWhileTheTagIsWrittenDoNotWaitForIt)
 // has no tags.
 TEST_F(DownloadQueueTest, TagWriteOnANearlyFullDiskLeavesTheAudioWhole)
 {
-    const SmallDisk disk(temporary.filePath(u"small"_s));
+    constexpr qint64 DiskSize = 1024 * 1024;
+    const SmallDisk disk(temporary.filePath(u"small"_s), DiskSize);
     if (!disk.mounted())
         GTEST_SKIP() << "needs to mount a small tmpfs (root on Linux)";
     preferences.setDownloadFolder(disk.path());
     preferences.setWriteTags(true);
-    // Room for the body once, not for a tagged copy beside it.
-    const quint64 id = addRow(1, DownloadState::Waiting, SmallDisk::Size * 3 / 5);
+    // Room for the body once, not for a tagged copy beside it; a cover too
+    // large for the room the file keeps for its tags asks for that copy.
+    CatalogueTrack track;
+    track.id = 1;
+    track.audioSize = DiskSize / 2;
+    server.addTrack(track);
+    DownloadRow listed;
+    listed.fileName = u"1.mp3"_s;
+    listed.trackId = u"1"_s;
+    listed.transcodingAddress = server.transcodingAddress(1);
+    listed.tags.title = u"Title"_s;
+    listed.tags.artworkAddress = server.url(u"/artworks/big.png"_s);
+    const quint64 id = downloads.append(listed);
+    server.setReply(u"/artworks/big.png"_s,
+                    CannedReply{200, "image/png", "\x89PNG\r\n\x1a\n" + CatalogueServer::noiseBytes(400 * 1024), {}});
     runPass();
     ASSERT_EQ(state(id), DownloadState::Finished) << row(id).failure.toStdString();
-    EXPECT_EQ(file(u"1.mp3"_s), server.audioBody(1));
+    EXPECT_EQ(ReadFileTags(path(u"1.mp3"_s)).audio, server.audioBody(1));
     EXPECT_TRUE(row(id).failure.contains(u"tags"_s)) << row(id).failure.toStdString();
     EXPECT_EQ(filesInFolder(), QStringList{u"1.mp3"_s});
 }
@@ -1182,11 +1155,11 @@ TEST_F(DownloadQueueTest, FailingFinalNameKeepsTheWholeWorkFile)
     runPass();
     EXPECT_EQ(state(id), DownloadState::Error);
     EXPECT_TRUE(row(id).failure.contains(u"could not be named"_s)) << row(id).failure.toStdString();
-    EXPECT_EQ(file(u"1.mp3.part"_s), server.audioBody(1));
+    EXPECT_EQ(ReadFileTags(path(u"1.mp3.part"_s)).audio, server.audioBody(1));
     EXPECT_EQ(server.requestsTo(audioPath(1)).size(), 2);
     // The program ends: a whole body that the user was told of stays.
     queue->shutDown(/*keepWorkFiles=*/false);
-    EXPECT_EQ(file(u"1.mp3.part"_s), server.audioBody(1));
+    EXPECT_EQ(ReadFileTags(path(u"1.mp3.part"_s)).audio, server.audioBody(1));
 
     ASSERT_TRUE(QDir(path(u"1.mp3"_s)).removeRecursively());
     queue->retryFailed();

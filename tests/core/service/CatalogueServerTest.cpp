@@ -103,7 +103,7 @@ TEST_F(CatalogueServerTest, HlsSegmentsJoinIntoTheTracksBytes)
         const QString transcoding = server.url(u"/media/%1/stream/hls"_s.arg(track.id));
         const QString playlist = StreamURLFromReply(BlockingGet(httpSearch, transcoding));
         EXPECT_NE(StreamURLFromReply(BlockingGet(httpSearch, transcoding)), playlist);
-        const QList<HlsSegment> segments = ParseHlsPlaylist(BlockingGet(httpSearch, playlist), playlist);
+        const QList<HlsSegment> segments = ParseHlsPlaylist(BlockingGet(httpSearch, playlist), playlist).segments;
         ASSERT_EQ(segments.size(), 3);
         QByteArray joined;
         for (const HlsSegment &segment : segments) {

@@ -7,6 +7,7 @@
 #include "CatalogueServer.h"
 #include "EventLoop.h"
 #include "FileTags.h"
+#include "media/TagRoom.h"
 #include "downloads/DownloadListModel.h"
 #include "store/DownloadStore.h"
 
@@ -199,7 +200,8 @@ TEST_P(CrashRestartTest, KilledInTheMiddleGoesOnAtTheNextStart)
     // What the kill left: the first file whole, the second only as a work
     // file, the third not begun.
     ASSERT_EQ(filesInFolder(), QStringList({u"1.mp3"_s, u"2.mp3.part"_s}));
-    const qint64 kept = QFileInfo(work).size();
+    // An MP3 work file begins with the room its tags will take.
+    const qint64 kept = QFileInfo(work).size() - ReservedTagBytes;
     switch (c.moment) {
     case Moment::MidBody: ASSERT_LT(kept, LongSize); break;
     case Moment::MidSegment:
