@@ -40,6 +40,10 @@ struct TrackPlayer::Stream
     std::unique_ptr<HttpReply> audio;
     StreamBuffer *buffer = nullptr;
     QList<HlsSegment> segments;
+    // AAC: fragmented MP4, whose initialisation comes first in every buffer,
+    // so that a buffer begun at any fragment can be decoded.
+    QString initAddress;
+    bool initFetched = false;
     int segment = 0; // HLS: the next segment to fetch
     qint64 byteOffset = 0; // progressive: where the buffer's first byte sits in the body
     qint64 totalBytes = 0; // progressive: the whole body, when announced
@@ -159,7 +163,11 @@ void TrackPlayer::playFile(const QString &path, const QString &title)
     m_durationMs = 0;
     m_startMs = 0;
     m_file = std::move(file);
-    m_sink->play(m_file.get(), AudioSink::Codec::Mp3, m_file->size());
+    // A finished download is what its name says it is.
+    const AudioSink::Codec codec = path.endsWith(FileSuffix(AudioFileFormat::M4a), Qt::CaseInsensitive)
+        ? AudioSink::Codec::Aac
+        : AudioSink::Codec::Mp3;
+    m_sink->play(m_file.get(), codec, m_file->size());
     emit started(m_title);
 }
 
@@ -236,6 +244,7 @@ void TrackPlayer::locate()
 void TrackPlayer::located(const StreamLocation &location)
 {
     m_stream->streamAddress = location.streamAddress;
+    m_stream->initAddress = location.initAddress;
     if (IsHls(m_stream->kind)) {
         if (m_stream->buffer) {
             // Read again for fresh segment addresses: listening goes on at
@@ -284,6 +293,7 @@ void TrackPlayer::startStream(int segment, qint64 startMs, qint64 byteOffset)
     if (!IsHls(m_stream->kind))
         m_stream->buffer->setLimit(m_bufferLimit);
     m_stream->segment = segment;
+    m_stream->initFetched = false;
     m_stream->byteOffset = byteOffset;
     m_stream->held = false;
     m_stream->playerStarted = false;
@@ -313,7 +323,9 @@ void TrackPlayer::fetchMore()
             stream->buffer->finish();
             return;
         }
-        stream->audio = channel.get(stream->segments[stream->segment].address, *stream->buffer);
+        const bool init = !stream->initAddress.isEmpty() && !stream->initFetched;
+        stream->audio =
+            channel.get(init ? stream->initAddress : stream->segments[stream->segment].address, *stream->buffer);
     } else {
         stream->audio =
             channel.get(stream->streamAddress, *stream->buffer, stream->byteOffset + stream->buffer->received());
@@ -352,6 +364,11 @@ void TrackPlayer::audioFinished()
     }
     m_stream->renewed = false;
     if (IsHls(m_stream->kind)) {
+        if (!m_stream->initAddress.isEmpty() && !m_stream->initFetched) {
+            m_stream->initFetched = true;
+            fetchMore();
+            return;
+        }
         ++m_stream->segment;
         fetchMore();
     } else {
@@ -367,7 +384,8 @@ void TrackPlayer::startPlayerWhenReady()
     if (stream->buffer->buffered() < std::min(StartBytes, m_bufferLimit / 2) && !stream->buffer->isFinished())
         return;
     stream->playerStarted = true;
-    m_sink->play(stream->buffer, AudioSink::Codec::Mp3);
+    m_sink->play(stream->buffer,
+                 CodecOf(stream->kind) == AudioCodec::Aac ? AudioSink::Codec::Aac : AudioSink::Codec::Mp3);
     if (m_paused)
         m_sink->pause();
     if (!stream->announced) {

@@ -2,7 +2,9 @@
 
 #include "CatalogueServer.h"
 #include "EventLoop.h"
+#include "AacStream.h"
 #include "FileTags.h"
+#include "Mp4FileTags.h"
 #include "SmallDisk.h"
 #include "downloads/DownloadListModel.h"
 #include "settings/Preferences.h"
@@ -119,6 +121,31 @@ public:
         return downloads.append(row);
     }
     QString segmentPath(qint64 trackId, int segment) const { return CatalogueServer::hlsSegmentPath(trackId, segment); }
+
+    // A row whose track offers only AAC, at 160 kbit/s, in fragments of
+    // three seconds over ten seconds.
+    quint64 addAacRow(qint64 trackId, AudioFileFormat format, bool relativeSegments)
+    {
+        CatalogueTrack track;
+        track.id = trackId;
+        track.title = u"Track %1"_s.arg(trackId);
+        track.durationMs = 10000;
+        track.progressive = false;
+        track.hls = false;
+        track.aac = true;
+        track.aacFragmentMs = 3000;
+        track.aacRelativeSegments = relativeSegments;
+        server.addTrack(track);
+        DownloadRow row;
+        row.fileName = u"%1%2"_s.arg(trackId).arg(FileSuffix(format));
+        row.trackId = QString::number(trackId);
+        row.transcodingAddress = server.aacTranscodingAddress(trackId);
+        row.streamKind = StreamKind::HlsAac160;
+        row.fileFormat = format;
+        row.durationMs = track.durationMs;
+        row.tags.title = track.title;
+        return downloads.append(row);
+    }
 
     // A row whose stream address request meets a port that refuses every
     // connection.
@@ -1334,6 +1361,83 @@ TEST_F(DownloadQueueTest, AnHlsSegmentThatIsNoAudioFailsTheRow)
     runPass();
     EXPECT_EQ(state(again), DownloadState::Finished) << row(again).failure.toStdString();
     EXPECT_EQ(file(u"41.mp3"_s), server.audioBody(41));
+}
+
+// An AAC stream: its initialisation segment and fragments arrive into the
+// work file, which becomes a plain .m4a with the stream's own frames and its
+// tags, or an MP3 made of it; its segment addresses may be relative or whole.
+TEST_F(DownloadQueueTest, AnAacStreamBecomesATaggedFile)
+{
+    preferences.setWriteTags(true);
+    const struct
+    {
+        const char *name;
+        bool relative;
+        AudioFileFormat format;
+    } cases[] = {
+        {"relative, as .m4a", true, AudioFileFormat::M4a},
+        {"whole addresses, as .m4a", false, AudioFileFormat::M4a},
+        {"converted into an .mp3", true, AudioFileFormat::Mp3},
+    };
+    qint64 trackId = 60;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const quint64 id = addAacRow(++trackId, c.format, c.relative);
+        runPass();
+        ASSERT_EQ(state(id), DownloadState::Finished) << row(id).failure.toStdString();
+        const AacStream stream = server.aacStream(trackId);
+        const MediaFileFacts facts = ReadMediaFile(row(id).finishedFile);
+        ASSERT_TRUE(facts.isValid()) << facts.problem.toStdString();
+        EXPECT_EQ(filesInFolder().filter(QString::number(trackId)), QStringList{row(id).fileName});
+        if (c.format == AudioFileFormat::M4a) {
+            EXPECT_TRUE(row(id).fileName.endsWith(u".m4a"_s));
+            EXPECT_EQ(facts.codec, "aac");
+            EXPECT_TRUE(facts.packets == stream.frames) << "the saved frames are not the stream's";
+            EXPECT_LT(facts.boxes.indexOf("moov"), facts.boxes.indexOf("mdat"));
+            EXPECT_FALSE(facts.boxes.contains("moof"));
+            EXPECT_NEAR(facts.durationMs, stream.durationMs(), 50);
+            const Mp4FileTags tags = ReadMp4FileTags(row(id).finishedFile);
+            EXPECT_EQ(tags.texts.value(u"©nam"_s), u"Track %1"_s.arg(trackId));
+        } else {
+            EXPECT_TRUE(row(id).fileName.endsWith(u".mp3"_s));
+            EXPECT_EQ(facts.codec, "mp3");
+            EXPECT_NEAR(double(facts.decodedSamples), double(stream.samples), 1152.0);
+            EXPECT_EQ(ReadFileTags(row(id).finishedFile).frames.value(u"TIT2"_s), u"Track %1"_s.arg(trackId));
+        }
+    }
+}
+
+// Paused in the middle of a fragment, an AAC stream keeps its whole
+// fragments and goes on at the next; an expired signature is renewed.
+TEST_F(DownloadQueueTest, AnAacStreamGoesOnByWholeFragments)
+{
+    const qint64 trackId = 70;
+    const quint64 id = addAacRow(trackId, AudioFileFormat::M4a, true);
+    const AacStream stream = server.aacStream(trackId);
+    ASSERT_GE(stream.fragments.size(), 3);
+    server.setPace(CatalogueServer::aacSegmentPath(trackId, 1), stream.fragments[1].size() / 2);
+    passUntilTransferring(id);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return !server.requestsTo(CatalogueServer::aacSegmentPath(trackId, 1)).isEmpty() && row(id).size > 0; },
+        30s));
+    queue->pause(id);
+    finishPass();
+    // The initialisation and the first fragment are whole.
+    EXPECT_EQ(row(id).segmentsDone, 2);
+    EXPECT_EQ(QFileInfo(row(id).workFile).size(), stream.initSegment.size() + stream.fragments[0].size());
+
+    server.clearMisbehaviour();
+    server.clearRequests();
+    server.expireSignatures();
+    // A fragment whose signature has expired meanwhile.
+    server.setStatus(CatalogueServer::aacSegmentPath(trackId, 2), 403, 1);
+    queue->start(id);
+    runPass();
+    ASSERT_EQ(state(id), DownloadState::Finished) << row(id).failure.toStdString();
+    EXPECT_EQ(server.requestsTo(CatalogueServer::aacPlaylistPath(trackId)).size(), 2);
+    EXPECT_TRUE(server.requestsTo(CatalogueServer::aacInitPath(trackId)).isEmpty());
+    EXPECT_TRUE(server.requestsTo(CatalogueServer::aacSegmentPath(trackId, 0)).isEmpty());
+    EXPECT_TRUE(ReadMediaFile(row(id).finishedFile).packets == stream.frames);
 }
 
 // A resume asks for the same body: one that changed since comes whole, one

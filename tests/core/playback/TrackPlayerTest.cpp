@@ -60,6 +60,27 @@ protected:
         return track;
     }
 
+    // A track that offers only AAC over HLS, a tone of its own.
+    Track addAacTrack(qint64 id, double tone, qint64 durationMs = 6000)
+    {
+        CatalogueTrack listed;
+        listed.id = id;
+        listed.title = u"Tone %1"_s.arg(id);
+        listed.durationMs = durationMs;
+        listed.progressive = false;
+        listed.hls = false;
+        listed.aac = true;
+        listed.aacTone = tone;
+        listed.aacFragmentMs = 2000;
+        server.addTrack(listed);
+        Track track;
+        track.id = QString::number(id);
+        track.title = listed.title;
+        track.durationMs = durationMs;
+        track.stream.offers = {{server.aacTranscodingAddress(id), StreamKind::HlsAac160}};
+        return track;
+    }
+
     // Waits until the tone sounds clearly above the other (a sound pipeline's
     // first start may take a while) and gives the last stretch of the
     // recording, in which it did or, past the deadline, did not.
@@ -115,10 +136,10 @@ void ExpectTone(const QList<qint16> &samples, double tone, double other)
 TEST_F(TrackPlayerTest, EachKindOfStreamSoundsAndStopsToSilence)
 {
     ASSERT_TRUE(player.hasSoundOutput());
-    for (const bool progressive : {true, false}) {
-        SCOPED_TRACE(progressive ? "progressive" : "HLS");
-        const qint64 id = progressive ? 1 : 2;
-        const Track track = addTrack(id, lowTone, progressive);
+    for (const StreamKind kind : {StreamKind::ProgressiveMp3, StreamKind::HlsMp3, StreamKind::HlsAac160}) {
+        SCOPED_TRACE(StreamKindName(kind).toStdString());
+        const qint64 id = kind == StreamKind::ProgressiveMp3 ? 1 : kind == StreamKind::HlsMp3 ? 2 : 3;
+        const Track track = kind == StreamKind::HlsAac160 ? addAacTrack(id, Low) : addTrack(id, lowTone, !IsHls(kind));
         player.play(track);
         ASSERT_TRUE(waitUntilStarted(static_cast<int>(id))) << reasons.join(u'\n').toStdString();
         EXPECT_EQ(player.playingKey(), track.id);
@@ -131,13 +152,14 @@ TEST_F(TrackPlayerTest, EachKindOfStreamSoundsAndStopsToSilence)
         runEventLoop(300ms);
         EXPECT_LT(Loudness(listen(600ms)), 50);
     }
-    EXPECT_EQ(stops, 2);
+    EXPECT_EQ(stops, 3);
     EXPECT_TRUE(failures.isEmpty());
     // The audio came through the listening channel only: the same address
     // request as a download's, with the client ID.
     EXPECT_EQ(server.requestsTo(u"/media/1/stream/progressive"_s).value(0).queryValue("client_id"), "client");
     EXPECT_FALSE(server.requestsTo(u"/audio/1.mp3"_s).isEmpty());
     EXPECT_FALSE(server.requestsTo(CatalogueServer::hlsSegmentPath(2, 0)).isEmpty());
+    EXPECT_FALSE(server.requestsTo(CatalogueServer::aacInitPath(3)).isEmpty());
 }
 
 TEST_F(TrackPlayerTest, TheEndOfATrackStopsIt)

@@ -1,6 +1,7 @@
 #include "session/Session.h"
 
 #include "CatalogueServer.h"
+#include "AacStream.h"
 #include "EventLoop.h"
 #include "FileTags.h"
 #include "catalogue/TrackListing.h"
@@ -76,6 +77,18 @@ protected:
         return listed;
     }
 
+    // The track a pasted address of a single track names.
+    Track resolve(Session &session, const QString &permalink)
+    {
+        std::optional<Track> resolved;
+        const auto connection = QObject::connect(&session.listing(), &TrackListing::trackResolved,
+                                                 [&](const Track &track) { resolved = track; });
+        session.open(u"https://"_s + server.hostAndPort() + u'/' + permalink);
+        EXPECT_TRUE(WaitUntil([&] { return resolved.has_value(); }, 30s)) << permalink.toStdString();
+        QObject::disconnect(connection);
+        return resolved.value_or(Track());
+    }
+
     static bool allFinished(const Session &session)
     {
         const DownloadListModel &rows = session.downloads();
@@ -147,6 +160,63 @@ TEST_F(SessionTest, AskedAgainAnArchivedTrackIsFetchedBesideItsFile)
     ASSERT_EQ(again.rows.size(), 1);
     ASSERT_TRUE(WaitUntil([&] { return allFinished(*session); }, 30s));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{u"Leg 1.mp3"_s, u"Leg 11.mp3"_s}));
+}
+
+// What a track is saved as follows the audio format setting: a track that
+// offers MP3 and AAC arrives as its own MP3 unless the best quality is asked
+// for, and one that offers only AAC as an .m4a, or converted when only MP3
+// will do.
+TEST_F(SessionTest, TheAudioFormatChoosesWhatEachTrackBecomes)
+{
+    CatalogueTrack both;
+    both.id = 8001;
+    both.title = u"Both"_s;
+    both.durationMs = 8000;
+    both.permalink = u"someone/both"_s;
+    both.aac = true;
+    both.aacFragmentMs = 3000;
+    CatalogueTrack aacOnly = both;
+    aacOnly.id = 8002;
+    aacOnly.title = u"Only AAC"_s;
+    aacOnly.permalink = u"someone/only-aac"_s;
+    aacOnly.progressive = false;
+    aacOnly.hls = false;
+    for (const CatalogueTrack &track : {both, aacOnly})
+        server.addTrack(track);
+    const struct
+    {
+        AudioFormat format;
+        const char16_t *bothFile;
+        const char16_t *aacOnlyFile;
+    } cases[] = {
+        {AudioFormat::Mp3First, u"Both.mp3", u"Only AAC.m4a"},
+        {AudioFormat::BestQuality, u"Both.m4a", u"Only AAC.m4a"},
+        {AudioFormat::Mp3Only, u"Both.mp3", u"Only AAC.mp3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(AudioFormatName(c.format).toStdString());
+        QTemporaryDir caseFolder;
+        const std::unique_ptr<Session> session = startSession();
+        session->preferences().setDownloadFolder(caseFolder.path());
+        session->preferences().setAudioFormat(c.format);
+        // The rows of the case before come back with the store: they go.
+        session->clear();
+        const QList<Track> tracks{resolve(*session, both.permalink), resolve(*session, aacOnly.permalink)};
+        session->enqueue(tracks, Session::EnqueueMode::Again);
+        ASSERT_TRUE(WaitUntil([&] { return allFinished(*session); }, 60s));
+        QStringList files = QDir(caseFolder.path()).entryList(QDir::Files);
+        files.sort();
+        QStringList expected{QString::fromUtf16(c.bothFile), QString::fromUtf16(c.aacOnlyFile)};
+        expected.sort();
+        EXPECT_EQ(files, expected);
+        const QString bothPath = QDir(caseFolder.path()).filePath(QString::fromUtf16(c.bothFile));
+        if (bothPath.endsWith(u".mp3"_s)) {
+            EXPECT_TRUE(ReadFileTags(bothPath).audio == server.audioBody(both.id)) << "not the track's own MP3";
+        }
+        const MediaFileFacts aac = ReadMediaFile(QDir(caseFolder.path()).filePath(QString::fromUtf16(c.aacOnlyFile)));
+        EXPECT_EQ(aac.codec, c.format == AudioFormat::Mp3Only ? QByteArray("mp3") : QByteArray("aac"));
+        session->shutDown();
+    }
 }
 
 // An address that lists nothing says why, without a listing.
