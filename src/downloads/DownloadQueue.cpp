@@ -95,6 +95,16 @@ int DownloadQueue::CountFinished() const
     return m_downloads.count(DownloadState::Finished);
 }
 
+void DownloadQueue::arm()
+{
+    // Starting a running timer would push its next tick back.
+    if (m_timer.isActive())
+        return;
+    m_timer.start();
+    if (!m_passRunning)
+        QTimer::singleShot(0, this, &DownloadQueue::DownloadTimerTimer);
+}
+
 void DownloadQueue::requestStop()
 {
     if (m_passRunning)

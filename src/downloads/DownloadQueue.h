@@ -90,6 +90,9 @@ public:
     // runs. The end of every pass disables it.
     QTimer &DownloadTimer() { return m_timer; }
     void DownloadTimerTimer();
+    // Starts the timer unless it runs; an idle queue's first pass starts at
+    // once, not at the next tick.
+    void arm();
 
     // A transfer has been started in the running pass (the close question's
     // test). Cleared at the end of the pass.

@@ -94,9 +94,24 @@ TransferJob::TransferJob(Context context, quint64 rowId, QString folder, QObject
     , m_folder(std::move(folder))
     , m_kind(m_context.downloads.find(rowId)->streamKind)
     , m_rate(m_context.tickCount)
+    , m_fetcher(m_context.channel, m_context.retryPauses)
 {
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &TransferJob::locate);
+    connect(&m_fetcher, &SegmentFetcher::progressed, this, &TransferJob::progressed);
+    connect(&m_fetcher, &SegmentFetcher::sizeKnown, this, [this](int index, qint64 size) {
+        m_segmentSizes.insert(index, size);
+        updateEstimate();
+    });
+    connect(&m_fetcher, &SegmentFetcher::segmentArrived, this, &TransferJob::segmentArrived);
+    connect(&m_fetcher, &SegmentFetcher::expired, this, &TransferJob::segmentExpired);
+    connect(&m_fetcher, &SegmentFetcher::failed, this,
+            [this](int, const HttpError &error, int status) { segmentFailed(error, status); });
+    connect(&m_fetcher, &SegmentFetcher::retrying, this,
+            [this](int, const QString &reason, std::chrono::milliseconds pause) {
+                const auto seconds = static_cast<int>((pause.count() + 999) / 1000);
+                m_context.downloads.setFailure(position(), tr("Trying again in %1 s: %2").arg(seconds).arg(reason));
+            });
 }
 
 TransferJob::~TransferJob()
@@ -278,7 +293,7 @@ void TransferJob::startSegments(QList<HlsSegment> segments)
             return;
         }
         m_segments = std::move(segments);
-        fetchSegment();
+        m_fetcher.start(m_segments, m_segment);
         return;
     }
     const int at = position();
@@ -309,17 +324,9 @@ void TransferJob::startSegments(QList<HlsSegment> segments)
     for (int i = 0; i < m_segment; ++i)
         m_doneDurationMs += m_segments[i].durationMs;
     m_context.downloads.setWorkFile(at, m_file.fileName(), m_segment, m_doneBytes);
-    fetchSegment();
-}
-
-void TransferJob::fetchSegment()
-{
-    m_segmentSize = m_segments[m_segment].length;
+    m_segmentSizes.clear();
     updateEstimate();
-    m_reply = m_context.channel.get(m_segments[m_segment].address, m_file);
-    connect(m_reply.get(), &HttpReply::workBegin, this, &TransferJob::transferBegan);
-    connect(m_reply.get(), &HttpReply::work, this, &TransferJob::transferProgressed);
-    connect(m_reply.get(), &HttpReply::finished, this, &TransferJob::segmentFinished);
+    m_fetcher.start(m_segments, m_segment);
 }
 
 // The stream's size: what the segments name, else what is whole so far and,
@@ -331,9 +338,9 @@ void TransferJob::updateEstimate()
         ? static_cast<double>(m_doneBytes) / static_cast<double>(m_doneDurationMs)
         : static_cast<double>(EstimatedBytesPerSecond) / 1000.0;
     qint64 total = m_doneBytes;
-    for (qsizetype i = m_segment; i < m_segments.size(); ++i) {
-        if (i == m_segment && m_segmentSize >= 0)
-            total += m_segmentSize;
+    for (int i = m_segment; i < m_segments.size(); ++i) {
+        if (const auto known = m_segmentSizes.constFind(i); known != m_segmentSizes.cend())
+            total += *known;
         else if (m_segments[i].length >= 0)
             total += m_segments[i].length;
         else
@@ -343,56 +350,60 @@ void TransferJob::updateEstimate()
     m_context.downloads.setSize(position(), m_expected);
 }
 
-void TransferJob::segmentFinished()
+// The next segment in order: it is checked, then appended to the work file,
+// and counts as whole once its bytes have reached the system, so that a
+// crash finds at least them there.
+void TransferJob::segmentArrived(int index, const QByteArray &body, const QString &address)
 {
-    if (const std::optional<HttpError> &failed = m_reply->error()) {
-        const HttpError error = *failed;
-        if (error.kind() == HttpError::Kind::Destination) {
-            writeFailed();
-            return;
-        }
-        // Signed segment addresses expire like the stream address: a new
-        // one signs the segments anew.
-        if (error.kind() == HttpError::Kind::Status && (error.status() == 403 || error.status() == 404)
-            && m_renewedAt != m_segment) {
-            m_reply.reset();
-            m_renewedAt = m_segment;
-            m_file.resize(m_reserved + m_doneBytes);
-            locate();
-            return;
-        }
-        if (retryLater(error))
-            return;
-        requestFailed(*m_reply, error);
-        return;
-    }
-    const std::unique_ptr<HttpReply> reply = std::move(m_reply);
-    if (!m_file.flush()) {
-        writeFailed();
-        return;
-    }
-    if (const BodyContent content = SegmentContent(segmentHead(m_reserved + m_doneBytes), CodecOf(m_kind));
+    if (const BodyContent content =
+            SegmentContent(QByteArrayView(body).first(std::min(body.size(), AudioCheckBytes)), CodecOf(m_kind));
         content != BodyContent::Audio) {
-        m_file.resize(m_reserved + m_doneBytes);
-        m_streamAddress = reply->address();
+        m_fetcher.stop();
+        m_streamAddress = address;
         if (content == BodyContent::Empty)
             incomplete(tr("A segment of the HLS stream was empty."));
         else
             fail({.reason = notAudioReason(content)});
         return;
     }
-    m_doneBytes += reply->received();
-    m_doneDurationMs += m_segments[m_segment].durationMs;
-    ++m_segment;
-    // The bytes reach the system before the row counts the segment whole,
-    // so that a crash finds at least them in the work file.
-    m_file.flush();
+    if (m_file.write(body) != body.size() || !m_file.flush()) {
+        m_fetcher.stop();
+        writeFailed();
+        return;
+    }
+    m_doneBytes += body.size();
+    m_doneDurationMs += m_segments[index].durationMs;
+    m_segment = index + 1;
+    m_segmentSizes.remove(index);
     m_context.downloads.setWorkFile(position(), m_file.fileName(), m_segment, m_doneBytes);
     if (m_segment == m_segments.size()) {
+        m_fetcher.stop();
         complete();
         return;
     }
-    fetchSegment();
+    progressed();
+}
+
+// Signed segment addresses expire like the stream address: a new one signs
+// the segments anew. A second refusal of the same segment fails the row.
+void TransferJob::segmentExpired(int index, const HttpError &error)
+{
+    m_fetcher.stop();
+    if (m_renewedAt == index) {
+        fail({.reason = QString::fromUtf8(error.what())});
+        return;
+    }
+    m_renewedAt = index;
+    locate();
+}
+
+void TransferJob::segmentFailed(const HttpError &error, int status)
+{
+    m_fetcher.stop();
+    const bool notConnected = isNotConnected(error, status);
+    if (!notConnected)
+        emit reached();
+    fail({.reason = QString::fromUtf8(error.what()), .notConnected = notConnected});
 }
 
 QByteArray TransferJob::segmentHead(qint64 offset) const
@@ -405,13 +416,6 @@ QByteArray TransferJob::segmentHead(qint64 offset) const
 
 void TransferJob::transferBegan(qint64 totalSize)
 {
-    if (IsHls(m_kind)) {
-        if (totalSize > 0 && m_segmentSize < 0) {
-            m_segmentSize = totalSize;
-            updateEstimate();
-        }
-        return;
-    }
     emit reached();
     const int at = position();
     HttpReply &reply = *m_reply;
@@ -464,13 +468,29 @@ void TransferJob::transferBegan(qint64 totalSize)
 
 void TransferJob::transferProgressed(qint64 received)
 {
-    const qint64 bytesSoFar = IsHls(m_kind) ? m_doneBytes + received : received;
-    if (bytesSoFar > largestBody()) {
+    if (received > largestBody()) {
         m_reply->abort();
         failSoon({.reason = tr("The stream goes on past what the track can be (%1); it was stopped.")
                                 .arg(FormatByteString(static_cast<quint64>(largestBody()), bsfDefault))});
         return;
     }
+    showProgress(received);
+}
+
+void TransferJob::progressed()
+{
+    const qint64 bytesSoFar = m_doneBytes + m_fetcher.bytesInFlight();
+    if (bytesSoFar > largestBody()) {
+        // Not from inside the replies' own handlers.
+        failSoon({.reason = tr("The stream goes on past what the track can be (%1); it was stopped.")
+                                .arg(FormatByteString(static_cast<quint64>(largestBody()), bsfDefault))});
+        return;
+    }
+    showProgress(bytesSoFar);
+}
+
+void TransferJob::showProgress(qint64 bytesSoFar)
+{
     const int at = position();
     const TransferRate::Reading reading = m_rate.progressed(bytesSoFar, m_expected);
     // An HLS stream is whole only once its last segment is: its size may be
@@ -658,6 +678,7 @@ bool TransferJob::retryAfter(const QString &reason)
     const std::chrono::milliseconds pause = m_context.retryPauses[static_cast<std::size_t>(m_retries++)];
     m_reply.reset();
     m_probe.reset();
+    m_fetcher.stop();
     if (IsHls(m_kind)) {
         // The segment goes again from its start, on freshly signed addresses.
         m_file.resize(m_reserved + m_doneBytes);
@@ -744,6 +765,7 @@ void TransferJob::stop(bool keepWorkFile)
     m_stopped = true;
     m_retryTimer.stop();
     m_probe.reset();
+    m_fetcher.stop();
     m_context.locator.disconnect(this);
     m_context.locator.abandon();
     // The reply goes first: it writes into the file.

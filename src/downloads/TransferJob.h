@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "downloads/AudioCheck.h"
+#include "downloads/SegmentFetcher.h"
 #include "downloads/TransferRate.h"
 #include "service/HlsPlaylist.h"
 #include "service/StreamKind.h"
@@ -102,9 +104,13 @@ private:
     bool openWorkFile(bool resumable, qint64 *resumeFrom);
     void startTransfer(const QString &streamAddress);
     void startSegments(QList<HlsSegment> segments);
-    void fetchSegment();
     void updateEstimate();
-    void segmentFinished();
+    void segmentArrived(int index, const QByteArray &body, const QString &address);
+    void segmentExpired(int index, const HttpError &error);
+    void segmentFailed(const HttpError &error, int status);
+    // The segments' bytes so far, in the work file and on their way.
+    void progressed();
+    void showProgress(qint64 bytesSoFar);
     void transferBegan(qint64 totalSize);
     void transferProgressed(qint64 received);
     void transferFinished();
@@ -150,10 +156,12 @@ private:
 
     // HLS: the segments are appended one after another into the work file.
     QList<HlsSegment> m_segments;
-    int m_segment = 0; // the one being fetched
+    int m_segment = 0; // the first not yet in the work file
     qint64 m_doneBytes = 0; // of the whole segments in the work file
     qint64 m_doneDurationMs = 0;
-    qint64 m_segmentSize = -1; // of the one being fetched, once known
+    // The sizes of the segments on their way, once known.
+    QHash<int, qint64> m_segmentSizes;
+    SegmentFetcher m_fetcher;
     // The segment that made the transfer ask for a new location: a second
     // refusal of the same segment fails the row.
     int m_renewedAt = -1;

@@ -301,9 +301,7 @@ DownloadQueue::RenameResult Session::rename(quint64 row, const QString &answer, 
 
 void Session::armQueue()
 {
-    // Starting a running timer would push its next tick back.
-    if (!m_queue->DownloadTimer().isActive())
-        m_queue->DownloadTimer().start();
+    m_queue->arm();
 }
 
 void Session::shutDown()

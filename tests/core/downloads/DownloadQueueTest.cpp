@@ -497,8 +497,15 @@ TEST_F(DownloadQueueTest, HlsStreamIsFetchedSegmentBySegmentIntoOneFile)
             const int streamAddresses = expires ? 2 : 1;
             EXPECT_EQ(server.requestsTo(u"/media/%1/stream/hls"_s.arg(trackId)).size(), streamAddresses);
             EXPECT_EQ(server.requestsTo(u"/hls/%1/playlist.m3u8"_s.arg(trackId)).size(), streamAddresses);
-            for (int n = 0; n < 5; ++n)
-                EXPECT_EQ(server.requestsTo(segmentPath(trackId, n)).size(), expires && n == 2 ? 2 : 1) << n;
+            // The segments are asked for several at a time: those after an
+            // expired one may have been asked for with the old signatures too.
+            for (int n = 0; n < 5; ++n) {
+                const qsizetype asked = server.requestsTo(segmentPath(trackId, n)).size();
+                if (!expires || n < 2)
+                    EXPECT_EQ(asked, 1) << n;
+                else
+                    EXPECT_TRUE(asked >= 1 && asked <= 2) << n << ": " << asked;
+            }
             EXPECT_TRUE(failures.isEmpty());
             QFile::remove(path(u"%1.mp3"_s.arg(trackId)));
         }
@@ -507,6 +514,32 @@ TEST_F(DownloadQueueTest, HlsStreamIsFetchedSegmentBySegmentIntoOneFile)
 
 // A paused HLS stream keeps its whole segments and goes on at the first one
 // not yet whole, from a new stream address.
+// Segments are asked for four at a time, and reach the work file in order
+// however their answers come.
+TEST_F(DownloadQueueTest, HlsSegmentsAreFetchedSeveralAtATime)
+{
+    const quint64 id = addHlsRow(45, 8, false, 8 * AudioSize);
+    // The first one answers last.
+    server.setReplyDelay(segmentPath(45, 0), 1500);
+    passUntilTransferring(id);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (int n = 1; n < 4; ++n) {
+                if (server.requestsTo(segmentPath(45, n)).isEmpty())
+                    return false;
+            }
+            return true;
+        },
+        30s));
+    EXPECT_EQ(row(id).segmentsDone, 0);
+    EXPECT_TRUE(server.requestsTo(segmentPath(45, 4)).isEmpty());
+    finishPass();
+    EXPECT_EQ(state(id), DownloadState::Finished) << row(id).failure.toStdString();
+    EXPECT_EQ(file(u"45.mp3"_s), server.audioBody(45));
+    for (int n = 0; n < 8; ++n)
+        EXPECT_EQ(server.requestsTo(segmentPath(45, n)).size(), 1) << n;
+}
+
 TEST_F(DownloadQueueTest, PausedHlsStreamGoesOnAtItsFirstSegmentNotWhole)
 {
     const quint64 id = addHlsRow(40, 4, false);
@@ -527,7 +560,9 @@ TEST_F(DownloadQueueTest, PausedHlsStreamGoesOnAtItsFirstSegmentNotWhole)
     EXPECT_EQ(file(u"40.mp3"_s), server.audioBody(40));
     EXPECT_EQ(filesInFolder(), QStringList{u"40.mp3"_s});
     EXPECT_EQ(server.requestsTo(u"/hls/40/playlist.m3u8"_s).size(), 2);
-    const QList<int> fetches{1, 1, 2, 1};
+    // The segment after the paused one had come whole, but not yet into
+    // the work file.
+    const QList<int> fetches{1, 1, 2, 2};
     for (int n = 0; n < 4; ++n)
         EXPECT_EQ(server.requestsTo(segmentPath(40, n)).size(), fetches[n]) << n;
 }
@@ -1417,9 +1452,9 @@ TEST_F(DownloadQueueTest, AnAacStreamGoesOnByWholeFragments)
     ASSERT_GE(stream.fragments.size(), 3);
     server.setPace(CatalogueServer::aacSegmentPath(trackId, 1), stream.fragments[1].size() / 2);
     passUntilTransferring(id);
-    ASSERT_TRUE(WaitUntil(
-        [&] { return !server.requestsTo(CatalogueServer::aacSegmentPath(trackId, 1)).isEmpty() && row(id).size > 0; },
-        30s));
+    // The fragments are asked for several at a time; the paced one holds
+    // those after it back from the work file.
+    ASSERT_TRUE(WaitUntil([&] { return row(id).segmentsDone == 2; }, 30s));
     queue->pause(id);
     finishPass();
     // The initialisation and the first fragment are whole.
