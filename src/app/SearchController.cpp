@@ -467,8 +467,16 @@ void SearchController::endWithFailure(const ListingFailure &failure, bool anythi
 
 void SearchController::endSearch()
 {
+    // Why a run ended early says more than what it left out; a stop the
+    // user asked for needs no word.
+    QStringList said;
     if (const QString text = leftOutText(m_listing.leftOut()); !text.isEmpty())
-        showStatus(text);
+        said << text;
+    const ListingEnd end = m_listing.leftOut().end;
+    if (const QString why = ListingEndText(end); end != ListingEnd::Stopped && !why.isEmpty())
+        said.prepend(why);
+    if (!said.isEmpty())
+        showStatus(said.join(u' '));
     SetSearchCount(m_results.rowCount());
     SetSearchProgress(0);
     setSearching(false);
