@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QCoreApplication>
 
 #ifdef _WIN32
@@ -32,6 +33,14 @@ qint64 WorkFileTagRoom(const QString &path)
     if (head.size() < 10 + 64 || !room.startsWith(head))
         return 0;
     return room.size();
+}
+
+QString WriteProblem(const QFileDevice &file, qint64 bytesNeeded)
+{
+    const QStorageInfo disk(QFileInfo(file.fileName()).absolutePath());
+    if (disk.isValid() && disk.bytesAvailable() < std::max<qint64>(bytesNeeded, 1))
+        return QCoreApplication::translate("DownloadFiles", "the disk is full");
+    return file.errorString();
 }
 
 QString WithTrailingDelimiter(const QString &folder)

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QFile;
+class QFileDevice;
 struct DownloadRow;
 
 // What a transfer writes into until its whole body is on disk: the final
@@ -14,6 +15,11 @@ inline constexpr QLatin1String WorkFileSuffix{".part"};
 // padding alone that a new MP3 work file begins with (Id3PaddingTag); 0 for
 // one without it, as an AAC stream's or an older version's.
 qint64 WorkFileTagRoom(const QString &path);
+
+// Why a write to the file failed, in words a person reads: that its disk is
+// full when it has less room than the write needed (the file's own error
+// says as little as "Unknown error" then), else the file's error.
+QString WriteProblem(const QFileDevice &file, qint64 bytesNeeded);
 
 // The folder as a prefix of paths: with a trailing path delimiter.
 QString WithTrailingDelimiter(const QString &folder);

@@ -376,7 +376,7 @@ bool WriteTaggedCopy(const QString &path, const QString &copyPath, const TrackTa
     // mean the copy is not the audio that arrived.
     const auto writeFailed = [&] {
         return fail(QCoreApplication::translate("TrackTagWriter", "The tagged copy could not be written: %1")
-                        .arg(copy.errorString()));
+                        .arg(WriteProblem(copy, tagSize + audioSize - copy.size())));
     };
     if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return writeFailed();

@@ -726,7 +726,8 @@ void TransferJob::requestFailed(const HttpReply &reply, const HttpError &error)
 
 void TransferJob::writeFailed()
 {
-    fail({.reason = tr("The file %1 could not be written: %2").arg(nativePath(m_file.fileName()), m_file.errorString()),
+    fail({.reason =
+              tr("The file %1 could not be written: %2").arg(nativePath(m_file.fileName()), WriteProblem(m_file, 1)),
           .stopsQueue = true});
 }
 

@@ -1197,6 +1197,8 @@ TEST_F(DownloadQueueTest, TagWriteOnANearlyFullDiskLeavesTheAudioWhole)
     ASSERT_EQ(state(id), DownloadState::Finished) << row(id).failure.toStdString();
     EXPECT_EQ(ReadFileTags(path(u"1.mp3"_s)).audio, server.audioBody(1));
     EXPECT_TRUE(row(id).failure.contains(u"tags"_s)) << row(id).failure.toStdString();
+    // Said as what it is, not as an unknown error.
+    EXPECT_TRUE(row(id).failure.contains(u"the disk is full"_s)) << row(id).failure.toStdString();
     EXPECT_EQ(filesInFolder(), QStringList{u"1.mp3"_s});
 }
 
