@@ -261,9 +261,11 @@ void DownloadQueue::transferFailed(const TransferFailure &failure)
 void DownloadQueue::finishBody(const QString &workFile, const QString &folder)
 {
     const bool writeTags = m_host.preferences && m_host.preferences->writeTags();
-    m_finisher = std::make_unique<FileFinisher>(
-        FileFinisher::Context{.downloads = m_downloads, .artwork = m_host.artwork, .writeTags = writeTags}, m_activeRow,
-        workFile, folder);
+    m_finisher = std::make_unique<FileFinisher>(FileFinisher::Context{.downloads = m_downloads,
+                                                                      .artwork = m_host.artwork,
+                                                                      .writeTags = writeTags,
+                                                                      .workerStarted = m_host.finishingStarted},
+                                                m_activeRow, workFile, folder);
     connect(m_finisher.get(), &FileFinisher::finished, this, &DownloadQueue::fileInPlace);
     connect(m_finisher.get(), &FileFinisher::failed, this,
             [this](const QString &reason, bool keepWholeBody) { rowFailed(reason, false, keepWholeBody); });

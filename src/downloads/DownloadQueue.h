@@ -69,6 +69,8 @@ public:
         // The bytes free on the disk of a folder, or -1 when unknown; empty:
         // the system's figure.
         std::function<qint64(const QString &folder)> freeSpace;
+        // Told as a finished file's worker begins (tests).
+        std::function<void()> finishingStarted;
     };
 
     // How far the queue has come: rows finished and failed of the rows

@@ -262,4 +262,6 @@ void FileFinisher::makeFile(const CoverPicture &cover, const QString &coverProbl
             emit failed(result.failure, result.keepWholeBody);
     });
     m_worker->setFuture(QtConcurrent::run([work = std::move(work)] { return finish(work); }));
+    if (m_context.workerStarted)
+        m_context.workerStarted();
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 template<typename T>
@@ -37,6 +38,8 @@ public:
         // Fetches the cover; none: the tags go without one.
         HttpChannel *artwork = nullptr;
         bool writeTags = true;
+        // Told on this thread when the worker has begun.
+        std::function<void()> workerStarted;
     };
 
     // folder: the download folder that the work file lies in, with a

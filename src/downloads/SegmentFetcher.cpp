@@ -58,9 +58,40 @@ void SegmentFetcher::start(const QList<HlsSegment> &segments, int first)
     fill();
 }
 
+void SegmentFetcher::holdFrom(int index)
+{
+    ++m_generation;
+    dropFrom(index);
+    m_next = std::min(m_next, index);
+    m_holding = true;
+}
+
+void SegmentFetcher::renew(const QList<HlsSegment> &segments, int from)
+{
+    ++m_generation;
+    dropFrom(from);
+    m_segments = segments;
+    m_next = from;
+    m_holding = false;
+    fill();
+}
+
+void SegmentFetcher::dropFrom(int index)
+{
+    for (auto fetch = m_fetches.begin(); fetch != m_fetches.end();) {
+        if ((*fetch)->index >= index) {
+            (*fetch)->reply.reset();
+            fetch = m_fetches.erase(fetch);
+        } else {
+            ++fetch;
+        }
+    }
+}
+
 void SegmentFetcher::stop()
 {
     ++m_generation;
+    m_holding = false;
     // The replies go before the buffers they write into.
     for (const std::unique_ptr<Fetch> &fetch : m_fetches)
         fetch->reply.reset();
@@ -77,7 +108,7 @@ qint64 SegmentFetcher::bytesInFlight() const
 
 void SegmentFetcher::fill()
 {
-    while (static_cast<int>(m_fetches.size()) < m_parallel && m_next < m_segments.size()) {
+    while (!m_holding && static_cast<int>(m_fetches.size()) < m_parallel && m_next < m_segments.size()) {
         auto fetch = std::make_unique<Fetch>();
         fetch->index = m_next++;
         fetch->retryTimer.setSingleShot(true);

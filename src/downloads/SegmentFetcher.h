@@ -36,6 +36,11 @@ public:
     // Fetches the segments from first on; what was under way goes.
     void start(const QList<HlsSegment> &segments, int first);
     void stop();
+    // The segments from index on wait, those under way among them go: their
+    // addresses are to be renewed. Those before it go on.
+    void holdFrom(int index);
+    // Goes on from index with renewed addresses for it and what follows.
+    void renew(const QList<HlsSegment> &segments, int from);
     // The bytes received of the segments not yet handed on.
     qint64 bytesInFlight() const;
 
@@ -59,12 +64,15 @@ private:
     void request(Fetch &fetch);
     void finished(Fetch &fetch);
     void handOn();
+    // Drops the fetches of the segments from index on.
+    void dropFrom(int index);
 
     HttpChannel &m_channel;
     const std::vector<std::chrono::milliseconds> m_retryPauses;
     const int m_parallel;
     QList<HlsSegment> m_segments;
     int m_next = 0;
+    bool m_holding = false;
     // In the order of their segments: the first is the next to hand on.
     std::vector<std::unique_ptr<Fetch>> m_fetches;
     // Counts starts and stops, so that a hand-on can tell it was ended.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QDir>
 #include <QFileInfo>
@@ -293,7 +294,9 @@ void TransferJob::startSegments(QList<HlsSegment> segments)
             return;
         }
         m_segments = std::move(segments);
-        m_fetcher.start(m_segments, m_segment);
+        const int from = m_resumeAt == std::numeric_limits<int>::max() ? m_segment : std::max(m_resumeAt, m_segment);
+        m_resumeAt = std::numeric_limits<int>::max();
+        m_fetcher.renew(m_segments, from);
         return;
     }
     const int at = position();
@@ -388,12 +391,15 @@ void TransferJob::segmentArrived(int index, const QByteArray &body, const QStrin
 // the segments anew. A second refusal of the same segment fails the row.
 void TransferJob::segmentExpired(int index, const HttpError &error)
 {
-    m_fetcher.stop();
-    if (m_renewedAt == index) {
+    if (m_renewed.contains(index)) {
+        m_fetcher.stop();
         fail({.reason = QString::fromUtf8(error.what())});
         return;
     }
-    m_renewedAt = index;
+    m_renewed.insert(index);
+    // The segments before it go on with the addresses they have.
+    m_resumeAt = std::min(m_resumeAt, index);
+    m_fetcher.holdFrom(index);
     locate();
 }
 
@@ -679,6 +685,7 @@ bool TransferJob::retryAfter(const QString &reason)
     m_reply.reset();
     m_probe.reset();
     m_fetcher.stop();
+    m_resumeAt = std::numeric_limits<int>::max();
     if (IsHls(m_kind)) {
         // The segment goes again from its start, on freshly signed addresses.
         m_file.resize(m_reserved + m_doneBytes);

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -162,9 +164,12 @@ private:
     // The sizes of the segments on their way, once known.
     QHash<int, qint64> m_segmentSizes;
     SegmentFetcher m_fetcher;
-    // The segment that made the transfer ask for a new location: a second
-    // refusal of the same segment fails the row.
-    int m_renewedAt = -1;
+    // The segments that made the transfer ask for a new location: a second
+    // refusal of one of them fails the row.
+    QSet<int> m_renewed;
+    // Where the segments go on once the location has been renewed: the
+    // first refused one, those before it having gone on meanwhile.
+    int m_resumeAt = std::numeric_limits<int>::max();
 
     // The offset that the current request asked to resume at.
     qint64 m_resumeFrom = 0;

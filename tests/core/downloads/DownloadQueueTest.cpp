@@ -56,15 +56,10 @@ public:
         // Breaks are tried again at once: the pauses' lengths are no behaviour to wait out.
         host.retryPauses = {1ms, 1ms, 1ms};
         host.freeSpace = [this](const QString &folder) { return freeSpace ? freeSpace(folder) : qint64(-1); };
-        // A row is marked whole right before its tags are written (or not).
-        QObject::connect(&downloads, &QAbstractItemModel::dataChanged, [this](const QModelIndex &from) {
-            const DownloadRow &changed = downloads.row(from.row());
-            if (changed.bodyWhole && !wholeRows.contains(downloads.rowId(from.row()))) {
-                wholeRows << downloads.rowId(from.row());
-                if (writeTagsAsked)
-                    writeTagsAsked();
-            }
-        });
+        host.finishingStarted = [this] {
+            if (finishingStarted)
+                finishingStarted();
+        };
         host.artwork = &httpArtwork;
         queue = std::make_unique<DownloadQueue>(downloads, httpSearch, httpDownload, std::move(host));
         QObject::connect(queue.get(), &DownloadQueue::speedChanged,
@@ -203,9 +198,8 @@ public:
     HttpChannel httpDownload{JsonAccept};
     HttpChannel httpArtwork{u"image/*"_s};
     std::function<qint64(const QString &)> freeSpace;
-    // Told when a whole body is about to be tagged (or not).
-    std::function<void()> writeTagsAsked;
-    QSet<quint64> wholeRows;
+    // Told when the worker that finishes a whole body has begun.
+    std::function<void()> finishingStarted;
     quint32 clock = 0;
     // -1: the queue said there is none; -2: it said nothing.
     qint64 speed = -2;
@@ -498,13 +492,15 @@ TEST_F(DownloadQueueTest, HlsStreamIsFetchedSegmentBySegmentIntoOneFile)
             EXPECT_EQ(server.requestsTo(u"/media/%1/stream/hls"_s.arg(trackId)).size(), streamAddresses);
             EXPECT_EQ(server.requestsTo(u"/hls/%1/playlist.m3u8"_s.arg(trackId)).size(), streamAddresses);
             // The segments are asked for several at a time: those after an
-            // expired one may have been asked for with the old signatures too.
+            // expired one may have been asked for with the old signatures too;
+            // those before it are not asked for again.
             for (int n = 0; n < 5; ++n) {
                 const qsizetype asked = server.requestsTo(segmentPath(trackId, n)).size();
-                if (!expires || n < 2)
+                if (!expires || n < 2) {
                     EXPECT_EQ(asked, 1) << n;
-                else
+                } else {
                     EXPECT_TRUE(asked >= 1 && asked <= 2) << n << ": " << asked;
+                }
             }
             EXPECT_TRUE(failures.isEmpty());
             QFile::remove(path(u"%1.mp3"_s.arg(trackId)));
@@ -1121,9 +1117,11 @@ TEST_F(DownloadQueueTest, PauseWhileTheCoverIsOnTheWayKeepsTheWholeBody)
     EXPECT_EQ(read.audio, server.audioBody(1));
 }
 
-// A command given while the tagged copy is written does not wait for it: the
-// worker stops, its copy goes, and the row's files are as the command says.
-// The command comes in the first event after the writer started.
+// A command given while the file is finished (here a tagged copy, for a
+// cover too large for the room the file keeps) does not wait for the
+// worker: it stops, what it made goes, and the row's files are as the
+// command says. The command comes in the first event after the worker
+// began.
 TEST_F(DownloadQueueTest, CommandsWhileTheTagIsWrittenDoNotWaitForIt)
 {
     const struct
@@ -1141,10 +1139,23 @@ TEST_F(DownloadQueueTest, CommandsWhileTheTagIsWrittenDoNotWaitForIt)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         downloads.clear();
-        const quint64 id = addRow(1, DownloadState::Waiting, 8 * 1024 * 1024);
+        CatalogueTrack track;
+        track.id = 1;
+        track.audioSize = 24 * 1024 * 1024;
+        server.addTrack(track);
+        DownloadRow listed;
+        listed.fileName = u"1.mp3"_s;
+        listed.trackId = u"1"_s;
+        listed.transcodingAddress = server.transcodingAddress(1);
+        listed.tags.title = u"Title"_s;
+        listed.tags.artworkAddress = server.url(u"/artworks/big.png"_s);
+        server.setReply(
+            u"/artworks/big.png"_s,
+            CannedReply{200, "image/png", "\x89PNG\r\n\x1a\n" + CatalogueServer::noiseBytes(400 * 1024), {}});
+        const quint64 id = downloads.append(listed);
         bool commanded = false;
         preferences.setWriteTags(true);
-        writeTagsAsked = [&] {
+        finishingStarted = [&] {
             if (!std::exchange(commanded, true))
                 QTimer::singleShot(0, [&] { c.command(*this, id); });
         };
@@ -1164,7 +1175,7 @@ TEST_F(DownloadQueueTest, CommandsWhileTheTagIsWrittenDoNotWaitForIt)
         EXPECT_EQ(server.requestsTo(audioPath(1)).size(), 1);
         QFile::remove(path(u"1.mp3"_s));
     }
-    writeTagsAsked = nullptr;
+    finishingStarted = nullptr;
 }
 
 // A disk that fills up while the tag is written costs the tag, never the
