@@ -132,7 +132,7 @@ FinishedFile finish(const FinishWork &work)
 
 FileFinisher::FileFinisher(Context context, quint64 rowId, QString workFile, QString folder, QObject *parent)
     : QObject(parent)
-    , m_context(context)
+    , m_context(std::move(context))
     , m_rowId(rowId)
     , m_workFile(std::move(workFile))
     , m_folder(std::move(folder))
