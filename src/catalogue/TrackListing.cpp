@@ -13,6 +13,7 @@
 #include "service/ServiceCall.h"
 #include "service/ServiceContext.h"
 #include "service/ServiceRequests.h"
+#include "service/ServiceFailure.h"
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +46,16 @@ const TJSONListItems &listMember(const TJSONItems &members, QStringView name)
     if (!member.IsList())
         throw EJSONParseError(u"The answer's \u201c%1\u201d is not a list."_s.arg(name));
     return member.ListItems();
+}
+
+// A member's text, or empty text when it is absent, null or no text: a
+// title is only ever shown.
+QString textMember(const TJSONItems &members, QStringView name)
+{
+    if (!members.ContainsKey(name))
+        return {};
+    const TJSON &member = members[name];
+    return member.IsObject() || member.IsList() || member.Value().IsNull() ? QString() : member.AsString();
 }
 
 // A playlist's resolve reply gives its first tracks whole and the others as
@@ -95,6 +106,16 @@ QString ListingEndText(ListingEnd end)
                                            nullptr, MaxListingPages);
     }
     return {};
+}
+
+QString ListingFailureText(const ListingFailure &failure)
+{
+    // A refused or failed request says what the service or the network
+    // said; anything else is an answer in a form this program cannot read.
+    if (failure.request)
+        return ServiceFailureText(*failure.request);
+    return QCoreApplication::translate("TrackListing", "The service's answer could not be read: %1")
+        .arg(failure.unreadable);
 }
 
 int LeftOut::total() const
@@ -303,6 +324,7 @@ void TrackListing::resolveArrived()
     std::vector<const TJSON *> entries;
     QString album;
     QString userId;
+    QString title;
     int trackCount = 0;
     std::optional<Track> track;
     const auto count = [](const TJSONItems &members, QStringView name) {
@@ -325,10 +347,12 @@ void TrackListing::resolveArrived()
                 entries.push_back(&entry);
             const bool albumType = members.ContainsKey(u"set_type") && !members[u"set_type"].Value().IsNull()
                 && QLocale().toLower(members[u"set_type"].AsString()) == u"album"_s;
+            title = textMember(members, u"title");
             if (albumKind || albumType)
                 album = members[u"title"].AsString();
         } else if (kind == u"user"_s) {
             userId = members[u"id"].AsString();
+            title = textMember(members, u"username");
             // A user's likes are counted apart for tracks and for playlists.
             trackCount = likes ? count(members, u"likes_count") + count(members, u"playlist_likes_count")
                                : count(members, u"track_count");
@@ -341,11 +365,11 @@ void TrackListing::resolveArrived()
     if (failure)
         emit resolveFailed(*failure);
     else if (kind == u"user"_s && likes)
-        listLikes(userId, trackCount);
+        listLikes(userId, trackCount, title);
     else if (kind == u"user"_s)
-        listProfile(userId, trackCount);
+        listProfile(userId, trackCount, title);
     else if (kind == u"playlist"_s && !likes)
-        listPlaylist(std::move(resource), std::move(entries), album);
+        listPlaylist(std::move(resource), std::move(entries), album, title);
     else if (track && !likes)
         emit trackResolved(*track);
     else
@@ -353,9 +377,10 @@ void TrackListing::resolveArrived()
 }
 
 void TrackListing::listPlaylist(std::unique_ptr<TJSON> playlist, std::vector<const TJSON *> entries,
-                                const QString &album)
+                                const QString &album, const QString &title)
 {
     begin(Kind::Playlist);
+    m_run.title = title;
     m_run.album = album;
     m_run.playlist = std::move(playlist);
     m_run.entries = std::move(entries);
@@ -418,9 +443,10 @@ bool TrackListing::playlistBatchArrived(const QString &reply, QList<Track> &list
     return true;
 }
 
-void TrackListing::listProfile(const QString &userId, int trackCount)
+void TrackListing::listProfile(const QString &userId, int trackCount, const QString &name)
 {
     begin(Kind::Profile);
+    m_run.title = name;
     m_run.userId = userId;
     m_run.maximum = trackCount;
     if (announce())
@@ -464,9 +490,10 @@ bool TrackListing::profilePageArrived(const QString &reply, QList<Track> &listed
     return !m_run.nextHref.isEmpty() && collection.Count() > 0 && followsNewPage(m_run.nextHref);
 }
 
-void TrackListing::listLikes(const QString &userId, int likeCount)
+void TrackListing::listLikes(const QString &userId, int likeCount, const QString &name)
 {
     begin(Kind::Likes);
+    m_run.title = name;
     m_run.userId = userId;
     m_run.maximum = likeCount;
     if (announce())

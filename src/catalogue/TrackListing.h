@@ -29,6 +29,9 @@ struct ListingFailure
     QString unreadable;
 };
 
+// What the user is told of a failure, translated.
+QString ListingFailureText(const ListingFailure &failure);
+
 // How a run that finished came to its end.
 enum class ListingEnd {
     Complete, // the service listed no more
@@ -110,6 +113,9 @@ public:
     bool isRunning() const { return m_state != State::Idle; }
     bool isResolving() const { return m_state == State::Resolving; }
     Kind kind() const { return m_run.kind; }
+    // A resolved run's playlist title or profile name (for likes, the
+    // profile's); empty for a search.
+    const QString &title() const { return m_run.title; }
     const LeftOut &leftOut() const { return m_run.leftOut; }
 
     // Ends a run with what it has listed (finished follows); drops a resolve
@@ -162,13 +168,14 @@ private:
     bool searchPageArrived(const QString &reply, QList<Track> &listed);
     void resolveArrived();
     // album: the playlist's title when it is an album, else empty.
-    void listPlaylist(std::unique_ptr<TJSON> playlist, std::vector<const TJSON *> entries, const QString &album);
+    void listPlaylist(std::unique_ptr<TJSON> playlist, std::vector<const TJSON *> entries, const QString &album,
+                      const QString &title);
     void continuePlaylist();
     bool playlistBatchArrived(const QString &reply, QList<Track> &listed);
-    void listProfile(const QString &userId, int trackCount);
+    void listProfile(const QString &userId, int trackCount, const QString &name);
     void sendProfilePage();
     bool profilePageArrived(const QString &reply, QList<Track> &listed);
-    void listLikes(const QString &userId, int likeCount);
+    void listLikes(const QString &userId, int likeCount, const QString &name);
     void sendLikesPage();
     bool likesPageArrived(const QString &reply, QList<Track> &listed);
     // Lists one item of an answer and counts it; true when the results limit
@@ -195,6 +202,7 @@ private:
     {
         Kind kind = Kind::Search;
         QString query;
+        QString title;
         // Search: the next page's offset. Profile: the tracks examined, for a
         // next page that the service does not name in a form to follow.
         int offset = 0;

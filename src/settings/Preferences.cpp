@@ -13,6 +13,7 @@ Preferences::Preferences(QObject *parent)
     m_values.Useragent = DefaultUserAgent.toString();
     m_values.FileNameTemplate = u"%title%"_s;
     m_values.Proxy = ProxyMode::System;
+    m_values.FollowInterval = 6;
 }
 
 Preferences::~Preferences() = default;
@@ -126,6 +127,11 @@ void Preferences::setProxyPassword(const QString &value)
     update(m_proxyPassword, value, Key::ProxyPassword);
 }
 
+void Preferences::setFollowInterval(int value)
+{
+    update(m_values.FollowInterval, std::clamp(value, 0, MaxFollowInterval), Key::FollowInterval);
+}
+
 void Preferences::setStored(const Settings &values)
 {
     setShowImage(values.ShowImage);
@@ -147,4 +153,5 @@ void Preferences::setStored(const Settings &values)
     setProxyHost(values.ProxyHost);
     setProxyPort(values.ProxyPort);
     setProxyUser(values.ProxyUser);
+    setFollowInterval(values.FollowInterval);
 }

@@ -42,6 +42,7 @@ public:
         ProxyUser,
         // Never stored with the settings: see ProxyPasswordKeeper.
         ProxyPassword,
+        FollowInterval,
     };
     Q_ENUM(Key)
 
@@ -109,6 +110,13 @@ public:
     // the keyring by ProxyPasswordKeeper, never in the settings.
     QString proxyPassword() const { return m_proxyPassword; }
     void setProxyPassword(const QString &value);
+
+    // Hours between two checks of what is followed, 0 to MaxFollowInterval
+    // (a week); 0 checks only when asked. A value outside takes its nearest
+    // end.
+    static constexpr int MaxFollowInterval = 7 * 24;
+    int followInterval() const { return m_values.FollowInterval; }
+    void setFollowInterval(int value);
 
     // The stored values, without the window's place, which is the window's
     // own.

@@ -47,6 +47,9 @@ struct Settings
     QString ProxyHost;
     int ProxyPort = 0;
     QString ProxyUser;
+    // Hours between two checks of the followed addresses; 0 checks only
+    // when asked.
+    int FollowInterval = 0;
 
     bool operator==(const Settings &) const = default;
 };

@@ -113,6 +113,7 @@ constexpr std::array definitions{
     SettingDefinition{u"ProxyHost", Text{&Settings::ProxyHost, u"", MaxTextLength}, 22},
     SettingDefinition{u"ProxyPort", Number{&Settings::ProxyPort, 0}, 23},
     SettingDefinition{u"ProxyUser", Text{&Settings::ProxyUser, u"", MaxTextLength}, 24},
+    SettingDefinition{u"FollowInterval", Number{&Settings::FollowInterval, 6}, 25},
 };
 
 constexpr std::array<std::pair<ProxyMode, QStringView>, 3> proxyModeNames{{

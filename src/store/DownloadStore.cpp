@@ -105,6 +105,17 @@ const std::vector<std::vector<QString>> &migrations()
                   AND lower(substr(transcoding_address, length(rtrim(transcoding_address,
                       replace(transcoding_address, '/', ''))) + 1)) <> 'progressive')"_s,
         },
+        // 7: the addresses that a person follows, in the order followed.
+        {
+            uR"(CREATE TABLE followed (
+                address TEXT PRIMARY KEY NOT NULL,
+                kind TEXT NOT NULL,
+                title TEXT NOT NULL,
+                added INTEGER NOT NULL,
+                checked INTEGER NOT NULL,
+                brought INTEGER NOT NULL,
+                problem TEXT NOT NULL))"_s,
+        },
     };
     return steps;
 }
@@ -294,6 +305,9 @@ enum Statement {
     LoadHeadsAfter,
     Archive,
     ArchivedRow,
+    LoadFollowed,
+    SaveFollowed,
+    RemoveFollowed,
     StatementCount
 };
 
@@ -341,6 +355,15 @@ QString statementText(Statement statement)
                "LIMIT :limit"_s.arg(columnNames(statement == LoadRowsAfter ? allColumns() : headColumns()));
     case Archive: return u"INSERT OR REPLACE INTO archive (track_id, file_name, finished) VALUES (?, ?, ?)"_s;
     case ArchivedRow: return u"SELECT file_name, finished FROM archive WHERE track_id = ?"_s;
+    case LoadFollowed:
+        return u"SELECT address, kind, title, added, checked, brought, problem FROM followed ORDER BY rowid"_s;
+    // An address followed again keeps its place.
+    case SaveFollowed:
+        return u"INSERT INTO followed (address, kind, title, added, checked, brought, problem) "
+               "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (address) DO UPDATE SET kind = excluded.kind, "
+               "title = excluded.title, added = excluded.added, checked = excluded.checked, "
+               "brought = excluded.brought, problem = excluded.problem"_s;
+    case RemoveFollowed: return u"DELETE FROM followed WHERE address = ?"_s;
     case StatementCount: break;
     }
     return {};
@@ -1147,4 +1170,61 @@ QDateTime DownloadStore::archivedTime(const QString &trackId)
 {
     const auto entry = archivedEntry(trackId);
     return entry ? entry->second : QDateTime();
+}
+
+std::vector<FollowedAddress> DownloadStore::loadFollowed()
+{
+    std::vector<FollowedAddress> followed;
+    if (!isKept())
+        return followed;
+    QSqlQuery &query = m_private->statements[LoadFollowed];
+    if (!query.exec())
+        return followed;
+    while (query.next()) {
+        const std::optional<FollowedAddress::Kind> kind = FollowedKindFromName(query.value(1).toString());
+        if (!kind)
+            continue;
+        const qint64 checked = query.value(4).toLongLong();
+        followed.push_back({
+            .address = query.value(0).toString(),
+            .kind = *kind,
+            .title = query.value(2).toString(),
+            .added = QDateTime::fromMSecsSinceEpoch(query.value(3).toLongLong()),
+            .checked = checked > 0 ? QDateTime::fromMSecsSinceEpoch(checked) : QDateTime(),
+            .brought = query.value(5).toInt(),
+            .problem = query.value(6).toString(),
+        });
+    }
+    query.finish();
+    return followed;
+}
+
+bool DownloadStore::saveFollowed(const FollowedAddress &followed)
+{
+    if (!isKept() || followed.address.isEmpty())
+        return false;
+    QSqlQuery &query = m_private->statements[SaveFollowed];
+    query.bindValue(0, followed.address);
+    query.bindValue(1, FollowedKindName(followed.kind));
+    query.bindValue(2, bindable(QVariant(followed.title)));
+    query.bindValue(3, followed.added.isValid() ? followed.added.toMSecsSinceEpoch() : qint64(0));
+    query.bindValue(4, followed.checked.isValid() ? followed.checked.toMSecsSinceEpoch() : qint64(0));
+    query.bindValue(5, followed.brought);
+    query.bindValue(6, bindable(QVariant(followed.problem)));
+    if (!query.exec())
+        return failed(describe(u"keep a followed address"_s, query.lastError()), resultCode(query.lastError()));
+    wrote();
+    return true;
+}
+
+bool DownloadStore::removeFollowed(const QString &address)
+{
+    if (!isKept())
+        return false;
+    QSqlQuery &query = m_private->statements[RemoveFollowed];
+    query.bindValue(0, address);
+    if (!query.exec())
+        return failed(describe(u"forget a followed address"_s, query.lastError()), resultCode(query.lastError()));
+    wrote();
+    return true;
 }

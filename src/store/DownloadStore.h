@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "downloads/DownloadListModel.h"
+#include "store/FollowedAddress.h"
 
 // The per-user database that keeps the download list across restarts, and
 // the archive of every track ever finished, which outlives the list: one
@@ -48,7 +49,7 @@ public:
 
     // The version that this program writes; a file of a lower one is
     // brought up to it when opened.
-    static constexpr int SchemaVersion = 6;
+    static constexpr int SchemaVersion = 7;
 
     // Where the store lives: the user's application data folder.
     static QString defaultPath();
@@ -141,6 +142,15 @@ public:
     QString archivedFileName(const QString &trackId);
     QDateTime archivedTime(const QString &trackId);
     qsizetype archiveSize() const { return m_archivedNumbers.size() + m_archivedOthers.size(); }
+
+    // The addresses followed, in the order they were first followed; none
+    // when the store is not kept. An entry of a kind this version does not
+    // know is left out.
+    std::vector<FollowedAddress> loadFollowed();
+    // Writes the address's entry: a new one comes last, one written before
+    // keeps its place.
+    bool saveFollowed(const FollowedAddress &followed);
+    bool removeFollowed(const QString &address);
 
     // Whether the last write failed, and what the user is told of it.
     bool isWriteFailing() const { return m_writeFailing; }

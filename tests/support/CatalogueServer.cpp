@@ -1256,12 +1256,24 @@ void CatalogueServer::addTrack(const CatalogueTrack &track)
 void CatalogueServer::addPlaylist(const CataloguePlaylist &playlist)
 {
     const std::lock_guard lock(d->mutex);
+    for (auto &known : d->playlists) {
+        if (known.id == playlist.id) {
+            known = playlist;
+            return;
+        }
+    }
     d->playlists.append(playlist);
 }
 
 void CatalogueServer::addUser(const CatalogueUser &user)
 {
     const std::lock_guard lock(d->mutex);
+    for (auto &known : d->users) {
+        if (known.id == user.id) {
+            known = user;
+            return;
+        }
+    }
     d->users.append(user);
 }
 

@@ -202,6 +202,8 @@ public:
     bool saveCaFile(const QString &path) const;
 
     void addTrack(const CatalogueTrack &track);
+    // One with the id of one added before takes its place: a playlist
+    // grows, a user uploads.
     void addPlaylist(const CataloguePlaylist &playlist);
     void addUser(const CatalogueUser &user);
     // Requests carrying another client_id are answered 401. Empty accepts any.

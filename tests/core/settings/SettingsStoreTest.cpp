@@ -53,7 +53,7 @@ const QStringList withoutWindowPlace{
     u"ShowImage"_s,        u"MinimizeToTray"_s,    u"NotifyFinished"_s,   u"Useragent"_s,     u"DownloadFolder"_s,
     u"ClientID"_s,         u"RememberWindowPos"_s, u"ThrottleDownload"_s, u"ThrottleSpeed"_s, u"WriteTags"_s,
     u"FileNameTemplate"_s, u"Language"_s,          u"ResultsLimit"_s,     u"Volume"_s,        u"AudioFormat"_s,
-    u"ProxyMode"_s,        u"ProxyHost"_s,         u"ProxyPort"_s,        u"ProxyUser"_s,
+    u"ProxyMode"_s,        u"ProxyHost"_s,         u"ProxyPort"_s,        u"ProxyUser"_s,     u"FollowInterval"_s,
 };
 
 TEST_F(SettingsStoreTest, FirstRunCreatesTheKeyAndAppliesEveryDefault)
@@ -82,6 +82,7 @@ TEST_F(SettingsStoreTest, FirstRunCreatesTheKeyAndAppliesEveryDefault)
     EXPECT_EQ(loaded.ProxyHost, QString());
     EXPECT_EQ(loaded.ProxyPort, 0);
     EXPECT_EQ(loaded.ProxyUser, QString());
+    EXPECT_EQ(loaded.FollowInterval, 6);
 }
 
 // The audio format is kept by its value's name; one that names no value, a
@@ -224,6 +225,7 @@ TEST_F(SettingsStoreTest, EveryValueSurvivesARoundTrip)
         .ProxyHost = u"proxy.example"_s,
         .ProxyPort = 3128,
         .ProxyUser = u"me, myself"_s,
+        .FollowInterval = 0,
     };
     {
         QSettings settings(path(), QSettings::IniFormat);
