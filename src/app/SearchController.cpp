@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -21,6 +22,7 @@
 
 #include "app/Commands.h"
 #include "app/ImageView.h"
+#include "app/ResultsFilter.h"
 #include "shell/Accessibility.h"
 #include "catalogue/Suggestions.h"
 #include "catalogue/TrackResultsModel.h"
@@ -33,6 +35,7 @@
 #include "service/ServiceContext.h"
 #include "service/ServiceRequests.h"
 #include "session/Session.h"
+#include "settings/Preferences.h"
 #include "shell/Prompts.h"
 
 using namespace Qt::StringLiterals;
@@ -129,6 +132,16 @@ SearchController::SearchController(Session &session, Prompts &prompts, TrackResu
         if (!m_selecting)
             lvSearchResultsSelectItem();
     });
+    // The place in a playlist or an album comes first, shown only for such
+    // a listing.
+    list->header()->moveSection(list->header()->visualIndex(TrackResultsModel::Position), 0);
+    list->setColumnHidden(TrackResultsModel::Position, true);
+    connect(ui.edtFilter, &QLineEdit::textChanged, ui.filter, &ResultsFilter::setWords);
+    // The history is in the drop-down before anything is typed.
+    connect(&m_session.preferences(), &Preferences::changed, this, [this](Preferences::Key key) {
+        if (key == Preferences::Key::SearchHistory && !ui.cbSearchTrack->view()->isVisible())
+            showDropDown({});
+    });
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
 
@@ -168,7 +181,7 @@ void SearchController::connectListing()
         SetSearchMax(maximum);
         SetSearchProgress(done);
     });
-    connect(&m_listing, &TrackListing::finished, this, &SearchController::endSearch);
+    connect(&m_listing, &TrackListing::finished, this, [this] { endSearch(/*completed=*/true); });
     connect(&m_listing, &TrackListing::failed, this, &SearchController::endWithFailure);
     connect(&m_listing, &TrackListing::trackResolved, this, &SearchController::trackResolved);
     connect(&m_listing, &TrackListing::otherKindResolved, this,
@@ -287,10 +300,22 @@ void SearchController::SearchExecute()
         m_prompts.message(ui.window, Prompts::Icon::Information, tr("Please enter an artist, band or tracks."));
         return;
     }
+    remember(text);
     if (isTrackWebAddress(text))
         ParseURL(text);
     else
         SearchTracks(text);
+}
+
+void SearchController::remember(const QString &text)
+{
+    const QString kept = text.trimmed();
+    if (kept.isEmpty())
+        return;
+    QStringList history = m_session.preferences().searchHistory();
+    history.removeAll(kept);
+    history.prepend(kept);
+    m_session.preferences().setSearchHistory(history);
 }
 
 void SearchController::cbSearchTrackKeyPress(QChar Key)
@@ -305,14 +330,9 @@ void SearchController::cbSearchTrackChange()
     if (isTrackWebAddress(text)) {
         m_suggestionDelay.stop();
         m_suggestionReply.reset();
-        if (ui.cbSearchTrack->count() > 0) {
-            // Emptying the list empties the box as well; the text stays the user's.
-            const int caret = ui.cbSearchTrack->lineEdit()->cursorPosition();
-            ui.cbSearchTrack->hidePopup();
-            ui.cbSearchTrack->clear();
-            ui.cbSearchTrack->setEditText(text);
-            ui.cbSearchTrack->lineEdit()->setCursorPosition(caret);
-        }
+        // No suggestions for an address; the history stays.
+        ui.cbSearchTrack->hidePopup();
+        showDropDown({});
         setSearchCaption(tr("Convert URL"));
         return;
     }
@@ -335,6 +355,7 @@ void SearchController::FetchSuggestions(const QString &Text)
     m_suggestionReply.reset();
     if (Text.isEmpty()) {
         ui.cbSearchTrack->hidePopup();
+        showDropDown({});
         return;
     }
     m_suggestionsFor = Text;
@@ -359,21 +380,49 @@ void SearchController::suggestionsArrived()
     // no longer in the box would suggest the wrong things.
     if (reply->error() || box->currentText() != m_suggestionsFor)
         return;
-    // Emptying the list empties the box as well.
-    const QString typed = box->currentText();
-    const int caret = box->lineEdit()->cursorPosition();
-    box->clear();
+    QStringList suggestions;
     try {
-        box->addItems(ReadSuggestions(reply->text()));
+        suggestions = ReadSuggestions(reply->text());
     } catch (const std::exception &) {
         // A reply that cannot be read leaves no suggestions, but never
         // takes the user's text with it.
-        box->clear();
+        suggestions.clear();
     }
+    showDropDown(suggestions);
     if (box->count() > 0)
         box->showPopup();
     else
         box->hidePopup();
+}
+
+void SearchController::showDropDown(const QStringList &suggestions)
+{
+    QComboBox *box = ui.cbSearchTrack;
+    const QString typed = box->currentText();
+    QStringList earlier;
+    for (const QString &search : m_session.preferences().searchHistory()) {
+        if (search.contains(typed.trimmed(), Qt::CaseInsensitive))
+            earlier << search;
+    }
+    QStringList offered;
+    for (const QString &suggestion : suggestions) {
+        if (!earlier.contains(suggestion))
+            offered << suggestion;
+    }
+    QStringList shown;
+    for (int i = 0; i < box->count(); ++i) {
+        if (!box->itemText(i).isEmpty())
+            shown << box->itemText(i);
+    }
+    if (shown == earlier + offered)
+        return;
+    // Emptying the list empties the box as well.
+    const int caret = box->lineEdit()->cursorPosition();
+    box->clear();
+    box->addItems(earlier);
+    if (!earlier.isEmpty() && !offered.isEmpty())
+        box->insertSeparator(box->count());
+    box->addItems(offered);
     box->setEditText(typed);
     box->lineEdit()->setCursorPosition(caret);
 }
@@ -406,6 +455,8 @@ void SearchController::showStatus(const QString &text)
 
 void SearchController::beginRun(TrackListing::Kind kind)
 {
+    ui.edtFilter->clear();
+    ui.lvSearchResults->setColumnHidden(TrackResultsModel::Position, kind != TrackListing::Kind::Playlist);
     SetSearchCount(0);
     ui.imgSearchSelection->clear();
     m_artworkReply.reset();
@@ -447,7 +498,7 @@ void SearchController::tracksArrived(const QList<Track> &tracks)
 
 void SearchController::endWithFailure(const ListingFailure &failure, bool anythingListed)
 {
-    endSearch();
+    endSearch(/*completed=*/false);
     // Without a word, a failed run would look like one that found nothing;
     // once rows are listed, they stay, and the status bar says that more
     // may have been missed.
@@ -463,10 +514,17 @@ void SearchController::endWithFailure(const ListingFailure &failure, bool anythi
     }
 }
 
-void SearchController::endSearch()
+void SearchController::endSearch(bool completed)
 {
-    if (const QString text = leftOutText(m_listing.leftOut()); !text.isEmpty())
-        showStatus(text);
+    const QString leftOut = leftOutText(m_listing.leftOut());
+    // A failed run says why it found nothing.
+    if (completed && m_results.rowCount() == 0) {
+        const bool search = m_listing.kind() == TrackListing::Kind::Search;
+        const QString none = search ? tr("No tracks found.") : tr("No tracks listed.");
+        showStatus(leftOut.isEmpty() ? none : none + u' ' + leftOut);
+    } else if (!leftOut.isEmpty()) {
+        showStatus(leftOut);
+    }
     SetSearchCount(m_results.rowCount());
     SetSearchProgress(0);
     setSearching(false);
@@ -490,6 +548,8 @@ void SearchController::ParseURL(const QString &Url)
     ui.imgSearchSelection->clear();
     m_artworkReply.reset();
     setSearching(true);
+    // What the last run said does not stand beside an address's outcome.
+    emit runStarted();
     // A playlist or a profile goes on as a listing (beginRun); a track comes
     // back as trackResolved, an address that lists nothing as addressRefused.
     m_session.open(Url);
@@ -521,6 +581,8 @@ void SearchController::trackResolved(const Track &track)
         finishImport(tr("There is no MP3 available for this track, please try another one."));
         return;
     }
+    ui.edtFilter->clear();
+    ui.lvSearchResults->setColumnHidden(TrackResultsModel::Position, true);
     m_results.clear();
     m_results.append(track);
     finishImport({});
@@ -549,7 +611,7 @@ void SearchController::finishImport(const QString &warning)
     SetSearchCount(m_results.rowCount());
     if (m_results.rowCount() > 0) {
         m_selecting = true;
-        ui.lvSearchResults->selectionModel()->setCurrentIndex(m_results.index(0, 0),
+        ui.lvSearchResults->selectionModel()->setCurrentIndex(ui.lvSearchResults->model()->index(0, 0),
                                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
         m_selecting = false;
         lvSearchResultsSelectItem();
@@ -571,18 +633,33 @@ void SearchController::lvSearchResultsSelectItem()
         ui.imgSearchSelection->clear();
         return;
     }
-    loadArtwork(rows.first().row());
+    loadArtwork(resultRow(rows.first()));
 }
 
+int SearchController::resultRow(const QModelIndex &shown) const
+{
+    return ui.filter->resultRow(shown.row());
+}
+
+// The 500 x 500 picture first; not every track has it, and then the one
+// the track lists is asked for.
 void SearchController::loadArtwork(int row)
 {
     m_artworkReply.reset();
+    m_artworkFallback.clear();
     const Track &track = m_results.row(row);
     if (isBlankText(track.artworkAddress)) {
         ui.imgSearchSelection->clear();
         return;
     }
-    m_artworkReply = m_service.imageHTTP().get(track.artworkAddress, BodyLimit::Artwork);
+    if (track.listedArtworkAddress != track.artworkAddress && !isBlankText(track.listedArtworkAddress))
+        m_artworkFallback = track.listedArtworkAddress;
+    requestArtwork(track.artworkAddress);
+}
+
+void SearchController::requestArtwork(const QString &address)
+{
+    m_artworkReply = m_service.imageHTTP().get(address, BodyLimit::Artwork);
     connect(m_artworkReply.get(), &HttpReply::finished, this, &SearchController::artworkArrived);
 }
 
@@ -592,7 +669,10 @@ void SearchController::artworkArrived()
     // Requests for rows no longer selected were dropped, so the reply is the
     // selected row's even if the list was sorted meanwhile.
     if (reply->error()) {
-        ui.imgSearchSelection->clear();
+        if (!m_artworkFallback.isEmpty() && reply->error()->kind() == HttpError::Kind::Status)
+            requestArtwork(std::exchange(m_artworkFallback, QString()));
+        else
+            ui.imgSearchSelection->clear();
         return;
     }
     const QString address = reply->address();
@@ -634,7 +714,7 @@ void SearchController::lvSearchResultsColumnClick(int Column)
 
 int SearchController::lvSearchResultsCompare(const Track &Item1, const Track &Item2) const
 {
-    return TrackResultsModel::compare(Item1, Item2, static_cast<TrackResultsModel::Column>(FSortedColumn), FDescending);
+    return m_results.compare(Item1, Item2, static_cast<TrackResultsModel::Column>(FSortedColumn), FDescending);
 }
 
 void SearchController::runDownload()

@@ -19,7 +19,9 @@ class Prompts;
 class QAction;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QTreeView;
+class ResultsFilter;
 class ServiceCall;
 class ServiceContext;
 class Session;
@@ -45,6 +47,9 @@ public:
         QWidget *window = nullptr;
         QComboBox *cbSearchTrack = nullptr;
         QTreeView *lvSearchResults = nullptr;
+        // What the list shows of the results, and the box that narrows it.
+        ResultsFilter *filter = nullptr;
+        QLineEdit *edtFilter = nullptr;
         ImageView *imgSearchSelection = nullptr;
         QLabel *lblSearchCount = nullptr;
     };
@@ -106,7 +111,8 @@ private:
     void beginRun(TrackListing::Kind kind);
     void tracksArrived(const QList<Track> &tracks);
     void endWithFailure(const ListingFailure &failure, bool anythingListed);
-    void endSearch();
+    // completed: the run went to its end, rather than failing.
+    void endSearch(bool completed);
     void stopSearch();
     void addressRefused(const AddressRefusal &refusal);
     void trackResolved(const Track &track);
@@ -115,9 +121,16 @@ private:
     void showStatus(const QString &text);
     void FetchSuggestions(const QString &Text);
     void suggestionsArrived();
+    // The drop-down holds the searches of the history that hold the typed
+    // text, then the suggestions; the box keeps its text and caret.
+    void showDropDown(const QStringList &suggestions);
+    void remember(const QString &text);
     bool suggestionListKeyPress(QKeyEvent *key);
     void loadArtwork(int row);
+    void requestArtwork(const QString &address);
     void artworkArrived();
+    // The results' row behind the list's row.
+    int resultRow(const QModelIndex &shown) const;
     int selectedRowCount() const;
     void setSearchCaption(const QString &caption);
     void runDownload();
@@ -156,6 +169,9 @@ private:
     std::unique_ptr<ServiceCall> m_suggestionReply;
     QString m_suggestionsFor;
     std::unique_ptr<HttpReply> m_artworkReply;
+    // The address the track lists, asked for when its larger picture
+    // cannot be had; empty once asked.
+    QString m_artworkFallback;
     // Escape stops a search or a listing; it is on only while one runs.
     QShortcut *m_stopShortcut = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "app/ImageView.h"
 #include "app/ListenController.h"
 #include "app/MainWindowUi.h"
+#include "app/ResultsFilter.h"
 #include "app/SearchController.h"
 #include "app/StatusBar.h"
 #include "downloads/DownloadQueue.h"
@@ -84,8 +85,10 @@ TfrmMain::TfrmMain(Session &session, Prompts &prompts, QWidget *parent)
     ui->setup(this, *m_commands);
 
     m_results = new TrackResultsModel(this);
-    ui->lvSearchResults->setModel(m_results);
-    setColumnWidths(ui->lvSearchResults, {100, 350, 350, 100, 150, 75, 150});
+    m_results->setAudioFormat(m_preferences.audioFormat());
+    auto *filter = new ResultsFilter(*m_results, this);
+    ui->lvSearchResults->setModel(filter);
+    setColumnWidths(ui->lvSearchResults, {100, 40, 150, 350, 350, 100, 150, 75, 150, 130});
     ui->lvDownloads->setModel(&m_session.downloads());
     setColumnWidths(ui->lvDownloads, {300, 100, 100, 350});
     ui->regionSplitter->setSizes({ui->regionSplitter->height(), DownloadsPanelHeight});
@@ -96,6 +99,8 @@ TfrmMain::TfrmMain(Session &session, Prompts &prompts, QWidget *parent)
                                         .window = this,
                                         .cbSearchTrack = ui->cbSearchTrack,
                                         .lvSearchResults = ui->lvSearchResults,
+                                        .filter = filter,
+                                        .edtFilter = ui->edtFilter,
                                         .imgSearchSelection = ui->imgSearchSelection,
                                         .lblSearchCount = ui->lblSearchCount,
                                     },
@@ -219,6 +224,7 @@ void TfrmMain::showPreference(Preferences::Key key)
         ui->edtDownloadFolder->setText(m_preferences.downloadFolder());
         ui->edtDownloadFolder->setToolTip(m_preferences.downloadFolder());
         break;
+    case Preferences::Key::AudioFormat: m_results->setAudioFormat(m_preferences.audioFormat()); break;
     case Preferences::Key::ResultsLimit: {
         bool offered = false;
         for (const auto &[action, limit] : limitActions(*ui)) {

@@ -100,6 +100,11 @@ void Preferences::setFileNameTemplate(const QString &value)
     update(m_values.FileNameTemplate, value, Key::FileNameTemplate);
 }
 
+void Preferences::setSearchHistory(const QStringList &value)
+{
+    update(m_values.SearchHistory, value.mid(0, SearchHistorySize), Key::SearchHistory);
+}
+
 void Preferences::setStored(const Settings &values)
 {
     setShowImage(values.ShowImage);
@@ -117,4 +122,5 @@ void Preferences::setStored(const Settings &values)
     setResultsLimit(values.ResultsLimit);
     setVolume(values.Volume);
     setAudioFormat(values.Format);
+    setSearchHistory(values.SearchHistory);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "settings/AudioFormat.h"
 
@@ -36,6 +37,8 @@ struct Settings
     // The listening volume, 0 to 100.
     int Volume = 0;
     AudioFormat Format = AudioFormat::Mp3First;
+    // The latest searches, the newest first.
+    QStringList SearchHistory;
 
     bool operator==(const Settings &) const = default;
 };

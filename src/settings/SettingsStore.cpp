@@ -57,7 +57,13 @@ struct Format
     AudioFormat fallback;
 };
 
-using Binding = std::variant<Flag, Number, Text, Folder, Place, Format>;
+// A list of texts; none when missing.
+struct TextList
+{
+    QStringList Settings::*member;
+};
+
+using Binding = std::variant<Flag, Number, Text, Folder, Place, Format, TextList>;
 
 struct SettingDefinition
 {
@@ -100,6 +106,7 @@ constexpr std::array definitions{
     SettingDefinition{u"ResultsLimit", Number{&Settings::ResultsLimit, 0}, 18},
     SettingDefinition{u"Volume", Number{&Settings::Volume, 80}, 19},
     SettingDefinition{u"AudioFormat", Format{&Settings::Format, AudioFormat::Mp3First}, 20},
+    SettingDefinition{u"SearchHistory", TextList{&Settings::SearchHistory}, 21},
 };
 
 // Indexes into the table in saving order. A saving position given twice
@@ -118,7 +125,7 @@ constexpr auto savingOrder = [] {
 
 // What a stored value is: a flag and a number are 32-bit integers, a text a
 // plain string. A flag reads true for any non-zero number.
-enum class SettingKind { Flag, Number, Text };
+enum class SettingKind { Flag, Number, Text, TextList };
 
 SettingKind kind(const Binding &binding)
 {
@@ -129,6 +136,7 @@ SettingKind kind(const Binding &binding)
                           [](const Folder &) { return SettingKind::Text; },
                           [](const Place &) { return SettingKind::Number; },
                           [](const Format &) { return SettingKind::Text; },
+                          [](const TextList &) { return SettingKind::TextList; },
                       },
                       binding);
 }
@@ -146,6 +154,7 @@ QVariant storedValue(const SettingDefinition &setting, const Settings &settings)
                               return value ? QVariant(*value) : QVariant();
                           },
                           [&](const Format &format) { return QVariant(AudioFormatName(settings.*format.member)); },
+                          [&](const TextList &list) { return QVariant(settings.*list.member); },
                       },
                       setting.binding);
 }
@@ -168,6 +177,7 @@ void assign(const SettingDefinition &setting, const QVariant &read, Settings &se
                 settings.*format.member =
                     found ? AudioFormatNamed(read.toString()).value_or(format.fallback) : format.fallback;
             },
+            [&](const TextList &list) { settings.*list.member = found ? read.toStringList() : QStringList(); },
         },
         setting.binding);
 }
@@ -209,6 +219,16 @@ QVariant read(const QSettings &store, const SettingDefinition &setting)
     };
 
     const SettingKind settingKind = kind(setting.binding);
+    if (settingKind == SettingKind::TextList) {
+        // An INI file gives a list of one text back as that text, and an
+        // empty list as no value.
+        switch (stored.typeId()) {
+        case QMetaType::UnknownType: return QStringList();
+        case QMetaType::QString: return QStringList{stored.toString()};
+        case QMetaType::QStringList: return stored;
+        default: throw wrongType();
+        }
+    }
     if (settingKind == SettingKind::Text) {
         if (stored.typeId() != QMetaType::QString)
             throw wrongType();

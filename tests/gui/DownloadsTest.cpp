@@ -19,6 +19,7 @@
 #include "FileTags.h"
 #include "GuiTestSupport.h"
 
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -96,7 +97,12 @@ private:
     QTreeView *downloadsView() const { return list(u"lvDownloads"_s); }
     QTreeView *resultsView() const { return list(u"lvSearchResults"_s); }
     DownloadListModel &downloads() const { return *static_cast<DownloadListModel *>(downloadsView()->model()); }
-    TrackResultsModel &results() const { return *static_cast<TrackResultsModel *>(resultsView()->model()); }
+    // The results beneath the list's filter.
+    TrackResultsModel &results() const
+    {
+        return *static_cast<TrackResultsModel *>(
+            qobject_cast<QAbstractProxyModel *>(resultsView()->model())->sourceModel());
+    }
     QString label(const QString &name) const { return m_window->findChild<QLabel *>(name)->text(); }
     QTimer *downloadTimer() const { return &m_window->findChild<DownloadController *>()->queue().DownloadTimer(); }
     void run(QAction *Commands::*command) const { (m_window->commands().*command)->trigger(); }
@@ -216,7 +222,7 @@ private:
         }
         resultsView()->clearSelection();
         for (int i = first; i < results().rowCount(); ++i)
-            resultsView()->selectionModel()->select(results().index(i, 0),
+            resultsView()->selectionModel()->select(resultsView()->model()->index(i, 0),
                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
         run(&Commands::Download);
     }

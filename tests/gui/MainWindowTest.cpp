@@ -58,12 +58,16 @@ QStringList menuEntries(const QMenu *menu)
     return entries;
 }
 
+// The columns shown, left to right.
 QStringList columnCaptions(const QTreeView *list)
 {
     QStringList captions;
-    for (int column = 0; column < list->model()->columnCount(); ++column)
-        captions << list->model()->headerData(column, Qt::Horizontal).toString() + u"="_s
-                + QString::number(list->header()->sectionSize(column));
+    for (int place = 0; place < list->model()->columnCount(); ++place) {
+        const int column = list->header()->logicalIndex(place);
+        if (!list->isColumnHidden(column))
+            captions << list->model()->headerData(column, Qt::Horizontal).toString() + u"="_s
+                    + QString::number(list->header()->sectionSize(column));
+    }
     return captions;
 }
 
@@ -122,8 +126,8 @@ private slots:
             QCOMPARE(window->findChild<QLabel *>(QLatin1String(counter))->text(), u"-"_s);
 
         QCOMPARE(columnCaptions(window->findChild<QTreeView *>(u"lvSearchResults"_s)),
-                 QStringList({u"ID:=100"_s, u"Title:=350"_s, u"Description:=350"_s, u"Duration:=100"_s, u"Genre:=150"_s,
-                              u"Likes:=75"_s, u"Date:=150"_s}));
+                 QStringList({u"ID:=100"_s, u"Artist:=150"_s, u"Title:=350"_s, u"Description:=350"_s,
+                              u"Duration:=100"_s, u"Genre:=150"_s, u"Likes:=75"_s, u"Date:=150"_s, u"Format:=130"_s}));
         QCOMPARE(columnCaptions(window->findChild<QTreeView *>(u"lvDownloads"_s)),
                  QStringList({u"Filename:=300"_s, u"Status:=100"_s, u"Size:=100"_s, u"Progress:=350"_s}));
         for (const char *name : {"lvSearchResults", "lvDownloads"}) {

@@ -1,6 +1,7 @@
 #include "app/Commands.h"
 #include "app/ImageView.h"
 #include "app/TfrmMain.h"
+#include "catalogue/TrackResultsModel.h"
 #include "service/ServiceAddresses.h"
 #include "service/RetryPolicy.h"
 #include "service/ServiceContext.h"
@@ -370,9 +371,9 @@ private slots:
         QCOMPARE(first.queryValue("client_id"), ClientId.toUtf8());
         QCOMPARE(first.queryValue("limit"), QByteArray("200"));
         QCOMPARE(rows(), 350);
-        QCOMPARE(cell(0, 1), u"Bulk 001"_s);
-        QCOMPARE(cell(0, 3), u"00:00:01"_s);
-        QCOMPARE(cell(349, 0), u"100350"_s);
+        QCOMPARE(cell(0, TrackResultsModel::Title), u"Bulk 001"_s);
+        QCOMPARE(cell(0, TrackResultsModel::Duration), u"00:00:01"_s);
+        QCOMPARE(cell(349, TrackResultsModel::Id), u"100350"_s);
         QCOMPARE(countLabel(), u"350"_s);
         QCOMPARE(m_window->SearchProgress(), 0);
         QCOMPARE(m_window->SearchMax(), 350);
@@ -405,7 +406,8 @@ private slots:
     void onlyTracksWithAnMp3StreamAreListed()
     {
         search(u"mixedgenre"_s);
-        QCOMPARE(column(1), (QStringList{u"Mixed jpeg"_s, u"Mixed upper kind"_s, u"Mixed no artwork"_s}));
+        QCOMPARE(column(TrackResultsModel::Title),
+                 (QStringList{u"Mixed jpeg"_s, u"Mixed upper kind"_s, u"Mixed no artwork"_s}));
         QCOMPARE(countLabel(), u"3"_s);
         QCOMPARE(m_server->requestsTo(u"/search/tracks"_s).size(), 1);
     }
@@ -416,7 +418,7 @@ private slots:
     {
         QLabel *panel = m_window->findChild<QLabel *>(u"statusPanel3"_s);
         search(u"offergenre"_s);
-        QCOMPARE(column(1), (QStringList{u"Offer progressive"_s, u"Offer hls"_s}));
+        QCOMPARE(column(TrackResultsModel::Title), (QStringList{u"Offer progressive"_s, u"Offer hls"_s}));
         QCOMPARE(countLabel(), u"2"_s);
         QCOMPARE(panel->text(), u"4 tracks left out: 2 previews only, 1 protected, 1 blocked"_s);
         QVERIFY(m_prompts->asked.isEmpty());
@@ -492,7 +494,7 @@ private slots:
         m_server->setWebAppClientId(rotated);
         m_server->clearRequests();
         search(webAddress(u"artist/jpeg"_s));
-        QCOMPARE(column(0), QStringList{u"1"_s});
+        QCOMPARE(column(TrackResultsModel::Id), QStringList{u"1"_s});
         QVERIFY(m_prompts->asked.isEmpty());
         QCOMPARE(m_window->ClientID(), rotated);
         QCOMPARE(m_store->value(u"ClientID"_s).toString(), rotated);
@@ -507,7 +509,7 @@ private slots:
     void anUnreadableTrackIsLeftOutAndTheSearchGoesOn()
     {
         search(u"oddgenre"_s);
-        QCOMPARE(column(0), (QStringList{u"20"_s, u"22"_s}));
+        QCOMPARE(column(TrackResultsModel::Id), (QStringList{u"20"_s, u"22"_s}));
         QCOMPARE(messagePanel()->text(), u"1 track left out: 1 unreadable"_s);
         QVERIFY(m_prompts->asked.isEmpty());
     }
@@ -585,7 +587,7 @@ private slots:
         QCOMPARE(resolved.size(), 1);
         QCOMPARE(QString::fromUtf8(resolved[0].queryValue("permalink_url")), webAddress(u"artist/jpeg"_s));
         QCOMPARE(resolved[0].queryValue("client_id"), ClientId.toUtf8());
-        QCOMPARE(column(0), QStringList{u"1"_s});
+        QCOMPARE(column(TrackResultsModel::Id), QStringList{u"1"_s});
         QCOMPARE(selectedRows(), 1);
         QCOMPARE(countLabel(), u"1"_s);
         QTRY_VERIFY(isArtworkOf(image()->image(), 1));
@@ -594,7 +596,7 @@ private slots:
 
         // A kind written in capitals is a track too.
         search(webAddress(u"artist/upper"_s));
-        QCOMPARE(column(0), QStringList{u"4"_s});
+        QCOMPARE(column(TrackResultsModel::Id), QStringList{u"4"_s});
 
         // The service reads back exactly what was pasted: its own "&", "+"
         // and escapes are not parameters or escapes of the resolve request.
@@ -605,7 +607,7 @@ private slots:
         QCOMPARE(exact.size(), 1);
         QCOMPARE(QString::fromUtf8(exact[0].queryValue("permalink_url")), pasted);
         QVERIFY(exact[0].target.contains("a%252Fb%26x%3Da%2Bb&client_id="));
-        QCOMPARE(column(0), QStringList{u"1"_s});
+        QCOMPARE(column(TrackResultsModel::Id), QStringList{u"1"_s});
     }
 
     // A pasted address loses the blanks and line breaks around it and its
@@ -656,7 +658,7 @@ private slots:
         } else {
             QCOMPARE(resolves.size(), 1);
             QCOMPARE(QString::fromUtf8(resolves[0].queryValue("permalink_url")), resolved);
-            QCOMPARE(column(0), QStringList{u"1"_s});
+            QCOMPARE(column(TrackResultsModel::Id), QStringList{u"1"_s});
             QVERIFY(m_prompts->asked.isEmpty());
         }
     }
@@ -709,7 +711,7 @@ private slots:
     {
         // An earlier sort gives way to the playlist's order.
         search(u"mixedgenre"_s);
-        emit list()->header()->sectionClicked(1);
+        emit list()->header()->sectionClicked(TrackResultsModel::Title);
         m_server->clearRequests();
 
         paste(webAddress(u"chainartist/sets/long-chain"_s));
@@ -718,7 +720,7 @@ private slots:
         QVERIFY(searching());
         QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
 
-        QCOMPARE(column(1), playlistTitles());
+        QCOMPARE(column(TrackResultsModel::Title), playlistTitles());
         QCOMPARE(countLabel(), u"122"_s);
         QCOMPARE(m_window->SearchMax(), 125);
         QCOMPARE(m_window->SearchProgress(), 0);
@@ -749,8 +751,8 @@ private slots:
         QCOMPARE(queued, playlistTitles());
 
         // A sort chosen afterwards works as for a search.
-        emit list()->header()->sectionClicked(1);
-        QCOMPARE(cell(0, 1), u"Chain 001"_s);
+        emit list()->header()->sectionClicked(TrackResultsModel::Title);
+        QCOMPARE(cell(0, TrackResultsModel::Title), u"Chain 001"_s);
         QCOMPARE(rows(), 122);
     }
 
@@ -780,7 +782,7 @@ private slots:
             m_session->store()->archive(id, u"Before %1.mp3"_s.arg(id), QDateTime::currentDateTimeUtc());
 
         search(webAddress(permalink));
-        QCOMPARE(column(1), titles);
+        QCOMPARE(column(TrackResultsModel::Title), titles);
         QStringList marked;
         QStringList markedTitles;
         for (int row = 0; row < rows(); ++row) {
@@ -788,7 +790,7 @@ private slots:
             if (!id.data().toString().startsWith(u"\u2713 "_s))
                 continue;
             marked << id.data().toString().mid(2);
-            markedTitles << cell(row, 1);
+            markedTitles << cell(row, TrackResultsModel::Title);
             QCOMPARE(id.data(Qt::ToolTipRole).toString(), u"Downloaded before as Before %1.mp3"_s.arg(marked.last()));
         }
         QCOMPARE(marked, archived);
@@ -826,7 +828,7 @@ private slots:
         const QList<RecordedRequest> resolved = m_server->requestsTo(u"/resolve"_s);
         QCOMPARE(resolved.size(), 1);
         QCOMPARE(QString::fromUtf8(resolved[0].queryValue("permalink_url")), webAddress(u"profileartist"_s));
-        QCOMPARE(column(1), profileTitles(250));
+        QCOMPARE(column(TrackResultsModel::Title), profileTitles(250));
         QCOMPARE(countLabel(), u"250"_s);
         const QList<RecordedRequest> pages = m_server->requestsTo(u"/users/80001/tracks"_s);
         QCOMPARE(pages.size(), 2);
@@ -856,7 +858,7 @@ private slots:
         const QList<RecordedRequest> resolved = m_server->requestsTo(u"/resolve"_s);
         QCOMPARE(resolved.size(), 1);
         QCOMPARE(QString::fromUtf8(resolved[0].queryValue("permalink_url")), webAddress(u"profileartist"_s));
-        QCOMPARE(column(1), expected);
+        QCOMPARE(column(TrackResultsModel::Title), expected);
         QCOMPARE(countLabel(), u"250"_s);
         QCOMPARE(m_server->requestsTo(u"/users/80001/likes"_s).size(), 2);
         QVERIFY(m_server->requestsTo(u"/users/80001/tracks"_s).isEmpty());
@@ -881,7 +883,7 @@ private slots:
         QFETCH(QStringList, expected);
         setLimit("N501");
         search(webAddress(permalink));
-        QCOMPARE(column(1), expected);
+        QCOMPARE(column(TrackResultsModel::Title), expected);
         QCOMPARE(m_server->requestsTo(pagePath).size(), 1);
     }
 
@@ -912,7 +914,7 @@ private slots:
             connect(list()->model(), &QAbstractItemModel::rowsInserted, this,
                     [this, failingPath] { m_server->setStatus(failingPath, 500); });
         search(webAddress(permalink));
-        QCOMPARE(column(1), expected);
+        QCOMPARE(column(TrackResultsModel::Title), expected);
         QCOMPARE(countLabel(), expected.isEmpty() ? u"-"_s : QString::number(expected.size()));
         QVERIFY(box()->isEnabled());
         if (expected.isEmpty()) {
@@ -1153,7 +1155,7 @@ private slots:
         QCOMPARE(box()->currentText(), u"mixed upper kind"_s);
         QTRY_VERIFY(!searching());
         QCOMPARE(searchedFor(), QByteArray("mixed upper kind"));
-        QCOMPARE(column(1), QStringList({u"Mixed upper kind"_s}));
+        QCOMPARE(column(TrackResultsModel::Title), QStringList({u"Mixed upper kind"_s}));
 
         box()->lineEdit()->selectAll();
         QTest::keyClicks(box()->lineEdit(), u"mix"_s);
@@ -1167,7 +1169,7 @@ private slots:
         QTest::keyClick(box()->lineEdit(), Qt::Key_Return);
         QTRY_VERIFY(!searching());
         QCOMPARE(m_server->requestsTo(u"/resolve"_s).size(), 1);
-        QCOMPARE(column(1), QStringList({u"Mixed jpeg"_s}));
+        QCOMPARE(column(TrackResultsModel::Title), QStringList({u"Mixed jpeg"_s}));
 
         // Escape closes the suggestions and keeps the text; Enter then
         // searches for it.
@@ -1243,32 +1245,32 @@ private slots:
         search(u"mixedgenre"_s);
         selectRow(1);
         QTRY_VERIFY(isArtworkOf(image()->image(), 4));
-        const QString selectedId = cell(1, 0);
+        const QString selectedId = cell(1, TrackResultsModel::Id);
         QHeaderView *header = list()->header();
         m_server->clearRequests();
 
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(5) + 5, header->height() / 2));
-        QCOMPARE(column(5), (QStringList{u"9"_s, u"10"_s, u"100"_s}));
-        emit header->sectionClicked(5);
-        QCOMPARE(column(5), (QStringList{u"100"_s, u"10"_s, u"9"_s}));
-        emit header->sectionClicked(0); // another column starts ascending
-        QCOMPARE(column(0), (QStringList{u"1"_s, u"4"_s, u"5"_s}));
+                          QPoint(header->sectionViewportPosition(TrackResultsModel::Likes) + 5, header->height() / 2));
+        QCOMPARE(column(TrackResultsModel::Likes), (QStringList{u"9"_s, u"10"_s, u"100"_s}));
+        emit header->sectionClicked(TrackResultsModel::Likes);
+        QCOMPARE(column(TrackResultsModel::Likes), (QStringList{u"100"_s, u"10"_s, u"9"_s}));
+        emit header->sectionClicked(TrackResultsModel::Id); // another column starts ascending
+        QCOMPARE(column(TrackResultsModel::Id), (QStringList{u"1"_s, u"4"_s, u"5"_s}));
         QCOMPARE(selectedRows(), 1);
-        QCOMPARE(cell(list()->selectionModel()->selectedRows().first().row(), 0), selectedId);
+        QCOMPARE(cell(list()->selectionModel()->selectedRows().first().row(), TrackResultsModel::Id), selectedId);
         QVERIFY(m_server->requests().isEmpty());
         QVERIFY(!image()->image().isNull());
 
         // Rows of a later search take their place in the chosen order.
         search(u"mixedgenre"_s);
-        QCOMPARE(column(0), (QStringList{u"1"_s, u"4"_s, u"5"_s}));
+        QCOMPARE(column(TrackResultsModel::Id), (QStringList{u"1"_s, u"4"_s, u"5"_s}));
     }
 
     void firstClickOnTheIdColumnSortsDescending()
     {
         search(u"mixedgenre"_s);
-        emit list()->header()->sectionClicked(0);
-        QCOMPARE(column(0), (QStringList{u"5"_s, u"4"_s, u"1"_s}));
+        emit list()->header()->sectionClicked(TrackResultsModel::Id);
+        QCOMPARE(column(TrackResultsModel::Id), (QStringList{u"5"_s, u"4"_s, u"1"_s}));
     }
 
     void keysAndDoubleClickOfTheList()
@@ -1284,7 +1286,7 @@ private slots:
         QTest::keyClick(list(), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(selectedRows(), 3);
         QTest::keyClick(list(), Qt::Key_Return);
-        const QPoint onRow = list()->visualRect(list()->model()->index(0, 1)).center();
+        const QPoint onRow = list()->visualRect(list()->model()->index(0, TrackResultsModel::Title)).center();
         QTest::mouseDClick(list()->viewport(), Qt::LeftButton, Qt::ControlModifier, onRow);
         QCOMPARE(added.size(), 0);
 
@@ -1336,7 +1338,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rows() >= 200 && paintedWithRows > 0, Deadline);
         QVERIFY(searching());
 
-        const QRect third = list()->visualRect(list()->model()->index(2, 1));
+        const QRect third = list()->visualRect(list()->model()->index(2, TrackResultsModel::Artist));
         QVERIFY(list()->viewport()->rect().contains(third));
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, third.center());
         QCOMPARE(selectedRows(), 1);
@@ -1360,8 +1362,8 @@ private slots:
     void rowsArrivingIntoASortedListStayUnchosen()
     {
         search(u"mixedgenre"_s);
-        emit list()->header()->sectionClicked(1);
-        emit list()->header()->sectionClicked(1); // titles descending: later pages land above
+        emit list()->header()->sectionClicked(TrackResultsModel::Title);
+        emit list()->header()->sectionClicked(TrackResultsModel::Title); // titles descending: later pages land above
         connect(list()->model(), &QAbstractItemModel::rowsInserted, this,
                 [this] { m_server->setPieces(u"/search/tracks"_s, 8 * 1024, 300); });
         startSearch(u"bulkgenre"_s);
@@ -1372,7 +1374,7 @@ private slots:
         const int chosen = selectedRows();
         QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
         QCOMPARE(rows(), 350);
-        QCOMPARE(cell(0, 1), u"Bulk 350"_s);
+        QCOMPARE(cell(0, TrackResultsModel::Title), u"Bulk 350"_s);
         QCOMPARE(selectedRows(), chosen);
         m_window->commands().Download->trigger();
         const QAbstractItemModel *downloads = m_window->findChild<QTreeView *>(u"lvDownloads"_s)->model();

@@ -753,9 +753,9 @@ private slots:
             widget = widget->nextInFocusChain();
         }
         QCOMPARE(order,
-                 QStringList({u"cbSearchTrack"_s, u"btnSearch"_s, u"lvSearchResults"_s, u"tbListenVolume"_s,
-                              u"edtDownloadFolder"_s, u"cxButton2"_s, u"btnOpenFolder"_s, u"cxButton3"_s,
-                              u"lvDownloads"_s}));
+                 QStringList({u"cbSearchTrack"_s, u"btnSearch"_s, u"edtFilter"_s, u"lvSearchResults"_s,
+                              u"tbListenVolume"_s, u"edtDownloadFolder"_s, u"cxButton2"_s, u"btnOpenFolder"_s,
+                              u"cxButton3"_s, u"lvDownloads"_s}));
     }
 
     void helpCommandsOpenTheMakersPages()

@@ -50,9 +50,10 @@ protected:
 };
 
 const QStringList withoutWindowPlace{
-    u"ShowImage"_s,        u"MinimizeToTray"_s,    u"NotifyFinished"_s,   u"Useragent"_s,     u"DownloadFolder"_s,
-    u"ClientID"_s,         u"RememberWindowPos"_s, u"ThrottleDownload"_s, u"ThrottleSpeed"_s, u"WriteTags"_s,
-    u"FileNameTemplate"_s, u"Language"_s,          u"ResultsLimit"_s,     u"Volume"_s,        u"AudioFormat"_s,
+    u"ShowImage"_s,      u"MinimizeToTray"_s, u"NotifyFinished"_s,    u"Useragent"_s,
+    u"DownloadFolder"_s, u"ClientID"_s,       u"RememberWindowPos"_s, u"ThrottleDownload"_s,
+    u"ThrottleSpeed"_s,  u"WriteTags"_s,      u"FileNameTemplate"_s,  u"Language"_s,
+    u"ResultsLimit"_s,   u"Volume"_s,         u"AudioFormat"_s,       u"SearchHistory"_s,
 };
 
 TEST_F(SettingsStoreTest, FirstRunCreatesTheKeyAndAppliesEveryDefault)
@@ -98,6 +99,22 @@ TEST_F(SettingsStoreTest, TheAudioFormatIsKeptByName)
     }
     QSettings settings(path(), QSettings::IniFormat);
     EXPECT_EQ(settings.value(u"AudioFormat"_s).toString(), u"BestQuality"_s);
+}
+
+// The search history is a list of texts; an INI file gives a list of one
+// back as a plain text, and an empty one as no value.
+TEST_F(SettingsStoreTest, TheSearchHistoryKeepsAnyNumberOfTexts)
+{
+    for (const QStringList &history : {QStringList(), QStringList{u"one"_s}, QStringList{QString()},
+                                       QStringList{u"a, b"_s, u"c=\"d\""_s, u"\u00e9"_s}}) {
+        Settings chosen = load();
+        chosen.SearchHistory = history;
+        {
+            QSettings settings(path(), QSettings::IniFormat);
+            ASSERT_TRUE(SettingsStore(settings).save(chosen));
+        }
+        EXPECT_EQ(load().SearchHistory, history) << history.join(u'|').toStdString();
+    }
 }
 
 // The value of the wrong type is reported, and it and every value after it
@@ -161,7 +178,7 @@ TEST_F(SettingsStoreTest, WindowPlaceIsReadOnlyWhenRememberedAndOnlyWhatIsPresen
 
     writeStore("RememberWindowPos=1\nPosLeft=-10\nPosTop=20\nWidth=800\nHeight=600\nDownloadsPanel=150\nWindow=2\n");
     const Settings all = load();
-    EXPECT_EQ(SettingsStore::names(all).size(), 21);
+    EXPECT_EQ(SettingsStore::names(all).size(), 22);
     EXPECT_EQ(all.PosLeft, -10);
     EXPECT_EQ(all.PosTop, 20);
     EXPECT_EQ(all.Window, 2);
@@ -206,13 +223,14 @@ TEST_F(SettingsStoreTest, EveryValueSurvivesARoundTrip)
         .ResultsLimit = 200,
         .Volume = 35,
         .Format = AudioFormat::Mp3Only,
+        .SearchHistory = {u"deep, house"_s, u"https://soundcloud.com/a/b"_s},
     };
     {
         QSettings settings(path(), QSettings::IniFormat);
         ASSERT_TRUE(SettingsStore(settings).save(saved));
     }
     const Settings loaded = load();
-    ASSERT_EQ(SettingsStore::names(loaded).size(), 21);
+    ASSERT_EQ(SettingsStore::names(loaded).size(), 22);
     EXPECT_EQ(loaded, saved);
 }
 
