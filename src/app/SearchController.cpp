@@ -106,6 +106,7 @@ SearchController::SearchController(Session &session, Prompts &prompts, TrackResu
     , ui(widgets)
     , m_searchCommand(commands.Search)
     , m_downloadCommand(commands.Download)
+    , m_commands(commands)
 {
     Commands::bind(m_searchCommand, [this] { SearchExecute(); });
 
@@ -333,7 +334,7 @@ void SearchController::cbSearchTrackChange()
         // No suggestions for an address; the history stays.
         ui.cbSearchTrack->hidePopup();
         showDropDown({});
-        setSearchCaption(tr("Convert URL"));
+        setSearchCaption(tr("&Convert URL"));
         return;
     }
     if (SkipNextSuggestion) {
@@ -345,7 +346,7 @@ void SearchController::cbSearchTrackChange()
         // the user pauses, and each new keystroke puts it off again.
         m_suggestionDelay.start();
     }
-    setSearchCaption(tr("Find Tracks"));
+    setSearchCaption(tr("&Find Tracks"));
 }
 
 void SearchController::FetchSuggestions(const QString &Text)
@@ -715,6 +716,16 @@ void SearchController::lvSearchResultsColumnClick(int Column)
 int SearchController::lvSearchResultsCompare(const Track &Item1, const Track &Item2) const
 {
     return m_results.compare(Item1, Item2, static_cast<TrackResultsModel::Column>(FSortedColumn), FDescending);
+}
+
+QList<std::pair<QAction *, bool>> SearchController::applicableCommands() const
+{
+    const bool any = selectedRowCount() > 0;
+    return {
+        {m_commands.Download, any},      {m_commands.Listen, any},
+        {m_commands.DownloadAgain, any}, {m_commands.SelectAll, ui.lvSearchResults->model()->rowCount() > 0},
+        {m_commands.SelectNone, any},
+    };
 }
 
 void SearchController::runDownload()

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 #include "catalogue/TrackListing.h"
 
@@ -93,6 +94,10 @@ public:
     bool lvSearchResultsKeyDown(int Key, Qt::KeyboardModifiers Shift);
     bool lvSearchResultsKeyPress(QChar Key);
 
+    // The commands of the results' pop-up menu, each with whether it applies
+    // to the selected rows (or to the list) as it stands.
+    QList<std::pair<QAction *, bool>> applicableCommands() const;
+
 signals:
     void progressChanged(int progress, int maximum);
     // A search or a listing starts: what the last one said no longer holds.
@@ -146,6 +151,7 @@ private:
     QAction *m_searchCommand = nullptr;
     // Enter and a double click on a single row add it to the downloads.
     QAction *m_downloadCommand = nullptr;
+    const Commands &m_commands;
 
     int FSearchCount = 0;
     int FSearchProgress = 0;

@@ -35,7 +35,9 @@
 #include <QLineEdit>
 #include <QMargins>
 #include <QMenu>
+#include <QShortcut>
 #include <QSlider>
+#include <QScreen>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QSystemTrayIcon>
@@ -54,6 +56,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int DownloadsPanelHeight = 197;
+// Room for a window manager's title bar, before the real one is known.
+constexpr int EstimatedTitleBarHeight = 32;
 
 // The results limit each radio action of the Settings menu stands for.
 std::array<std::pair<QAction *, int>, 5> limitActions(const MainWindowUi &ui)
@@ -129,6 +133,7 @@ TfrmMain::TfrmMain(Session &session, Prompts &prompts, QWidget *parent)
                                     this);
     m_statusBar = new StatusBar(*statusBar(), *m_search, *m_downloadsControl, this);
     m_statusBar->followListening(*m_listen);
+    m_statusBar->followLimit(m_preferences);
     connect(m_listen, &ListenController::raiseRequested, this, &TfrmMain::TrayIconDblClick);
     bindCommands();
     bindPreferences();
@@ -171,6 +176,17 @@ void TfrmMain::bindCommands()
     Commands::bind(commands.OpenDownloadFolder, [this] { OpenDownloadFolderExecute(); });
 
     Commands::bind(commands.Website, [this] { WebsiteExecute(); });
+    // The program's page on the maker's web site is its help.
+    commands.Website->setShortcut(QKeySequence::HelpContents);
+    commands.ExitDownloader->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    commands.Settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::CTRL | Qt::Key_F)}) {
+        auto *toSearch = new QShortcut(keys, this);
+        connect(toSearch, &QShortcut::activated, this, [this] {
+            ui->cbSearchTrack->setFocus(Qt::ShortcutFocusReason);
+            ui->cbSearchTrack->lineEdit()->selectAll();
+        });
+    }
     Commands::bind(commands.Facebook, [this] { FacebookExecute(); });
     Commands::bind(commands.Restore, [this] { TrayIconDblClick(); });
     // Many desktops send the tray icon only single clicks: a click brings a
@@ -181,6 +197,10 @@ void TfrmMain::bindCommands()
             TrayIconDblClick();
     });
 
+    // Before the chosen command runs: it and the buttons that share it are
+    // enabled as they were.
+    for (QMenu *popup : {ui->PopupSearch, ui->PopupDownloads})
+        connect(popup, &QMenu::aboutToHide, this, &TfrmMain::restoreCommandsAfterPopup);
     connect(ui->lvSearchResults, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { showPopup(ui->PopupSearch, ui->lvSearchResults, at); });
     connect(ui->lvDownloads, &QWidget::customContextMenuRequested, this,
@@ -248,6 +268,10 @@ void TfrmMain::setDialogs(TfrmSettings *settings, TfrmAbout *about)
     frmAbout = about;
     Commands::bind(m_commands->Settings, [this] { SettingsExecute(); });
     Commands::bind(m_commands->About, [this] { AboutExecute(); });
+    connect(m_statusBar, &StatusBar::limitClicked, this, [this] {
+        SettingsExecute();
+        frmSettings->showSpeedLimitPage();
+    });
     connect(frmSettings, &QDialog::accepted, this, [this] {
         frmSettings->applyTo(m_preferences);
         // Written now as well as at close: a crash or a session that ends
@@ -258,8 +282,21 @@ void TfrmMain::setDialogs(TfrmSettings *settings, TfrmAbout *about)
 
 void TfrmMain::showPopup(QMenu *menu, QWidget *list, const QPoint &at)
 {
+    const QList<std::pair<QAction *, bool>> commands =
+        menu == ui->PopupDownloads ? m_downloadsControl->applicableCommands() : m_search->applicableCommands();
+    restoreCommandsAfterPopup();
+    for (const auto &[command, applies] : commands) {
+        m_enabledBeforePopup.append({command, command->isEnabled()});
+        command->setEnabled(command->isEnabled() && applies);
+    }
     auto *view = static_cast<QAbstractItemView *>(list);
     menu->popup(view->viewport()->mapToGlobal(at));
+}
+
+void TfrmMain::restoreCommandsAfterPopup()
+{
+    for (const auto &[command, enabled] : std::exchange(m_enabledBeforePopup, {}))
+        command->setEnabled(enabled);
 }
 
 void TfrmMain::FormCreate()
@@ -363,9 +400,13 @@ void TfrmMain::OpenDownloadFolderExecute()
     m_prompts.openFile(folder);
 }
 
+// A window that was maximised comes back maximised.
 void TfrmMain::TrayIconDblClick()
 {
-    showNormal();
+    if (windowState() & Qt::WindowMaximized)
+        showMaximized();
+    else
+        showNormal();
     raise();
     activateWindow();
 }
@@ -548,6 +589,43 @@ void TfrmMain::applyWindowStateCode(int code)
     }
 }
 
+// The controls' least sizes as the setup and the settings left them: each
+// layout is brought up to date now, the innermost first, rather than one
+// level at each turn of the event loop.
+void TfrmMain::activateLayouts()
+{
+    const QList<QWidget *> controls = findChildren<QWidget *>();
+    for (auto control = controls.crbegin(); control != controls.crend(); ++control) {
+        if ((*control)->layout())
+            (*control)->layout()->activate();
+    }
+    layout()->activate();
+}
+
+void TfrmMain::fitToScreen()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    activateLayouts();
+    // Where the banner would leave too little room below it, the window
+    // goes without it.
+    if (minimumSizeHint().height() > area.height() - EstimatedTitleBarHeight)
+        ui->Panel2->hide();
+    activateLayouts();
+    const QSize designed(925, 512 + menuBar()->sizeHint().height());
+    const QSize size = (area.size() * 2 / 3).expandedTo(designed).boundedTo(area.size());
+    QRect frame(QPoint(), size);
+    frame.moveCenter(area.center());
+    // The frame is what must fit; the window goes inside it once the window
+    // manager has framed it.
+    m_placedFrame = frame;
+    move(frame.topLeft());
+    resize(frame.size());
+    fitPlacedFrame();
+}
+
 void TfrmMain::applySettings(const Settings &settings)
 {
     // What the preferences held already is shown as well.
@@ -557,6 +635,8 @@ void TfrmMain::applySettings(const Settings &settings)
         showPreference(key);
     // The store's reading order: the state comes after the geometry that it
     // restores to.
+    if (!settings.RememberWindowPos || !settings.Width || !settings.Height)
+        fitToScreen();
     if (settings.RememberWindowPos) {
         // The remembered place is the frame's: it is fitted to the screens
         // as a whole, and the window inside it is the frame less the window

@@ -48,6 +48,10 @@ TfrmSettings::TfrmSettings(QWidget *parent)
     ui->cbUseragent->addItems(UseragentPresets());
     nameComboBoxParts(*ui->cbUseragent);
     nameComboBoxParts(*ui->cbLanguage);
+    nameComboBoxParts(*ui->cbAudioFormat);
+    ui->cbAudioFormat->addItem(tr("MP3 where offered, else AAC (.m4a)"), int(AudioFormat::Mp3First));
+    ui->cbAudioFormat->addItem(tr("Best quality: AAC 160 kbps (.m4a) where offered"), int(AudioFormat::BestQuality));
+    ui->cbAudioFormat->addItem(tr("Always MP3 (convert AAC when a track offers no MP3)"), int(AudioFormat::Mp3Only));
     ui->speedIcon->setPixmap(Pictures::speedGlyph().pixmap(QSize(16, 16)));
     // Each language by its own name, as its speakers look for it.
     ui->cbLanguage->addItem(tr("System language"), QString());
@@ -89,6 +93,7 @@ void TfrmSettings::showPreferences(const Preferences &preferences)
     ui->edtFileNameTemplate->setText(preferences.fileNameTemplate());
     fileNameTemplateChange();
     ui->cbLanguage->setCurrentIndex(std::max(0, ui->cbLanguage->findData(preferences.language())));
+    ui->cbAudioFormat->setCurrentIndex(std::max(0, ui->cbAudioFormat->findData(int(preferences.audioFormat()))));
 }
 
 // In the order in which the throttle, the client ID and the user agent take
@@ -103,6 +108,12 @@ void TfrmSettings::applyTo(Preferences &preferences) const
     preferences.setUserAgent(ui->cbUseragent->currentText());
     preferences.setFileNameTemplate(ui->edtFileNameTemplate->text());
     preferences.setLanguage(ui->cbLanguage->currentData().toString());
+    preferences.setAudioFormat(static_cast<AudioFormat>(ui->cbAudioFormat->currentData().toInt()));
+}
+
+void TfrmSettings::showSpeedLimitPage()
+{
+    ui->PC->setCurrentWidget(ui->TabSheet1);
 }
 
 void TfrmSettings::fileNameTemplateChange()
@@ -137,11 +148,18 @@ void TfrmSettings::tbSpeedChange()
 void TfrmSettings::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_Escape: event->accept(); return;
+    case Qt::Key_Escape:
+        ui->btnCancel->click();
+        event->accept();
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (auto *button = qobject_cast<QPushButton *>(focusWidget()); button == ui->btnOK || button == ui->btnCancel)
+        // The focused button, else OK, which a template that cannot be used
+        // keeps disabled.
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()); button == ui->btnCancel)
             button->click();
+        else if (ui->btnOK->isEnabled())
+            ui->btnOK->click();
         event->accept();
         return;
     default: QDialog::keyPressEvent(event);

@@ -110,7 +110,7 @@ private:
     static QAction *menuAction(const QMenu *menu, const QString &caption)
     {
         for (QAction *action : menu->actions()) {
-            if (action->text() == caption)
+            if (withoutMnemonic(action->text()) == caption)
                 return action;
         }
         qFatal("no menu entry %s", qPrintable(caption));
@@ -355,6 +355,12 @@ private slots:
         QCOMPARE(rows.row(1).fileName, u"3.mp3"_s);
         QCOMPARE(label(u"lblDownloadTotal"_s), u"2"_s);
 
+        // Rows that are not finished are cleared only once the user says so.
+        m_prompts->answer = Prompts::Answer::No;
+        choose(u"Clear"_s);
+        QCOMPARE(m_prompts->asked.last().text, u"Clear 2 unfinished rows?"_s);
+        QCOMPARE(rows.rowCount(), 2);
+        m_prompts->answer = Prompts::Answer::Yes;
         choose(u"Clear"_s);
         QCOMPARE(rows.rowCount(), 0);
         QCOMPARE(label(u"lblDownloadTotal"_s), u"0"_s);
@@ -907,13 +913,14 @@ private slots:
         queue({{51, u"Cleared"_s, 400 * 1024}});
         QTRY_VERIFY_WITH_TIMEOUT(transferring(0), Deadline);
 
+        m_prompts->answer = Prompts::Answer::Yes;
         choose(u"Clear"_s);
         QVERIFY(!m_window->DownloadsActive());
 
         QTRY_VERIFY(!downloadTimer()->isActive());
         QCOMPARE(downloads().rowCount(), 0);
         QVERIFY(filesInFolder().isEmpty());
-        QVERIFY(m_prompts->asked.isEmpty());
+        QCOMPARE(m_prompts->asked.size(), 1); // whether to clear the unfinished row
     }
 
     // An open prompt holds nothing back: the transfer under way goes on

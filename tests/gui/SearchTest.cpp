@@ -643,7 +643,7 @@ private slots:
         if (!location.isEmpty())
             m_server->setReply(u"/AbC12"_s, {302, "text/html", "<a>moved</a>", {{"Location", location.toUtf8()}}});
         paste(pasted);
-        QCOMPARE(m_window->commands().Search->text(), u"Convert URL"_s);
+        QCOMPARE(m_window->commands().Search->text(), u"&Convert URL"_s);
         m_window->commands().Search->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
         QCOMPARE(m_server->requestsTo(u"/AbC12"_s).size(), location.isEmpty() ? 0 : 1);
@@ -715,7 +715,7 @@ private slots:
         m_server->clearRequests();
 
         paste(webAddress(u"chainartist/sets/long-chain"_s));
-        QCOMPARE(m_window->commands().Search->text(), u"Convert URL"_s);
+        QCOMPARE(m_window->commands().Search->text(), u"&Convert URL"_s);
         QTest::keyClick(box()->lineEdit(), Qt::Key_Return);
         QVERIFY(searching());
         QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
@@ -821,7 +821,7 @@ private slots:
     {
         QFETCH(QString, permalink);
         paste(webAddress(permalink));
-        QCOMPARE(m_window->commands().Search->text(), u"Convert URL"_s);
+        QCOMPARE(m_window->commands().Search->text(), u"&Convert URL"_s);
         m_window->commands().Search->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
 
@@ -851,7 +851,7 @@ private slots:
                 expected << title;
         }
         paste(webAddress(u"profileartist/likes"_s));
-        QCOMPARE(m_window->commands().Search->text(), u"Convert URL"_s);
+        QCOMPARE(m_window->commands().Search->text(), u"&Convert URL"_s);
         m_window->commands().Search->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
 
@@ -1008,7 +1008,7 @@ private slots:
         QCOMPARE(box()->itemText(0), u"mixed jpeg"_s);
         QCOMPARE(box()->currentText(), u"mix"_s);
         QCOMPARE(edit->cursorPosition(), 3);
-        QCOMPARE(m_window->commands().Search->text(), u"Find Tracks"_s);
+        QCOMPARE(m_window->commands().Search->text(), u"&Find Tracks"_s);
 
         // Typing goes on into the box while the drop-down list is open.
         QTest::keyClick(box()->view(), Qt::Key_E);
@@ -1041,14 +1041,14 @@ private slots:
         QVERIFY(m_server->requests().isEmpty());
         QCOMPARE(box()->count(), 0);
         QCOMPARE(box()->currentText(), webAddress(u"a"_s));
-        QCOMPARE(m_window->commands().Search->text(), u"Convert URL"_s);
-        QCOMPARE(m_window->findChild<QToolButton *>(u"btnSearch"_s)->text(), u"Convert URL"_s);
+        QCOMPARE(m_window->commands().Search->text(), u"&Convert URL"_s);
+        QCOMPARE(m_window->findChild<QToolButton *>(u"btnSearch"_s)->text(), u"&Convert URL"_s);
 
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
         runEventLoop(PastTheTypingPause);
         QVERIFY(m_server->requests().isEmpty());
-        QCOMPARE(m_window->commands().Search->text(), u"Find Tracks"_s);
+        QCOMPARE(m_window->commands().Search->text(), u"&Find Tracks"_s);
     }
 
     void aChosenSuggestionAsksForNoMoreSuggestions()
@@ -1164,7 +1164,7 @@ private slots:
         QTest::keyClick(box()->view(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(box()->view(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(box()->currentText(), webAddress(u"artist/jpeg"_s));
-        QCOMPARE(m_window->commands().Search->text(), u"Convert URL"_s);
+        QCOMPARE(m_window->commands().Search->text(), u"&Convert URL"_s);
         QVERIFY(!box()->view()->isVisible());
         QTest::keyClick(box()->lineEdit(), Qt::Key_Return);
         QTRY_VERIFY(!searching());

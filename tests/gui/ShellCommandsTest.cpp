@@ -17,6 +17,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QStatusBar>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -147,9 +148,10 @@ private:
             if (label->wordWrap()) {
                 QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
             } else {
-                QVERIFY2(metrics.horizontalAdvance(label->text()) <= room.width(),
-                         qPrintable(label->text() + u" "_s + QString::number(metrics.horizontalAdvance(label->text()))
-                                    + u" "_s + QString::number(room.width()) + u" "_s + label->objectName()));
+                const QString shown = withoutMnemonic(label->text());
+                QVERIFY2(metrics.horizontalAdvance(shown) <= room.width(),
+                         qPrintable(label->text() + u" "_s + QString::number(metrics.horizontalAdvance(shown)) + u" "_s
+                                    + QString::number(room.width()) + u" "_s + label->objectName()));
                 QVERIFY2(metrics.height() <= room.height(), qPrintable(label->text()));
             }
         }
@@ -213,7 +215,7 @@ private slots:
             QVERIFY(dialog.cbRememberWindow->isChecked());
             QVERIFY(!dialog.cbThrottle->isChecked());
             QVERIFY(!dialog.cbWriteTags->isChecked());
-            QCOMPARE(dialog.cbWriteTags->text(), u"Write tags to downloaded files"_s);
+            QCOMPARE(dialog.cbWriteTags->text(), u"&Write tags to downloaded files"_s);
             QCOMPARE(dialog.tbSpeed->value(), 2);
             QCOMPARE(dialog.lblSpeed->text(), u"5.0 Mbps"_s);
             dialog.PC->setCurrentIndex(2);
@@ -368,7 +370,7 @@ private slots:
         });
         QCOMPARE(program->main.preferences().language(), u"fr"_s);
         // Nothing changes before the next start.
-        QCOMPARE(program->main.commands().Search->text(), u"Find Tracks"_s);
+        QCOMPARE(program->main.commands().Search->text(), u"&Find Tracks"_s);
         QVERIFY(program->main.close());
         QCOMPARE(m_store->value(u"Language"_s).toString(), u"fr"_s);
         QCOMPARE(StoredLanguage(), u"fr"_s);
@@ -385,7 +387,9 @@ private slots:
         QCOMPARE(languageLocale(StoredLanguage()), QLocale::system());
     }
 
-    void escapeClosesNeitherDialog()
+    // Escape cancels the settings and closes the about box; Enter in the
+    // settings is OK, or Cancel while Cancel has the focus.
+    void escapeClosesBothDialogsAndEnterIsOk()
     {
         const auto program = start();
         program->main.move(0, 0);
@@ -396,16 +400,38 @@ private slots:
             const QPoint offCentre = dialog->frameGeometry().center() - dialog->screen()->availableGeometry().center();
             QVERIFY(offCentre.manhattanLength() <= 2);
             QTest::keyClick(dialog, Qt::Key_Escape);
-            QVERIFY(dialog->isVisible());
-            dialog->hide();
+            QVERIFY(!dialog->isVisible());
+            QCOMPARE(dialog->result(), int(QDialog::Rejected));
         }
-        // Enter in the client ID box presses no button either.
-        program->settings.show();
-        QLineEdit *clientId = SettingsParts(program->settings).edtClientID;
-        clientId->setFocus();
-        QTest::keyClick(clientId, Qt::Key_Return);
-        QVERIFY(program->settings.isVisible());
-        program->settings.hide();
+        const struct
+        {
+            const char *focused;
+            QString typed;
+            QDialog::DialogCode result;
+            QString clientId;
+        } cases[] = {
+            {"edtClientID", u"typed-id"_s, QDialog::Accepted, u"typed-id"_s},
+            {"cbUseragent", u"typed-id"_s, QDialog::Accepted, u"typed-id"_s},
+            {"btnCancel", u"abandoned-id"_s, QDialog::Rejected, u"typed-id"_s},
+        };
+        for (const auto &c : cases) {
+            runSettings(*program, [&](const SettingsParts &dialog) {
+                dialog.edtClientID->setText(c.typed);
+                QWidget *focused = program->settings.findChild<QWidget *>(QString::fromUtf8(c.focused));
+                focused->setFocus();
+                QTest::keyClick(focused, Qt::Key_Return);
+                QVERIFY2(!program->settings.isVisible(), c.focused);
+                QCOMPARE(program->settings.result(), int(c.result));
+            });
+            QCOMPARE(program->main.ClientID(), c.clientId);
+        }
+        // Escape after edits changes nothing.
+        runSettings(*program, [&](const SettingsParts &dialog) {
+            dialog.edtClientID->setText(u"escaped-id"_s);
+            QTest::keyClick(dialog.edtClientID, Qt::Key_Escape);
+            QVERIFY(!program->settings.isVisible());
+        });
+        QCOMPARE(program->main.ClientID(), u"typed-id"_s);
     }
 
     void aboutBoxShowsTheVersion()
@@ -522,6 +548,13 @@ private slots:
         program->main.findChild<QLabel *>(u"statusPanel3"_s)->setText(u"Error!"_s);
         for (const char *name : {"lblSearchCount", "lblDownloadTotal", "lblDownloadsDone"})
             program->main.findChild<QLabel *>(QLatin1String(name))->setText(QLocale().toString(99999));
+        // The first start fits the window to the screen, where a larger font
+        // may shorten the folder's label and the last panel; at the window's
+        // own size nothing is cut.
+        QCoreApplication::processEvents();
+        const QSize wanted =
+            program->main.sizeHint().expandedTo(QSize(program->main.statusBar()->sizeHint().width(), 0));
+        program->main.resize(program->main.size().expandedTo(wanted));
         for (const auto &[panel, text] : panelTexts) {
             panel->setText(text);
             expectTextFits(program->main);
@@ -780,9 +813,17 @@ private slots:
         QVERIFY(main.isVisible());
         QCOMPARE(main.windowState(), Qt::WindowNoState);
 
+        // A maximised window stays maximised, after the tray too (and after
+        // a second start, which restores it the same way).
         main.showMaximized();
         main.commands().Restore->trigger();
-        QCOMPARE(main.windowState(), Qt::WindowNoState);
+        QCOMPARE(main.windowState(), Qt::WindowMaximized);
+        main.showMinimized();
+        QTRY_VERIFY(main.isHidden());
+        main.commands().Restore->trigger();
+        QVERIFY(main.isVisible());
+        QCOMPARE(main.windowState(), Qt::WindowMaximized);
+        main.showNormal();
 
         main.findChild<QAction *>(u"MinimizetoTray1"_s)->trigger();
         QVERIFY(!main.findChild<QSystemTrayIcon *>(u"TrayIcon"_s)->isVisible());
