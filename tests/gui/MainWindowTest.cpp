@@ -303,13 +303,13 @@ private slots:
         QTest::addColumn<QStringList>("leftOut");
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("remaining");
-        QTest::newRow("German") << u"de"_s << u"Download-Ordner:"_s << u"Titel suchen"_s
+        QTest::newRow("German") << u"de"_s << u"Download-Ordner:"_s << u"Titel &suchen"_s
                                 << QStringList{u"1 Titel ausgelassen: x"_s, u"2 Titel ausgelassen: x"_s}
                                 << u"1.024,0 KB"_s << u"Noch 1 Tag 1 Std."_s;
-        QTest::newRow("French") << u"fr"_s << u"Enregistrer dans\u00a0:"_s << u"Rechercher des titres"_s
+        QTest::newRow("French") << u"fr"_s << u"Enregistrer dans\u00a0:"_s << u"&Rechercher des titres"_s
                                 << QStringList{u"1 titre écarté\u00a0: x"_s, u"2 titres écartés\u00a0: x"_s}
-                                << u"1\u202f024,0 KB"_s << u"Reste 1 jour 1 h"_s;
-        QTest::newRow("Spanish") << u"es"_s << u"Carpeta de descargas:"_s << u"Buscar pistas"_s
+                                << u"1\u202f024,0 Ko"_s << u"Reste 1 jour 1 h"_s;
+        QTest::newRow("Spanish") << u"es"_s << u"Carpeta de descargas:"_s << u"&Buscar pistas"_s
                                  << QStringList{u"1 pista omitida: x"_s, u"2 pistas omitidas: x"_s} << u"1.024,0 KB"_s
                                  << u"Quedan 1 día 1 h"_s;
     }
