@@ -1412,6 +1412,163 @@ private slots:
 
     // Nothing arrives into a closed window: an answer under way as it closes
     // changes nothing and asks for nothing more.
+    // The filter box narrows the rows to those whose artist or title holds
+    // every word, without a request; what is added and shown is what the
+    // list shows, and a new search starts unfiltered.
+    void theFilterNarrowsTheRowsWithoutARequest()
+    {
+        search(u"mixedgenre"_s);
+        QCOMPARE(rows(), 3);
+        auto *filter = m_window->findChild<QLineEdit *>(u"edtFilter"_s);
+        QVERIFY(filter);
+        m_server->clearRequests();
+        const struct
+        {
+            const char *typed;
+            QStringList shown;
+        } cases[] = {
+            {"upper", {u"Mixed upper kind"_s}},
+            {"UPLOADER  Jpeg", {u"Mixed jpeg"_s}}, // the artist and the title, any letter case
+            {"mixed", {u"Mixed jpeg"_s, u"Mixed upper kind"_s, u"Mixed no artwork"_s}},
+            {"mixed nothing", {}},
+            {"", {u"Mixed jpeg"_s, u"Mixed upper kind"_s, u"Mixed no artwork"_s}},
+        };
+        for (const auto &c : cases) {
+            filter->setText(QString::fromUtf8(c.typed));
+            QCOMPARE(column(TrackResultsModel::Title), c.shown);
+        }
+        QVERIFY(m_server->requests().isEmpty());
+
+        filter->setText(u"artwork"_s);
+        selectRow(0);
+        QCOMPARE(cell(0, TrackResultsModel::Id), u"5"_s);
+        m_window->commands().Download->trigger();
+        auto *downloads = m_window->findChild<QTreeView *>(u"lvDownloads"_s)->model();
+        QCOMPARE(downloads->rowCount(), 1);
+        QCOMPARE(downloads->index(0, 0).data().toString(), u"Mixed no artwork.mp3"_s);
+        filter->setText(u"jpeg"_s);
+        selectRow(0);
+        QTRY_VERIFY(isArtworkOf(image()->image(), 1));
+
+        search(u"offergenre"_s);
+        QCOMPARE(filter->text(), QString());
+        QCOMPARE(rows(), 2);
+    }
+
+    // The columns of a playlist's listing: its place first, the artist, and
+    // the format that a download saves, which follows the setting.
+    void aPlaylistShowsThePlaceTheArtistAndTheFormat()
+    {
+        search(u"mixedgenre"_s);
+        QVERIFY(list()->isColumnHidden(TrackResultsModel::Position));
+        QCOMPARE(cell(0, TrackResultsModel::Artist), u"uploader"_s);
+        QCOMPARE(cell(0, TrackResultsModel::Format), u"MP3 128"_s);
+        search(webAddress(u"chainartist/sets/long-chain"_s));
+        QVERIFY(!list()->isColumnHidden(TrackResultsModel::Position));
+        QCOMPARE(list()->header()->visualIndex(TrackResultsModel::Position), 0);
+        QCOMPARE(cell(0, TrackResultsModel::Position), u"1"_s);
+        QCOMPARE(cell(1, TrackResultsModel::Position), u"2"_s);
+        emit list()->header()->sectionClicked(TrackResultsModel::Position);
+        emit list()->header()->sectionClicked(TrackResultsModel::Position);
+        QCOMPARE(cell(0, TrackResultsModel::Position), u"125"_s);
+        search(u"mixedgenre"_s);
+        QVERIFY(list()->isColumnHidden(TrackResultsModel::Position));
+    }
+
+    // Searches and addresses are remembered, the newest first and each
+    // once, up to twenty, in the drop-down and in the settings; the typed
+    // text picks those that hold it.
+    void theDropDownKeepsTheLatestSearches()
+    {
+        for (int i = 1; i <= 22; ++i)
+            m_session->preferences().setSearchHistory(m_session->preferences().searchHistory() << u"old %1"_s.arg(i));
+        QCOMPARE(m_session->preferences().searchHistory().size(), 20);
+        search(u"mixedgenre"_s);
+        search(webAddress(u"artist/jpeg"_s));
+        search(u"mixedgenre"_s);
+        const QStringList history = m_session->preferences().searchHistory();
+        QCOMPARE(history.size(), 20);
+        QCOMPARE(history.mid(0, 3), (QStringList{u"mixedgenre"_s, webAddress(u"artist/jpeg"_s), u"old 1"_s}));
+        QVERIFY(!history.contains(u"old 19"_s));
+        box()->setEditText(QString());
+        QTest::keyClick(box()->lineEdit(), Qt::Key_A);
+        QTest::keyClick(box()->lineEdit(), Qt::Key_Backspace);
+        QCOMPARE(box()->count(), 20);
+        QCOMPARE(box()->itemText(0), u"mixedgenre"_s);
+
+        // Typed text: the history's entries that hold it, then the service's
+        // suggestions apart from them.
+        m_server->clearRequests();
+        QTest::keyClicks(box()->lineEdit(), u"mixed"_s);
+        QTRY_VERIFY(!suggestionsAskedFor().isEmpty());
+        QTRY_VERIFY(box()->count() > 1);
+        QCOMPARE(box()->itemText(0), u"mixedgenre"_s);
+
+        m_window->SaveRegSettings();
+        QCOMPARE(m_store->value(u"SearchHistory"_s).toStringList().mid(0, 2),
+                 (QStringList{u"mixedgenre"_s, webAddress(u"artist/jpeg"_s)}));
+    }
+
+    // A search that finds nothing says so; a new search or an address
+    // takes the earlier run's word away.
+    void aSearchWithoutHitsSaysSoAndTheNextRunClearsTheWord()
+    {
+        search(u"nosuchgenre"_s);
+        QCOMPARE(rows(), 0);
+        QCOMPARE(messagePanel()->text(), u"No tracks found."_s);
+        search(u"offergenre"_s);
+        QCOMPARE(messagePanel()->text(), u"4 tracks left out: 2 previews only, 1 protected, 1 blocked"_s);
+        search(webAddress(u"artist/jpeg"_s));
+        QCOMPARE(rows(), 1);
+        QCOMPARE(messagePanel()->text(), QString());
+    }
+
+    // Addresses as people type them, without a scheme, are addresses too.
+    void anAddressWithoutASchemeIsAnAddress_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("the host") << m_server->hostAndPort() + u"/artist/jpeg"_s;
+        QTest::newRow("www.") << u"www."_s + m_server->hostAndPort() + u"/artist/jpeg"_s;
+        QTest::newRow("m.") << u"m."_s + m_server->hostAndPort() + u"/artist/jpeg"_s;
+    }
+    void anAddressWithoutASchemeIsAnAddress()
+    {
+        QFETCH(QString, typed);
+        QTest::keyClicks(box()->lineEdit(), typed);
+        QCOMPARE(m_window->commands().Search->text(), u"&Convert URL"_s);
+        m_server->clearRequests();
+        search(typed);
+        const QList<RecordedRequest> resolved = m_server->requestsTo(u"/resolve"_s);
+        QCOMPARE(resolved.size(), 1);
+        QCOMPARE(QString::fromUtf8(resolved[0].queryValue("permalink_url")), webAddress(u"artist/jpeg"_s));
+        QCOMPARE(column(TrackResultsModel::Id), QStringList{u"1"_s});
+    }
+
+    // The panel asks for the larger picture and, where there is none, for
+    // the one the track lists; either fills the panel, its shape kept.
+    void theArtworkFallsBackToTheListedPictureAndFillsThePanel()
+    {
+        search(u"mixedgenre"_s);
+        m_server->clearRequests();
+        m_server->setStatus(u"/artworks/1-t500x500.jpg"_s, 404);
+        selectRow(0);
+        QTRY_VERIFY(isArtworkOf(image()->image(), 1));
+        QCOMPARE(m_server->requestsTo(u"/artworks/1-t500x500.jpg"_s).size(), 1);
+        QCOMPARE(m_server->requestsTo(u"/artworks/1-large.jpg"_s).size(), 1);
+
+        // A small picture is drawn as large as the panel allows.
+        image()->resize(300, 200);
+        QImage drawn(image()->size(), QImage::Format_ARGB32);
+        drawn.fill(Qt::transparent);
+        QImage small(20, 20, QImage::Format_RGB32);
+        small.fill(Qt::red);
+        image()->setImage(small);
+        image()->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        QCOMPARE(drawn.pixelColor(150, 5), QColor(Qt::red));
+        QCOMPARE(drawn.pixelColor(150, 195), QColor(Qt::red));
+        QCOMPARE(drawn.pixelColor(20, 100).alpha(), 0); // beside the square, nothing
+    }
+
     void closingDuringARequest_data()
     {
         QTest::addColumn<bool>("artwork");
