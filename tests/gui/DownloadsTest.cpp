@@ -587,6 +587,81 @@ private slots:
         QVERIFY(server().requestsTo(streamPath(58)).isEmpty());
     }
 
+    // The pop-up enables only the commands that apply to the selected rows
+    // and to the list; once it closes, every command is enabled again.
+    void thePopupEnablesWhatApplies_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QStringList>("enabled");
+        // Rows: paused, finished, failed, canceled, finished.
+        const QStringList always{u"Start All"_s, u"Retry Failed"_s, u"Clear"_s, u"Clear Finished"_s};
+        QTest::newRow("none") << QList<int>{} << always;
+        QTest::newRow("paused") << QList<int>{0}
+                                << always + QStringList{u"Rename"_s, u"Start"_s, u"Cancel"_s, u"Restart"_s, u"Delete"_s};
+        QTest::newRow("finished")
+            << QList<int>{1}
+            << always
+                + QStringList{u"Rename"_s, u"Restart"_s, u"Open File"_s, u"Show in Folder"_s, u"Delete"_s};
+        QTest::newRow("failed and canceled")
+            << QList<int>{2, 3} << always + QStringList{u"Restart"_s, u"Delete"_s};
+    }
+    void thePopupEnablesWhatApplies()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(QStringList, enabled);
+        DownloadListModel &rows = downloads();
+        for (const DownloadState state : {DownloadState::Paused, DownloadState::Finished, DownloadState::Error,
+                                          DownloadState::Canceled, DownloadState::Finished})
+            rows.append(rowOf(u"%1.mp3"_s.arg(rows.rowCount()), state));
+        QTreeView *view = downloadsView();
+        view->clearSelection();
+        for (const int row : selected)
+            view->selectionModel()->select(rows.index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+        emit view->customContextMenuRequested(QPoint(4, 4));
+        QVERIFY(popup()->isVisible());
+        QStringList shownEnabled;
+        for (const QAction *action : popup()->actions()) {
+            if (!action->isSeparator() && action->isEnabled())
+                shownEnabled << withoutMnemonic(action->text());
+        }
+        shownEnabled.sort();
+        enabled.sort();
+        QCOMPARE(shownEnabled, enabled);
+        popup()->hide();
+        for (const QAction *action : popup()->actions())
+            QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+
+        // The results' pop-up: nothing to add while nothing is selected.
+        auto *results = m_window->findChild<QMenu *>(u"PopupSearch"_s);
+        addResult(u"1"_s, u"One"_s);
+        resultsView()->clearSelection();
+        emit resultsView()->customContextMenuRequested(QPoint(4, 4));
+        QVERIFY(!menuAction(results, u"Add to Downloads"_s)->isEnabled());
+        QVERIFY(menuAction(results, u"Select All"_s)->isEnabled());
+        results->hide();
+        QVERIFY(m_window->commands().Download->isEnabled());
+    }
+
+    // Clear Finished takes the finished rows only, and asks nothing; the
+    // rows added last are in sight.
+    void clearFinishedAndNewRowsInSight()
+    {
+        DownloadListModel &rows = downloads();
+        for (int i = 0; i < 60; ++i)
+            rows.append(rowOf(u"%1.mp3"_s.arg(i), i % 3 == 0 ? DownloadState::Paused : DownloadState::Finished));
+        QTreeView *view = downloadsView();
+        QCoreApplication::processEvents();
+        QVERIFY(view->viewport()->rect().intersects(view->visualRect(rows.index(59, 0))));
+        QVERIFY(!view->viewport()->rect().intersects(view->visualRect(rows.index(0, 0))));
+
+        choose(u"Clear Finished"_s);
+        QCOMPARE(rows.rowCount(), 20);
+        for (int i = 0; i < rows.rowCount(); ++i)
+            QCOMPARE(rows.row(i).state, DownloadState::Paused);
+        QVERIFY(m_prompts->asked.isEmpty());
+    }
+
     void keysOnTheList()
     {
         DownloadListModel &rows = downloads();
