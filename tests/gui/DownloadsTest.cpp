@@ -596,14 +596,11 @@ private slots:
         // Rows: paused, finished, failed, canceled, finished.
         const QStringList always{u"Start All"_s, u"Retry Failed"_s, u"Clear"_s, u"Clear Finished"_s};
         QTest::newRow("none") << QList<int>{} << always;
-        QTest::newRow("paused") << QList<int>{0}
-                                << always + QStringList{u"Rename"_s, u"Start"_s, u"Cancel"_s, u"Restart"_s, u"Delete"_s};
-        QTest::newRow("finished")
-            << QList<int>{1}
-            << always
-                + QStringList{u"Rename"_s, u"Restart"_s, u"Open File"_s, u"Show in Folder"_s, u"Delete"_s};
-        QTest::newRow("failed and canceled")
-            << QList<int>{2, 3} << always + QStringList{u"Restart"_s, u"Delete"_s};
+        QTest::newRow("paused") << QList<int>{
+            0} << always + QStringList{u"Rename"_s, u"Start"_s, u"Cancel"_s, u"Restart"_s, u"Delete"_s};
+        QTest::newRow("finished") << QList<int>{
+            1} << always + QStringList{u"Rename"_s, u"Restart"_s, u"Open File"_s, u"Show in Folder"_s, u"Delete"_s};
+        QTest::newRow("failed and canceled") << QList<int>{2, 3} << always + QStringList{u"Restart"_s, u"Delete"_s};
     }
     void thePopupEnablesWhatApplies()
     {

@@ -791,6 +791,161 @@ private slots:
                               u"cxButton3"_s, u"lvDownloads"_s}));
     }
 
+    // Ctrl+L and Ctrl+F put the cursor in the search box, Ctrl+, opens the
+    // settings, F1 the program's page, and Ctrl+Q closes the window.
+    void theWindowsKeys()
+    {
+        const auto program = start();
+        TfrmMain &main = program->main;
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        auto *box = main.findChild<QComboBox *>(u"cbSearchTrack"_s);
+        auto *results = main.findChild<QTreeView *>(u"lvSearchResults"_s);
+        box->setEditText(u"night drive"_s);
+        for (const Qt::Key key : {Qt::Key_L, Qt::Key_F}) {
+            results->setFocus();
+            QTest::keyClick(results, key, Qt::ControlModifier);
+            QVERIFY(box->lineEdit()->hasFocus());
+            QCOMPARE(box->lineEdit()->selectedText(), u"night drive"_s);
+        }
+
+        QTest::keyClick(results, Qt::Key_Comma, Qt::ControlModifier);
+        QVERIFY(program->settings.isVisible());
+        program->settings.reject();
+
+        QTest::keyClick(results, Qt::Key_F1);
+        QCOMPARE(m_opened.size(), 1);
+        QCOMPARE(m_opened.front(), QUrl(u"https://www.nordvane.com/wavecrate"_s));
+
+        QSignalSpy closed(&main, &TfrmMain::closed);
+        QTest::keyClick(results, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(closed.count(), 1);
+    }
+
+    // Every menu entry, button and labelled control has a mnemonic, none
+    // twice in one menu or one window, in every shipped language; the
+    // captions that change (Convert URL, the Listen command's) too.
+    void everyMenuEntryAndButtonHasAMnemonic_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const QString &language : {u"en"_s, u"de"_s, u"fr"_s, u"es"_s})
+            QTest::newRow(qPrintable(language)) << language;
+    }
+    void everyMenuEntryAndButtonHasAMnemonic()
+    {
+        QFETCH(QString, language);
+        const QList<QTranslator *> translators =
+            installTranslations(*QCoreApplication::instance(), languageLocale(language));
+        const auto uninstall = qScopeGuard([&] { qDeleteAll(translators); });
+        const auto program = start();
+        TfrmMain &main = program->main;
+
+        const auto check = [](const QString &where, const QStringList &captions) {
+            QSet<QChar> taken;
+            for (const QString &caption : captions) {
+                const qsizetype at = caption.indexOf(u'&');
+                QVERIFY2(at >= 0 && at + 1 < caption.size(), qPrintable(where + u": "_s + caption));
+                const QChar key = caption.at(at + 1).toLower();
+                QVERIFY2(!taken.contains(key), qPrintable(where + u": "_s + caption));
+                taken.insert(key);
+            }
+        };
+        const auto entries = [](const QMenu *menu) {
+            QStringList captions;
+            for (const QAction *action : menu->actions()) {
+                if (!action->isSeparator())
+                    captions << (action->menu() ? action->menu()->title() : action->text());
+            }
+            return captions;
+        };
+        // A window's own: its buttons and the labels that name a control.
+        const auto controls = [](const QWidget &window) {
+            QStringList captions;
+            for (const QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
+                if (!button->text().isEmpty() && button->window() == &window)
+                    captions << button->text();
+            }
+            for (const QLabel *label : window.findChildren<QLabel *>()) {
+                if (label->buddy() && label->window() == &window)
+                    captions << label->text();
+            }
+            return captions;
+        };
+
+        QStringList window = controls(main);
+        for (const QAction *top : main.menuBar()->actions())
+            window << top->text();
+        check(u"main window"_s, window);
+        window.replace(window.indexOf(main.commands().Search->text()),
+                       QCoreApplication::translate("SearchController", "&Convert URL"));
+        check(u"main window, an address typed"_s, window);
+
+        QList<const QMenu *> menus{main.findChild<QMenu *>(u"PopupDownloads"_s),
+                                   main.findChild<QMenu *>(u"TrayPopup"_s)};
+        for (const QAction *top : main.menuBar()->actions()) {
+            menus << top->menu();
+            for (const QAction *entry : top->menu()->actions()) {
+                if (entry->menu())
+                    menus << entry->menu();
+            }
+        }
+        for (const QMenu *menu : menus)
+            check(menu->objectName(), entries(menu));
+        const QStringList results = entries(main.findChild<QMenu *>(u"PopupSearch"_s));
+        check(u"PopupSearch"_s, results);
+        for (const char *listening : {"&Pause Listening", "Go &On Listening"}) {
+            QStringList changed = results;
+            changed.replace(changed.indexOf(main.commands().Listen->text()),
+                            QCoreApplication::translate("ListenController", listening));
+            check(u"PopupSearch, listening"_s, changed);
+        }
+        check(u"settings"_s, controls(program->settings));
+        check(u"about"_s, controls(program->about));
+    }
+
+    // The settings show the audio format and OK writes it.
+    void theAudioFormatIsASetting()
+    {
+        const auto program = start();
+        auto &preferences = program->session.preferences();
+        for (const AudioFormat format : {AudioFormat::BestQuality, AudioFormat::Mp3Only, AudioFormat::Mp3First}) {
+            runSettings(*program, [&](const SettingsParts &dialog) {
+                auto *box = dialog.find<QComboBox>("cbAudioFormat");
+                QCOMPARE(box->count(), 3);
+                QCOMPARE(box->currentIndex(), int(preferences.audioFormat()));
+                box->setCurrentIndex(int(format));
+                dialog.btnOK->click();
+            });
+            QCOMPARE(preferences.audioFormat(), format);
+            QCOMPARE(m_store->value(u"AudioFormat"_s).toString(), AudioFormatName(format));
+        }
+        runSettings(*program, [&](const SettingsParts &dialog) {
+            QCOMPARE(dialog.find<QComboBox>("cbAudioFormat")->itemText(int(AudioFormat::Mp3Only)),
+                     u"Always MP3 (convert AAC when a track offers no MP3)"_s);
+        });
+    }
+
+    // While downloads are throttled the status bar says the limit, and a
+    // click there opens the settings at the limit's page.
+    void theLimitIsInSight()
+    {
+        const auto program = start();
+        auto *limit = program->main.findChild<QLabel *>(u"statusLimit"_s);
+        QVERIFY(limit->isVisible());
+        QCOMPARE(limit->text(), u"Limit: 5.0 Mbps"_s);
+        program->session.preferences().setThrottleSpeed(0);
+        QCOMPARE(limit->text(), u"Limit: 1.0 Mbps"_s);
+        program->session.preferences().setThrottleDownload(false);
+        QVERIFY(!limit->isVisible());
+        program->session.preferences().setThrottleDownload(true);
+        QVERIFY(limit->isVisible());
+
+        QTest::mouseClick(limit, Qt::LeftButton);
+        QVERIFY(program->settings.isVisible());
+        QCOMPARE(SettingsParts(program->settings).PC->currentWidget()->objectName(), u"TabSheet1"_s);
+        program->settings.reject();
+    }
+
     void helpCommandsOpenTheMakersPages()
     {
         const auto program = start();
