@@ -444,6 +444,10 @@ void SearchController::cbSearchTrackSelect(int index)
 
 void SearchController::setSearching(bool searching)
 {
+    // The box gives the focus to the results it fills, rather than to the
+    // filter box that comes next.
+    if (searching && ui.cbSearchTrack->hasFocus())
+        ui.lvSearchResults->setFocus(Qt::OtherFocusReason);
     ui.cbSearchTrack->setEnabled(!searching);
     m_searchCommand->setEnabled(!searching);
     m_stopShortcut->setEnabled(searching);

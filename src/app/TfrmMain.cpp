@@ -422,6 +422,8 @@ QMargins TfrmMain::frameBorders() const
 bool TfrmMain::event(QEvent *event)
 {
     const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Show && std::exchange(m_shareRegionAtShow, false))
+        shareRegion();
     // The window manager's borders become known when it frames the window,
     // which it announces with a move.
     if (m_placedFrame.isValid()
@@ -624,6 +626,16 @@ void TfrmMain::fitToScreen()
     move(frame.topLeft());
     resize(frame.size());
     fitPlacedFrame();
+    m_shareRegionAtShow = true;
+}
+
+// On a short window the downloads leave the results at least half; the
+// splitter knows its height once the window is shown.
+void TfrmMain::shareRegion()
+{
+    const int region = ui->regionSplitter->sizes().value(0) + ui->regionSplitter->sizes().value(1);
+    const int downloads = std::min(DownloadsPanelHeight, region / 2);
+    ui->regionSplitter->setSizes({region - downloads, downloads});
 }
 
 void TfrmMain::applySettings(const Settings &settings)

@@ -119,6 +119,7 @@ private:
     // middle, and never larger than the screen.
     void fitToScreen();
     void activateLayouts();
+    void shareRegion();
     // The session's list is kept in a store: the results show what it
     // archived, and the status bar what it has to say.
     void followStore();
@@ -153,6 +154,9 @@ private:
     // The remembered frame as fitted to the screens, until the window is
     // framed and put inside it.
     QRect m_placedFrame;
+    // The first start shares the window's height between the results and
+    // the downloads once it is shown.
+    bool m_shareRegionAtShow = false;
     // The commands that the open pop-up menu disabled, and whether each was
     // enabled before.
     QList<std::pair<QAction *, bool>> m_enabledBeforePopup;

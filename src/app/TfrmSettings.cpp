@@ -17,10 +17,20 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QScrollArea>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Room for a window manager's title bar, which is not known before the
+// dialog is framed.
+constexpr int EstimatedTitleBarHeight = 32;
+
+} // namespace
 
 const QStringList &TfrmSettings::UseragentPresets()
 {
@@ -168,7 +178,30 @@ void TfrmSettings::keyPressEvent(QKeyEvent *event)
 
 void TfrmSettings::showEvent(QShowEvent *event)
 {
+    fitToScreen();
     // Centred on the screen, wherever the main window stands.
     centreOnScreen(*this);
     QDialog::showEvent(event);
+}
+
+// A screen too small for the dialog (a small one at a large scale) gets the
+// pages in a scrolling area, and the header and the buttons in sight.
+void TfrmSettings::fitToScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize room(area.width(), area.height() - EstimatedTitleBarHeight);
+    if (width() <= room.width() && height() <= room.height())
+        return;
+    if (!ui->PC->parentWidget()->inherits("QScrollArea") && !findChild<QScrollArea *>(u"pagesScroll"_s)) {
+        auto *scroll = new QScrollArea(this);
+        scroll->setObjectName(u"pagesScroll"_s);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        ui->middle->replaceWidget(ui->PC, scroll);
+        scroll->setWidget(ui->PC);
+    }
+    setFixedSize(size().boundedTo(room));
 }

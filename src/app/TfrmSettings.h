@@ -39,6 +39,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void fitToScreen();
     void tbSpeedChange();
     // Shows the name that the template gives an example track, or why it
     // cannot be used; OK takes only a template that can.

@@ -2,6 +2,7 @@
 #include "app/ImageButton.h"
 #include "app/StatusBar.h"
 #include "app/TfrmMain.h"
+#include "app/TfrmSettings.h"
 #include "downloads/DownloadQueue.h"
 #include "format/ByteStringFormat.h"
 #include "pictures/Pictures.h"
@@ -507,6 +508,16 @@ private slots:
         // Nothing in it is cut off: the status bar is inside the screen.
         auto *status = window->statusBar();
         QVERIFY(screen.contains(QRect(status->mapToGlobal(QPoint(0, 0)), status->size())));
+
+        // The settings fit too, their pages scrolling where the screen is
+        // short, OK and Cancel in sight.
+        TfrmSettings settings(window.get());
+        settings.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&settings));
+        QVERIFY(screen.contains(settings.frameGeometry()));
+        QCOMPARE(settings.findChild<QWidget *>(u"pagesScroll"_s) != nullptr, screen.height() < 600);
+        auto *ok = settings.findChild<QWidget *>(u"btnOK"_s);
+        QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
     }
 
     void rememberedPlaceIsRestored()
