@@ -49,6 +49,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <ranges>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -597,9 +598,9 @@ void TfrmMain::applyWindowStateCode(int code)
 void TfrmMain::activateLayouts()
 {
     const QList<QWidget *> controls = findChildren<QWidget *>();
-    for (auto control = controls.crbegin(); control != controls.crend(); ++control) {
-        if ((*control)->layout())
-            (*control)->layout()->activate();
+    for (QWidget *control : std::views::reverse(controls)) {
+        if (control->layout())
+            control->layout()->activate();
     }
     layout()->activate();
 }

@@ -213,7 +213,7 @@ private slots:
         QTest::addColumn<int>("image");
         QTest::addColumn<QKeySequence>("shortcut");
         const auto command = [](const char *name, const char *category, const char *caption, int image,
-                                QKeySequence shortcut = {}) {
+                                const QKeySequence &shortcut = {}) {
             QTest::newRow(name) << QString::fromUtf8(category) << QString::fromUtf8(caption) << image << shortcut;
         };
         command("Settings", "Settings", "&Settings", Pictures::Settings, QKeySequence(u"Ctrl+,"_s));

@@ -33,6 +33,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -51,7 +53,7 @@ constexpr int Deadline = 20000;
 // Longer than the pause after which typing asks for suggestions.
 constexpr auto PastTheTypingPause = 400ms;
 // The profile's newest likes, 1 standing for the playlist.
-const QList<qint64> likedFirst{300250, 1, 300003, 1, 300100, 300050, 1};
+constexpr std::array<qint64, 7> likedFirst{300250, 1, 300003, 1, 300100, 300050, 1};
 
 // Calls back at each paint of the widget it filters.
 class PaintWatch final : public QObject
@@ -311,7 +313,7 @@ private:
             user.likes << CatalogueUser::Like{id == 1 ? playlist.id : id, id == 1};
         // Then the rest of its uploads, newest first, past the first page.
         for (int i = 250; i >= 1; --i) {
-            if (!likedFirst.contains(300000 + i))
+            if (std::find(likedFirst.begin(), likedFirst.end(), 300000 + i) == likedFirst.end())
                 user.likes << CatalogueUser::Like{300000 + i, false};
         }
         server.addUser(user);

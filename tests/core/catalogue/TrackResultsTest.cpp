@@ -26,9 +26,18 @@ const bool ZoneSet = [] {
     return true;
 }();
 
-const QLocale British(QLocale::English, QLocale::UnitedKingdom);
-const QLocale German(QLocale::German, QLocale::Germany);
-const QLocale American(QLocale::English, QLocale::UnitedStates);
+QLocale british()
+{
+    return {QLocale::English, QLocale::UnitedKingdom};
+}
+QLocale german()
+{
+    return {QLocale::German, QLocale::Germany};
+}
+QLocale american()
+{
+    return {QLocale::English, QLocale::UnitedStates};
+}
 
 std::unique_ptr<TJSON> parse(const QString &json)
 {
@@ -119,12 +128,12 @@ TEST(TrackResultTexts, DateIsLocalTimeInTheLocalesShortFormat)
         QLocale locale;
         const char *expected;
     } cases[] = {
-        {"2020-01-27T20:39:07Z", British, "27/01/2020 21:39"},
-        {"2020-01-27T20:39:07Z", German, "27.01.20 21:39"},
-        {"2019-12-31T23:30:59.999Z", British, "01/01/2020 00:30"},
-        {"2020-01-27T20:39:07+05:00", British, "27/01/2020 16:39"},
-        {"1850-06-01T10:00:00Z", British, "01/06/1850 11:00"},
-        {"", British, ""},
+        {"2020-01-27T20:39:07Z", british(), "27/01/2020 21:39"},
+        {"2020-01-27T20:39:07Z", german(), "27.01.20 21:39"},
+        {"2019-12-31T23:30:59.999Z", british(), "01/01/2020 00:30"},
+        {"2020-01-27T20:39:07+05:00", british(), "27/01/2020 16:39"},
+        {"1850-06-01T10:00:00Z", british(), "01/06/1850 11:00"},
+        {"", british(), ""},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(TrackDateText(utc(QString::fromUtf8(c.displayDate)), c.locale), QString::fromUtf8(c.expected))
@@ -201,7 +210,7 @@ TEST(TrackTest, ReadOnceIntoTypedValues)
 
     // What the list shows of it.
     TrackResultsModel model;
-    model.setLocale(British);
+    model.setLocale(british());
     const QStringList cells{u"123456789"_s, QString(), u"dj a"_s, u"Wave \"One\""_s,     QString(),
                             u"01:02:03"_s,  QString(), u"10"_s,   u"27/01/2020 21:39"_s, u"MP3 128"_s};
     for (int column = 0; column < TrackResultsModel::ColumnCount; ++column)
@@ -428,7 +437,7 @@ TEST(TrackResultsModelTest, WordsSortByTheUsersCollationAndNewColumnsByValue)
         QStringList ascending;
     } cases[] = {
         {"title, English",
-         American,
+         american(),
          TrackResultsModel::Title,
          {{u"Fable"_s, {}}, {u"\u00c9clair"_s, {}}, {u"Eagle"_s, {}}, {u"eel"_s, {}}},
          {u"Eagle"_s, u"\u00c9clair"_s, u"eel"_s, u"Fable"_s}},
@@ -438,7 +447,7 @@ TEST(TrackResultsModelTest, WordsSortByTheUsersCollationAndNewColumnsByValue)
          {{u"Fable"_s, {}}, {u"\u00e9t\u00e9"_s, {}}, {u"Eagle"_s, {}}},
          {u"Eagle"_s, u"\u00e9t\u00e9"_s, u"Fable"_s}},
         {"artist",
-         German,
+         german(),
          TrackResultsModel::Artist,
          {{u"1"_s, u"\u00d6rsted"_s}, {u"2"_s, u"Zeller"_s}, {u"3"_s, u"Ober"_s}, {u"4"_s, u"abba"_s}},
          {u"4"_s, u"3"_s, u"1"_s, u"2"_s}},
