@@ -198,6 +198,7 @@ void TfrmSettings::fitToScreen()
     if (!ui->PC->parentWidget()->inherits("QScrollArea") && !findChild<QScrollArea *>(u"pagesScroll"_s)) {
         auto *scroll = new QScrollArea(this);
         scroll->setObjectName(u"pagesScroll"_s);
+        scroll->setAccessibleName(ui->PC->accessibleName());
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         ui->middle->replaceWidget(ui->PC, scroll);
