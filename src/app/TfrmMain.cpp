@@ -45,6 +45,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -404,10 +405,14 @@ void TfrmMain::OpenDownloadFolderExecute()
 // A window that was maximised comes back maximised.
 void TfrmMain::TrayIconDblClick()
 {
-    if (windowState() & Qt::WindowMaximized)
-        showMaximized();
-    else
-        showNormal();
+    const Qt::WindowStates shown =
+        m_maximisedBeforeMinimising || (windowState() & Qt::WindowMaximized) ? Qt::WindowMaximized : Qt::WindowNoState;
+    setWindowState(shown);
+    // A window hidden in the tray was minimised on hiding: its native window
+    // would map iconic again unless it is told otherwise first.
+    if (windowHandle())
+        windowHandle()->setWindowStates(shown);
+    show();
     raise();
     activateWindow();
 }
@@ -451,6 +456,10 @@ void TfrmMain::fitPlacedFrame()
 void TfrmMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    // Some window managers drop the maximised state of a window that they
+    // minimise: the last state shown is what the window returns to.
+    if (event->type() == QEvent::WindowStateChange && isVisible() && !(windowState() & Qt::WindowMinimized))
+        m_maximisedBeforeMinimising = windowState() & Qt::WindowMaximized;
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
         ApplicationEventsMinimize();
 }

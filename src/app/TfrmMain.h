@@ -157,6 +157,8 @@ private:
     // The first start shares the window's height between the results and
     // the downloads once it is shown.
     bool m_shareRegionAtShow = false;
+    // The window was maximised when it was last shown.
+    bool m_maximisedBeforeMinimising = false;
     // The commands that the open pop-up menu disabled, and whether each was
     // enabled before.
     QList<std::pair<QAction *, bool>> m_enabledBeforePopup;
