@@ -2,110 +2,157 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>ByteUnits</name>
+    <message>
+        <source>bytes</source>
+        <translation>Bytes</translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>KB</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>GB</translation>
+    </message>
+    <message>
+        <source>TB</source>
+        <translation>TB</translation>
+    </message>
+    <message>
+        <source>bits</source>
+        <translation>Bit</translation>
+    </message>
+    <message>
+        <source>Kbps</source>
+        <translation>Kbit/s</translation>
+    </message>
+    <message>
+        <source>Mbps</source>
+        <translation>Mbit/s</translation>
+    </message>
+    <message>
+        <source>Gbps</source>
+        <translation>Gbit/s</translation>
+    </message>
+    <message>
+        <source>Tbps</source>
+        <translation>Tbit/s</translation>
+    </message>
+</context>
+<context>
     <name>CommandTable</name>
     <message>
-        <source>Settings</source>
-        <translation>Einstellungen</translation>
+        <source>&amp;Settings</source>
+        <translation>Ein&amp;stellungen</translation>
     </message>
     <message>
-        <source>Add to Downloads</source>
-        <translation>Herunterladen</translation>
+        <source>&amp;Add to Downloads</source>
+        <translation>Herunter&amp;laden</translation>
     </message>
     <message>
-        <source>Find Tracks</source>
-        <translation>Titel suchen</translation>
+        <source>Download A&amp;gain</source>
+        <translation>&amp;Erneut herunterladen</translation>
     </message>
     <message>
-        <source>Select All</source>
-        <translation>Alle auswählen</translation>
+        <source>&amp;Find Tracks</source>
+        <translation>Titel &amp;suchen</translation>
     </message>
     <message>
-        <source>Select None</source>
-        <translation>Auswahl aufheben</translation>
+        <source>&amp;Select All</source>
+        <translation>Alle a&amp;uswählen</translation>
     </message>
     <message>
-        <source>Select Folder</source>
-        <translation>Ordner wählen</translation>
+        <source>Select &amp;None</source>
+        <translation>Auswahl auf&amp;heben</translation>
     </message>
     <message>
-        <source>Pause</source>
-        <translation>Pausieren</translation>
+        <source>Select F&amp;older</source>
+        <translation>&amp;Ordner wählen</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
+        <source>&amp;Pause</source>
+        <translation>&amp;Pausieren</translation>
     </message>
     <message>
-        <source>Start</source>
-        <translation>Starten</translation>
+        <source>&amp;Cancel</source>
+        <translation>A&amp;bbrechen</translation>
     </message>
     <message>
-        <source>Restart</source>
-        <translation>Neu starten</translation>
+        <source>&amp;Start</source>
+        <translation>&amp;Starten</translation>
     </message>
     <message>
-        <source>Delete</source>
-        <translation>Entfernen</translation>
+        <source>Res&amp;tart</source>
+        <translation>&amp;Neu starten</translation>
     </message>
     <message>
-        <source>Open File</source>
-        <translation>Datei öffnen</translation>
+        <source>&amp;Delete</source>
+        <translation>&amp;Entfernen</translation>
     </message>
     <message>
-        <source>Rename</source>
-        <translation>Umbenennen</translation>
+        <source>&amp;Open File</source>
+        <translation>Datei ö&amp;ffnen</translation>
     </message>
     <message>
-        <source>About Wavecrate</source>
-        <translation>Über Wavecrate</translation>
+        <source>Show &amp;in Folder</source>
+        <translation>Im &amp;Ordner anzeigen</translation>
     </message>
     <message>
-        <source>Website</source>
-        <translation>Website</translation>
+        <source>Start &amp;All</source>
+        <translation>&amp;Alle starten</translation>
     </message>
     <message>
-        <source>Restore..</source>
-        <translation>Wiederherstellen..</translation>
+        <source>Retry &amp;Failed</source>
+        <translation>Fehlgeschlagene &amp;wiederholen</translation>
     </message>
     <message>
-        <source>Clear</source>
-        <translation>Liste leeren</translation>
+        <source>&amp;Rename</source>
+        <translation>&amp;Umbenennen</translation>
     </message>
     <message>
-        <source>Facebook</source>
-        <translation>Facebook</translation>
+        <source>&amp;About Wavecrate</source>
+        <translation>&amp;Über Wavecrate</translation>
     </message>
     <message>
-        <source>Cancel all downloads</source>
-        <translation>Alle Downloads abbrechen</translation>
+        <source>&amp;Website</source>
+        <translation>&amp;Website</translation>
     </message>
     <message>
-        <source>Exit Wavecrate..</source>
-        <translation>Wavecrate beenden..</translation>
+        <source>&amp;Restore..</source>
+        <translation>&amp;Wiederherstellen..</translation>
     </message>
     <message>
-        <source>Show in Folder</source>
-        <translation>Im Ordner anzeigen</translation>
+        <source>C&amp;lear</source>
+        <translation>&amp;Liste leeren</translation>
     </message>
     <message>
-        <source>Start All</source>
-        <translation>Alle starten</translation>
+        <source>Clear Fi&amp;nished</source>
+        <translation>Fer&amp;tige entfernen</translation>
     </message>
     <message>
-        <source>Retry Failed</source>
-        <translation>Fehlgeschlagene wiederholen</translation>
+        <source>&amp;Facebook</source>
+        <translation>&amp;Facebook</translation>
     </message>
     <message>
-        <source>Download Again</source>
-        <translation>Erneut herunterladen</translation>
+        <source>Cancel &amp;all downloads</source>
+        <translation>Alle Downloads a&amp;bbrechen</translation>
     </message>
     <message>
-        <source>Open Download Folder</source>
-        <translation>Download-Ordner öffnen</translation>
+        <source>E&amp;xit Wavecrate..</source>
+        <translation>Wavecrate be&amp;enden..</translation>
     </message>
     <message>
-        <source>Listen</source>
-        <translation>Anhören</translation>
+        <source>Open Download Fold&amp;er</source>
+        <translation>&amp;Download-Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Listen</source>
+        <translation>&amp;Anhören</translation>
     </message>
 </context>
 <context>
@@ -147,6 +194,27 @@
         <translation>
             <numerusform>%n Titel ausgelassen: schon heruntergeladen. „Erneut herunterladen“ fügt ihn hinzu.</numerusform>
             <numerusform>%n Titel ausgelassen: schon heruntergeladen. „Erneut herunterladen“ fügt sie hinzu.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Clear %n row(s), %1?</source>
+        <translation>
+            <numerusform>%n Zeile entfernen, %1?</numerusform>
+            <numerusform>%n Zeilen entfernen, %1?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of them not finished</source>
+        <translation>
+            <numerusform>davon %n nicht fertig</numerusform>
+            <numerusform>davon %n nicht fertig</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Clear %n unfinished row(s)?</source>
+        <translation>
+            <numerusform>%n nicht fertige Zeile entfernen?</numerusform>
+            <numerusform>%n nicht fertige Zeilen entfernen?</numerusform>
         </translation>
     </message>
 </context>
@@ -427,16 +495,24 @@
         <translation>Datei nicht gefunden!</translation>
     </message>
     <message>
-        <source>Stop listening</source>
-        <translation>Anhören beenden</translation>
-    </message>
-    <message>
         <source>Listen</source>
         <translation>Anhören</translation>
     </message>
     <message>
-        <source>Stop Listening</source>
-        <translation>Anhören beenden</translation>
+        <source>Pause</source>
+        <translation>Pausieren</translation>
+    </message>
+    <message>
+        <source>Go on listening</source>
+        <translation>Weiter anhören</translation>
+    </message>
+    <message>
+        <source>Go &amp;On Listening</source>
+        <translation>Anhören &amp;fortsetzen</translation>
+    </message>
+    <message>
+        <source>&amp;Pause Listening</source>
+        <translation>Anhören &amp;pausieren</translation>
     </message>
 </context>
 <context>
@@ -472,26 +548,6 @@
     <message>
         <source>&amp;Help</source>
         <translation>&amp;Hilfe</translation>
-    </message>
-    <message>
-        <source>No limit</source>
-        <translation>Unbegrenzt</translation>
-    </message>
-    <message>
-        <source>500 Results</source>
-        <translation>500 Ergebnisse</translation>
-    </message>
-    <message>
-        <source>200 Results</source>
-        <translation>200 Ergebnisse</translation>
-    </message>
-    <message>
-        <source>100 Results</source>
-        <translation>100 Ergebnisse</translation>
-    </message>
-    <message>
-        <source>50 Results</source>
-        <translation>50 Ergebnisse</translation>
     </message>
     <message>
         <source>Show &amp;Image</source>
@@ -546,8 +602,40 @@
         <translation>Die Titel, die gespeichert werden, mit Status und Fortschritt</translation>
     </message>
     <message>
-        <source>Volume</source>
-        <translation>Lautstärke</translation>
+        <source>Filter results</source>
+        <translation>Ergebnisse filtern</translation>
+    </message>
+    <message>
+        <source>Shows only the results whose artist or title holds these words</source>
+        <translation>Zeigt nur die Ergebnisse, deren Künstler oder Titel diese Wörter enthält</translation>
+    </message>
+    <message>
+        <source>Filter by artist or title</source>
+        <translation>Nach Künstler oder Titel filtern</translation>
+    </message>
+    <message>
+        <source>&amp;Volume</source>
+        <translation>Lau&amp;tstärke</translation>
+    </message>
+    <message>
+        <source>&amp;No limit</source>
+        <translation>&amp;Unbegrenzt</translation>
+    </message>
+    <message>
+        <source>&amp;500 Results</source>
+        <translation>&amp;500 Ergebnisse</translation>
+    </message>
+    <message>
+        <source>&amp;200 Results</source>
+        <translation>&amp;200 Ergebnisse</translation>
+    </message>
+    <message>
+        <source>&amp;100 Results</source>
+        <translation>&amp;100 Ergebnisse</translation>
+    </message>
+    <message>
+        <source>5&amp;0 Results</source>
+        <translation>5&amp;0 Ergebnisse</translation>
     </message>
 </context>
 <context>
@@ -566,14 +654,6 @@
     <message>
         <source>Please enter an artist, band or tracks.</source>
         <translation>Bitte geben Sie einen Künstler, eine Band oder Titel ein.</translation>
-    </message>
-    <message>
-        <source>Convert URL</source>
-        <translation>URL umwandeln</translation>
-    </message>
-    <message>
-        <source>Find Tracks</source>
-        <translation>Titel suchen</translation>
     </message>
     <message>
         <source>The service&apos;s answer could not be read: %1</source>
@@ -641,13 +721,6 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n without MP3</source>
-        <translation>
-            <numerusform>%n ohne MP3</numerusform>
-            <numerusform>%n ohne MP3</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n unavailable</source>
         <translation>
             <numerusform>%n nicht verfügbar</numerusform>
@@ -682,6 +755,29 @@
             <numerusform>%n Playlist nicht aufgelistet</numerusform>
             <numerusform>%n Playlists nicht aufgelistet</numerusform>
         </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n without audio that can be saved</source>
+        <translation>
+            <numerusform>%n ohne speicherbaren Ton</numerusform>
+            <numerusform>%n ohne speicherbaren Ton</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Convert URL</source>
+        <translation>URL &amp;umwandeln</translation>
+    </message>
+    <message>
+        <source>&amp;Find Tracks</source>
+        <translation>Titel &amp;suchen</translation>
+    </message>
+    <message>
+        <source>No tracks found.</source>
+        <translation>Keine Titel gefunden.</translation>
+    </message>
+    <message>
+        <source>No tracks listed.</source>
+        <translation>Keine Titel aufgelistet.</translation>
     </message>
 </context>
 <context>
@@ -727,6 +823,18 @@
     <message>
         <source>%1 Remaining</source>
         <translation>Noch %1</translation>
+    </message>
+    <message>
+        <source>The download speed limit; a click opens the settings</source>
+        <translation>Die Begrenzung der Download-Geschwindigkeit; ein Klick öffnet die Einstellungen</translation>
+    </message>
+    <message>
+        <source>Download speed limit</source>
+        <translation>Download-Begrenzung</translation>
+    </message>
+    <message>
+        <source>Limit: %1</source>
+        <translation>Limit: %1</translation>
     </message>
 </context>
 <context>
@@ -774,8 +882,8 @@
         <translation>Wavecrate ist kostenlos und ohne Einschränkungen nutzbar. Möchten Sie eine Ausgabe mit Ihrem eigenen Firmennamen und Logo? Schreiben Sie an info@nordvane.com. Und wenn Ihnen Wavecrate gefällt, liken Sie Nordvane doch auf Facebook!</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>Schließen</translation>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
     </message>
 </context>
 <context>
@@ -816,10 +924,6 @@
         <translation> User-Agent: </translation>
     </message>
     <message>
-        <source>Remember window position</source>
-        <translation>Fensterposition merken</translation>
-    </message>
-    <message>
         <source> SoundCloud: </source>
         <translation> SoundCloud: </translation>
     </message>
@@ -844,32 +948,8 @@
         <translation> Drosselung: </translation>
     </message>
     <message>
-        <source>Active</source>
-        <translation>Aktiv</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>Write tags to downloaded files</source>
-        <translation>Tags in heruntergeladene Dateien schreiben</translation>
-    </message>
-    <message>
         <source>Settings pages</source>
         <translation>Einstellungsseiten</translation>
-    </message>
-    <message>
-        <source>Useragent</source>
-        <translation>User-Agent</translation>
-    </message>
-    <message>
-        <source>Language:</source>
-        <translation>Sprache:</translation>
     </message>
     <message>
         <source>Language</source>
@@ -878,10 +958,6 @@
     <message>
         <source>A new language takes effect when Wavecrate starts again.</source>
         <translation>Eine neue Sprache gilt ab dem nächsten Start von Wavecrate.</translation>
-    </message>
-    <message>
-        <source>Client-id</source>
-        <translation>Client-ID</translation>
     </message>
     <message>
         <source>Download speed limit</source>
@@ -907,16 +983,68 @@
         <source>Example: %1</source>
         <translation>Beispiel: %1</translation>
     </message>
+    <message>
+        <source>User agent</source>
+        <translation>User-Agent</translation>
+    </message>
+    <message>
+        <source>&amp;Remember window position</source>
+        <translation>Fensterposition &amp;merken</translation>
+    </message>
+    <message>
+        <source>&amp;Write tags to downloaded files</source>
+        <translation>&amp;Tags in heruntergeladene Dateien schreiben</translation>
+    </message>
+    <message>
+        <source>&amp;Language:</source>
+        <translation>&amp;Sprache:</translation>
+    </message>
+    <message>
+        <source>Client ID</source>
+        <translation>Client-ID</translation>
+    </message>
+    <message>
+        <source> Audio format: </source>
+        <translation> Audioformat: </translation>
+    </message>
+    <message>
+        <source>A&amp;udio format of new downloads:</source>
+        <translation>Audio&amp;format neuer Downloads:</translation>
+    </message>
+    <message>
+        <source>Audio format</source>
+        <translation>Audioformat</translation>
+    </message>
+    <message>
+        <source>&amp;Active</source>
+        <translation>&amp;Aktiv</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>A&amp;bbrechen</translation>
+    </message>
+    <message>
+        <source>MP3 where offered, else AAC (.m4a)</source>
+        <translation>MP3, wo angeboten, sonst AAC (.m4a)</translation>
+    </message>
+    <message>
+        <source>Best quality: AAC 160 kbps (.m4a) where offered</source>
+        <translation>Beste Qualität: AAC 160 kbit/s (.m4a), wo angeboten</translation>
+    </message>
+    <message>
+        <source>Always MP3 (convert AAC when a track offers no MP3)</source>
+        <translation>Immer MP3 (AAC umwandeln, wenn ein Titel kein MP3 anbietet)</translation>
+    </message>
 </context>
 <context>
     <name>TrackPlayer</name>
     <message>
         <source>No sound output: listening is off.</source>
         <translation>Keine Tonausgabe: Das Anhören ist ausgeschaltet.</translation>
-    </message>
-    <message>
-        <source>This track cannot be listened to: it offers no MP3 stream.</source>
-        <translation>Dieser Titel kann nicht angehört werden: Er bietet keinen MP3-Stream.</translation>
     </message>
     <message>
         <source>This track cannot be listened to: protected or removed.</source>
@@ -937,6 +1065,10 @@
     <message>
         <source>The audio could not be played: %1</source>
         <translation>Der Ton konnte nicht abgespielt werden: %1</translation>
+    </message>
+    <message>
+        <source>This track cannot be listened to: it offers no audio that can be played.</source>
+        <translation>Dieser Titel kann nicht angehört werden: Er bietet keinen abspielbaren Ton.</translation>
     </message>
 </context>
 <context>
@@ -976,6 +1108,22 @@
     <message>
         <source>Downloaded before as %1</source>
         <translation>Bereits als %1 heruntergeladen</translation>
+    </message>
+    <message>
+        <source>MP3 (from %1)</source>
+        <translation>MP3 (aus %1)</translation>
+    </message>
+    <message>
+        <source>#</source>
+        <translation>#</translation>
+    </message>
+    <message>
+        <source>Artist:</source>
+        <translation>Künstler:</translation>
+    </message>
+    <message>
+        <source>Format:</source>
+        <translation>Format:</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,27 @@
             <numerusform>%n tracks left out: downloaded before. &quot;Download Again&quot; adds them.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Clear %n row(s), %1?</source>
+        <translation>
+            <numerusform>Clear %n row, %1?</numerusform>
+            <numerusform>Clear %n rows, %1?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of them not finished</source>
+        <translation>
+            <numerusform>%n of them not finished</numerusform>
+            <numerusform>%n of them not finished</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Clear %n unfinished row(s)?</source>
+        <translation>
+            <numerusform>Clear %n unfinished row?</numerusform>
+            <numerusform>Clear %n unfinished rows?</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>FormatDurationString</name>
@@ -80,13 +101,6 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n without MP3</source>
-        <translation>
-            <numerusform>%n without MP3</numerusform>
-            <numerusform>%n without MP3</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n unavailable</source>
         <translation>
             <numerusform>%n unavailable</numerusform>
@@ -112,6 +126,13 @@
         <translation>
             <numerusform>%n playlist not listed</numerusform>
             <numerusform>%n playlists not listed</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n without audio that can be saved</source>
+        <translation>
+            <numerusform>%n without audio that can be saved</numerusform>
+            <numerusform>%n without audio that can be saved</numerusform>
         </translation>
     </message>
 </context>

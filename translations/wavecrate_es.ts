@@ -2,110 +2,157 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es_ES">
 <context>
+    <name>ByteUnits</name>
+    <message>
+        <source>bytes</source>
+        <translation>bytes</translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>KB</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>GB</translation>
+    </message>
+    <message>
+        <source>TB</source>
+        <translation>TB</translation>
+    </message>
+    <message>
+        <source>bits</source>
+        <translation>bits</translation>
+    </message>
+    <message>
+        <source>Kbps</source>
+        <translation>Kbps</translation>
+    </message>
+    <message>
+        <source>Mbps</source>
+        <translation>Mbps</translation>
+    </message>
+    <message>
+        <source>Gbps</source>
+        <translation>Gbps</translation>
+    </message>
+    <message>
+        <source>Tbps</source>
+        <translation>Tbps</translation>
+    </message>
+</context>
+<context>
     <name>CommandTable</name>
     <message>
-        <source>Settings</source>
-        <translation>Configuración</translation>
+        <source>&amp;Settings</source>
+        <translation>&amp;Configuración</translation>
     </message>
     <message>
-        <source>Add to Downloads</source>
-        <translation>Descargar</translation>
+        <source>&amp;Add to Downloads</source>
+        <translation>&amp;Descargar</translation>
     </message>
     <message>
-        <source>Find Tracks</source>
-        <translation>Buscar pistas</translation>
+        <source>Download A&amp;gain</source>
+        <translation>Descargar de &amp;nuevo</translation>
     </message>
     <message>
-        <source>Select All</source>
-        <translation>Seleccionar todo</translation>
+        <source>&amp;Find Tracks</source>
+        <translation>&amp;Buscar pistas</translation>
     </message>
     <message>
-        <source>Select None</source>
-        <translation>Deseleccionar todo</translation>
+        <source>&amp;Select All</source>
+        <translation>&amp;Seleccionar todo</translation>
     </message>
     <message>
-        <source>Select Folder</source>
-        <translation>Elegir carpeta</translation>
+        <source>Select &amp;None</source>
+        <translation>Deseleccionar &amp;todo</translation>
     </message>
     <message>
-        <source>Pause</source>
-        <translation>Pausar</translation>
+        <source>Select F&amp;older</source>
+        <translation>&amp;Elegir carpeta</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Cancelar</translation>
+        <source>&amp;Pause</source>
+        <translation>&amp;Pausar</translation>
     </message>
     <message>
-        <source>Start</source>
-        <translation>Iniciar</translation>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Cancelar</translation>
     </message>
     <message>
-        <source>Restart</source>
-        <translation>Reiniciar</translation>
+        <source>&amp;Start</source>
+        <translation>&amp;Iniciar</translation>
     </message>
     <message>
-        <source>Delete</source>
-        <translation>Quitar</translation>
+        <source>Res&amp;tart</source>
+        <translation>&amp;Reiniciar</translation>
     </message>
     <message>
-        <source>Open File</source>
-        <translation>Abrir archivo</translation>
+        <source>&amp;Delete</source>
+        <translation>&amp;Quitar</translation>
     </message>
     <message>
-        <source>Rename</source>
-        <translation>Cambiar nombre</translation>
+        <source>&amp;Open File</source>
+        <translation>&amp;Abrir archivo</translation>
     </message>
     <message>
-        <source>About Wavecrate</source>
-        <translation>Acerca de Wavecrate</translation>
+        <source>Show &amp;in Folder</source>
+        <translation>&amp;Mostrar en la carpeta</translation>
     </message>
     <message>
-        <source>Website</source>
-        <translation>Sitio web</translation>
+        <source>Start &amp;All</source>
+        <translation>Iniciar &amp;todas</translation>
     </message>
     <message>
-        <source>Restore..</source>
-        <translation>Restaurar..</translation>
+        <source>Retry &amp;Failed</source>
+        <translation>Reintentar las &amp;fallidas</translation>
     </message>
     <message>
-        <source>Clear</source>
-        <translation>Vaciar la lista</translation>
+        <source>&amp;Rename</source>
+        <translation>Cambiar &amp;nombre</translation>
     </message>
     <message>
-        <source>Facebook</source>
-        <translation>Facebook</translation>
+        <source>&amp;About Wavecrate</source>
+        <translation>&amp;Acerca de Wavecrate</translation>
     </message>
     <message>
-        <source>Cancel all downloads</source>
-        <translation>Cancelar todas las descargas</translation>
+        <source>&amp;Website</source>
+        <translation>&amp;Sitio web</translation>
     </message>
     <message>
-        <source>Exit Wavecrate..</source>
-        <translation>Salir de Wavecrate..</translation>
+        <source>&amp;Restore..</source>
+        <translation>&amp;Restaurar..</translation>
     </message>
     <message>
-        <source>Show in Folder</source>
-        <translation>Mostrar en la carpeta</translation>
+        <source>C&amp;lear</source>
+        <translation>&amp;Vaciar la lista</translation>
     </message>
     <message>
-        <source>Start All</source>
-        <translation>Iniciar todas</translation>
+        <source>Clear Fi&amp;nished</source>
+        <translation>Quitar las t&amp;erminadas</translation>
     </message>
     <message>
-        <source>Retry Failed</source>
-        <translation>Reintentar las fallidas</translation>
+        <source>&amp;Facebook</source>
+        <translation>&amp;Facebook</translation>
     </message>
     <message>
-        <source>Download Again</source>
-        <translation>Descargar de nuevo</translation>
+        <source>Cancel &amp;all downloads</source>
+        <translation>Cancelar &amp;todas las descargas</translation>
     </message>
     <message>
-        <source>Open Download Folder</source>
-        <translation>Abrir la carpeta de descargas</translation>
+        <source>E&amp;xit Wavecrate..</source>
+        <translation>&amp;Salir de Wavecrate..</translation>
     </message>
     <message>
-        <source>Listen</source>
-        <translation>Escuchar</translation>
+        <source>Open Download Fold&amp;er</source>
+        <translation>&amp;Abrir la carpeta de descargas</translation>
+    </message>
+    <message>
+        <source>&amp;Listen</source>
+        <translation>&amp;Escuchar</translation>
     </message>
 </context>
 <context>
@@ -147,6 +194,27 @@
         <translation>
             <numerusform>%n pista omitida: ya descargada. «Descargar de nuevo» la añade.</numerusform>
             <numerusform>%n pistas omitidas: ya descargadas. «Descargar de nuevo» las añade.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Clear %n row(s), %1?</source>
+        <translation>
+            <numerusform>¿Quitar %n fila, %1?</numerusform>
+            <numerusform>¿Quitar %n filas, %1?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of them not finished</source>
+        <translation>
+            <numerusform>%n de ellas sin terminar</numerusform>
+            <numerusform>%n de ellas sin terminar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Clear %n unfinished row(s)?</source>
+        <translation>
+            <numerusform>¿Quitar %n fila sin terminar?</numerusform>
+            <numerusform>¿Quitar %n filas sin terminar?</numerusform>
         </translation>
     </message>
 </context>
@@ -427,16 +495,24 @@
         <translation>¡Archivo no encontrado!</translation>
     </message>
     <message>
-        <source>Stop listening</source>
-        <translation>Dejar de escuchar</translation>
-    </message>
-    <message>
         <source>Listen</source>
         <translation>Escuchar</translation>
     </message>
     <message>
-        <source>Stop Listening</source>
-        <translation>Dejar de escuchar</translation>
+        <source>Pause</source>
+        <translation>Pausar</translation>
+    </message>
+    <message>
+        <source>Go on listening</source>
+        <translation>Seguir escuchando</translation>
+    </message>
+    <message>
+        <source>Go &amp;On Listening</source>
+        <translation>&amp;Reanudar la escucha</translation>
+    </message>
+    <message>
+        <source>&amp;Pause Listening</source>
+        <translation>&amp;Pausar la escucha</translation>
     </message>
 </context>
 <context>
@@ -472,26 +548,6 @@
     <message>
         <source>&amp;Help</source>
         <translation>A&amp;yuda</translation>
-    </message>
-    <message>
-        <source>No limit</source>
-        <translation>Sin límite</translation>
-    </message>
-    <message>
-        <source>500 Results</source>
-        <translation>500 resultados</translation>
-    </message>
-    <message>
-        <source>200 Results</source>
-        <translation>200 resultados</translation>
-    </message>
-    <message>
-        <source>100 Results</source>
-        <translation>100 resultados</translation>
-    </message>
-    <message>
-        <source>50 Results</source>
-        <translation>50 resultados</translation>
     </message>
     <message>
         <source>Show &amp;Image</source>
@@ -546,8 +602,40 @@
         <translation>Las pistas que se están guardando, con su estado y su progreso</translation>
     </message>
     <message>
-        <source>Volume</source>
-        <translation>Volumen</translation>
+        <source>Filter results</source>
+        <translation>Filtrar los resultados</translation>
+    </message>
+    <message>
+        <source>Shows only the results whose artist or title holds these words</source>
+        <translation>Muestra solo los resultados cuyo artista o título contiene estas palabras</translation>
+    </message>
+    <message>
+        <source>Filter by artist or title</source>
+        <translation>Filtrar por artista o título</translation>
+    </message>
+    <message>
+        <source>&amp;Volume</source>
+        <translation>Vol&amp;umen</translation>
+    </message>
+    <message>
+        <source>&amp;No limit</source>
+        <translation>&amp;Sin límite</translation>
+    </message>
+    <message>
+        <source>&amp;500 Results</source>
+        <translation>&amp;500 resultados</translation>
+    </message>
+    <message>
+        <source>&amp;200 Results</source>
+        <translation>&amp;200 resultados</translation>
+    </message>
+    <message>
+        <source>&amp;100 Results</source>
+        <translation>&amp;100 resultados</translation>
+    </message>
+    <message>
+        <source>5&amp;0 Results</source>
+        <translation>5&amp;0 resultados</translation>
     </message>
 </context>
 <context>
@@ -570,14 +658,6 @@
     <message>
         <source>Please enter an artist, band or tracks.</source>
         <translation>Introduzca un artista, un grupo o pistas.</translation>
-    </message>
-    <message>
-        <source>Convert URL</source>
-        <translation>Convertir URL</translation>
-    </message>
-    <message>
-        <source>Find Tracks</source>
-        <translation>Buscar pistas</translation>
     </message>
     <message>
         <source>The search failed. %1</source>
@@ -641,13 +721,6 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n without MP3</source>
-        <translation>
-            <numerusform>%n sin MP3</numerusform>
-            <numerusform>%n sin MP3</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n unavailable</source>
         <translation>
             <numerusform>%n no disponible</numerusform>
@@ -682,6 +755,29 @@
             <numerusform>%n lista de reproducción no incluida</numerusform>
             <numerusform>%n listas de reproducción no incluidas</numerusform>
         </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n without audio that can be saved</source>
+        <translation>
+            <numerusform>%n sin audio que se pueda guardar</numerusform>
+            <numerusform>%n sin audio que se pueda guardar</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Convert URL</source>
+        <translation>Con&amp;vertir URL</translation>
+    </message>
+    <message>
+        <source>&amp;Find Tracks</source>
+        <translation>&amp;Buscar pistas</translation>
+    </message>
+    <message>
+        <source>No tracks found.</source>
+        <translation>No se encontraron pistas.</translation>
+    </message>
+    <message>
+        <source>No tracks listed.</source>
+        <translation>No se listó ninguna pista.</translation>
     </message>
 </context>
 <context>
@@ -727,6 +823,18 @@
     <message>
         <source>%1 Remaining</source>
         <translation>Quedan %1</translation>
+    </message>
+    <message>
+        <source>The download speed limit; a click opens the settings</source>
+        <translation>El límite de velocidad de descarga; un clic abre la configuración</translation>
+    </message>
+    <message>
+        <source>Download speed limit</source>
+        <translation>Límite de velocidad</translation>
+    </message>
+    <message>
+        <source>Limit: %1</source>
+        <translation>Límite: %1</translation>
     </message>
 </context>
 <context>
@@ -774,8 +882,8 @@
         <translation>Wavecrate es gratuito y sin limitaciones. ¿Desea una edición con el nombre y el logotipo de su empresa? Escriba a info@nordvane.com. Y si le gusta Wavecrate, ¡dele a Me gusta a Nordvane en Facebook!</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>Cerrar</translation>
+        <source>&amp;Close</source>
+        <translation>&amp;Cerrar</translation>
     </message>
 </context>
 <context>
@@ -816,14 +924,6 @@
         <translation> Agente de usuario: </translation>
     </message>
     <message>
-        <source>Remember window position</source>
-        <translation>Recordar la posición de la ventana</translation>
-    </message>
-    <message>
-        <source>Write tags to downloaded files</source>
-        <translation>Escribir etiquetas en las descargas</translation>
-    </message>
-    <message>
         <source> SoundCloud: </source>
         <translation> SoundCloud: </translation>
     </message>
@@ -848,28 +948,8 @@
         <translation> Limitación: </translation>
     </message>
     <message>
-        <source>Active</source>
-        <translation>Activada</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>Aceptar</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancelar</translation>
-    </message>
-    <message>
         <source>Settings pages</source>
         <translation>Páginas de configuración</translation>
-    </message>
-    <message>
-        <source>Useragent</source>
-        <translation>Agente de usuario</translation>
-    </message>
-    <message>
-        <source>Language:</source>
-        <translation>Idioma:</translation>
     </message>
     <message>
         <source>Language</source>
@@ -878,10 +958,6 @@
     <message>
         <source>A new language takes effect when Wavecrate starts again.</source>
         <translation>Un idioma nuevo se aplica la próxima vez que se inicie Wavecrate.</translation>
-    </message>
-    <message>
-        <source>Client-id</source>
-        <translation>ID de cliente</translation>
     </message>
     <message>
         <source>Download speed limit</source>
@@ -907,16 +983,68 @@
         <source>Example: %1</source>
         <translation>Ejemplo: %1</translation>
     </message>
+    <message>
+        <source>User agent</source>
+        <translation>Agente de usuario</translation>
+    </message>
+    <message>
+        <source>&amp;Remember window position</source>
+        <translation>&amp;Recordar la posición de la ventana</translation>
+    </message>
+    <message>
+        <source>&amp;Write tags to downloaded files</source>
+        <translation>&amp;Escribir etiquetas en las descargas</translation>
+    </message>
+    <message>
+        <source>&amp;Language:</source>
+        <translation>&amp;Idioma:</translation>
+    </message>
+    <message>
+        <source>Client ID</source>
+        <translation>ID de cliente</translation>
+    </message>
+    <message>
+        <source> Audio format: </source>
+        <translation> Formato de audio: </translation>
+    </message>
+    <message>
+        <source>A&amp;udio format of new downloads:</source>
+        <translation>Formato de a&amp;udio de las descargas nuevas:</translation>
+    </message>
+    <message>
+        <source>Audio format</source>
+        <translation>Formato de audio</translation>
+    </message>
+    <message>
+        <source>&amp;Active</source>
+        <translation>Ac&amp;tivada</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;Aceptar</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Cancelar</translation>
+    </message>
+    <message>
+        <source>MP3 where offered, else AAC (.m4a)</source>
+        <translation>MP3 si se ofrece, si no AAC (.m4a)</translation>
+    </message>
+    <message>
+        <source>Best quality: AAC 160 kbps (.m4a) where offered</source>
+        <translation>Mejor calidad: AAC 160 kbps (.m4a) si se ofrece</translation>
+    </message>
+    <message>
+        <source>Always MP3 (convert AAC when a track offers no MP3)</source>
+        <translation>Siempre MP3 (convertir AAC si una pista no ofrece MP3)</translation>
+    </message>
 </context>
 <context>
     <name>TrackPlayer</name>
     <message>
         <source>No sound output: listening is off.</source>
         <translation>No hay salida de sonido: la escucha está desactivada.</translation>
-    </message>
-    <message>
-        <source>This track cannot be listened to: it offers no MP3 stream.</source>
-        <translation>Esta pista no se puede escuchar: no ofrece ningún flujo MP3.</translation>
     </message>
     <message>
         <source>This track cannot be listened to: protected or removed.</source>
@@ -937,6 +1065,10 @@
     <message>
         <source>The audio could not be played: %1</source>
         <translation>No se pudo reproducir el audio: %1</translation>
+    </message>
+    <message>
+        <source>This track cannot be listened to: it offers no audio that can be played.</source>
+        <translation>Esta pista no se puede escuchar: no ofrece audio que se pueda reproducir.</translation>
     </message>
 </context>
 <context>
@@ -976,6 +1108,22 @@
     <message>
         <source>Downloaded before as %1</source>
         <translation>Ya descargada como %1</translation>
+    </message>
+    <message>
+        <source>MP3 (from %1)</source>
+        <translation>MP3 (desde %1)</translation>
+    </message>
+    <message>
+        <source>#</source>
+        <translation>#</translation>
+    </message>
+    <message>
+        <source>Artist:</source>
+        <translation>Artista:</translation>
+    </message>
+    <message>
+        <source>Format:</source>
+        <translation>Formato:</translation>
     </message>
 </context>
 <context>

@@ -2,110 +2,157 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>ByteUnits</name>
+    <message>
+        <source>bytes</source>
+        <translation>octets</translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>Ko</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>Mo</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>Go</translation>
+    </message>
+    <message>
+        <source>TB</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <source>bits</source>
+        <translation>bits</translation>
+    </message>
+    <message>
+        <source>Kbps</source>
+        <translation>kbit/s</translation>
+    </message>
+    <message>
+        <source>Mbps</source>
+        <translation>Mbit/s</translation>
+    </message>
+    <message>
+        <source>Gbps</source>
+        <translation>Gbit/s</translation>
+    </message>
+    <message>
+        <source>Tbps</source>
+        <translation>Tbit/s</translation>
+    </message>
+</context>
+<context>
     <name>CommandTable</name>
     <message>
-        <source>Settings</source>
-        <translation>Paramètres</translation>
+        <source>&amp;Settings</source>
+        <translation>&amp;Paramètres</translation>
     </message>
     <message>
-        <source>Add to Downloads</source>
-        <translation>Télécharger</translation>
+        <source>&amp;Add to Downloads</source>
+        <translation>&amp;Télécharger</translation>
     </message>
     <message>
-        <source>Find Tracks</source>
-        <translation>Rechercher des titres</translation>
+        <source>Download A&amp;gain</source>
+        <translation>Télécharger à &amp;nouveau</translation>
     </message>
     <message>
-        <source>Select All</source>
-        <translation>Tout sélectionner</translation>
+        <source>&amp;Find Tracks</source>
+        <translation>&amp;Rechercher des titres</translation>
     </message>
     <message>
-        <source>Select None</source>
-        <translation>Tout désélectionner</translation>
+        <source>&amp;Select All</source>
+        <translation>Tout &amp;sélectionner</translation>
     </message>
     <message>
-        <source>Select Folder</source>
-        <translation>Choisir un dossier</translation>
+        <source>Select &amp;None</source>
+        <translation>Tout &amp;désélectionner</translation>
     </message>
     <message>
-        <source>Pause</source>
-        <translation>Mettre en pause</translation>
+        <source>Select F&amp;older</source>
+        <translation>Choisir un &amp;dossier</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Annuler</translation>
+        <source>&amp;Pause</source>
+        <translation>Mettre en &amp;pause</translation>
     </message>
     <message>
-        <source>Start</source>
-        <translation>Démarrer</translation>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Annuler</translation>
     </message>
     <message>
-        <source>Restart</source>
-        <translation>Redémarrer</translation>
+        <source>&amp;Start</source>
+        <translation>&amp;Démarrer</translation>
     </message>
     <message>
-        <source>Delete</source>
-        <translation>Retirer</translation>
+        <source>Res&amp;tart</source>
+        <translation>R&amp;edémarrer</translation>
     </message>
     <message>
-        <source>Open File</source>
-        <translation>Ouvrir le fichier</translation>
+        <source>&amp;Delete</source>
+        <translation>Ret&amp;irer</translation>
     </message>
     <message>
-        <source>Rename</source>
-        <translation>Renommer</translation>
+        <source>&amp;Open File</source>
+        <translation>&amp;Ouvrir le fichier</translation>
     </message>
     <message>
-        <source>About Wavecrate</source>
-        <translation>À propos de Wavecrate</translation>
+        <source>Show &amp;in Folder</source>
+        <translation>Afficher dans le do&amp;ssier</translation>
     </message>
     <message>
-        <source>Website</source>
-        <translation>Site web</translation>
+        <source>Start &amp;All</source>
+        <translation>&amp;Tout démarrer</translation>
     </message>
     <message>
-        <source>Restore..</source>
-        <translation>Restaurer..</translation>
+        <source>Retry &amp;Failed</source>
+        <translation>Re&amp;lancer les échecs</translation>
     </message>
     <message>
-        <source>Clear</source>
-        <translation>Vider la liste</translation>
+        <source>&amp;Rename</source>
+        <translation>Re&amp;nommer</translation>
     </message>
     <message>
-        <source>Facebook</source>
-        <translation>Facebook</translation>
+        <source>&amp;About Wavecrate</source>
+        <translation>À &amp;propos de Wavecrate</translation>
     </message>
     <message>
-        <source>Cancel all downloads</source>
-        <translation>Annuler tous les téléchargements</translation>
+        <source>&amp;Website</source>
+        <translation>&amp;Site web</translation>
     </message>
     <message>
-        <source>Exit Wavecrate..</source>
-        <translation>Quitter Wavecrate..</translation>
+        <source>&amp;Restore..</source>
+        <translation>&amp;Restaurer..</translation>
     </message>
     <message>
-        <source>Show in Folder</source>
-        <translation>Afficher dans le dossier</translation>
+        <source>C&amp;lear</source>
+        <translation>&amp;Vider la liste</translation>
     </message>
     <message>
-        <source>Start All</source>
-        <translation>Tout démarrer</translation>
+        <source>Clear Fi&amp;nished</source>
+        <translation>Retirer les ter&amp;minés</translation>
     </message>
     <message>
-        <source>Retry Failed</source>
-        <translation>Relancer les échecs</translation>
+        <source>&amp;Facebook</source>
+        <translation>&amp;Facebook</translation>
     </message>
     <message>
-        <source>Download Again</source>
-        <translation>Télécharger à nouveau</translation>
+        <source>Cancel &amp;all downloads</source>
+        <translation>Annuler &amp;tous les téléchargements</translation>
     </message>
     <message>
-        <source>Open Download Folder</source>
-        <translation>Ouvrir le dossier de téléchargement</translation>
+        <source>E&amp;xit Wavecrate..</source>
+        <translation>&amp;Quitter Wavecrate..</translation>
     </message>
     <message>
-        <source>Listen</source>
-        <translation>Écouter</translation>
+        <source>Open Download Fold&amp;er</source>
+        <translation>&amp;Ouvrir le dossier de téléchargement</translation>
+    </message>
+    <message>
+        <source>&amp;Listen</source>
+        <translation>É&amp;couter</translation>
     </message>
 </context>
 <context>
@@ -147,6 +194,27 @@
         <translation>
             <numerusform>%n titre écarté&#xa0;: déjà téléchargé. «&#xa0;Télécharger à nouveau&#xa0;» l&apos;ajoute.</numerusform>
             <numerusform>%n titres écartés&#xa0;: déjà téléchargés. «&#xa0;Télécharger à nouveau&#xa0;» les ajoute.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Clear %n row(s), %1?</source>
+        <translation>
+            <numerusform>Vider %n ligne, %1&#xa0;?</numerusform>
+            <numerusform>Vider %n lignes, %1&#xa0;?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of them not finished</source>
+        <translation>
+            <numerusform>dont %n non terminée</numerusform>
+            <numerusform>dont %n non terminées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Clear %n unfinished row(s)?</source>
+        <translation>
+            <numerusform>Vider %n ligne non terminée&#xa0;?</numerusform>
+            <numerusform>Vider %n lignes non terminées&#xa0;?</numerusform>
         </translation>
     </message>
 </context>
@@ -427,16 +495,24 @@
         <translation>Fichier introuvable&#xa0;!</translation>
     </message>
     <message>
-        <source>Stop listening</source>
-        <translation>Arrêter l&apos;écoute</translation>
-    </message>
-    <message>
         <source>Listen</source>
         <translation>Écouter</translation>
     </message>
     <message>
-        <source>Stop Listening</source>
-        <translation>Arrêter l&apos;écoute</translation>
+        <source>Pause</source>
+        <translation>Mettre en pause</translation>
+    </message>
+    <message>
+        <source>Go on listening</source>
+        <translation>Reprendre l&apos;écoute</translation>
+    </message>
+    <message>
+        <source>Go &amp;On Listening</source>
+        <translation>&amp;Reprendre l&apos;écoute</translation>
+    </message>
+    <message>
+        <source>&amp;Pause Listening</source>
+        <translation>Mettre l&apos;écoute en &amp;pause</translation>
     </message>
 </context>
 <context>
@@ -472,26 +548,6 @@
     <message>
         <source>&amp;Help</source>
         <translation>&amp;Aide</translation>
-    </message>
-    <message>
-        <source>No limit</source>
-        <translation>Sans limite</translation>
-    </message>
-    <message>
-        <source>500 Results</source>
-        <translation>500 résultats</translation>
-    </message>
-    <message>
-        <source>200 Results</source>
-        <translation>200 résultats</translation>
-    </message>
-    <message>
-        <source>100 Results</source>
-        <translation>100 résultats</translation>
-    </message>
-    <message>
-        <source>50 Results</source>
-        <translation>50 résultats</translation>
     </message>
     <message>
         <source>Show &amp;Image</source>
@@ -546,8 +602,40 @@
         <translation>Les titres en cours d&apos;enregistrement, avec leur état et leur progression</translation>
     </message>
     <message>
-        <source>Volume</source>
-        <translation>Volume</translation>
+        <source>Filter results</source>
+        <translation>Filtrer les résultats</translation>
+    </message>
+    <message>
+        <source>Shows only the results whose artist or title holds these words</source>
+        <translation>N&apos;affiche que les résultats dont l&apos;artiste ou le titre contient ces mots</translation>
+    </message>
+    <message>
+        <source>Filter by artist or title</source>
+        <translation>Filtrer par artiste ou titre</translation>
+    </message>
+    <message>
+        <source>&amp;Volume</source>
+        <translation>&amp;Volume</translation>
+    </message>
+    <message>
+        <source>&amp;No limit</source>
+        <translation>&amp;Sans limite</translation>
+    </message>
+    <message>
+        <source>&amp;500 Results</source>
+        <translation>&amp;500 résultats</translation>
+    </message>
+    <message>
+        <source>&amp;200 Results</source>
+        <translation>&amp;200 résultats</translation>
+    </message>
+    <message>
+        <source>&amp;100 Results</source>
+        <translation>&amp;100 résultats</translation>
+    </message>
+    <message>
+        <source>5&amp;0 Results</source>
+        <translation>5&amp;0 résultats</translation>
     </message>
 </context>
 <context>
@@ -570,14 +658,6 @@
     <message>
         <source>Please enter an artist, band or tracks.</source>
         <translation>Veuillez saisir un artiste, un groupe ou des titres.</translation>
-    </message>
-    <message>
-        <source>Convert URL</source>
-        <translation>Convertir l&apos;URL</translation>
-    </message>
-    <message>
-        <source>Find Tracks</source>
-        <translation>Rechercher des titres</translation>
     </message>
     <message>
         <source>The search failed. %1</source>
@@ -641,13 +721,6 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n without MP3</source>
-        <translation>
-            <numerusform>%n sans MP3</numerusform>
-            <numerusform>%n sans MP3</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n unavailable</source>
         <translation>
             <numerusform>%n indisponible</numerusform>
@@ -682,6 +755,29 @@
             <numerusform>%n playlist non listée</numerusform>
             <numerusform>%n playlists non listées</numerusform>
         </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n without audio that can be saved</source>
+        <translation>
+            <numerusform>%n sans audio enregistrable</numerusform>
+            <numerusform>%n sans audio enregistrable</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Convert URL</source>
+        <translation>&amp;Convertir l&apos;URL</translation>
+    </message>
+    <message>
+        <source>&amp;Find Tracks</source>
+        <translation>&amp;Rechercher des titres</translation>
+    </message>
+    <message>
+        <source>No tracks found.</source>
+        <translation>Aucun titre trouvé.</translation>
+    </message>
+    <message>
+        <source>No tracks listed.</source>
+        <translation>Aucun titre listé.</translation>
     </message>
 </context>
 <context>
@@ -727,6 +823,18 @@
     <message>
         <source>%1 Remaining</source>
         <translation>Reste %1</translation>
+    </message>
+    <message>
+        <source>The download speed limit; a click opens the settings</source>
+        <translation>La limite de débit&#xa0;; un clic ouvre les paramètres</translation>
+    </message>
+    <message>
+        <source>Download speed limit</source>
+        <translation>Limite de débit</translation>
+    </message>
+    <message>
+        <source>Limit: %1</source>
+        <translation>Limite&#xa0;: %1</translation>
     </message>
 </context>
 <context>
@@ -774,8 +882,8 @@
         <translation>Wavecrate est gratuit et sans limitations. Vous souhaitez une édition au nom et avec le logo de votre entreprise&#xa0;? Écrivez à info@nordvane.com. Et si vous aimez Wavecrate, mettez un J&apos;aime à Nordvane sur Facebook&#xa0;!</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>Fermer</translation>
+        <source>&amp;Close</source>
+        <translation>&amp;Fermer</translation>
     </message>
 </context>
 <context>
@@ -816,14 +924,6 @@
         <translation> Agent utilisateur&#xa0;: </translation>
     </message>
     <message>
-        <source>Remember window position</source>
-        <translation>Mémoriser la position de la fenêtre</translation>
-    </message>
-    <message>
-        <source>Write tags to downloaded files</source>
-        <translation>Écrire les tags dans les fichiers téléchargés</translation>
-    </message>
-    <message>
         <source> SoundCloud: </source>
         <translation> SoundCloud&#xa0;: </translation>
     </message>
@@ -848,28 +948,8 @@
         <translation> Limitation&#xa0;: </translation>
     </message>
     <message>
-        <source>Active</source>
-        <translation>Activée</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Annuler</translation>
-    </message>
-    <message>
         <source>Settings pages</source>
         <translation>Pages des paramètres</translation>
-    </message>
-    <message>
-        <source>Useragent</source>
-        <translation>Agent utilisateur</translation>
-    </message>
-    <message>
-        <source>Language:</source>
-        <translation>Langue&#xa0;:</translation>
     </message>
     <message>
         <source>Language</source>
@@ -878,10 +958,6 @@
     <message>
         <source>A new language takes effect when Wavecrate starts again.</source>
         <translation>Une nouvelle langue prend effet au prochain démarrage de Wavecrate.</translation>
-    </message>
-    <message>
-        <source>Client-id</source>
-        <translation>ID client</translation>
     </message>
     <message>
         <source>Download speed limit</source>
@@ -907,16 +983,68 @@
         <source>Example: %1</source>
         <translation>Exemple&#xa0;: %1</translation>
     </message>
+    <message>
+        <source>User agent</source>
+        <translation>Agent utilisateur</translation>
+    </message>
+    <message>
+        <source>&amp;Remember window position</source>
+        <translation>&amp;Mémoriser la position de la fenêtre</translation>
+    </message>
+    <message>
+        <source>&amp;Write tags to downloaded files</source>
+        <translation>&amp;Écrire les tags dans les fichiers téléchargés</translation>
+    </message>
+    <message>
+        <source>&amp;Language:</source>
+        <translation>&amp;Langue&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Client ID</source>
+        <translation>ID client</translation>
+    </message>
+    <message>
+        <source> Audio format: </source>
+        <translation> Format audio&#xa0;: </translation>
+    </message>
+    <message>
+        <source>A&amp;udio format of new downloads:</source>
+        <translation>Format a&amp;udio des nouveaux téléchargements&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Audio format</source>
+        <translation>Format audio</translation>
+    </message>
+    <message>
+        <source>&amp;Active</source>
+        <translation>Acti&amp;vée</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Annuler</translation>
+    </message>
+    <message>
+        <source>MP3 where offered, else AAC (.m4a)</source>
+        <translation>MP3 si proposé, sinon AAC (.m4a)</translation>
+    </message>
+    <message>
+        <source>Best quality: AAC 160 kbps (.m4a) where offered</source>
+        <translation>Meilleure qualité&#xa0;: AAC 160 kbit/s (.m4a) si proposé</translation>
+    </message>
+    <message>
+        <source>Always MP3 (convert AAC when a track offers no MP3)</source>
+        <translation>Toujours MP3 (convertir l&apos;AAC quand un titre n&apos;offre pas de MP3)</translation>
+    </message>
 </context>
 <context>
     <name>TrackPlayer</name>
     <message>
         <source>No sound output: listening is off.</source>
         <translation>Aucune sortie audio&#xa0;: l&apos;écoute est désactivée.</translation>
-    </message>
-    <message>
-        <source>This track cannot be listened to: it offers no MP3 stream.</source>
-        <translation>Ce titre ne peut pas être écouté&#xa0;: il n&apos;offre aucun flux MP3.</translation>
     </message>
     <message>
         <source>This track cannot be listened to: protected or removed.</source>
@@ -937,6 +1065,10 @@
     <message>
         <source>The audio could not be played: %1</source>
         <translation>L&apos;audio n&apos;a pas pu être lu&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>This track cannot be listened to: it offers no audio that can be played.</source>
+        <translation>Ce titre ne peut pas être écouté&#xa0;: il n&apos;offre aucun audio lisible.</translation>
     </message>
 </context>
 <context>
@@ -976,6 +1108,22 @@
     <message>
         <source>Downloaded before as %1</source>
         <translation>Déjà téléchargé sous le nom %1</translation>
+    </message>
+    <message>
+        <source>MP3 (from %1)</source>
+        <translation>MP3 (depuis %1)</translation>
+    </message>
+    <message>
+        <source>#</source>
+        <translation>#</translation>
+    </message>
+    <message>
+        <source>Artist:</source>
+        <translation>Artiste&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Format:</source>
+        <translation>Format&#xa0;:</translation>
     </message>
 </context>
 <context>

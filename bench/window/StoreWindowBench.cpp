@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <vector>
 
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -153,7 +154,8 @@ int startOnce(int argc, char **argv, const QString &storePath)
 
     // Results as a search lists them: every other one in the archive.
     QTreeView *resultsView = window.findChild<QTreeView *>(u"lvSearchResults"_s);
-    auto *results = static_cast<TrackResultsModel *>(resultsView->model());
+    auto *results =
+        static_cast<TrackResultsModel *>(qobject_cast<QAbstractProxyModel *>(resultsView->model())->sourceModel());
     QList<Track> tracks;
     for (int i = 0; i < Results; ++i) {
         Track track;

@@ -38,6 +38,7 @@ struct Commands
     QAction *Website = nullptr;
     QAction *Restore = nullptr;
     QAction *Clear = nullptr;
+    QAction *ClearFinished = nullptr;
     QAction *Facebook = nullptr;
     QAction *StopAll = nullptr;
     QAction *ExitDownloader = nullptr;

@@ -42,6 +42,7 @@ DownloadController::DownloadController(Session &session, Prompts &prompts, const
                                        const Commands &commands, const Widgets &widgets, QObject *parent)
     : QObject(parent)
     , m_session(session)
+    , m_commands(commands)
     , m_preferences(session.preferences())
     , m_prompts(prompts)
     , ui(widgets)
@@ -71,6 +72,9 @@ DownloadController::DownloadController(Session &session, Prompts &prompts, const
     // rows, renames and selections, a row that Start or Restart sets
     // waiting thus starts a pass of its own.
     connect(&m_downloads, &QAbstractItemModel::rowsInserted, this, &DownloadController::lvDownloadsChange);
+    // What was just added is in sight.
+    connect(&m_downloads, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int, int last) { ui.lvDownloads->scrollTo(m_downloads.index(last, 0)); });
     connect(&m_downloads, &QAbstractItemModel::rowsRemoved, this, &DownloadController::lvDownloadsChange);
     connect(&m_downloads, &QAbstractItemModel::modelReset, this, &DownloadController::lvDownloadsChange);
     connect(&m_downloads, &QAbstractItemModel::dataChanged, this, &DownloadController::lvDownloadsChange);
@@ -103,6 +107,7 @@ void DownloadController::bindCommands(const Commands &commands)
     Commands::bind(commands.RetryFailed, [this] { retryFailedExecute(); });
     Commands::bind(commands.Rename, [this] { RenameExecute(); });
     Commands::bind(commands.Clear, [this] { ClearExecute(); });
+    Commands::bind(commands.ClearFinished, [this] { ClearFinishedExecute(); });
     Commands::bind(commands.StopAll, [this] { StopAllExecute(); });
 }
 
@@ -206,7 +211,73 @@ void DownloadController::deleteExecute()
 
 void DownloadController::ClearExecute()
 {
-    m_session.clear();
+    const int total = m_downloads.rowCount();
+    int unfinished = 0;
+    for (int i = 0; i < total; ++i)
+        unfinished += m_downloads.state(i) != DownloadState::Finished ? 1 : 0;
+    if (unfinished == 0) {
+        m_session.clear();
+        return;
+    }
+    const QString question = unfinished < total
+        ? tr("Clear %n row(s), %1?", nullptr, total).arg(tr("%n of them not finished", nullptr, unfinished))
+        : tr("Clear %n unfinished row(s)?", nullptr, total);
+    m_prompts.message(ui.window, Prompts::Icon::Question, question, /*askYesNo=*/true, [this](Prompts::Answer answer) {
+        if (answer == Prompts::Answer::Yes)
+            m_session.clear();
+    });
+}
+
+void DownloadController::ClearFinishedExecute()
+{
+    QList<quint64> finished;
+    for (int i = 0; i < m_downloads.rowCount(); ++i) {
+        if (m_downloads.state(i) == DownloadState::Finished)
+            finished << m_downloads.rowId(i);
+    }
+    m_session.remove(finished);
+}
+
+QList<std::pair<QAction *, bool>> DownloadController::applicableCommands() const
+{
+    const QItemSelectionModel *selection = ui.lvDownloads->selectionModel();
+    int selected = 0;
+    bool anyToStart = false;
+    bool anyToPause = false;
+    bool anyToCancel = false;
+    bool selectedFinished = false;
+    bool anyFinished = false;
+    bool anyFailed = false;
+    bool anyToStartAgain = false;
+    for (int i = 0; i < m_downloads.rowCount(); ++i) {
+        const DownloadState state = m_downloads.state(i);
+        anyFinished |= state == DownloadState::Finished;
+        anyFailed |= state == DownloadState::Error;
+        anyToStartAgain |=
+            state == DownloadState::Paused || state == DownloadState::Canceled || state == DownloadState::Error;
+        if (!selection->isRowSelected(i, {}))
+            continue;
+        ++selected;
+        anyToStart |= state == DownloadState::Paused;
+        anyToPause |= state == DownloadState::Waiting || state == DownloadState::Downloading;
+        anyToCancel |= anyToPause || state == DownloadState::Paused;
+        selectedFinished = state == DownloadState::Finished;
+    }
+    const bool oneFinished = selected == 1 && selectedFinished;
+    return {
+        {m_commands.Rename, selected == 1},
+        {m_commands.start, anyToStart},
+        {m_commands.pause, anyToPause},
+        {m_commands.stop, anyToCancel},
+        {m_commands.restart, selected > 0},
+        {m_commands.StartAll, anyToStartAgain},
+        {m_commands.RetryFailed, anyFailed},
+        {m_commands.opendownload, oneFinished},
+        {m_commands.showinfolder, oneFinished},
+        {m_commands.deleteRows, selected > 0},
+        {m_commands.Clear, m_downloads.rowCount() > 0},
+        {m_commands.ClearFinished, anyFinished},
+    };
 }
 
 void DownloadController::StopAllExecute()

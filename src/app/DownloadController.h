@@ -1,15 +1,18 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class DownloadListModel;
 class DownloadQueue;
 class Preferences;
 class Prompts;
+class QAction;
 class QLabel;
 class QSystemTrayIcon;
 class QTreeView;
@@ -61,7 +64,10 @@ public:
     void stopExecute();
     void restartExecute();
     void deleteExecute();
+    // Asks first when the list holds rows that are not finished.
     void ClearExecute();
+    // Removes the finished rows only.
+    void ClearFinishedExecute();
     void StopAllExecute();
     void RenameExecute();
     void opendownloadExecute();
@@ -69,6 +75,10 @@ public:
     void startAllExecute();
     void retryFailedExecute();
     bool lvDownloadsKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+    // The commands of the download list's pop-up menu, each with whether it
+    // applies to the selected rows (or to the list) as it stands.
+    QList<std::pair<QAction *, bool>> applicableCommands() const;
 
 signals:
     // Rows cannot start, and why (the folder is missing or not writable),
@@ -94,6 +104,7 @@ private:
     void showQueueProgress();
 
     Session &m_session;
+    const Commands &m_commands;
     Preferences &m_preferences;
     Prompts &m_prompts;
     Widgets ui;

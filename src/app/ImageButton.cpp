@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QAction>
+#include <QActionEvent>
 #include <QKeyEvent>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
@@ -21,7 +23,7 @@ void ImageButton::setImageSpacing(int pixels)
 
 int ImageButton::contentWidth() const
 {
-    const int captionWidth = showsCaption() ? fontMetrics().horizontalAdvance(text()) : 0;
+    const int captionWidth = showsCaption() ? fontMetrics().horizontalAdvance(shownCaption()) : 0;
     if (icon().isNull())
         return captionWidth;
     return iconSize().width() + (captionWidth > 0 ? m_imageSpacing + captionWidth : 0);
@@ -32,6 +34,14 @@ int ImageButton::contentLeft() const
     // A caption too long for the button starts at the left edge and is
     // cut at the right rather than losing its beginning.
     return std::max(0, (width() - contentWidth()) / 2);
+}
+
+QString ImageButton::shownCaption() const
+{
+    QString caption = text();
+    for (qsizetype at = caption.indexOf(u'&'); at >= 0; at = caption.indexOf(u'&', at + 1))
+        caption.remove(at, 1);
+    return caption;
 }
 
 bool ImageButton::showsCaption() const
@@ -78,8 +88,20 @@ void ImageButton::paintEvent(QPaintEvent *)
         icon().paint(&painter, imageRect().translated(shift), Qt::AlignCenter, mode);
     }
     if (showsCaption()) {
-        painter.drawItemText(captionRect().translated(shift), Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
-                             text(), QPalette::ButtonText);
+        const int mnemonic = style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this) ? Qt::TextShowMnemonic
+                                                                                             : Qt::TextHideMnemonic;
+        painter.drawItemText(captionRect().translated(shift), Qt::AlignLeft | Qt::AlignVCenter | mnemonic, palette(),
+                             isEnabled(), text(), QPalette::ButtonText);
+    }
+}
+
+void ImageButton::actionEvent(QActionEvent *event)
+{
+    QToolButton::actionEvent(event);
+    if (event->action() == defaultAction() && event->type() != QEvent::ActionRemoved
+        && text() != defaultAction()->text()) {
+        setText(defaultAction()->text());
+        updateGeometry();
     }
 }
 

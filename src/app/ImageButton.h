@@ -32,9 +32,14 @@ protected:
     // Enter presses the focused button, as it does a dialog's; a tool button
     // of its own takes only Space.
     void keyPressEvent(QKeyEvent *event) override;
+    // The caption is the command's text, mnemonic and all: a tool button of
+    // its own shows the command's text without it, and has none.
+    void actionEvent(QActionEvent *event) override;
 
 private:
     bool showsCaption() const;
+    // The caption as it reads, without the mnemonic's mark.
+    QString shownCaption() const;
     int contentWidth() const;
     int contentLeft() const;
 

@@ -23,8 +23,7 @@ void ImageView::paintEvent(QPaintEvent *)
     if (m_image.isNull())
         return;
     QSize size = m_image.deviceIndependentSize().toSize();
-    if (size.width() > width() || size.height() > height())
-        size.scale(this->size(), Qt::KeepAspectRatio);
+    size.scale(this->size(), Qt::KeepAspectRatio);
     QRect target(QPoint(), size);
     target.moveCenter(rect().center());
     QPainter painter(this);

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
-// Shows one picture centred in its area, scaled down in proportion when it
-// is larger than the area and never scaled up.
+// Shows one picture centred in its area, scaled in proportion to fill it
+// (a 100 px cover fills a 300 px area as a 500 px one does).
 class ImageView final : public QWidget
 {
     Q_OBJECT

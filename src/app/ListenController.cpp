@@ -20,8 +20,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -92,6 +94,7 @@ ListenController::ListenController(ServiceContext &service, Preferences &prefere
         showState();
         emit failed(reason);
     });
+    connect(m_player, &TrackPlayer::pausedChanged, this, &ListenController::showState);
 #ifdef Q_OS_LINUX
     m_mpris = new MprisPlayer(*m_player, this);
     connect(m_mpris, &MprisPlayer::raiseRequested, this, &ListenController::raiseRequested);
@@ -102,10 +105,13 @@ ListenController::ListenController(ServiceContext &service, Preferences &prefere
     Commands::bind(m_listenCommand, [this] { toggle(); });
     connect(ui.btnListen, &QToolButton::clicked, this, [this] {
         if (isPlaying())
-            stop();
+            togglePause();
         else
             toggle();
     });
+    // A click on the groove goes to the place clicked, as a drag from there
+    // would, rather than a page towards it.
+    ui.tbListenPosition->installEventFilter(this);
     // A drag seeks where it is let go; a click on the groove or a key at once.
     connect(ui.tbListenPosition, &QSlider::sliderReleased, this, &ListenController::seekToSlider);
     connect(ui.tbListenPosition, &QSlider::actionTriggered, this, [this](int action) {
@@ -153,6 +159,7 @@ ListenController::~ListenController()
 {
     ui.lvSearchResults->removeEventFilter(this);
     ui.lvDownloads->removeEventFilter(this);
+    ui.tbListenPosition->removeEventFilter(this);
 }
 
 QString ListenController::unavailableText() const
@@ -184,19 +191,28 @@ void ListenController::toggle()
     if (!m_player->hasSoundOutput())
         return;
     const Track *selected = selectedResult();
-    if (!selected) {
-        stop();
-        return;
-    }
-    if (isPlaying() && playingKey() == selected->id)
-        stop();
+    if (!selected || (isPlaying() && playingKey() == selected->id))
+        togglePause();
     else
         play(*selected);
+}
+
+void ListenController::togglePause()
+{
+    if (isPaused())
+        m_player->resume();
+    else
+        m_player->pause();
 }
 
 bool ListenController::isPlaying() const
 {
     return m_player->isActive();
+}
+
+bool ListenController::isPaused() const
+{
+    return isPlaying() && m_player->isPaused();
 }
 
 QString ListenController::playingKey() const
@@ -211,6 +227,31 @@ QString ListenController::title() const
 
 bool ListenController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui.tbListenPosition && event->type() == QEvent::MouseButtonPress) {
+        auto *press = static_cast<QMouseEvent *>(event);
+        QSlider *slider = ui.tbListenPosition;
+        if (press->button() == Qt::LeftButton && slider->isEnabled()) {
+            QStyleOptionSlider option;
+            option.initFrom(slider);
+            option.orientation = slider->orientation();
+            option.minimum = slider->minimum();
+            option.maximum = slider->maximum();
+            option.sliderPosition = slider->sliderPosition();
+            const QRect handle =
+                slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+            // A press on the handle starts a drag, as ever.
+            if (!handle.contains(press->position().toPoint())) {
+                const QRect groove =
+                    slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+                const int span = std::max(groove.width() - handle.width(), 1);
+                const int at = press->position().toPoint().x() - groove.x() - handle.width() / 2;
+                slider->setSliderPosition(QStyle::sliderValueFromPosition(slider->minimum(), slider->maximum(), at,
+                                                                          span, slider->invertedAppearance()));
+                seekToSlider();
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::KeyPress && isPlainSpace(*static_cast<QKeyEvent *>(event))) {
         if (watched == ui.lvSearchResults && selectedResult()) {
             // Space is the one way in that is not a disabled control: it
@@ -249,7 +290,7 @@ bool ListenController::toggleSelectedDownload()
     if (!m_player->hasSoundOutput())
         emit failed(unavailableText());
     else if (isPlaying() && playingKey() == row.finishedFile) {
-        stop();
+        togglePause();
     } else if (!QFileInfo(row.finishedFile).isFile()) {
         emit failed(tr("File not found!"));
     } else {
@@ -261,15 +302,17 @@ bool ListenController::toggleSelectedDownload()
 void ListenController::showState()
 {
     const bool playing = isPlaying();
+    const bool paused = isPaused();
     const bool available = m_player->hasSoundOutput();
     const QString unavailable = unavailableText();
 
     ui.lblListenTitle->setText(title());
     ui.btnListen->setEnabled(available);
-    ui.btnListen->setIcon(ui.btnListen->style()->standardIcon(playing ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+    const bool sounding = playing && !paused;
+    ui.btnListen->setIcon(ui.btnListen->style()->standardIcon(sounding ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
     // The button shows its picture only: its name is for screen readers,
     // and the tooltip says it, or why listening is off.
-    const QString name = playing ? tr("Stop listening") : tr("Listen");
+    const QString name = sounding ? tr("Pause") : paused ? tr("Go on listening") : tr("Listen");
     ui.btnListen->setAccessibleName(name);
     ui.btnListen->setToolTip(available ? name : unavailable);
 
@@ -277,9 +320,10 @@ void ListenController::showState()
     // The sound menu's Play starts the selected result, as Space does.
     if (m_mpris && selected)
         m_mpris->setTrack(*selected);
-    const bool stopsSelected = playing && selected && playingKey() == selected->id;
-    m_listenCommand->setText(stopsSelected ? tr("Stop Listening")
-                                           : QCoreApplication::translate("CommandTable", "Listen"));
+    const bool playsSelected = playing && selected && playingKey() == selected->id;
+    m_listenCommand->setText(!playsSelected ? QCoreApplication::translate("CommandTable", "&Listen")
+                                 : paused   ? tr("Go &On Listening")
+                                            : tr("&Pause Listening"));
     m_listenCommand->setEnabled(available);
     m_listenCommand->setToolTip(unavailable);
 

@@ -19,8 +19,9 @@ struct Track;
 
 // Listening in the main window, over a TrackPlayer: Space on a result or on
 // a finished download, the Listen command and the button beside the artwork
-// start and stop it; the controls under the artwork show what plays, where
-// it is, and the volume, which is a preference. Nothing of it reaches the
+// start it, pause it and go on; the controls under the artwork show what
+// plays, where it is (a click on the slider goes there), and the volume,
+// which is a preference. Nothing of it reaches the
 // download list or the download folder.
 class ListenController final : public QObject
 {
@@ -36,7 +37,8 @@ public:
         QTreeView *lvSearchResults = nullptr;
         // Space on a finished row plays its file.
         QTreeView *lvDownloads = nullptr;
-        // Plays the selected result, or stops what plays.
+        // Pauses what plays and goes on with it, or plays the selected
+        // result.
         QToolButton *btnListen = nullptr;
         QLabel *lblListenTitle = nullptr;
         QLabel *lblListenElapsed = nullptr;
@@ -59,11 +61,16 @@ public:
     void play(const Track &track);
     void playFile(const QString &path, const QString &title);
     void stop();
-    // Plays the selected result, or stops it when it is the one playing;
-    // with no result selected, stops what plays.
+    // Plays the selected result, or pauses it or goes on with it when it is
+    // the one playing; with no result selected, pauses what plays or goes
+    // on with it.
     void toggle();
+    // Pauses what plays, or goes on with it.
+    void togglePause();
 
+    // Something plays, or is paused.
     bool isPlaying() const;
+    bool isPaused() const;
     // The track's id or the file's path while playing; empty otherwise.
     QString playingKey() const;
     QString title() const;

@@ -106,6 +106,7 @@ void MainWindowUi::setUpPopupMenus(QMainWindow *window, const Commands &commands
     PopupDownloads->addSeparator();
     PopupDownloads->addAction(commands.deleteRows);
     PopupDownloads->addAction(commands.Clear);
+    PopupDownloads->addAction(commands.ClearFinished);
 
     TrayPopup = named(new QMenu(window), u"TrayPopup"_s);
     TrayPopup->addAction(commands.Restore);
@@ -136,6 +137,12 @@ void MainWindowUi::fitTextRows()
         button->setFixedSize(std::max(button->minimumWidth(), button->sizeHint().width()), textRowHeight(*button, 25));
     }
     btnOpenFolder->setFixedSize(QSize(textRowHeight(*btnOpenFolder, 25), textRowHeight(*btnOpenFolder, 25)));
+    // The folder box gives up its width first when the window is narrow
+    // (a small screen at a large scale); its tooltip holds the whole path.
+    edtDownloadFolder->setMinimumWidth(40);
+    lblDownloadFolder->setMinimumWidth(30);
+    edtDownloadFolder->setMaximumWidth(261);
+    tools->setStretchFactor(edtDownloadFolder, 1);
     Panel1->setFixedHeight(std::max(4 + 35, Panel1->minimumSizeHint().height()));
     Panel6->setFixedHeight(std::max(34, Panel6->minimumSizeHint().height()));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -21,6 +22,7 @@
 
 #include "app/Commands.h"
 #include "app/ImageView.h"
+#include "app/ResultsFilter.h"
 #include "shell/Accessibility.h"
 #include "catalogue/Suggestions.h"
 #include "catalogue/TrackResultsModel.h"
@@ -33,6 +35,7 @@
 #include "service/ServiceContext.h"
 #include "service/ServiceRequests.h"
 #include "session/Session.h"
+#include "settings/Preferences.h"
 #include "shell/Prompts.h"
 
 using namespace Qt::StringLiterals;
@@ -87,11 +90,7 @@ QString leftOutText(const LeftOut &leftOut)
 
 QString SearchController::failureText(const ListingFailure &failure)
 {
-    // A refused or failed request says what the service or the network
-    // said; anything else is an answer in a form this program cannot read.
-    if (failure.request)
-        return ServiceFailureText(*failure.request);
-    return tr("The service's answer could not be read: %1").arg(failure.unreadable);
+    return ListingFailureText(failure);
 }
 
 SearchController::SearchController(Session &session, Prompts &prompts, TrackResultsModel &results,
@@ -105,6 +104,7 @@ SearchController::SearchController(Session &session, Prompts &prompts, TrackResu
     , ui(widgets)
     , m_searchCommand(commands.Search)
     , m_downloadCommand(commands.Download)
+    , m_commands(commands)
 {
     Commands::bind(m_searchCommand, [this] { SearchExecute(); });
 
@@ -130,6 +130,16 @@ SearchController::SearchController(Session &session, Prompts &prompts, TrackResu
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_selecting)
             lvSearchResultsSelectItem();
+    });
+    // The place in a playlist or an album comes first, shown only for such
+    // a listing.
+    list->header()->moveSection(list->header()->visualIndex(TrackResultsModel::Position), 0);
+    list->setColumnHidden(TrackResultsModel::Position, true);
+    connect(ui.edtFilter, &QLineEdit::textChanged, ui.filter, &ResultsFilter::setWords);
+    // The history is in the drop-down before anything is typed.
+    connect(&m_session.preferences(), &Preferences::changed, this, [this](Preferences::Key key) {
+        if (key == Preferences::Key::SearchHistory && !ui.cbSearchTrack->view()->isVisible())
+            showDropDown({});
     });
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
@@ -170,7 +180,7 @@ void SearchController::connectListing()
         SetSearchMax(maximum);
         SetSearchProgress(done);
     });
-    connect(&m_listing, &TrackListing::finished, this, &SearchController::endSearch);
+    connect(&m_listing, &TrackListing::finished, this, [this] { endSearch(/*completed=*/true); });
     connect(&m_listing, &TrackListing::failed, this, &SearchController::endWithFailure);
     connect(&m_listing, &TrackListing::trackResolved, this, &SearchController::trackResolved);
     connect(&m_listing, &TrackListing::otherKindResolved, this,
@@ -289,10 +299,22 @@ void SearchController::SearchExecute()
         m_prompts.message(ui.window, Prompts::Icon::Information, tr("Please enter an artist, band or tracks."));
         return;
     }
+    remember(text);
     if (isTrackWebAddress(text))
         ParseURL(text);
     else
         SearchTracks(text);
+}
+
+void SearchController::remember(const QString &text)
+{
+    const QString kept = text.trimmed();
+    if (kept.isEmpty())
+        return;
+    QStringList history = m_session.preferences().searchHistory();
+    history.removeAll(kept);
+    history.prepend(kept);
+    m_session.preferences().setSearchHistory(history);
 }
 
 void SearchController::cbSearchTrackKeyPress(QChar Key)
@@ -307,15 +329,10 @@ void SearchController::cbSearchTrackChange()
     if (isTrackWebAddress(text)) {
         m_suggestionDelay.stop();
         m_suggestionReply.reset();
-        if (ui.cbSearchTrack->count() > 0) {
-            // Emptying the list empties the box as well; the text stays the user's.
-            const int caret = ui.cbSearchTrack->lineEdit()->cursorPosition();
-            ui.cbSearchTrack->hidePopup();
-            ui.cbSearchTrack->clear();
-            ui.cbSearchTrack->setEditText(text);
-            ui.cbSearchTrack->lineEdit()->setCursorPosition(caret);
-        }
-        setSearchCaption(tr("Convert URL"));
+        // No suggestions for an address; the history stays.
+        ui.cbSearchTrack->hidePopup();
+        showDropDown({});
+        setSearchCaption(tr("&Convert URL"));
         return;
     }
     if (SkipNextSuggestion) {
@@ -327,7 +344,7 @@ void SearchController::cbSearchTrackChange()
         // the user pauses, and each new keystroke puts it off again.
         m_suggestionDelay.start();
     }
-    setSearchCaption(tr("Find Tracks"));
+    setSearchCaption(tr("&Find Tracks"));
 }
 
 void SearchController::FetchSuggestions(const QString &Text)
@@ -337,6 +354,7 @@ void SearchController::FetchSuggestions(const QString &Text)
     m_suggestionReply.reset();
     if (Text.isEmpty()) {
         ui.cbSearchTrack->hidePopup();
+        showDropDown({});
         return;
     }
     m_suggestionsFor = Text;
@@ -361,21 +379,49 @@ void SearchController::suggestionsArrived()
     // no longer in the box would suggest the wrong things.
     if (reply->error() || box->currentText() != m_suggestionsFor)
         return;
-    // Emptying the list empties the box as well.
-    const QString typed = box->currentText();
-    const int caret = box->lineEdit()->cursorPosition();
-    box->clear();
+    QStringList suggestions;
     try {
-        box->addItems(ReadSuggestions(reply->text()));
+        suggestions = ReadSuggestions(reply->text());
     } catch (const std::exception &) {
         // A reply that cannot be read leaves no suggestions, but never
         // takes the user's text with it.
-        box->clear();
+        suggestions.clear();
     }
+    showDropDown(suggestions);
     if (box->count() > 0)
         box->showPopup();
     else
         box->hidePopup();
+}
+
+void SearchController::showDropDown(const QStringList &suggestions)
+{
+    QComboBox *box = ui.cbSearchTrack;
+    const QString typed = box->currentText();
+    QStringList earlier;
+    for (const QString &search : m_session.preferences().searchHistory()) {
+        if (search.contains(typed.trimmed(), Qt::CaseInsensitive))
+            earlier << search;
+    }
+    QStringList offered;
+    for (const QString &suggestion : suggestions) {
+        if (!earlier.contains(suggestion))
+            offered << suggestion;
+    }
+    QStringList shown;
+    for (int i = 0; i < box->count(); ++i) {
+        if (!box->itemText(i).isEmpty())
+            shown << box->itemText(i);
+    }
+    if (shown == earlier + offered)
+        return;
+    // Emptying the list empties the box as well.
+    const int caret = box->lineEdit()->cursorPosition();
+    box->clear();
+    box->addItems(earlier);
+    if (!earlier.isEmpty() && !offered.isEmpty())
+        box->insertSeparator(box->count());
+    box->addItems(offered);
     box->setEditText(typed);
     box->lineEdit()->setCursorPosition(caret);
 }
@@ -396,6 +442,10 @@ void SearchController::cbSearchTrackSelect(int index)
 
 void SearchController::setSearching(bool searching)
 {
+    // The box gives the focus to the results it fills, rather than to the
+    // filter box that comes next.
+    if (searching && ui.cbSearchTrack->hasFocus())
+        ui.lvSearchResults->setFocus(Qt::OtherFocusReason);
     ui.cbSearchTrack->setEnabled(!searching);
     m_searchCommand->setEnabled(!searching);
     m_stopShortcut->setEnabled(searching);
@@ -408,6 +458,8 @@ void SearchController::showStatus(const QString &text)
 
 void SearchController::beginRun(TrackListing::Kind kind)
 {
+    ui.edtFilter->clear();
+    ui.lvSearchResults->setColumnHidden(TrackResultsModel::Position, kind != TrackListing::Kind::Playlist);
     SetSearchCount(0);
     ui.imgSearchSelection->clear();
     m_artworkReply.reset();
@@ -449,7 +501,7 @@ void SearchController::tracksArrived(const QList<Track> &tracks)
 
 void SearchController::endWithFailure(const ListingFailure &failure, bool anythingListed)
 {
-    endSearch();
+    endSearch(/*completed=*/false);
     // Without a word, a failed run would look like one that found nothing;
     // once rows are listed, they stay, and the status bar says that more
     // may have been missed.
@@ -465,16 +517,20 @@ void SearchController::endWithFailure(const ListingFailure &failure, bool anythi
     }
 }
 
-void SearchController::endSearch()
+void SearchController::endSearch(bool completed)
 {
     // Why a run ended early says more than what it left out; a stop the
-    // user asked for needs no word.
+    // user asked for needs no word. A run that found nothing says so.
     QStringList said;
     if (const QString text = leftOutText(m_listing.leftOut()); !text.isEmpty())
         said << text;
     const ListingEnd end = m_listing.leftOut().end;
     if (const QString why = ListingEndText(end); end != ListingEnd::Stopped && !why.isEmpty())
         said.prepend(why);
+    if (completed && m_results.rowCount() == 0) {
+        const bool search = m_listing.kind() == TrackListing::Kind::Search;
+        said.prepend(search ? tr("No tracks found.") : tr("No tracks listed."));
+    }
     if (!said.isEmpty())
         showStatus(said.join(u' '));
     SetSearchCount(m_results.rowCount());
@@ -500,6 +556,8 @@ void SearchController::ParseURL(const QString &Url)
     ui.imgSearchSelection->clear();
     m_artworkReply.reset();
     setSearching(true);
+    // What the last run said does not stand beside an address's outcome.
+    emit runStarted();
     // A playlist or a profile goes on as a listing (beginRun); a track comes
     // back as trackResolved, an address that lists nothing as addressRefused.
     m_session.open(Url);
@@ -531,6 +589,8 @@ void SearchController::trackResolved(const Track &track)
         finishImport(tr("There is no MP3 available for this track, please try another one."));
         return;
     }
+    ui.edtFilter->clear();
+    ui.lvSearchResults->setColumnHidden(TrackResultsModel::Position, true);
     m_results.clear();
     m_results.append(track);
     finishImport({});
@@ -559,7 +619,7 @@ void SearchController::finishImport(const QString &warning)
     SetSearchCount(m_results.rowCount());
     if (m_results.rowCount() > 0) {
         m_selecting = true;
-        ui.lvSearchResults->selectionModel()->setCurrentIndex(m_results.index(0, 0),
+        ui.lvSearchResults->selectionModel()->setCurrentIndex(ui.lvSearchResults->model()->index(0, 0),
                                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
         m_selecting = false;
         lvSearchResultsSelectItem();
@@ -581,18 +641,33 @@ void SearchController::lvSearchResultsSelectItem()
         ui.imgSearchSelection->clear();
         return;
     }
-    loadArtwork(rows.first().row());
+    loadArtwork(resultRow(rows.first()));
 }
 
+int SearchController::resultRow(const QModelIndex &shown) const
+{
+    return ui.filter->resultRow(shown.row());
+}
+
+// The 500 x 500 picture first; not every track has it, and then the one
+// the track lists is asked for.
 void SearchController::loadArtwork(int row)
 {
     m_artworkReply.reset();
+    m_artworkFallback.clear();
     const Track &track = m_results.row(row);
     if (isBlankText(track.artworkAddress)) {
         ui.imgSearchSelection->clear();
         return;
     }
-    m_artworkReply = m_service.imageHTTP().get(track.artworkAddress, BodyLimit::Artwork);
+    if (track.listedArtworkAddress != track.artworkAddress && !isBlankText(track.listedArtworkAddress))
+        m_artworkFallback = track.listedArtworkAddress;
+    requestArtwork(track.artworkAddress);
+}
+
+void SearchController::requestArtwork(const QString &address)
+{
+    m_artworkReply = m_service.imageHTTP().get(address, BodyLimit::Artwork);
     connect(m_artworkReply.get(), &HttpReply::finished, this, &SearchController::artworkArrived);
 }
 
@@ -602,7 +677,10 @@ void SearchController::artworkArrived()
     // Requests for rows no longer selected were dropped, so the reply is the
     // selected row's even if the list was sorted meanwhile.
     if (reply->error()) {
-        ui.imgSearchSelection->clear();
+        if (!m_artworkFallback.isEmpty() && reply->error()->kind() == HttpError::Kind::Status)
+            requestArtwork(std::exchange(m_artworkFallback, QString()));
+        else
+            ui.imgSearchSelection->clear();
         return;
     }
     const QString address = reply->address();
@@ -644,7 +722,17 @@ void SearchController::lvSearchResultsColumnClick(int Column)
 
 int SearchController::lvSearchResultsCompare(const Track &Item1, const Track &Item2) const
 {
-    return TrackResultsModel::compare(Item1, Item2, static_cast<TrackResultsModel::Column>(FSortedColumn), FDescending);
+    return m_results.compare(Item1, Item2, static_cast<TrackResultsModel::Column>(FSortedColumn), FDescending);
+}
+
+QList<std::pair<QAction *, bool>> SearchController::applicableCommands() const
+{
+    const bool any = selectedRowCount() > 0;
+    return {
+        {m_commands.Download, any},      {m_commands.Listen, any},
+        {m_commands.DownloadAgain, any}, {m_commands.SelectAll, ui.lvSearchResults->model()->rowCount() > 0},
+        {m_commands.SelectNone, any},
+    };
 }
 
 void SearchController::runDownload()

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 #include "catalogue/TrackListing.h"
 
@@ -19,7 +20,9 @@ class Prompts;
 class QAction;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QTreeView;
+class ResultsFilter;
 class ServiceCall;
 class ServiceContext;
 class Session;
@@ -45,6 +48,9 @@ public:
         QWidget *window = nullptr;
         QComboBox *cbSearchTrack = nullptr;
         QTreeView *lvSearchResults = nullptr;
+        // What the list shows of the results, and the box that narrows it.
+        ResultsFilter *filter = nullptr;
+        QLineEdit *edtFilter = nullptr;
         ImageView *imgSearchSelection = nullptr;
         QLabel *lblSearchCount = nullptr;
     };
@@ -88,6 +94,10 @@ public:
     bool lvSearchResultsKeyDown(int Key, Qt::KeyboardModifiers Shift);
     bool lvSearchResultsKeyPress(QChar Key);
 
+    // The commands of the results' pop-up menu, each with whether it applies
+    // to the selected rows (or to the list) as it stands.
+    QList<std::pair<QAction *, bool>> applicableCommands() const;
+
 signals:
     void progressChanged(int progress, int maximum);
     // A search or a listing starts: what the last one said no longer holds.
@@ -106,7 +116,8 @@ private:
     void beginRun(TrackListing::Kind kind);
     void tracksArrived(const QList<Track> &tracks);
     void endWithFailure(const ListingFailure &failure, bool anythingListed);
-    void endSearch();
+    // completed: the run went to its end, rather than failing.
+    void endSearch(bool completed);
     void stopSearch();
     void addressRefused(const AddressRefusal &refusal);
     void trackResolved(const Track &track);
@@ -115,9 +126,16 @@ private:
     void showStatus(const QString &text);
     void FetchSuggestions(const QString &Text);
     void suggestionsArrived();
+    // The drop-down holds the searches of the history that hold the typed
+    // text, then the suggestions; the box keeps its text and caret.
+    void showDropDown(const QStringList &suggestions);
+    void remember(const QString &text);
     bool suggestionListKeyPress(QKeyEvent *key);
     void loadArtwork(int row);
+    void requestArtwork(const QString &address);
     void artworkArrived();
+    // The results' row behind the list's row.
+    int resultRow(const QModelIndex &shown) const;
     int selectedRowCount() const;
     void setSearchCaption(const QString &caption);
     void runDownload();
@@ -133,6 +151,7 @@ private:
     QAction *m_searchCommand = nullptr;
     // Enter and a double click on a single row add it to the downloads.
     QAction *m_downloadCommand = nullptr;
+    const Commands &m_commands;
 
     int FSearchCount = 0;
     int FSearchProgress = 0;
@@ -156,6 +175,9 @@ private:
     std::unique_ptr<ServiceCall> m_suggestionReply;
     QString m_suggestionsFor;
     std::unique_ptr<HttpReply> m_artworkReply;
+    // The address the track lists, asked for when its larger picture
+    // cannot be had; empty once asked.
+    QString m_artworkFallback;
     // Escape stops a search or a listing; it is on only while one runs.
     QShortcut *m_stopShortcut = nullptr;
 };

@@ -5,12 +5,16 @@
 #include "app/SearchController.h"
 #include "downloads/DownloadQueue.h"
 #include "format/ByteStringFormat.h"
+#include "settings/Preferences.h"
+#include "settings/SettingsStore.h"
 #include "shell/Accessibility.h"
 #include "shell/ElidedLabel.h"
 #include "shell/TextFit.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStringList>
@@ -20,6 +24,15 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The search's progress bar: the designed 350 pixels where the bar has room,
+// less on a narrow window.
+class ProgressPanel final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {350, QWidget::sizeHint().height()}; }
+};
 
 // A panel of that width, or at least that width when it stretches. A
 // stretching panel shortens a text longer than its width and shows the
@@ -74,9 +87,10 @@ void StatusBar::makePanels(QStatusBar &bar)
     // Search progress, speed, remaining time, and the panel of the latest
     // word, which takes the width left.
     bar.setObjectName(u"StatusBar"_s);
-    m_progressPanel = new QWidget(&bar);
+    m_progressPanel = new ProgressPanel(&bar);
     m_progressPanel->setObjectName(u"statusPanel0"_s);
-    m_progressPanel->setFixedWidth(350);
+    m_progressPanel->setMinimumWidth(80);
+    m_progressPanel->setMaximumWidth(350);
     auto *layout = new QHBoxLayout(m_progressPanel);
     // The bar keeps 4 pixels from the panel's left edge at any window size.
     layout->setContentsMargins(4, 0, 0, 0);
@@ -89,6 +103,11 @@ void StatusBar::makePanels(QStatusBar &bar)
     bar.addWidget(m_progressPanel);
     m_speed = textPanel(bar, u"statusPanel1"_s, 100);
     m_remaining = textPanel(bar, u"statusPanel2"_s, 200);
+    m_limit = textPanel(bar, u"statusLimit"_s, 50);
+    m_limit->setCursor(Qt::PointingHandCursor);
+    m_limit->setToolTip(tr("The download speed limit; a click opens the settings"));
+    m_limit->installEventFilter(this);
+    m_limit->hide();
     m_message = textPanel(bar, u"statusPanel3"_s, 50, /*stretch=*/1);
     // A screen reader names each panel, and reads its text as its
     // description.
@@ -96,6 +115,7 @@ void StatusBar::makePanels(QStatusBar &bar)
     m_speed->setAccessibleName(tr("Download speed"));
     m_remaining->setAccessibleName(tr("Time remaining"));
     m_message->setAccessibleName(tr("Status"));
+    m_limit->setAccessibleName(tr("Download speed limit"));
 
     // The status bar keeps 3 pixels above its panels.
     bar.setFixedHeight(textRowHeight(*m_speed, 19, PanelTextPadding + 3));
@@ -109,6 +129,38 @@ void StatusBar::makePanels(QStatusBar &bar)
     };
     m_speed->setFixedWidth(std::max(100, widest(*m_speed, widestSpeeds())));
     m_remaining->setFixedWidth(std::max(200, widest(*m_remaining, widestRemainingTimes())));
+    QStringList limits;
+    for (int step = 0; step < ThrottleStepCount; ++step)
+        limits << limitText(step);
+    m_limit->setFixedWidth(widest(*m_limit, limits));
+}
+
+QString StatusBar::limitText(int throttleStep)
+{
+    return tr("Limit: %1").arg(FormatBitsString(ThrottleStepBits(throttleStep), false, bsfDefault));
+}
+
+void StatusBar::followLimit(const Preferences &preferences)
+{
+    const auto show = [this, &preferences] {
+        m_limit->setVisible(preferences.throttleDownload());
+        showLabelText(*m_limit, limitText(preferences.throttleSpeed()));
+    };
+    connect(&preferences, &Preferences::changed, this, [show](Preferences::Key key) {
+        if (key == Preferences::Key::ThrottleDownload || key == Preferences::Key::ThrottleSpeed)
+            show();
+    });
+    show();
+}
+
+bool StatusBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_limit && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        emit limitClicked();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QString StatusBar::speedText(qint64 bytesPerSecond)

@@ -6,6 +6,7 @@
 
 class DownloadController;
 class ListenController;
+class Preferences;
 class QLabel;
 class QProgressBar;
 class QStatusBar;
@@ -34,8 +35,13 @@ public:
     // sounds.
     void followListening(const ListenController &listen);
 
+    // While downloads are throttled, a panel says the limit; a click there
+    // asks for the settings (limitClicked).
+    void followLimit(const Preferences &preferences);
+
     // The text the last panel shows, and who said it.
     QString message() const;
+    static QString limitText(int throttleStep);
 
     // What the speed and remaining-time panels say of the queue's numbers,
     // in the user's language and formats.
@@ -46,6 +52,12 @@ public:
     // their widths are made for.
     static QStringList widestSpeeds();
     static QStringList widestRemainingTimes();
+
+signals:
+    void limitClicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     enum class Speaker { None, Search, Downloads, Listening };
@@ -59,6 +71,7 @@ private:
     QProgressBar *m_progress = nullptr;
     QLabel *m_speed = nullptr;
     QLabel *m_remaining = nullptr;
+    QLabel *m_limit = nullptr;
     QLabel *m_message = nullptr;
     Speaker m_speaker = Speaker::None;
 };

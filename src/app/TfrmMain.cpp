@@ -5,6 +5,7 @@
 #include "app/ImageView.h"
 #include "app/ListenController.h"
 #include "app/MainWindowUi.h"
+#include "app/ResultsFilter.h"
 #include "app/SearchController.h"
 #include "app/StatusBar.h"
 #include "downloads/DownloadQueue.h"
@@ -34,7 +35,9 @@
 #include <QLineEdit>
 #include <QMargins>
 #include <QMenu>
+#include <QShortcut>
 #include <QSlider>
+#include <QScreen>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QSystemTrayIcon>
@@ -42,10 +45,12 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <ranges>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -53,6 +58,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int DownloadsPanelHeight = 197;
+// Room for a window manager's title bar, before the real one is known.
+constexpr int EstimatedTitleBarHeight = 32;
 
 // The results limit each radio action of the Settings menu stands for.
 std::array<std::pair<QAction *, int>, 5> limitActions(const MainWindowUi &ui)
@@ -84,8 +91,10 @@ TfrmMain::TfrmMain(Session &session, Prompts &prompts, QWidget *parent)
     ui->setup(this, *m_commands);
 
     m_results = new TrackResultsModel(this);
-    ui->lvSearchResults->setModel(m_results);
-    setColumnWidths(ui->lvSearchResults, {100, 350, 350, 100, 150, 75, 150});
+    m_results->setAudioFormat(m_preferences.audioFormat());
+    auto *filter = new ResultsFilter(*m_results, this);
+    ui->lvSearchResults->setModel(filter);
+    setColumnWidths(ui->lvSearchResults, {100, 40, 150, 350, 350, 100, 150, 75, 150, 130});
     ui->lvDownloads->setModel(&m_session.downloads());
     setColumnWidths(ui->lvDownloads, {300, 100, 100, 350});
     ui->regionSplitter->setSizes({ui->regionSplitter->height(), DownloadsPanelHeight});
@@ -96,6 +105,8 @@ TfrmMain::TfrmMain(Session &session, Prompts &prompts, QWidget *parent)
                                         .window = this,
                                         .cbSearchTrack = ui->cbSearchTrack,
                                         .lvSearchResults = ui->lvSearchResults,
+                                        .filter = filter,
+                                        .edtFilter = ui->edtFilter,
                                         .imgSearchSelection = ui->imgSearchSelection,
                                         .lblSearchCount = ui->lblSearchCount,
                                     },
@@ -124,6 +135,7 @@ TfrmMain::TfrmMain(Session &session, Prompts &prompts, QWidget *parent)
                                     this);
     m_statusBar = new StatusBar(*statusBar(), *m_search, *m_downloadsControl, this);
     m_statusBar->followListening(*m_listen);
+    m_statusBar->followLimit(m_preferences);
     connect(m_listen, &ListenController::raiseRequested, this, &TfrmMain::TrayIconDblClick);
     bindCommands();
     bindPreferences();
@@ -166,6 +178,17 @@ void TfrmMain::bindCommands()
     Commands::bind(commands.OpenDownloadFolder, [this] { OpenDownloadFolderExecute(); });
 
     Commands::bind(commands.Website, [this] { WebsiteExecute(); });
+    // The program's page on the maker's web site is its help.
+    commands.Website->setShortcut(QKeySequence::HelpContents);
+    commands.ExitDownloader->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    commands.Settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::CTRL | Qt::Key_F)}) {
+        auto *toSearch = new QShortcut(keys, this);
+        connect(toSearch, &QShortcut::activated, this, [this] {
+            ui->cbSearchTrack->setFocus(Qt::ShortcutFocusReason);
+            ui->cbSearchTrack->lineEdit()->selectAll();
+        });
+    }
     Commands::bind(commands.Facebook, [this] { FacebookExecute(); });
     Commands::bind(commands.Restore, [this] { TrayIconDblClick(); });
     // Many desktops send the tray icon only single clicks: a click brings a
@@ -176,6 +199,10 @@ void TfrmMain::bindCommands()
             TrayIconDblClick();
     });
 
+    // Before the chosen command runs: it and the buttons that share it are
+    // enabled as they were.
+    for (QMenu *popup : {ui->PopupSearch, ui->PopupDownloads})
+        connect(popup, &QMenu::aboutToHide, this, &TfrmMain::restoreCommandsAfterPopup);
     connect(ui->lvSearchResults, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { showPopup(ui->PopupSearch, ui->lvSearchResults, at); });
     connect(ui->lvDownloads, &QWidget::customContextMenuRequested, this,
@@ -219,6 +246,7 @@ void TfrmMain::showPreference(Preferences::Key key)
         ui->edtDownloadFolder->setText(m_preferences.downloadFolder());
         ui->edtDownloadFolder->setToolTip(m_preferences.downloadFolder());
         break;
+    case Preferences::Key::AudioFormat: m_results->setAudioFormat(m_preferences.audioFormat()); break;
     case Preferences::Key::ResultsLimit: {
         bool offered = false;
         for (const auto &[action, limit] : limitActions(*ui)) {
@@ -242,6 +270,10 @@ void TfrmMain::setDialogs(TfrmSettings *settings, TfrmAbout *about)
     frmAbout = about;
     Commands::bind(m_commands->Settings, [this] { SettingsExecute(); });
     Commands::bind(m_commands->About, [this] { AboutExecute(); });
+    connect(m_statusBar, &StatusBar::limitClicked, this, [this] {
+        SettingsExecute();
+        frmSettings->showSpeedLimitPage();
+    });
     connect(frmSettings, &QDialog::accepted, this, [this] {
         frmSettings->applyTo(m_preferences);
         // Written now as well as at close: a crash or a session that ends
@@ -252,8 +284,21 @@ void TfrmMain::setDialogs(TfrmSettings *settings, TfrmAbout *about)
 
 void TfrmMain::showPopup(QMenu *menu, QWidget *list, const QPoint &at)
 {
+    const QList<std::pair<QAction *, bool>> commands =
+        menu == ui->PopupDownloads ? m_downloadsControl->applicableCommands() : m_search->applicableCommands();
+    restoreCommandsAfterPopup();
+    for (const auto &[command, applies] : commands) {
+        m_enabledBeforePopup.append({command, command->isEnabled()});
+        command->setEnabled(command->isEnabled() && applies);
+    }
     auto *view = static_cast<QAbstractItemView *>(list);
     menu->popup(view->viewport()->mapToGlobal(at));
+}
+
+void TfrmMain::restoreCommandsAfterPopup()
+{
+    for (const auto &[command, enabled] : std::exchange(m_enabledBeforePopup, {}))
+        command->setEnabled(enabled);
 }
 
 void TfrmMain::FormCreate()
@@ -357,9 +402,17 @@ void TfrmMain::OpenDownloadFolderExecute()
     m_prompts.openFile(folder);
 }
 
+// A window that was maximised comes back maximised.
 void TfrmMain::TrayIconDblClick()
 {
-    showNormal();
+    const Qt::WindowStates shown =
+        m_maximisedBeforeMinimising || (windowState() & Qt::WindowMaximized) ? Qt::WindowMaximized : Qt::WindowNoState;
+    setWindowState(shown);
+    // A window hidden in the tray was minimised on hiding: its native window
+    // would map iconic again unless it is told otherwise first.
+    if (windowHandle())
+        windowHandle()->setWindowStates(shown);
+    show();
     raise();
     activateWindow();
 }
@@ -375,6 +428,8 @@ QMargins TfrmMain::frameBorders() const
 bool TfrmMain::event(QEvent *event)
 {
     const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Show && std::exchange(m_shareRegionAtShow, false))
+        shareRegion();
     // The window manager's borders become known when it frames the window,
     // which it announces with a move.
     if (m_placedFrame.isValid()
@@ -401,6 +456,10 @@ void TfrmMain::fitPlacedFrame()
 void TfrmMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    // Some window managers drop the maximised state of a window that they
+    // minimise: the last state shown is what the window returns to.
+    if (event->type() == QEvent::WindowStateChange && isVisible() && !(windowState() & Qt::WindowMinimized))
+        m_maximisedBeforeMinimising = windowState() & Qt::WindowMaximized;
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
         ApplicationEventsMinimize();
 }
@@ -542,6 +601,53 @@ void TfrmMain::applyWindowStateCode(int code)
     }
 }
 
+// The controls' least sizes as the setup and the settings left them: each
+// layout is brought up to date now, the innermost first, rather than one
+// level at each turn of the event loop.
+void TfrmMain::activateLayouts()
+{
+    const QList<QWidget *> controls = findChildren<QWidget *>();
+    for (QWidget *control : std::views::reverse(controls)) {
+        if (control->layout())
+            control->layout()->activate();
+    }
+    layout()->activate();
+}
+
+void TfrmMain::fitToScreen()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    activateLayouts();
+    // Where the banner would leave too little room below it, the window
+    // goes without it.
+    if (minimumSizeHint().height() > area.height() - EstimatedTitleBarHeight)
+        ui->Panel2->hide();
+    activateLayouts();
+    const QSize designed(925, 512 + menuBar()->sizeHint().height());
+    const QSize size = (area.size() * 2 / 3).expandedTo(designed).boundedTo(area.size());
+    QRect frame(QPoint(), size);
+    frame.moveCenter(area.center());
+    // The frame is what must fit; the window goes inside it once the window
+    // manager has framed it.
+    m_placedFrame = frame;
+    move(frame.topLeft());
+    resize(frame.size());
+    fitPlacedFrame();
+    m_shareRegionAtShow = true;
+}
+
+// On a short window the downloads leave the results at least half; the
+// splitter knows its height once the window is shown.
+void TfrmMain::shareRegion()
+{
+    const int region = ui->regionSplitter->sizes().value(0) + ui->regionSplitter->sizes().value(1);
+    const int downloads = std::min(DownloadsPanelHeight, region / 2);
+    ui->regionSplitter->setSizes({region - downloads, downloads});
+}
+
 void TfrmMain::applySettings(const Settings &settings)
 {
     // What the preferences held already is shown as well.
@@ -551,6 +657,8 @@ void TfrmMain::applySettings(const Settings &settings)
         showPreference(key);
     // The store's reading order: the state comes after the geometry that it
     // restores to.
+    if (!settings.RememberWindowPos || !settings.Width || !settings.Height)
+        fitToScreen();
     if (settings.RememberWindowPos) {
         // The remembered place is the frame's: it is fitted to the screens
         // as a whole, and the window inside it is the frame less the window

@@ -107,11 +107,19 @@ private:
     void bindCommands();
     void bindPreferences();
     void showPreference(Preferences::Key key);
+    // The pop-up enables only the commands that apply to what is selected,
+    // for as long as it is open.
     void showPopup(QMenu *menu, QWidget *list, const QPoint &at);
+    void restoreCommandsAfterPopup();
     int windowStateCode() const;
     void applyWindowStateCode(int code);
 
     void applySettings(const Settings &settings);
+    // The first start's place: about two thirds of the screen, in its
+    // middle, and never larger than the screen.
+    void fitToScreen();
+    void activateLayouts();
+    void shareRegion();
     // The session's list is kept in a store: the results show what it
     // archived, and the status bar what it has to say.
     void followStore();
@@ -146,4 +154,12 @@ private:
     // The remembered frame as fitted to the screens, until the window is
     // framed and put inside it.
     QRect m_placedFrame;
+    // The first start shares the window's height between the results and
+    // the downloads once it is shown.
+    bool m_shareRegionAtShow = false;
+    // The window was maximised when it was last shown.
+    bool m_maximisedBeforeMinimising = false;
+    // The commands that the open pop-up menu disabled, and whether each was
+    // enabled before.
+    QList<std::pair<QAction *, bool>> m_enabledBeforePopup;
 };

@@ -17,10 +17,20 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QScrollArea>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Room for a window manager's title bar, which is not known before the
+// dialog is framed.
+constexpr int EstimatedTitleBarHeight = 32;
+
+} // namespace
 
 const QStringList &TfrmSettings::UseragentPresets()
 {
@@ -48,6 +58,10 @@ TfrmSettings::TfrmSettings(QWidget *parent)
     ui->cbUseragent->addItems(UseragentPresets());
     nameComboBoxParts(*ui->cbUseragent);
     nameComboBoxParts(*ui->cbLanguage);
+    nameComboBoxParts(*ui->cbAudioFormat);
+    ui->cbAudioFormat->addItem(tr("MP3 where offered, else AAC (.m4a)"), int(AudioFormat::Mp3First));
+    ui->cbAudioFormat->addItem(tr("Best quality: AAC 160 kbps (.m4a) where offered"), int(AudioFormat::BestQuality));
+    ui->cbAudioFormat->addItem(tr("Always MP3 (convert AAC when a track offers no MP3)"), int(AudioFormat::Mp3Only));
     ui->speedIcon->setPixmap(Pictures::speedGlyph().pixmap(QSize(16, 16)));
     // Each language by its own name, as its speakers look for it.
     ui->cbLanguage->addItem(tr("System language"), QString());
@@ -89,6 +103,7 @@ void TfrmSettings::showPreferences(const Preferences &preferences)
     ui->edtFileNameTemplate->setText(preferences.fileNameTemplate());
     fileNameTemplateChange();
     ui->cbLanguage->setCurrentIndex(std::max(0, ui->cbLanguage->findData(preferences.language())));
+    ui->cbAudioFormat->setCurrentIndex(std::max(0, ui->cbAudioFormat->findData(int(preferences.audioFormat()))));
 }
 
 // In the order in which the throttle, the client ID and the user agent take
@@ -103,6 +118,12 @@ void TfrmSettings::applyTo(Preferences &preferences) const
     preferences.setUserAgent(ui->cbUseragent->currentText());
     preferences.setFileNameTemplate(ui->edtFileNameTemplate->text());
     preferences.setLanguage(ui->cbLanguage->currentData().toString());
+    preferences.setAudioFormat(static_cast<AudioFormat>(ui->cbAudioFormat->currentData().toInt()));
+}
+
+void TfrmSettings::showSpeedLimitPage()
+{
+    ui->PC->setCurrentWidget(ui->TabSheet1);
 }
 
 void TfrmSettings::fileNameTemplateChange()
@@ -137,11 +158,18 @@ void TfrmSettings::tbSpeedChange()
 void TfrmSettings::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_Escape: event->accept(); return;
+    case Qt::Key_Escape:
+        ui->btnCancel->click();
+        event->accept();
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (auto *button = qobject_cast<QPushButton *>(focusWidget()); button == ui->btnOK || button == ui->btnCancel)
+        // The focused button, else OK, which a template that cannot be used
+        // keeps disabled.
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()); button == ui->btnCancel)
             button->click();
+        else if (ui->btnOK->isEnabled())
+            ui->btnOK->click();
         event->accept();
         return;
     default: QDialog::keyPressEvent(event);
@@ -150,7 +178,31 @@ void TfrmSettings::keyPressEvent(QKeyEvent *event)
 
 void TfrmSettings::showEvent(QShowEvent *event)
 {
+    fitToScreen();
     // Centred on the screen, wherever the main window stands.
     centreOnScreen(*this);
     QDialog::showEvent(event);
+}
+
+// A screen too small for the dialog (a small one at a large scale) gets the
+// pages in a scrolling area, and the header and the buttons in sight.
+void TfrmSettings::fitToScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize room(area.width(), area.height() - EstimatedTitleBarHeight);
+    if (width() <= room.width() && height() <= room.height())
+        return;
+    if (!ui->PC->parentWidget()->inherits("QScrollArea") && !findChild<QScrollArea *>(u"pagesScroll"_s)) {
+        auto *scroll = new QScrollArea(this);
+        scroll->setObjectName(u"pagesScroll"_s);
+        scroll->setAccessibleName(ui->PC->accessibleName());
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        ui->middle->replaceWidget(ui->PC, scroll);
+        scroll->setWidget(ui->PC);
+    }
+    setFixedSize(size().boundedTo(room));
 }

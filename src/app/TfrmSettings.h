@@ -25,18 +25,21 @@ public:
 
     // Shows the preferences, on the first page.
     void showPreferences(const Preferences &preferences);
+    // Turns to the page of the download speed limit.
+    void showSpeedLimitPage();
     // Writes what the dialog shows into the preferences.
     void applyTo(Preferences &preferences) const;
 
     static const QStringList &UseragentPresets();
 
 protected:
-    // Enter presses a button only while that button has the focus, and
-    // Escape presses neither.
+    // Enter presses OK, or Cancel while Cancel has the focus; Escape
+    // presses Cancel.
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    void fitToScreen();
     void tbSpeedChange();
     // Shows the name that the template gives an example track, or why it
     // cannot be used; OK takes only a template that can.

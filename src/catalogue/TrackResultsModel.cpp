@@ -1,5 +1,6 @@
 #include "catalogue/TrackResultsModel.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QLocale>
 
@@ -56,6 +57,28 @@ int compareValues(const T &a, const T &b)
     return a < b ? -1 : b < a ? 1 : 0;
 }
 
+// A track without a stream to save first, then by the kind of file, its
+// rate, and a converted stream after one saved as it comes.
+int compareFormats(const Track &a, const Track &b, AudioFormat format)
+{
+    const std::optional<ChosenStream> x = a.stream.chosen(format);
+    const std::optional<ChosenStream> y = b.stream.chosen(format);
+    if (!x || !y)
+        return int(x.has_value()) - int(y.has_value());
+    const auto converted = [](const ChosenStream &chosen) { return FileFormatOf(chosen.kind) != chosen.fileFormat; };
+    if (const int order = compareValues(x->fileFormat, y->fileFormat); order != 0)
+        return order;
+    if (const int order = compareValues(BitRateKbps(x->kind), BitRateKbps(y->kind)); order != 0)
+        return order;
+    return compareValues(converted(*x), converted(*y));
+}
+
+QString codecText(StreamKind kind)
+{
+    const QString codec = CodecOf(kind) == AudioCodec::Aac ? u"AAC"_s : u"MP3"_s;
+    return codec + u' ' + QString::number(BitRateKbps(kind));
+}
+
 // An absent date orders before every date.
 int compareDates(const QDateTime &a, const QDateTime &b)
 {
@@ -80,16 +103,24 @@ QString TrackDurationText(qint64 milliseconds, QChar timeSeparator)
         + twoDigits(seconds % 60);
 }
 
-QString TrackDateText(const QDateTime &date, DateTimeSeparators separators)
+QString TrackDateText(const QDateTime &date, const QLocale &locale)
 {
     if (!date.isValid())
         return {};
     const QDateTime local = date.toLocalTime();
-    const QDate day = local.date();
-    const QTime time = local.time();
-    return twoDigits(day.day()) + separators.date + twoDigits(day.month()) + separators.date
-        + u"%1"_s.arg(day.year(), 4, 10, QLatin1Char('0')) + u' ' + twoDigits(time.hour()) + separators.time
-        + twoDigits(time.minute());
+    return locale.toString(local.date(), QLocale::ShortFormat) + u' '
+        + locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+QString TrackFormatText(const Track &track, AudioFormat format)
+{
+    const std::optional<ChosenStream> chosen = track.stream.chosen(format);
+    if (!chosen)
+        return {};
+    if (FileFormatOf(chosen->kind) == chosen->fileFormat)
+        return codecText(chosen->kind);
+    // Only AAC is converted, and only into an MP3.
+    return QCoreApplication::translate("TrackResultsModel", "MP3 (from %1)").arg(codecText(chosen->kind));
 }
 
 int CompareResultTexts(QStringView a, QStringView b)
@@ -127,15 +158,30 @@ int CompareTrackIds(QStringView a, QStringView b)
 
 TrackResultsModel::TrackResultsModel(QObject *parent)
     : QAbstractTableModel(parent)
-    , m_separators(UserDateTimeSeparators(QLocale()))
 {
+    setLocale(QLocale());
 }
 
-void TrackResultsModel::setSeparators(DateTimeSeparators separators)
+void TrackResultsModel::setLocale(const QLocale &locale)
 {
-    m_separators = separators;
+    m_locale = locale;
+    m_separators = UserDateTimeSeparators(locale);
+    m_collator = QCollator(locale);
+    refreshColumns(Duration, Date);
+}
+
+void TrackResultsModel::setAudioFormat(AudioFormat format)
+{
+    if (format == m_format)
+        return;
+    m_format = format;
+    refreshColumns(Format, Format);
+}
+
+void TrackResultsModel::refreshColumns(Column first, Column last)
+{
     if (!m_rows.empty())
-        emit dataChanged(index(0, Duration), index(rowCount() - 1, Date), {Qt::DisplayRole, Qt::ToolTipRole});
+        emit dataChanged(index(0, first), index(rowCount() - 1, last), {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
 int TrackResultsModel::rowCount(const QModelIndex &parent) const
@@ -152,28 +198,34 @@ QString TrackResultsModel::cell(const Track &track, Column column) const
 {
     switch (column) {
     case Id: return track.id;
+    case Position: return track.setPosition > 0 ? m_locale.toString(track.setPosition) : QString();
+    case Artist: return track.user;
     case Title: return track.title;
     case Description: return track.description;
     case Duration: return TrackDurationText(track.durationMs, m_separators.time);
     case Genre: return track.genre;
     case Likes: return track.likes < 0 ? QString() : QString::number(track.likes);
-    case Date: return TrackDateText(track.displayDate, m_separators);
+    case Date: return TrackDateText(track.displayDate, m_locale);
+    case Format: return TrackFormatText(track, m_format);
     case ColumnCount: break;
     }
     return {};
 }
 
-int TrackResultsModel::compare(const Track &a, const Track &b, Column column, bool descending)
+int TrackResultsModel::compare(const Track &a, const Track &b, Column column, bool descending) const
 {
     int order = 0;
     switch (column) {
     case Id: order = CompareTrackIds(a.id, b.id); break;
-    case Title: order = CompareResultTexts(a.title, b.title); break;
-    case Description: order = CompareResultTexts(a.description, b.description); break;
+    case Position: order = compareValues(a.setPosition, b.setPosition); break;
+    case Artist: order = m_collator.compare(a.user, b.user); break;
+    case Title: order = m_collator.compare(a.title, b.title); break;
+    case Description: order = m_collator.compare(a.description, b.description); break;
     case Duration: order = compareValues(a.durationMs, b.durationMs); break;
-    case Genre: order = CompareResultTexts(a.genre, b.genre); break;
+    case Genre: order = m_collator.compare(a.genre, b.genre); break;
     case Likes: order = compareValues(a.likes, b.likes); break;
     case Date: order = compareDates(a.displayDate, b.displayDate); break;
+    case Format: order = compareFormats(a, b, m_format); break;
     case ColumnCount: break;
     }
     return descending ? -order : order;
@@ -213,12 +265,15 @@ QVariant TrackResultsModel::headerData(int section, Qt::Orientation orientation,
         return {};
     switch (section) {
     case Id: return tr("ID:");
+    case Position: return tr("#");
+    case Artist: return tr("Artist:");
     case Title: return tr("Title:");
     case Description: return tr("Description:");
     case Duration: return tr("Duration:");
     case Genre: return tr("Genre:");
     case Likes: return tr("Likes:");
     case Date: return tr("Date:");
+    case Format: return tr("Format:");
     default: return {};
     }
 }

@@ -2,7 +2,9 @@
 
 #include <QAbstractTableModel>
 #include <QChar>
+#include <QCollator>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringView>
 
@@ -10,8 +12,7 @@
 #include <vector>
 
 #include "catalogue/Track.h"
-
-class QLocale;
+#include "settings/AudioFormat.h"
 
 // The characters that the user's locale puts between the parts of a date and
 // of a time of day.
@@ -25,8 +26,13 @@ DateTimeSeparators UserDateTimeSeparators(const QLocale &locale);
 // "hh:nn:ss" of a duration in milliseconds, milliseconds dropped; the hours
 // run on past 23, so that a long set shows whole ("25:00:00").
 QString TrackDurationText(qint64 milliseconds, QChar timeSeparator);
-// "dd/mm/yyyy hh:mm" of a moment in local time; empty text for an invalid one.
-QString TrackDateText(const QDateTime &date, DateTimeSeparators separators);
+// A moment in local time, in the locale's short date and time formats;
+// empty text for an invalid one.
+QString TrackDateText(const QDateTime &date, const QLocale &locale);
+// What a download of the track fetches under the format setting, as the
+// list shows it: "MP3 128", "AAC 160", or the file a conversion makes,
+// "MP3 (from AAC 160)"; empty when the track offers nothing to save.
+QString TrackFormatText(const Track &track, AudioFormat format);
 
 // The list's order of two cell texts: code unit by code unit with only a to z
 // folded to A to Z, so that the order never depends on the user's locale.
@@ -37,19 +43,25 @@ int CompareResultTexts(QStringView a, QStringView b);
 int CompareTrackIds(QStringView a, QStringView b);
 
 // The results list. Rows are tracks; the texts the list shows are made here
-// from their values, and the list sorts by the values themselves.
+// from their values, and the list sorts by the values themselves: numbers
+// and dates by value, words by the user's collation.
 class TrackResultsModel final : public QAbstractTableModel
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TrackResultsModel)
 
 public:
-    enum Column { Id, Title, Description, Duration, Genre, Likes, Date, ColumnCount };
+    // Position is the track's place in the playlist or album it was listed
+    // from; Format what a download of it saves under the format setting.
+    enum Column { Id, Position, Artist, Title, Description, Duration, Genre, Likes, Date, Format, ColumnCount };
 
-    // Dates and durations are shown with the separators of the user's locale.
+    // Dates, durations and the order of words follow the user's locale.
     explicit TrackResultsModel(QObject *parent = nullptr);
 
-    void setSeparators(DateTimeSeparators separators);
+    void setLocale(const QLocale &locale);
+    // The format setting that the Format column shows the choice of.
+    void setAudioFormat(AudioFormat format);
+    AudioFormat audioFormat() const { return m_format; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -87,12 +99,17 @@ public:
     // The text the list shows in that cell, line breaks and all.
     QString cell(const Track &track, Column column) const;
     // The list's comparison of two rows by one column, reversed when
-    // descending: the id, duration, likes and date by value, the other
-    // columns by their text.
-    static int compare(const Track &a, const Track &b, Column column, bool descending);
+    // descending: the id, place, duration, likes, date and format by value,
+    // the words by the locale's collation.
+    int compare(const Track &a, const Track &b, Column column, bool descending) const;
 
 private:
+    void refreshColumns(Column first, Column last);
+
     std::vector<Track> m_rows;
+    QLocale m_locale;
     DateTimeSeparators m_separators;
+    QCollator m_collator;
+    AudioFormat m_format = AudioFormat::Mp3First;
     Downloaded m_downloaded;
 };

@@ -8,14 +8,26 @@
 
 namespace {
 
+// The unit words, as each language writes them (French "Ko", "Mo"): the
+// translation of each is looked up when a text is made, so that a language
+// loaded later is followed.
 struct UnitTexts
 {
-    QStringView plain;
-    std::array<QStringView, 4> scaled; // KB, MB, GB, TB
+    const char *plain;
+    std::array<const char *, 4> scaled; // KB, MB, GB, TB
 };
 
-constexpr UnitTexts byteTexts{u"bytes", {u"KB", u"MB", u"GB", u"TB"}};
-constexpr UnitTexts bitTexts{u"bits", {u"Kbps", u"Mbps", u"Gbps", u"Tbps"}};
+constexpr UnitTexts byteTexts{QT_TRANSLATE_NOOP("ByteUnits", "bytes"),
+                              {QT_TRANSLATE_NOOP("ByteUnits", "KB"), QT_TRANSLATE_NOOP("ByteUnits", "MB"),
+                               QT_TRANSLATE_NOOP("ByteUnits", "GB"), QT_TRANSLATE_NOOP("ByteUnits", "TB")}};
+constexpr UnitTexts bitTexts{QT_TRANSLATE_NOOP("ByteUnits", "bits"),
+                             {QT_TRANSLATE_NOOP("ByteUnits", "Kbps"), QT_TRANSLATE_NOOP("ByteUnits", "Mbps"),
+                              QT_TRANSLATE_NOOP("ByteUnits", "Gbps"), QT_TRANSLATE_NOOP("ByteUnits", "Tbps")}};
+
+QString unitWord(const char *unit)
+{
+    return QCoreApplication::translate("ByteUnits", unit);
+}
 
 TByteStringFormat unitFor(quint64 count)
 {
@@ -124,7 +136,7 @@ QString countText(quint64 count, TByteStringFormat aFormat, const UnitTexts &tex
     if (unit == bsfBytes) {
         appendDecimal(result, count);
         result.append(u' ');
-        result.append(texts.plain);
+        result.append(unitWord(texts.plain));
         return result;
     }
 
@@ -134,7 +146,7 @@ QString countText(quint64 count, TByteStringFormat aFormat, const UnitTexts &tex
     result.append(locale.decimalPoint());
     result.append(QChar(char16_t(u'0' + tenths % 10)));
     result.append(u' ');
-    result.append(texts.scaled[std::size_t(scale)]);
+    result.append(unitWord(texts.scaled[std::size_t(scale)]));
     return result;
 }
 

@@ -40,12 +40,13 @@ QString WebAddressPrefixHttp(const ServiceAddresses &hosts)
 namespace {
 
 // The forms of the web host's addresses, each with the scheme and host
-// that the resolve request is given instead.
+// that the resolve request is given instead. People type the host without a
+// scheme as often as with one; such an address is the secure one.
 QList<QPair<QString, QString>> webAddressForms(const ServiceAddresses &hosts)
 {
     QList<QPair<QString, QString>> forms;
-    for (const QString &scheme : {u"https://"_s, u"http://"_s}) {
-        const QString canonical = scheme + hosts.webHost + u'/';
+    for (const QString &scheme : {u"https://"_s, u"http://"_s, QString()}) {
+        const QString canonical = (scheme.isEmpty() ? u"https://"_s : scheme) + hosts.webHost + u'/';
         for (const QString &prefix : {QString(), u"www."_s, u"m."_s})
             forms.append({scheme + prefix + hosts.webHost + u'/', canonical});
     }

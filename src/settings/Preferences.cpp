@@ -132,6 +132,11 @@ void Preferences::setFollowInterval(int value)
     update(m_values.FollowInterval, std::clamp(value, 0, MaxFollowInterval), Key::FollowInterval);
 }
 
+void Preferences::setSearchHistory(const QStringList &value)
+{
+    update(m_values.SearchHistory, value.mid(0, SearchHistorySize), Key::SearchHistory);
+}
+
 void Preferences::setStored(const Settings &values)
 {
     setShowImage(values.ShowImage);
@@ -154,4 +159,5 @@ void Preferences::setStored(const Settings &values)
     setProxyPort(values.ProxyPort);
     setProxyUser(values.ProxyUser);
     setFollowInterval(values.FollowInterval);
+    setSearchHistory(values.SearchHistory);
 }

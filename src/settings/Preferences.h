@@ -43,6 +43,7 @@ public:
         // Never stored with the settings: see ProxyPasswordKeeper.
         ProxyPassword,
         FollowInterval,
+        SearchHistory,
     };
     Q_ENUM(Key)
 
@@ -88,6 +89,12 @@ public:
     // Which stream a new row fetches, and the file it makes of it.
     ::AudioFormat audioFormat() const { return m_values.Format; }
     void setAudioFormat(::AudioFormat value);
+
+    // The latest searches and addresses, the newest first, at most
+    // SearchHistorySize of them.
+    static constexpr int SearchHistorySize = 20;
+    QStringList searchHistory() const { return m_values.SearchHistory; }
+    void setSearchHistory(const QStringList &value);
 
     // How new rows' files are named: "%title%" and the other fields, and
     // "/" for sub-folders (see ExpandFileNameTemplate).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "settings/AudioFormat.h"
 
@@ -50,6 +51,8 @@ struct Settings
     // Hours between two checks of the followed addresses; 0 checks only
     // when asked.
     int FollowInterval = 0;
+    // The latest searches, the newest first.
+    QStringList SearchHistory;
 
     bool operator==(const Settings &) const = default;
 };

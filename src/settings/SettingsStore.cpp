@@ -66,7 +66,13 @@ struct Format
     AudioFormat fallback;
 };
 
-using Binding = std::variant<Flag, Number, Text, Folder, Place, Format, Choice>;
+// A list of texts; none when missing.
+struct TextList
+{
+    QStringList Settings::*member;
+};
+
+using Binding = std::variant<Flag, Number, Text, Folder, Place, Format, Choice, TextList>;
 
 struct SettingDefinition
 {
@@ -114,6 +120,7 @@ constexpr std::array definitions{
     SettingDefinition{u"ProxyPort", Number{&Settings::ProxyPort, 0}, 23},
     SettingDefinition{u"ProxyUser", Text{&Settings::ProxyUser, u"", MaxTextLength}, 24},
     SettingDefinition{u"FollowInterval", Number{&Settings::FollowInterval, 6}, 25},
+    SettingDefinition{u"SearchHistory", TextList{&Settings::SearchHistory}, 26},
 };
 
 constexpr std::array<std::pair<ProxyMode, QStringView>, 3> proxyModeNames{{
@@ -138,7 +145,7 @@ constexpr auto savingOrder = [] {
 
 // What a stored value is: a flag and a number are 32-bit integers, a text a
 // plain string. A flag reads true for any non-zero number.
-enum class SettingKind { Flag, Number, Text };
+enum class SettingKind { Flag, Number, Text, TextList };
 
 SettingKind kind(const Binding &binding)
 {
@@ -150,6 +157,7 @@ SettingKind kind(const Binding &binding)
                           [](const Place &) { return SettingKind::Number; },
                           [](const Format &) { return SettingKind::Text; },
                           [](const Choice &) { return SettingKind::Text; },
+                          [](const TextList &) { return SettingKind::TextList; },
                       },
                       binding);
 }
@@ -168,6 +176,7 @@ QVariant storedValue(const SettingDefinition &setting, const Settings &settings)
                           },
                           [&](const Format &format) { return QVariant(AudioFormatName(settings.*format.member)); },
                           [&](const Choice &choice) { return QVariant(ProxyModeName(settings.*choice.member)); },
+                          [&](const TextList &list) { return QVariant(settings.*list.member); },
                       },
                       setting.binding);
 }
@@ -195,6 +204,7 @@ void assign(const SettingDefinition &setting, const QVariant &read, Settings &se
                 settings.*choice.member =
                     found ? ProxyModeNamed(read.toString()).value_or(choice.fallback) : choice.fallback;
             },
+            [&](const TextList &list) { settings.*list.member = found ? read.toStringList() : QStringList(); },
         },
         setting.binding);
 }
@@ -236,6 +246,16 @@ QVariant read(const QSettings &store, const SettingDefinition &setting)
     };
 
     const SettingKind settingKind = kind(setting.binding);
+    if (settingKind == SettingKind::TextList) {
+        // An INI file gives a list of one text back as that text, and an
+        // empty list as no value.
+        switch (stored.typeId()) {
+        case QMetaType::UnknownType: return QStringList();
+        case QMetaType::QString: return QStringList{stored.toString()};
+        case QMetaType::QStringList: return stored;
+        default: throw wrongType();
+        }
+    }
     if (settingKind == SettingKind::Text) {
         if (stored.typeId() != QMetaType::QString)
             throw wrongType();

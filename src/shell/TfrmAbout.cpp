@@ -37,7 +37,10 @@ TfrmAbout::~TfrmAbout() = default;
 void TfrmAbout::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_Escape: event->accept(); return;
+    case Qt::Key_Escape:
+        reject();
+        event->accept();
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // The focused button, which is not the dialog's default one.

@@ -8,9 +8,8 @@ namespace Ui {
 class TfrmAbout;
 }
 
-// The about box: made once at start-up and shown modally on demand. The
-// Close button is not a cancel button, so Escape leaves the box open; the
-// window's close box closes it.
+// The about box: made once at start-up and shown modally on demand. Close,
+// Escape and the window's close box close it.
 class TfrmAbout final : public QDialog
 {
     Q_OBJECT
@@ -21,7 +20,7 @@ public:
     ~TfrmAbout() override;
 
 protected:
-    // Enter presses the focused button, and Escape closes nothing.
+    // Enter presses the focused button, and Escape closes the box.
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

@@ -20,6 +20,7 @@
 #include "media/TagRoom.h"
 #include "GuiTestSupport.h"
 
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -97,7 +98,12 @@ private:
     QTreeView *downloadsView() const { return list(u"lvDownloads"_s); }
     QTreeView *resultsView() const { return list(u"lvSearchResults"_s); }
     DownloadListModel &downloads() const { return *static_cast<DownloadListModel *>(downloadsView()->model()); }
-    TrackResultsModel &results() const { return *static_cast<TrackResultsModel *>(resultsView()->model()); }
+    // The results beneath the list's filter.
+    TrackResultsModel &results() const
+    {
+        return *static_cast<TrackResultsModel *>(
+            qobject_cast<QAbstractProxyModel *>(resultsView()->model())->sourceModel());
+    }
     QString label(const QString &name) const { return m_window->findChild<QLabel *>(name)->text(); }
     QTimer *downloadTimer() const { return &m_window->findChild<DownloadController *>()->queue().DownloadTimer(); }
     void run(QAction *Commands::*command) const { (m_window->commands().*command)->trigger(); }
@@ -105,7 +111,7 @@ private:
     static QAction *menuAction(const QMenu *menu, const QString &caption)
     {
         for (QAction *action : menu->actions()) {
-            if (action->text() == caption)
+            if (withoutMnemonic(action->text()) == caption)
                 return action;
         }
         qFatal("no menu entry %s", qPrintable(caption));
@@ -225,7 +231,7 @@ private:
         }
         resultsView()->clearSelection();
         for (int i = first; i < results().rowCount(); ++i)
-            resultsView()->selectionModel()->select(results().index(i, 0),
+            resultsView()->selectionModel()->select(resultsView()->model()->index(i, 0),
                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
         run(&Commands::Download);
     }
@@ -358,6 +364,12 @@ private slots:
         QCOMPARE(rows.row(1).fileName, u"3.mp3"_s);
         QCOMPARE(label(u"lblDownloadTotal"_s), u"2"_s);
 
+        // Rows that are not finished are cleared only once the user says so.
+        m_prompts->answer = Prompts::Answer::No;
+        choose(u"Clear"_s);
+        QCOMPARE(m_prompts->asked.last().text, u"Clear 2 unfinished rows?"_s);
+        QCOMPARE(rows.rowCount(), 2);
+        m_prompts->answer = Prompts::Answer::Yes;
         choose(u"Clear"_s);
         QCOMPARE(rows.rowCount(), 0);
         QCOMPARE(label(u"lblDownloadTotal"_s), u"0"_s);
@@ -583,6 +595,78 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_folder->filePath(u"Page.mp3"_s)));
         QVERIFY(rows.row(8).failure.contains(u"connect"_s, Qt::CaseInsensitive));
         QVERIFY(server().requestsTo(streamPath(58)).isEmpty());
+    }
+
+    // The pop-up enables only the commands that apply to the selected rows
+    // and to the list; once it closes, every command is enabled again.
+    void thePopupEnablesWhatApplies_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QStringList>("enabled");
+        // Rows: paused, finished, failed, canceled, finished.
+        const QStringList always{u"Start All"_s, u"Retry Failed"_s, u"Clear"_s, u"Clear Finished"_s};
+        QTest::newRow("none") << QList<int>{} << always;
+        QTest::newRow("paused") << QList<int>{
+            0} << always + QStringList{u"Rename"_s, u"Start"_s, u"Cancel"_s, u"Restart"_s, u"Delete"_s};
+        QTest::newRow("finished") << QList<int>{
+            1} << always + QStringList{u"Rename"_s, u"Restart"_s, u"Open File"_s, u"Show in Folder"_s, u"Delete"_s};
+        QTest::newRow("failed and canceled") << QList<int>{2, 3} << always + QStringList{u"Restart"_s, u"Delete"_s};
+    }
+    void thePopupEnablesWhatApplies()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(QStringList, enabled);
+        DownloadListModel &rows = downloads();
+        for (const DownloadState state : {DownloadState::Paused, DownloadState::Finished, DownloadState::Error,
+                                          DownloadState::Canceled, DownloadState::Finished})
+            rows.append(rowOf(u"%1.mp3"_s.arg(rows.rowCount()), state));
+        QTreeView *view = downloadsView();
+        view->clearSelection();
+        for (const int row : selected)
+            view->selectionModel()->select(rows.index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+        emit view->customContextMenuRequested(QPoint(4, 4));
+        QVERIFY(popup()->isVisible());
+        QStringList shownEnabled;
+        for (const QAction *action : popup()->actions()) {
+            if (!action->isSeparator() && action->isEnabled())
+                shownEnabled << withoutMnemonic(action->text());
+        }
+        shownEnabled.sort();
+        enabled.sort();
+        QCOMPARE(shownEnabled, enabled);
+        popup()->hide();
+        for (const QAction *action : popup()->actions())
+            QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+
+        // The results' pop-up: nothing to add while nothing is selected.
+        auto *results = m_window->findChild<QMenu *>(u"PopupSearch"_s);
+        addResult(u"1"_s, u"One"_s);
+        resultsView()->clearSelection();
+        emit resultsView()->customContextMenuRequested(QPoint(4, 4));
+        QVERIFY(!menuAction(results, u"Add to Downloads"_s)->isEnabled());
+        QVERIFY(menuAction(results, u"Select All"_s)->isEnabled());
+        results->hide();
+        QVERIFY(m_window->commands().Download->isEnabled());
+    }
+
+    // Clear Finished takes the finished rows only, and asks nothing; the
+    // rows added last are in sight.
+    void clearFinishedAndNewRowsInSight()
+    {
+        DownloadListModel &rows = downloads();
+        for (int i = 0; i < 60; ++i)
+            rows.append(rowOf(u"%1.mp3"_s.arg(i), i % 3 == 0 ? DownloadState::Paused : DownloadState::Finished));
+        QTreeView *view = downloadsView();
+        QCoreApplication::processEvents();
+        QVERIFY(view->viewport()->rect().intersects(view->visualRect(rows.index(59, 0))));
+        QVERIFY(!view->viewport()->rect().intersects(view->visualRect(rows.index(0, 0))));
+
+        choose(u"Clear Finished"_s);
+        QCOMPARE(rows.rowCount(), 20);
+        for (int i = 0; i < rows.rowCount(); ++i)
+            QCOMPARE(rows.row(i).state, DownloadState::Paused);
+        QVERIFY(m_prompts->asked.isEmpty());
     }
 
     void keysOnTheList()
@@ -911,13 +995,14 @@ private slots:
         queue({{51, u"Cleared"_s, 400 * 1024}});
         QTRY_VERIFY_WITH_TIMEOUT(transferring(0), Deadline);
 
+        m_prompts->answer = Prompts::Answer::Yes;
         choose(u"Clear"_s);
         QVERIFY(!m_window->DownloadsActive());
 
         QTRY_VERIFY(!downloadTimer()->isActive());
         QCOMPARE(downloads().rowCount(), 0);
         QVERIFY(filesInFolder().isEmpty());
-        QVERIFY(m_prompts->asked.isEmpty());
+        QCOMPARE(m_prompts->asked.size(), 1); // whether to clear the unfinished row
     }
 
     // An open prompt holds nothing back: the transfer under way goes on

@@ -14,6 +14,14 @@
 #include <optional>
 #include <utility>
 
+// A caption as the user reads it: without the "&" that marks its mnemonic.
+inline QString withoutMnemonic(QString text)
+{
+    for (qsizetype at = text.indexOf(u'&'); at >= 0; at = text.indexOf(u'&', at + 1))
+        text.remove(at, 1);
+    return text;
+}
+
 // A settings store of the test's own, in a temporary folder, standing in
 // for the user's per-user store while it lives. It is an INI file on every
 // platform, so that no test ever reaches the Windows registry.

@@ -111,7 +111,7 @@ public:
     QAction *popupEntry(const QString &caption) const
     {
         for (QAction *action : find<QMenu>(u"PopupSearch"_s)->actions()) {
-            if (action->text() == caption)
+            if (withoutMnemonic(action->text()) == caption)
                 return action;
         }
         return nullptr;
@@ -297,7 +297,7 @@ private slots:
     }
 #endif
 
-    void spacePlaysAResultAndSpaceAgainStopsIt_data()
+    void spacePlaysAResultAndSpaceAgainPausesIt_data()
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<double>("tone");
@@ -307,7 +307,7 @@ private slots:
         QTest::newRow("HLS only") << u"Tone high"_s << High << Low << CatalogueServer::hlsSegmentPath(HighHls, 0);
     }
 
-    void spacePlaysAResultAndSpaceAgainStopsIt()
+    void spacePlaysAResultAndSpaceAgainPausesIt()
     {
         QFETCH(QString, title);
         QFETCH(double, tone);
@@ -321,17 +321,31 @@ private slots:
         QCOMPARE(f->label(u"lblListenTitle"_s), title);
         QCOMPARE(f->label(u"lblListenTotal"_s), u"00:00:06"_s);
         QTRY_VERIFY(f->label(u"lblListenElapsed"_s) >= u"00:00:01"_s);
-        QCOMPARE(f->button()->accessibleName(), u"Stop listening"_s);
-        QCOMPARE(f->window().commands().Listen->text(), u"Stop Listening"_s);
+        QCOMPARE(f->button()->accessibleName(), u"Pause"_s);
+        QCOMPARE(f->window().commands().Listen->text(), u"&Pause Listening"_s);
         QVERIFY(!f->server().requestsTo(audioPath).isEmpty());
 
+        // Space again pauses, and the button and the command say what they
+        // would do now; a third Space goes on from where it stood.
         pressSpace(f->results());
-        QVERIFY(!f->listening().isPlaying());
+        QVERIFY(f->listening().isPaused());
         QVERIFY(loudnessAfterStop() < 50);
+        const qint64 pausedAt = f->listening().player().position();
+        QCOMPARE(f->label(u"lblListenTitle"_s), title);
+        QCOMPARE(f->button()->accessibleName(), u"Go on listening"_s);
+        QCOMPARE(f->window().commands().Listen->text(), u"Go &On Listening"_s);
+        pressSpace(f->results());
+        QVERIFY(!f->listening().isPaused());
+        QVERIFY(hear(tone, other) > 4000);
+        QVERIFY(f->listening().player().position() >= pausedAt);
+        QCOMPARE(f->button()->accessibleName(), u"Pause"_s);
+
+        f->listening().stop();
+        QVERIFY(!f->listening().isPlaying());
         QCOMPARE(f->label(u"lblListenTitle"_s), QString());
         QCOMPARE(f->label(u"lblListenElapsed"_s), QString());
         QCOMPARE(f->button()->accessibleName(), u"Listen"_s);
-        QCOMPARE(f->window().commands().Listen->text(), u"Listen"_s);
+        QCOMPARE(f->window().commands().Listen->text(), u"&Listen"_s);
 
         // Listening is no download: no row, no file, no work file.
         QCOMPARE(f->downloads()->model()->rowCount(), 0);
@@ -339,9 +353,9 @@ private slots:
         QCOMPARE(f->statusWord(), QString());
     }
 
-    // Space on another result switches to it; the pop-up's Listen and the
-    // button play the selected one, and the button stops whatever plays.
-    void anotherResultTakesOverAndTheButtonStops()
+    // Space on another result switches to it; the pop-up's Listen plays the
+    // selected one, and the button pauses whatever plays and goes on.
+    void anotherResultTakesOverAndTheButtonPauses()
     {
         spaceOn(u"Tone low"_s);
         QVERIFY(hear(Low, High) > 4000);
@@ -356,18 +370,18 @@ private slots:
         QVERIFY(listen && listen->isEnabled());
         listen->trigger();
         QVERIFY(hear(Low, High) > 4000);
-        // On the result that plays, the command stops it.
-        QVERIFY(f->popupEntry(u"Stop Listening"_s));
+        // On the result that plays, the command pauses it.
+        QVERIFY(f->popupEntry(u"Pause Listening"_s));
 
-        // With another result selected, the button stops what plays rather
-        // than switching.
+        // With another result selected, the button pauses what plays rather
+        // than switching, and goes on with it.
         f->selectResult(u"Tone two"_s);
         QTest::mouseClick(f->button(), Qt::LeftButton);
-        QVERIFY(!f->listening().isPlaying());
+        QVERIFY(f->listening().isPaused());
         QVERIFY(loudnessAfterStop() < 50);
         QTest::mouseClick(f->button(), Qt::LeftButton);
         QVERIFY(hear(Low, High) > 4000);
-        QCOMPARE(f->listening().playingKey(), QString::number(TwoTones));
+        QCOMPARE(f->listening().playingKey(), QString::number(LowProgressive));
     }
 
     void thePositionSliderSeeks()
@@ -387,6 +401,13 @@ private slots:
         QVERIFY(hear(High, Low) > 4000);
         QTRY_VERIFY(slider->value() >= 31000);
         QVERIFY(f->label(u"lblListenElapsed"_s) >= u"00:00:31"_s);
+
+        // A click on the groove goes to the place clicked, not a page
+        // towards it: a quarter of the way is the first tone again.
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() / 4, slider->height() / 2));
+        QVERIFY(f->listening().player().position() > 4000);
+        QVERIFY(f->listening().player().position() < 14000);
+        QVERIFY(hear(Low, High) > 4000);
     }
 
     // Each step of the slider is heard; the value outlives the window.
@@ -476,8 +497,9 @@ private slots:
         QVERIFY(hear(High, Low) > 4000);
         QCOMPARE(f->listening().playingKey(), file);
         pressSpace(f->downloads());
-        QVERIFY(!f->listening().isPlaying());
+        QVERIFY(f->listening().isPaused());
         QCOMPARE(f->filesInFolder(), QStringList{QFileInfo(file).fileName()});
+        f->listening().stop();
 
         // A file that has gone since is told, as Open File tells it.
         QVERIFY(QFile::remove(file));

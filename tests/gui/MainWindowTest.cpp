@@ -2,6 +2,7 @@
 #include "app/ImageButton.h"
 #include "app/StatusBar.h"
 #include "app/TfrmMain.h"
+#include "app/TfrmSettings.h"
 #include "downloads/DownloadQueue.h"
 #include "format/ByteStringFormat.h"
 #include "pictures/Pictures.h"
@@ -58,12 +59,16 @@ QStringList menuEntries(const QMenu *menu)
     return entries;
 }
 
+// The columns shown, left to right.
 QStringList columnCaptions(const QTreeView *list)
 {
     QStringList captions;
-    for (int column = 0; column < list->model()->columnCount(); ++column)
-        captions << list->model()->headerData(column, Qt::Horizontal).toString() + u"="_s
-                + QString::number(list->header()->sectionSize(column));
+    for (int place = 0; place < list->model()->columnCount(); ++place) {
+        const int column = list->header()->logicalIndex(place);
+        if (!list->isColumnHidden(column))
+            captions << list->model()->headerData(column, Qt::Horizontal).toString() + u"="_s
+                    + QString::number(list->header()->sectionSize(column));
+    }
     return captions;
 }
 
@@ -115,15 +120,18 @@ private slots:
 
     void layoutIsAsDesigned()
     {
+        // As designed where the window's place is its own.
+        store({{u"RememberWindowPos"_s, 1}, {u"Width"_s, 925 + 2}, {u"Height"_s, 512 + 2}});
         const auto window = makeWindow();
+        window->resize(925, 512 + window->menuBar()->height());
         QCOMPARE(window->windowTitle(), u"Tessaly Wavecrate"_s);
         QCOMPARE(QSize(window->width(), window->height() - window->menuBar()->height()), QSize(925, 512));
         for (const char *counter : {"lblSearchCount", "lblDownloadTotal", "lblDownloadsDone"})
             QCOMPARE(window->findChild<QLabel *>(QLatin1String(counter))->text(), u"-"_s);
 
         QCOMPARE(columnCaptions(window->findChild<QTreeView *>(u"lvSearchResults"_s)),
-                 QStringList({u"ID:=100"_s, u"Title:=350"_s, u"Description:=350"_s, u"Duration:=100"_s, u"Genre:=150"_s,
-                              u"Likes:=75"_s, u"Date:=150"_s}));
+                 QStringList({u"ID:=100"_s, u"Artist:=150"_s, u"Title:=350"_s, u"Description:=350"_s,
+                              u"Duration:=100"_s, u"Genre:=150"_s, u"Likes:=75"_s, u"Date:=150"_s, u"Format:=130"_s}));
         QCOMPARE(columnCaptions(window->findChild<QTreeView *>(u"lvDownloads"_s)),
                  QStringList({u"Filename:=300"_s, u"Status:=100"_s, u"Size:=100"_s, u"Progress:=350"_s}));
         for (const char *name : {"lvSearchResults", "lvDownloads"}) {
@@ -139,9 +147,9 @@ private slots:
         QCOMPARE(
             menus,
             QStringList({
-                u"&Downloader: Cancel all downloads | - | Exit Wavecrate.."_s,
-                u"&Settings: Search &results limit | - | Show &Image | &Minimize to Tray | &Notify on finished download | - | Settings"_s,
-                u"&Help: About Wavecrate | - | Website | Facebook"_s,
+                u"&Downloader: Cancel &all downloads | - | E&xit Wavecrate.."_s,
+                u"&Settings: Search &results limit | - | Show &Image | &Minimize to Tray | &Notify on finished download | - | &Settings"_s,
+                u"&Help: &About Wavecrate | - | &Website | &Facebook"_s,
             }));
         // The counters show a glyph and a number; what they count is there
         // as text for screen readers and as a tooltip.
@@ -152,30 +160,30 @@ private slots:
         }
         const auto *limits = window->findChild<QMenu *>(u"menuSearchResultsLimit"_s);
         QCOMPARE(menuEntries(limits),
-                 QStringList(
-                     {u"No limit"_s, u"-"_s, u"500 Results"_s, u"200 Results"_s, u"100 Results"_s, u"50 Results"_s}));
+                 QStringList({u"&No limit"_s, u"-"_s, u"&500 Results"_s, u"&200 Results"_s, u"&100 Results"_s,
+                              u"5&0 Results"_s}));
         QVERIFY(window->findChild<QAction *>(u"Nolimit1"_s)->isChecked());
 
         QCOMPARE(menuEntries(window->findChild<QMenu *>(u"PopupSearch"_s)),
-                 QStringList({u"Add to Downloads"_s, u"Listen"_s, u"Download Again"_s, u"-"_s, u"Select All"_s,
-                              u"Select None"_s}));
+                 QStringList({u"&Add to Downloads"_s, u"&Listen"_s, u"Download A&gain"_s, u"-"_s, u"&Select All"_s,
+                              u"Select &None"_s}));
         QCOMPARE(menuEntries(window->findChild<QMenu *>(u"PopupDownloads"_s)),
-                 QStringList({u"Rename"_s, u"-"_s, u"Start"_s, u"Pause"_s, u"Cancel"_s, u"Restart"_s, u"Start All"_s,
-                              u"Retry Failed"_s, u"-"_s, u"Open File"_s, u"Show in Folder"_s, u"-"_s, u"Delete"_s,
-                              u"Clear"_s}));
+                 QStringList({u"&Rename"_s, u"-"_s, u"&Start"_s, u"&Pause"_s, u"&Cancel"_s, u"Res&tart"_s,
+                              u"Start &All"_s, u"Retry &Failed"_s, u"-"_s, u"&Open File"_s, u"Show &in Folder"_s,
+                              u"-"_s, u"&Delete"_s, u"C&lear"_s, u"Clear Fi&nished"_s}));
         QCOMPARE(menuEntries(window->findChild<QMenu *>(u"TrayPopup"_s)),
-                 QStringList({u"Restore.."_s, u"-"_s, u"Cancel all downloads"_s, u"-"_s, u"Exit Wavecrate.."_s}));
+                 QStringList({u"&Restore.."_s, u"-"_s, u"Cancel &all downloads"_s, u"-"_s, u"E&xit Wavecrate.."_s}));
 
-        // Buttons show their command's caption and image.
-        const std::vector<std::pair<QString, QString>> buttons{{u"btnSearch"_s, u"Find Tracks"_s},
-                                                               {u"cxButton2"_s, u"Select Folder"_s},
-                                                               {u"cxButton3"_s, u"Add to Downloads"_s}};
+        // Buttons show their command's caption, mnemonic and all, and image.
+        const std::vector<std::pair<QString, QString>> buttons{{u"btnSearch"_s, u"&Find Tracks"_s},
+                                                               {u"cxButton2"_s, u"Select F&older"_s},
+                                                               {u"cxButton3"_s, u"&Add to Downloads"_s}};
         for (const auto &[name, caption] : buttons) {
             const auto *button = window->findChild<ImageButton *>(name);
             QCOMPARE(button->text(), caption);
             QVERIFY(!button->icon().isNull());
             // Image and caption sit together in the middle of the button.
-            const int captionWidth = button->fontMetrics().horizontalAdvance(caption);
+            const int captionWidth = button->fontMetrics().horizontalAdvance(withoutMnemonic(caption));
             const int left = button->imageRect().left();
             const int right = button->width() - (button->captionRect().left() + captionWidth);
             QVERIFY2(std::abs(left - right) <= 1, qPrintable(name));
@@ -203,35 +211,38 @@ private slots:
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("image");
-        const auto command = [](const char *name, const char *category, const char *caption, int image) {
-            QTest::newRow(name) << QString::fromUtf8(category) << QString::fromUtf8(caption) << image;
+        QTest::addColumn<QKeySequence>("shortcut");
+        const auto command = [](const char *name, const char *category, const char *caption, int image,
+                                const QKeySequence &shortcut = {}) {
+            QTest::newRow(name) << QString::fromUtf8(category) << QString::fromUtf8(caption) << image << shortcut;
         };
-        command("Settings", "Settings", "Settings", Pictures::Settings);
-        command("Download", "Search", "Add to Downloads", Pictures::Download);
-        command("DownloadAgain", "Search", "Download Again", -1);
-        command("Search", "Search", "Find Tracks", Pictures::Search);
-        command("SelectAll", "Search", "Select All", -1);
-        command("SelectNone", "Search", "Select None", -1);
-        command("SelectDownloadFolder", "Downloader", "Select Folder", Pictures::OpenFolder);
-        command("pause", "Downloads Popup", "Pause", -1);
-        command("stop", "Downloads Popup", "Cancel", -1);
-        command("start", "Downloads Popup", "Start", -1);
-        command("restart", "Downloads Popup", "Restart", -1);
-        command("delete", "Downloads Popup", "Delete", -1);
-        command("opendownload", "Downloads Popup", "Open File", -1);
-        command("showinfolder", "Downloads Popup", "Show in Folder", -1);
-        command("StartAll", "Downloads Popup", "Start All", -1);
-        command("RetryFailed", "Downloads Popup", "Retry Failed", -1);
-        command("Rename", "Downloads Popup", "Rename", -1);
-        command("About", "Help", "About Wavecrate", -1);
-        command("Website", "Help", "Website", -1);
-        command("Restore", "Tray Popup", "Restore..", -1);
-        command("Clear", "Downloads Popup", "Clear", -1);
-        command("Facebook", "Help", "Facebook", -1);
-        command("StopAll", "Tray Popup", "Cancel all downloads", -1);
-        command("ExitDownloader", "Downloader", "Exit Wavecrate..", -1);
-        command("OpenDownloadFolder", "Downloader", "Open Download Folder", Pictures::OpenFolder);
-        command("Listen", "Search", "Listen", -1);
+        command("Settings", "Settings", "&Settings", Pictures::Settings, QKeySequence(u"Ctrl+,"_s));
+        command("Download", "Search", "&Add to Downloads", Pictures::Download);
+        command("DownloadAgain", "Search", "Download A&gain", -1);
+        command("Search", "Search", "&Find Tracks", Pictures::Search);
+        command("SelectAll", "Search", "&Select All", -1);
+        command("SelectNone", "Search", "Select &None", -1);
+        command("SelectDownloadFolder", "Downloader", "Select F&older", Pictures::OpenFolder);
+        command("pause", "Downloads Popup", "&Pause", -1);
+        command("stop", "Downloads Popup", "&Cancel", -1);
+        command("start", "Downloads Popup", "&Start", -1);
+        command("restart", "Downloads Popup", "Res&tart", -1);
+        command("delete", "Downloads Popup", "&Delete", -1);
+        command("opendownload", "Downloads Popup", "&Open File", -1);
+        command("showinfolder", "Downloads Popup", "Show &in Folder", -1);
+        command("StartAll", "Downloads Popup", "Start &All", -1);
+        command("RetryFailed", "Downloads Popup", "Retry &Failed", -1);
+        command("Rename", "Downloads Popup", "&Rename", -1);
+        command("About", "Help", "&About Wavecrate", -1);
+        command("Website", "Help", "&Website", -1, QKeySequence(Qt::Key_F1));
+        command("Restore", "Tray Popup", "&Restore..", -1);
+        command("Clear", "Downloads Popup", "C&lear", -1);
+        command("ClearFinished", "Downloads Popup", "Clear Fi&nished", -1);
+        command("Facebook", "Help", "&Facebook", -1);
+        command("StopAll", "Tray Popup", "Cancel &all downloads", -1);
+        command("ExitDownloader", "Downloader", "E&xit Wavecrate..", -1, QKeySequence(u"Ctrl+Q"_s));
+        command("OpenDownloadFolder", "Downloader", "Open Download Fold&er", Pictures::OpenFolder);
+        command("Listen", "Search", "&Listen", -1);
     }
 
     void commandTableIsComplete()
@@ -239,12 +250,13 @@ private slots:
         QFETCH(QString, category);
         QFETCH(QString, caption);
         QFETCH(int, image);
+        QFETCH(QKeySequence, shortcut);
         const auto window = makeWindow();
         const auto *action = window->findChild<QAction *>(QString::fromUtf8(QTest::currentDataTag()));
         QVERIFY(action);
         QCOMPARE(action->text(), caption);
         QCOMPARE(action->property("category").toString(), category);
-        QVERIFY(action->shortcut().isEmpty());
+        QCOMPARE(action->shortcut(), shortcut);
         if (image < 0) {
             QVERIFY(action->icon().isNull());
         } else {
@@ -255,7 +267,7 @@ private slots:
         const QList<QAction *> actions = window->findChildren<QAction *>();
         QCOMPARE(std::count_if(actions.begin(), actions.end(),
                                [](const QAction *each) { return each->property("category").isValid(); }),
-                 26);
+                 27);
     }
 
 #ifdef WAVECRATE_TEST_TRANSLATIONS
@@ -269,13 +281,13 @@ private slots:
         // The English plurals beneath it, and the test's own language.
         QCOMPARE(translators.size(), 2);
         const auto window = makeWindow();
-        QCOMPARE(window->commands().Search->text(), u"Trovi kantojn"_s);
+        QCOMPARE(window->commands().Search->text(), u"&Trovi kantojn"_s);
         QCOMPARE(window->findChild<QLabel *>(u"lblDownloadFolder"_s)->text(), u"Elŝuta dosierujo:"_s);
         const auto *downloads = window->findChild<QTreeView *>(u"lvDownloads"_s);
         QCOMPARE(downloads->model()->headerData(0, Qt::Horizontal).toString(), u"Dosiernomo:"_s);
         // Texts it does not translate stay as written, and a count it does
         // not translate keeps its English singular and plural.
-        QCOMPARE(window->commands().Download->text(), u"Add to Downloads"_s);
+        QCOMPARE(window->commands().Download->text(), u"&Add to Downloads"_s);
         for (const auto &[count, shown] : {std::pair{1, u"1 track left out: %1"_s}, {2, u"2 tracks left out: %1"_s}})
             QCOMPARE(QCoreApplication::translate("SearchController", "%n track(s) left out: %1", nullptr, count),
                      shown);
@@ -292,13 +304,13 @@ private slots:
         QTest::addColumn<QStringList>("leftOut");
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("remaining");
-        QTest::newRow("German") << u"de"_s << u"Download-Ordner:"_s << u"Titel suchen"_s
+        QTest::newRow("German") << u"de"_s << u"Download-Ordner:"_s << u"Titel &suchen"_s
                                 << QStringList{u"1 Titel ausgelassen: x"_s, u"2 Titel ausgelassen: x"_s}
                                 << u"1.024,0 KB"_s << u"Noch 1 Tag 1 Std."_s;
-        QTest::newRow("French") << u"fr"_s << u"Enregistrer dans\u00a0:"_s << u"Rechercher des titres"_s
+        QTest::newRow("French") << u"fr"_s << u"Enregistrer dans\u00a0:"_s << u"&Rechercher des titres"_s
                                 << QStringList{u"1 titre écarté\u00a0: x"_s, u"2 titres écartés\u00a0: x"_s}
-                                << u"1\u202f024,0 KB"_s << u"Reste 1 jour 1 h"_s;
-        QTest::newRow("Spanish") << u"es"_s << u"Carpeta de descargas:"_s << u"Buscar pistas"_s
+                                << u"1\u202f024,0 Ko"_s << u"Reste 1 jour 1 h"_s;
+        QTest::newRow("Spanish") << u"es"_s << u"Carpeta de descargas:"_s << u"&Buscar pistas"_s
                                  << QStringList{u"1 pista omitida: x"_s, u"2 pistas omitidas: x"_s} << u"1.024,0 KB"_s
                                  << u"Quedan 1 día 1 h"_s;
     }
@@ -474,6 +486,38 @@ private slots:
         QCOMPARE(m_prompts->asked.size(), 0);
         QCOMPARE(again->ClientID(), u"Hv8pWq2ZrT6mNc4YxLa9Ge3JbUk7Fd5S"_s);
         QCOMPARE(again->Useragent(), u"Agent/3"_s);
+    }
+
+    // The first start opens at about two thirds of the screen, and never
+    // larger than it, at any scale factor: run on a 1920 x 1080 screen, and
+    // by the ctest entries of its own on screens of 1280 x 900 and 640 x 400
+    // logical pixels (twice the scale on 2560 x 1800 and 1280 x 800).
+    void theFirstStartSuitsTheScreen()
+    {
+        const auto window = makeWindow();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(screen.contains(window->frameGeometry()));
+        QVERIFY(window->minimumSizeHint().width() <= screen.width());
+        QVERIFY(window->minimumSizeHint().height() <= screen.height());
+        // At least as designed, where the screen has room for that.
+        const QSize designed(925, 512 + window->menuBar()->sizeHint().height());
+        QCOMPARE(window->frameGeometry().size(), (screen.size() * 2 / 3).expandedTo(designed).boundedTo(screen.size()));
+        QCOMPARE(window->frameGeometry().center(), screen.center());
+        // The banner goes where it would leave the lists no room.
+        QCOMPARE(window->findChild<QWidget *>(u"Panel2"_s)->isVisible(), screen.height() > 500);
+        // Nothing in it is cut off: the status bar is inside the screen.
+        auto *status = window->statusBar();
+        QVERIFY(screen.contains(QRect(status->mapToGlobal(QPoint(0, 0)), status->size())));
+
+        // The settings fit too, their pages scrolling where the screen is
+        // short, OK and Cancel in sight.
+        TfrmSettings settings(window.get());
+        settings.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&settings));
+        QVERIFY(screen.contains(settings.frameGeometry()));
+        QCOMPARE(settings.findChild<QWidget *>(u"pagesScroll"_s) != nullptr, screen.height() < 600);
+        auto *ok = settings.findChild<QWidget *>(u"btnOK"_s);
+        QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
     }
 
     void rememberedPlaceIsRestored()

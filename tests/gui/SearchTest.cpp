@@ -1,6 +1,7 @@
 #include "app/Commands.h"
 #include "app/ImageView.h"
 #include "app/TfrmMain.h"
+#include "catalogue/TrackResultsModel.h"
 #include "service/ServiceAddresses.h"
 #include "service/RetryPolicy.h"
 #include "service/ServiceContext.h"
@@ -32,6 +33,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -50,7 +53,7 @@ constexpr int Deadline = 20000;
 // Longer than the pause after which typing asks for suggestions.
 constexpr auto PastTheTypingPause = 400ms;
 // The profile's newest likes, 1 standing for the playlist.
-const QList<qint64> likedFirst{300250, 1, 300003, 1, 300100, 300050, 1};
+constexpr std::array<qint64, 7> likedFirst{300250, 1, 300003, 1, 300100, 300050, 1};
 
 // Calls back at each paint of the widget it filters.
 class PaintWatch final : public QObject
@@ -310,7 +313,7 @@ private:
             user.likes << CatalogueUser::Like{id == 1 ? playlist.id : id, id == 1};
         // Then the rest of its uploads, newest first, past the first page.
         for (int i = 250; i >= 1; --i) {
-            if (!likedFirst.contains(300000 + i))
+            if (std::find(likedFirst.begin(), likedFirst.end(), 300000 + i) == likedFirst.end())
                 user.likes << CatalogueUser::Like{300000 + i, false};
         }
         server.addUser(user);
@@ -370,9 +373,9 @@ private slots:
         QCOMPARE(first.queryValue("client_id"), ClientId.toUtf8());
         QCOMPARE(first.queryValue("limit"), QByteArray("200"));
         QCOMPARE(rows(), 350);
-        QCOMPARE(cell(0, 1), u"Bulk 001"_s);
-        QCOMPARE(cell(0, 3), u"00:00:01"_s);
-        QCOMPARE(cell(349, 0), u"100350"_s);
+        QCOMPARE(cell(0, TrackResultsModel::Title), u"Bulk 001"_s);
+        QCOMPARE(cell(0, TrackResultsModel::Duration), u"00:00:01"_s);
+        QCOMPARE(cell(349, TrackResultsModel::Id), u"100350"_s);
         QCOMPARE(countLabel(), u"350"_s);
         QCOMPARE(m_window->SearchProgress(), 0);
         QCOMPARE(m_window->SearchMax(), 350);
@@ -405,7 +408,8 @@ private slots:
     void onlyTracksWithAnMp3StreamAreListed()
     {
         search(u"mixedgenre"_s);
-        QCOMPARE(column(1), (QStringList{u"Mixed jpeg"_s, u"Mixed upper kind"_s, u"Mixed no artwork"_s}));
+        QCOMPARE(column(TrackResultsModel::Title),
+                 (QStringList{u"Mixed jpeg"_s, u"Mixed upper kind"_s, u"Mixed no artwork"_s}));
         QCOMPARE(countLabel(), u"3"_s);
         QCOMPARE(m_server->requestsTo(u"/search/tracks"_s).size(), 1);
     }
@@ -416,7 +420,7 @@ private slots:
     {
         QLabel *panel = m_window->findChild<QLabel *>(u"statusPanel3"_s);
         search(u"offergenre"_s);
-        QCOMPARE(column(1), (QStringList{u"Offer progressive"_s, u"Offer hls"_s}));
+        QCOMPARE(column(TrackResultsModel::Title), (QStringList{u"Offer progressive"_s, u"Offer hls"_s}));
         QCOMPARE(countLabel(), u"2"_s);
         QCOMPARE(panel->text(), u"4 tracks left out: 2 previews only, 1 protected, 1 blocked"_s);
         QVERIFY(m_prompts->asked.isEmpty());
@@ -492,7 +496,7 @@ private slots:
         m_server->setWebAppClientId(rotated);
         m_server->clearRequests();
         search(webAddress(u"artist/jpeg"_s));
-        QCOMPARE(column(0), QStringList{u"1"_s});
+        QCOMPARE(column(TrackResultsModel::Id), QStringList{u"1"_s});
         QVERIFY(m_prompts->asked.isEmpty());
         QCOMPARE(m_window->ClientID(), rotated);
         QCOMPARE(m_store->value(u"ClientID"_s).toString(), rotated);
@@ -507,7 +511,7 @@ private slots:
     void anUnreadableTrackIsLeftOutAndTheSearchGoesOn()
     {
         search(u"oddgenre"_s);
-        QCOMPARE(column(0), (QStringList{u"20"_s, u"22"_s}));
+        QCOMPARE(column(TrackResultsModel::Id), (QStringList{u"20"_s, u"22"_s}));
         QCOMPARE(messagePanel()->text(), u"1 track left out: 1 unreadable"_s);
         QVERIFY(m_prompts->asked.isEmpty());
     }
@@ -585,7 +589,7 @@ private slots:
         QCOMPARE(resolved.size(), 1);
         QCOMPARE(QString::fromUtf8(resolved[0].queryValue("permalink_url")), webAddress(u"artist/jpeg"_s));
         QCOMPARE(resolved[0].queryValue("client_id"), ClientId.toUtf8());
-        QCOMPARE(column(0), QStringList{u"1"_s});
+        QCOMPARE(column(TrackResultsModel::Id), QStringList{u"1"_s});
         QCOMPARE(selectedRows(), 1);
         QCOMPARE(countLabel(), u"1"_s);
         QTRY_VERIFY(isArtworkOf(image()->image(), 1));
@@ -594,7 +598,7 @@ private slots:
 
         // A kind written in capitals is a track too.
         search(webAddress(u"artist/upper"_s));
-        QCOMPARE(column(0), QStringList{u"4"_s});
+        QCOMPARE(column(TrackResultsModel::Id), QStringList{u"4"_s});
 
         // The service reads back exactly what was pasted: its own "&", "+"
         // and escapes are not parameters or escapes of the resolve request.
@@ -605,7 +609,7 @@ private slots:
         QCOMPARE(exact.size(), 1);
         QCOMPARE(QString::fromUtf8(exact[0].queryValue("permalink_url")), pasted);
         QVERIFY(exact[0].target.contains("a%252Fb%26x%3Da%2Bb&client_id="));
-        QCOMPARE(column(0), QStringList{u"1"_s});
+        QCOMPARE(column(TrackResultsModel::Id), QStringList{u"1"_s});
     }
 
     // A pasted address loses the blanks and line breaks around it and its
@@ -641,7 +645,7 @@ private slots:
         if (!location.isEmpty())
             m_server->setReply(u"/AbC12"_s, {302, "text/html", "<a>moved</a>", {{"Location", location.toUtf8()}}});
         paste(pasted);
-        QCOMPARE(m_window->commands().Search->text(), u"Convert URL"_s);
+        QCOMPARE(m_window->commands().Search->text(), u"&Convert URL"_s);
         m_window->commands().Search->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
         QCOMPARE(m_server->requestsTo(u"/AbC12"_s).size(), location.isEmpty() ? 0 : 1);
@@ -656,7 +660,7 @@ private slots:
         } else {
             QCOMPARE(resolves.size(), 1);
             QCOMPARE(QString::fromUtf8(resolves[0].queryValue("permalink_url")), resolved);
-            QCOMPARE(column(0), QStringList{u"1"_s});
+            QCOMPARE(column(TrackResultsModel::Id), QStringList{u"1"_s});
             QVERIFY(m_prompts->asked.isEmpty());
         }
     }
@@ -709,16 +713,16 @@ private slots:
     {
         // An earlier sort gives way to the playlist's order.
         search(u"mixedgenre"_s);
-        emit list()->header()->sectionClicked(1);
+        emit list()->header()->sectionClicked(TrackResultsModel::Title);
         m_server->clearRequests();
 
         paste(webAddress(u"chainartist/sets/long-chain"_s));
-        QCOMPARE(m_window->commands().Search->text(), u"Convert URL"_s);
+        QCOMPARE(m_window->commands().Search->text(), u"&Convert URL"_s);
         QTest::keyClick(box()->lineEdit(), Qt::Key_Return);
         QVERIFY(searching());
         QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
 
-        QCOMPARE(column(1), playlistTitles());
+        QCOMPARE(column(TrackResultsModel::Title), playlistTitles());
         QCOMPARE(countLabel(), u"122"_s);
         QCOMPARE(m_window->SearchMax(), 125);
         QCOMPARE(m_window->SearchProgress(), 0);
@@ -749,8 +753,8 @@ private slots:
         QCOMPARE(queued, playlistTitles());
 
         // A sort chosen afterwards works as for a search.
-        emit list()->header()->sectionClicked(1);
-        QCOMPARE(cell(0, 1), u"Chain 001"_s);
+        emit list()->header()->sectionClicked(TrackResultsModel::Title);
+        QCOMPARE(cell(0, TrackResultsModel::Title), u"Chain 001"_s);
         QCOMPARE(rows(), 122);
     }
 
@@ -780,7 +784,7 @@ private slots:
             m_session->store()->archive(id, u"Before %1.mp3"_s.arg(id), QDateTime::currentDateTimeUtc());
 
         search(webAddress(permalink));
-        QCOMPARE(column(1), titles);
+        QCOMPARE(column(TrackResultsModel::Title), titles);
         QStringList marked;
         QStringList markedTitles;
         for (int row = 0; row < rows(); ++row) {
@@ -788,7 +792,7 @@ private slots:
             if (!id.data().toString().startsWith(u"\u2713 "_s))
                 continue;
             marked << id.data().toString().mid(2);
-            markedTitles << cell(row, 1);
+            markedTitles << cell(row, TrackResultsModel::Title);
             QCOMPARE(id.data(Qt::ToolTipRole).toString(), u"Downloaded before as Before %1.mp3"_s.arg(marked.last()));
         }
         QCOMPARE(marked, archived);
@@ -819,14 +823,14 @@ private slots:
     {
         QFETCH(QString, permalink);
         paste(webAddress(permalink));
-        QCOMPARE(m_window->commands().Search->text(), u"Convert URL"_s);
+        QCOMPARE(m_window->commands().Search->text(), u"&Convert URL"_s);
         m_window->commands().Search->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
 
         const QList<RecordedRequest> resolved = m_server->requestsTo(u"/resolve"_s);
         QCOMPARE(resolved.size(), 1);
         QCOMPARE(QString::fromUtf8(resolved[0].queryValue("permalink_url")), webAddress(u"profileartist"_s));
-        QCOMPARE(column(1), profileTitles(250));
+        QCOMPARE(column(TrackResultsModel::Title), profileTitles(250));
         QCOMPARE(countLabel(), u"250"_s);
         const QList<RecordedRequest> pages = m_server->requestsTo(u"/users/80001/tracks"_s);
         QCOMPARE(pages.size(), 2);
@@ -849,14 +853,14 @@ private slots:
                 expected << title;
         }
         paste(webAddress(u"profileartist/likes"_s));
-        QCOMPARE(m_window->commands().Search->text(), u"Convert URL"_s);
+        QCOMPARE(m_window->commands().Search->text(), u"&Convert URL"_s);
         m_window->commands().Search->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
 
         const QList<RecordedRequest> resolved = m_server->requestsTo(u"/resolve"_s);
         QCOMPARE(resolved.size(), 1);
         QCOMPARE(QString::fromUtf8(resolved[0].queryValue("permalink_url")), webAddress(u"profileartist"_s));
-        QCOMPARE(column(1), expected);
+        QCOMPARE(column(TrackResultsModel::Title), expected);
         QCOMPARE(countLabel(), u"250"_s);
         QCOMPARE(m_server->requestsTo(u"/users/80001/likes"_s).size(), 2);
         QVERIFY(m_server->requestsTo(u"/users/80001/tracks"_s).isEmpty());
@@ -881,7 +885,7 @@ private slots:
         QFETCH(QStringList, expected);
         setLimit("N501");
         search(webAddress(permalink));
-        QCOMPARE(column(1), expected);
+        QCOMPARE(column(TrackResultsModel::Title), expected);
         QCOMPARE(m_server->requestsTo(pagePath).size(), 1);
     }
 
@@ -912,7 +916,7 @@ private slots:
             connect(list()->model(), &QAbstractItemModel::rowsInserted, this,
                     [this, failingPath] { m_server->setStatus(failingPath, 500); });
         search(webAddress(permalink));
-        QCOMPARE(column(1), expected);
+        QCOMPARE(column(TrackResultsModel::Title), expected);
         QCOMPARE(countLabel(), expected.isEmpty() ? u"-"_s : QString::number(expected.size()));
         QVERIFY(box()->isEnabled());
         if (expected.isEmpty()) {
@@ -1006,7 +1010,7 @@ private slots:
         QCOMPARE(box()->itemText(0), u"mixed jpeg"_s);
         QCOMPARE(box()->currentText(), u"mix"_s);
         QCOMPARE(edit->cursorPosition(), 3);
-        QCOMPARE(m_window->commands().Search->text(), u"Find Tracks"_s);
+        QCOMPARE(m_window->commands().Search->text(), u"&Find Tracks"_s);
 
         // Typing goes on into the box while the drop-down list is open.
         QTest::keyClick(box()->view(), Qt::Key_E);
@@ -1039,14 +1043,14 @@ private slots:
         QVERIFY(m_server->requests().isEmpty());
         QCOMPARE(box()->count(), 0);
         QCOMPARE(box()->currentText(), webAddress(u"a"_s));
-        QCOMPARE(m_window->commands().Search->text(), u"Convert URL"_s);
-        QCOMPARE(m_window->findChild<QToolButton *>(u"btnSearch"_s)->text(), u"Convert URL"_s);
+        QCOMPARE(m_window->commands().Search->text(), u"&Convert URL"_s);
+        QCOMPARE(m_window->findChild<QToolButton *>(u"btnSearch"_s)->text(), u"&Convert URL"_s);
 
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
         runEventLoop(PastTheTypingPause);
         QVERIFY(m_server->requests().isEmpty());
-        QCOMPARE(m_window->commands().Search->text(), u"Find Tracks"_s);
+        QCOMPARE(m_window->commands().Search->text(), u"&Find Tracks"_s);
     }
 
     void aChosenSuggestionAsksForNoMoreSuggestions()
@@ -1153,7 +1157,7 @@ private slots:
         QCOMPARE(box()->currentText(), u"mixed upper kind"_s);
         QTRY_VERIFY(!searching());
         QCOMPARE(searchedFor(), QByteArray("mixed upper kind"));
-        QCOMPARE(column(1), QStringList({u"Mixed upper kind"_s}));
+        QCOMPARE(column(TrackResultsModel::Title), QStringList({u"Mixed upper kind"_s}));
 
         box()->lineEdit()->selectAll();
         QTest::keyClicks(box()->lineEdit(), u"mix"_s);
@@ -1162,12 +1166,12 @@ private slots:
         QTest::keyClick(box()->view(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(box()->view(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(box()->currentText(), webAddress(u"artist/jpeg"_s));
-        QCOMPARE(m_window->commands().Search->text(), u"Convert URL"_s);
+        QCOMPARE(m_window->commands().Search->text(), u"&Convert URL"_s);
         QVERIFY(!box()->view()->isVisible());
         QTest::keyClick(box()->lineEdit(), Qt::Key_Return);
         QTRY_VERIFY(!searching());
         QCOMPARE(m_server->requestsTo(u"/resolve"_s).size(), 1);
-        QCOMPARE(column(1), QStringList({u"Mixed jpeg"_s}));
+        QCOMPARE(column(TrackResultsModel::Title), QStringList({u"Mixed jpeg"_s}));
 
         // Escape closes the suggestions and keeps the text; Enter then
         // searches for it.
@@ -1243,32 +1247,32 @@ private slots:
         search(u"mixedgenre"_s);
         selectRow(1);
         QTRY_VERIFY(isArtworkOf(image()->image(), 4));
-        const QString selectedId = cell(1, 0);
+        const QString selectedId = cell(1, TrackResultsModel::Id);
         QHeaderView *header = list()->header();
         m_server->clearRequests();
 
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(5) + 5, header->height() / 2));
-        QCOMPARE(column(5), (QStringList{u"9"_s, u"10"_s, u"100"_s}));
-        emit header->sectionClicked(5);
-        QCOMPARE(column(5), (QStringList{u"100"_s, u"10"_s, u"9"_s}));
-        emit header->sectionClicked(0); // another column starts ascending
-        QCOMPARE(column(0), (QStringList{u"1"_s, u"4"_s, u"5"_s}));
+                          QPoint(header->sectionViewportPosition(TrackResultsModel::Likes) + 5, header->height() / 2));
+        QCOMPARE(column(TrackResultsModel::Likes), (QStringList{u"9"_s, u"10"_s, u"100"_s}));
+        emit header->sectionClicked(TrackResultsModel::Likes);
+        QCOMPARE(column(TrackResultsModel::Likes), (QStringList{u"100"_s, u"10"_s, u"9"_s}));
+        emit header->sectionClicked(TrackResultsModel::Id); // another column starts ascending
+        QCOMPARE(column(TrackResultsModel::Id), (QStringList{u"1"_s, u"4"_s, u"5"_s}));
         QCOMPARE(selectedRows(), 1);
-        QCOMPARE(cell(list()->selectionModel()->selectedRows().first().row(), 0), selectedId);
+        QCOMPARE(cell(list()->selectionModel()->selectedRows().first().row(), TrackResultsModel::Id), selectedId);
         QVERIFY(m_server->requests().isEmpty());
         QVERIFY(!image()->image().isNull());
 
         // Rows of a later search take their place in the chosen order.
         search(u"mixedgenre"_s);
-        QCOMPARE(column(0), (QStringList{u"1"_s, u"4"_s, u"5"_s}));
+        QCOMPARE(column(TrackResultsModel::Id), (QStringList{u"1"_s, u"4"_s, u"5"_s}));
     }
 
     void firstClickOnTheIdColumnSortsDescending()
     {
         search(u"mixedgenre"_s);
-        emit list()->header()->sectionClicked(0);
-        QCOMPARE(column(0), (QStringList{u"5"_s, u"4"_s, u"1"_s}));
+        emit list()->header()->sectionClicked(TrackResultsModel::Id);
+        QCOMPARE(column(TrackResultsModel::Id), (QStringList{u"5"_s, u"4"_s, u"1"_s}));
     }
 
     void keysAndDoubleClickOfTheList()
@@ -1284,7 +1288,7 @@ private slots:
         QTest::keyClick(list(), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(selectedRows(), 3);
         QTest::keyClick(list(), Qt::Key_Return);
-        const QPoint onRow = list()->visualRect(list()->model()->index(0, 1)).center();
+        const QPoint onRow = list()->visualRect(list()->model()->index(0, TrackResultsModel::Title)).center();
         QTest::mouseDClick(list()->viewport(), Qt::LeftButton, Qt::ControlModifier, onRow);
         QCOMPARE(added.size(), 0);
 
@@ -1336,7 +1340,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rows() >= 200 && paintedWithRows > 0, Deadline);
         QVERIFY(searching());
 
-        const QRect third = list()->visualRect(list()->model()->index(2, 1));
+        const QRect third = list()->visualRect(list()->model()->index(2, TrackResultsModel::Artist));
         QVERIFY(list()->viewport()->rect().contains(third));
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, third.center());
         QCOMPARE(selectedRows(), 1);
@@ -1360,8 +1364,8 @@ private slots:
     void rowsArrivingIntoASortedListStayUnchosen()
     {
         search(u"mixedgenre"_s);
-        emit list()->header()->sectionClicked(1);
-        emit list()->header()->sectionClicked(1); // titles descending: later pages land above
+        emit list()->header()->sectionClicked(TrackResultsModel::Title);
+        emit list()->header()->sectionClicked(TrackResultsModel::Title); // titles descending: later pages land above
         connect(list()->model(), &QAbstractItemModel::rowsInserted, this,
                 [this] { m_server->setPieces(u"/search/tracks"_s, 8 * 1024, 300); });
         startSearch(u"bulkgenre"_s);
@@ -1372,7 +1376,7 @@ private slots:
         const int chosen = selectedRows();
         QTRY_VERIFY_WITH_TIMEOUT(!searching(), Deadline);
         QCOMPARE(rows(), 350);
-        QCOMPARE(cell(0, 1), u"Bulk 350"_s);
+        QCOMPARE(cell(0, TrackResultsModel::Title), u"Bulk 350"_s);
         QCOMPARE(selectedRows(), chosen);
         m_window->commands().Download->trigger();
         const QAbstractItemModel *downloads = m_window->findChild<QTreeView *>(u"lvDownloads"_s)->model();
@@ -1410,6 +1414,163 @@ private slots:
 
     // Nothing arrives into a closed window: an answer under way as it closes
     // changes nothing and asks for nothing more.
+    // The filter box narrows the rows to those whose artist or title holds
+    // every word, without a request; what is added and shown is what the
+    // list shows, and a new search starts unfiltered.
+    void theFilterNarrowsTheRowsWithoutARequest()
+    {
+        search(u"mixedgenre"_s);
+        QCOMPARE(rows(), 3);
+        auto *filter = m_window->findChild<QLineEdit *>(u"edtFilter"_s);
+        QVERIFY(filter);
+        m_server->clearRequests();
+        const struct
+        {
+            const char *typed;
+            QStringList shown;
+        } cases[] = {
+            {"upper", {u"Mixed upper kind"_s}},
+            {"UPLOADER  Jpeg", {u"Mixed jpeg"_s}}, // the artist and the title, any letter case
+            {"mixed", {u"Mixed jpeg"_s, u"Mixed upper kind"_s, u"Mixed no artwork"_s}},
+            {"mixed nothing", {}},
+            {"", {u"Mixed jpeg"_s, u"Mixed upper kind"_s, u"Mixed no artwork"_s}},
+        };
+        for (const auto &c : cases) {
+            filter->setText(QString::fromUtf8(c.typed));
+            QCOMPARE(column(TrackResultsModel::Title), c.shown);
+        }
+        QVERIFY(m_server->requests().isEmpty());
+
+        filter->setText(u"artwork"_s);
+        selectRow(0);
+        QCOMPARE(cell(0, TrackResultsModel::Id), u"5"_s);
+        m_window->commands().Download->trigger();
+        auto *downloads = m_window->findChild<QTreeView *>(u"lvDownloads"_s)->model();
+        QCOMPARE(downloads->rowCount(), 1);
+        QCOMPARE(downloads->index(0, 0).data().toString(), u"Mixed no artwork.mp3"_s);
+        filter->setText(u"jpeg"_s);
+        selectRow(0);
+        QTRY_VERIFY(isArtworkOf(image()->image(), 1));
+
+        search(u"offergenre"_s);
+        QCOMPARE(filter->text(), QString());
+        QCOMPARE(rows(), 2);
+    }
+
+    // The columns of a playlist's listing: its place first, the artist, and
+    // the format that a download saves, which follows the setting.
+    void aPlaylistShowsThePlaceTheArtistAndTheFormat()
+    {
+        search(u"mixedgenre"_s);
+        QVERIFY(list()->isColumnHidden(TrackResultsModel::Position));
+        QCOMPARE(cell(0, TrackResultsModel::Artist), u"uploader"_s);
+        QCOMPARE(cell(0, TrackResultsModel::Format), u"MP3 128"_s);
+        search(webAddress(u"chainartist/sets/long-chain"_s));
+        QVERIFY(!list()->isColumnHidden(TrackResultsModel::Position));
+        QCOMPARE(list()->header()->visualIndex(TrackResultsModel::Position), 0);
+        QCOMPARE(cell(0, TrackResultsModel::Position), u"1"_s);
+        QCOMPARE(cell(1, TrackResultsModel::Position), u"2"_s);
+        emit list()->header()->sectionClicked(TrackResultsModel::Position);
+        emit list()->header()->sectionClicked(TrackResultsModel::Position);
+        QCOMPARE(cell(0, TrackResultsModel::Position), u"125"_s);
+        search(u"mixedgenre"_s);
+        QVERIFY(list()->isColumnHidden(TrackResultsModel::Position));
+    }
+
+    // Searches and addresses are remembered, the newest first and each
+    // once, up to twenty, in the drop-down and in the settings; the typed
+    // text picks those that hold it.
+    void theDropDownKeepsTheLatestSearches()
+    {
+        for (int i = 1; i <= 22; ++i)
+            m_session->preferences().setSearchHistory(m_session->preferences().searchHistory() << u"old %1"_s.arg(i));
+        QCOMPARE(m_session->preferences().searchHistory().size(), 20);
+        search(u"mixedgenre"_s);
+        search(webAddress(u"artist/jpeg"_s));
+        search(u"mixedgenre"_s);
+        const QStringList history = m_session->preferences().searchHistory();
+        QCOMPARE(history.size(), 20);
+        QCOMPARE(history.mid(0, 3), (QStringList{u"mixedgenre"_s, webAddress(u"artist/jpeg"_s), u"old 1"_s}));
+        QVERIFY(!history.contains(u"old 19"_s));
+        box()->setEditText(QString());
+        QTest::keyClick(box()->lineEdit(), Qt::Key_A);
+        QTest::keyClick(box()->lineEdit(), Qt::Key_Backspace);
+        QCOMPARE(box()->count(), 20);
+        QCOMPARE(box()->itemText(0), u"mixedgenre"_s);
+
+        // Typed text: the history's entries that hold it, then the service's
+        // suggestions apart from them.
+        m_server->clearRequests();
+        QTest::keyClicks(box()->lineEdit(), u"mixed"_s);
+        QTRY_VERIFY(!suggestionsAskedFor().isEmpty());
+        QTRY_VERIFY(box()->count() > 1);
+        QCOMPARE(box()->itemText(0), u"mixedgenre"_s);
+
+        m_window->SaveRegSettings();
+        QCOMPARE(m_store->value(u"SearchHistory"_s).toStringList().mid(0, 2),
+                 (QStringList{u"mixedgenre"_s, webAddress(u"artist/jpeg"_s)}));
+    }
+
+    // A search that finds nothing says so; a new search or an address
+    // takes the earlier run's word away.
+    void aSearchWithoutHitsSaysSoAndTheNextRunClearsTheWord()
+    {
+        search(u"nosuchgenre"_s);
+        QCOMPARE(rows(), 0);
+        QCOMPARE(messagePanel()->text(), u"No tracks found."_s);
+        search(u"offergenre"_s);
+        QCOMPARE(messagePanel()->text(), u"4 tracks left out: 2 previews only, 1 protected, 1 blocked"_s);
+        search(webAddress(u"artist/jpeg"_s));
+        QCOMPARE(rows(), 1);
+        QCOMPARE(messagePanel()->text(), QString());
+    }
+
+    // Addresses as people type them, without a scheme, are addresses too.
+    void anAddressWithoutASchemeIsAnAddress_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("the host") << m_server->hostAndPort() + u"/artist/jpeg"_s;
+        QTest::newRow("www.") << u"www."_s + m_server->hostAndPort() + u"/artist/jpeg"_s;
+        QTest::newRow("m.") << u"m."_s + m_server->hostAndPort() + u"/artist/jpeg"_s;
+    }
+    void anAddressWithoutASchemeIsAnAddress()
+    {
+        QFETCH(QString, typed);
+        QTest::keyClicks(box()->lineEdit(), typed);
+        QCOMPARE(m_window->commands().Search->text(), u"&Convert URL"_s);
+        m_server->clearRequests();
+        search(typed);
+        const QList<RecordedRequest> resolved = m_server->requestsTo(u"/resolve"_s);
+        QCOMPARE(resolved.size(), 1);
+        QCOMPARE(QString::fromUtf8(resolved[0].queryValue("permalink_url")), webAddress(u"artist/jpeg"_s));
+        QCOMPARE(column(TrackResultsModel::Id), QStringList{u"1"_s});
+    }
+
+    // The panel asks for the larger picture and, where there is none, for
+    // the one the track lists; either fills the panel, its shape kept.
+    void theArtworkFallsBackToTheListedPictureAndFillsThePanel()
+    {
+        search(u"mixedgenre"_s);
+        m_server->clearRequests();
+        m_server->setStatus(u"/artworks/1-t500x500.jpg"_s, 404);
+        selectRow(0);
+        QTRY_VERIFY(isArtworkOf(image()->image(), 1));
+        QCOMPARE(m_server->requestsTo(u"/artworks/1-t500x500.jpg"_s).size(), 1);
+        QCOMPARE(m_server->requestsTo(u"/artworks/1-large.jpg"_s).size(), 1);
+
+        // A small picture is drawn as large as the panel allows.
+        image()->resize(300, 200);
+        QImage drawn(image()->size(), QImage::Format_ARGB32);
+        drawn.fill(Qt::transparent);
+        QImage small(20, 20, QImage::Format_RGB32);
+        small.fill(Qt::red);
+        image()->setImage(small);
+        image()->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        QCOMPARE(drawn.pixelColor(150, 5), QColor(Qt::red));
+        QCOMPARE(drawn.pixelColor(150, 195), QColor(Qt::red));
+        QCOMPARE(drawn.pixelColor(20, 100).alpha(), 0); // beside the square, nothing
+    }
+
     void closingDuringARequest_data()
     {
         QTest::addColumn<bool>("artwork");

@@ -17,6 +17,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QStatusBar>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -147,9 +148,10 @@ private:
             if (label->wordWrap()) {
                 QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
             } else {
-                QVERIFY2(metrics.horizontalAdvance(label->text()) <= room.width(),
-                         qPrintable(label->text() + u" "_s + QString::number(metrics.horizontalAdvance(label->text()))
-                                    + u" "_s + QString::number(room.width()) + u" "_s + label->objectName()));
+                const QString shown = withoutMnemonic(label->text());
+                QVERIFY2(metrics.horizontalAdvance(shown) <= room.width(),
+                         qPrintable(label->text() + u" "_s + QString::number(metrics.horizontalAdvance(shown)) + u" "_s
+                                    + QString::number(room.width()) + u" "_s + label->objectName()));
                 QVERIFY2(metrics.height() <= room.height(), qPrintable(label->text()));
             }
         }
@@ -213,7 +215,7 @@ private slots:
             QVERIFY(dialog.cbRememberWindow->isChecked());
             QVERIFY(!dialog.cbThrottle->isChecked());
             QVERIFY(!dialog.cbWriteTags->isChecked());
-            QCOMPARE(dialog.cbWriteTags->text(), u"Write tags to downloaded files"_s);
+            QCOMPARE(dialog.cbWriteTags->text(), u"&Write tags to downloaded files"_s);
             QCOMPARE(dialog.tbSpeed->value(), 2);
             QCOMPARE(dialog.lblSpeed->text(), u"5.0 Mbps"_s);
             dialog.PC->setCurrentIndex(2);
@@ -368,7 +370,7 @@ private slots:
         });
         QCOMPARE(program->main.preferences().language(), u"fr"_s);
         // Nothing changes before the next start.
-        QCOMPARE(program->main.commands().Search->text(), u"Find Tracks"_s);
+        QCOMPARE(program->main.commands().Search->text(), u"&Find Tracks"_s);
         QVERIFY(program->main.close());
         QCOMPARE(m_store->value(u"Language"_s).toString(), u"fr"_s);
         QCOMPARE(StoredLanguage(), u"fr"_s);
@@ -385,7 +387,9 @@ private slots:
         QCOMPARE(languageLocale(StoredLanguage()), QLocale::system());
     }
 
-    void escapeClosesNeitherDialog()
+    // Escape cancels the settings and closes the about box; Enter in the
+    // settings is OK, or Cancel while Cancel has the focus.
+    void escapeClosesBothDialogsAndEnterIsOk()
     {
         const auto program = start();
         program->main.move(0, 0);
@@ -396,16 +400,38 @@ private slots:
             const QPoint offCentre = dialog->frameGeometry().center() - dialog->screen()->availableGeometry().center();
             QVERIFY(offCentre.manhattanLength() <= 2);
             QTest::keyClick(dialog, Qt::Key_Escape);
-            QVERIFY(dialog->isVisible());
-            dialog->hide();
+            QVERIFY(!dialog->isVisible());
+            QCOMPARE(dialog->result(), int(QDialog::Rejected));
         }
-        // Enter in the client ID box presses no button either.
-        program->settings.show();
-        QLineEdit *clientId = SettingsParts(program->settings).edtClientID;
-        clientId->setFocus();
-        QTest::keyClick(clientId, Qt::Key_Return);
-        QVERIFY(program->settings.isVisible());
-        program->settings.hide();
+        const struct
+        {
+            const char *focused;
+            QString typed;
+            QDialog::DialogCode result;
+            QString clientId;
+        } cases[] = {
+            {"edtClientID", u"typed-id"_s, QDialog::Accepted, u"typed-id"_s},
+            {"cbUseragent", u"typed-id"_s, QDialog::Accepted, u"typed-id"_s},
+            {"btnCancel", u"abandoned-id"_s, QDialog::Rejected, u"typed-id"_s},
+        };
+        for (const auto &c : cases) {
+            runSettings(*program, [&](const SettingsParts &dialog) {
+                dialog.edtClientID->setText(c.typed);
+                QWidget *focused = program->settings.findChild<QWidget *>(QString::fromUtf8(c.focused));
+                focused->setFocus();
+                QTest::keyClick(focused, Qt::Key_Return);
+                QVERIFY2(!program->settings.isVisible(), c.focused);
+                QCOMPARE(program->settings.result(), int(c.result));
+            });
+            QCOMPARE(program->main.ClientID(), c.clientId);
+        }
+        // Escape after edits changes nothing.
+        runSettings(*program, [&](const SettingsParts &dialog) {
+            dialog.edtClientID->setText(u"escaped-id"_s);
+            QTest::keyClick(dialog.edtClientID, Qt::Key_Escape);
+            QVERIFY(!program->settings.isVisible());
+        });
+        QCOMPARE(program->main.ClientID(), u"typed-id"_s);
     }
 
     void aboutBoxShowsTheVersion()
@@ -522,6 +548,13 @@ private slots:
         program->main.findChild<QLabel *>(u"statusPanel3"_s)->setText(u"Error!"_s);
         for (const char *name : {"lblSearchCount", "lblDownloadTotal", "lblDownloadsDone"})
             program->main.findChild<QLabel *>(QLatin1String(name))->setText(QLocale().toString(99999));
+        // The first start fits the window to the screen, where a larger font
+        // may shorten the folder's label and the last panel; at the window's
+        // own size nothing is cut.
+        QCoreApplication::processEvents();
+        const QSize wanted =
+            program->main.sizeHint().expandedTo(QSize(program->main.statusBar()->sizeHint().width(), 0));
+        program->main.resize(program->main.size().expandedTo(wanted));
         for (const auto &[panel, text] : panelTexts) {
             panel->setText(text);
             expectTextFits(program->main);
@@ -753,9 +786,164 @@ private slots:
             widget = widget->nextInFocusChain();
         }
         QCOMPARE(order,
-                 QStringList({u"cbSearchTrack"_s, u"btnSearch"_s, u"lvSearchResults"_s, u"tbListenVolume"_s,
-                              u"edtDownloadFolder"_s, u"cxButton2"_s, u"btnOpenFolder"_s, u"cxButton3"_s,
-                              u"lvDownloads"_s}));
+                 QStringList({u"cbSearchTrack"_s, u"btnSearch"_s, u"edtFilter"_s, u"lvSearchResults"_s,
+                              u"tbListenVolume"_s, u"edtDownloadFolder"_s, u"cxButton2"_s, u"btnOpenFolder"_s,
+                              u"cxButton3"_s, u"lvDownloads"_s}));
+    }
+
+    // Ctrl+L and Ctrl+F put the cursor in the search box, Ctrl+, opens the
+    // settings, F1 the program's page, and Ctrl+Q closes the window.
+    void theWindowsKeys()
+    {
+        const auto program = start();
+        TfrmMain &main = program->main;
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        auto *box = main.findChild<QComboBox *>(u"cbSearchTrack"_s);
+        auto *results = main.findChild<QTreeView *>(u"lvSearchResults"_s);
+        box->setEditText(u"night drive"_s);
+        for (const Qt::Key key : {Qt::Key_L, Qt::Key_F}) {
+            results->setFocus();
+            QTest::keyClick(results, key, Qt::ControlModifier);
+            QVERIFY(box->lineEdit()->hasFocus());
+            QCOMPARE(box->lineEdit()->selectedText(), u"night drive"_s);
+        }
+
+        QTest::keyClick(results, Qt::Key_Comma, Qt::ControlModifier);
+        QVERIFY(program->settings.isVisible());
+        program->settings.reject();
+
+        QTest::keyClick(results, Qt::Key_F1);
+        QCOMPARE(m_opened.size(), 1);
+        QCOMPARE(m_opened.front(), QUrl(u"https://www.nordvane.com/wavecrate"_s));
+
+        QSignalSpy closed(&main, &TfrmMain::closed);
+        QTest::keyClick(results, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(closed.count(), 1);
+    }
+
+    // Every menu entry, button and labelled control has a mnemonic, none
+    // twice in one menu or one window, in every shipped language; the
+    // captions that change (Convert URL, the Listen command's) too.
+    void everyMenuEntryAndButtonHasAMnemonic_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const QString &language : {u"en"_s, u"de"_s, u"fr"_s, u"es"_s})
+            QTest::newRow(qPrintable(language)) << language;
+    }
+    void everyMenuEntryAndButtonHasAMnemonic()
+    {
+        QFETCH(QString, language);
+        const QList<QTranslator *> translators =
+            installTranslations(*QCoreApplication::instance(), languageLocale(language));
+        const auto uninstall = qScopeGuard([&] { qDeleteAll(translators); });
+        const auto program = start();
+        TfrmMain &main = program->main;
+
+        const auto check = [](const QString &where, const QStringList &captions) {
+            QSet<QChar> taken;
+            for (const QString &caption : captions) {
+                const qsizetype at = caption.indexOf(u'&');
+                QVERIFY2(at >= 0 && at + 1 < caption.size(), qPrintable(where + u": "_s + caption));
+                const QChar key = caption.at(at + 1).toLower();
+                QVERIFY2(!taken.contains(key), qPrintable(where + u": "_s + caption));
+                taken.insert(key);
+            }
+        };
+        const auto entries = [](const QMenu *menu) {
+            QStringList captions;
+            for (const QAction *action : menu->actions()) {
+                if (!action->isSeparator())
+                    captions << (action->menu() ? action->menu()->title() : action->text());
+            }
+            return captions;
+        };
+        // A window's own: its buttons and the labels that name a control.
+        const auto controls = [](const QWidget &window) {
+            QStringList captions;
+            for (const QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
+                if (!button->text().isEmpty() && button->window() == &window)
+                    captions << button->text();
+            }
+            for (const QLabel *label : window.findChildren<QLabel *>()) {
+                if (label->buddy() && label->window() == &window)
+                    captions << label->text();
+            }
+            return captions;
+        };
+
+        QStringList window = controls(main);
+        for (const QAction *top : main.menuBar()->actions())
+            window << top->text();
+        check(u"main window"_s, window);
+        window.replace(window.indexOf(main.commands().Search->text()),
+                       QCoreApplication::translate("SearchController", "&Convert URL"));
+        check(u"main window, an address typed"_s, window);
+
+        QList<const QMenu *> menus{main.findChild<QMenu *>(u"PopupDownloads"_s),
+                                   main.findChild<QMenu *>(u"TrayPopup"_s)};
+        for (const QAction *top : main.menuBar()->actions()) {
+            menus << top->menu();
+            for (const QAction *entry : top->menu()->actions()) {
+                if (entry->menu())
+                    menus << entry->menu();
+            }
+        }
+        for (const QMenu *menu : menus)
+            check(menu->objectName(), entries(menu));
+        const QStringList results = entries(main.findChild<QMenu *>(u"PopupSearch"_s));
+        check(u"PopupSearch"_s, results);
+        for (const char *listening : {"&Pause Listening", "Go &On Listening"}) {
+            QStringList changed = results;
+            changed.replace(changed.indexOf(main.commands().Listen->text()),
+                            QCoreApplication::translate("ListenController", listening));
+            check(u"PopupSearch, listening"_s, changed);
+        }
+        check(u"settings"_s, controls(program->settings));
+        check(u"about"_s, controls(program->about));
+    }
+
+    // The settings show the audio format and OK writes it.
+    void theAudioFormatIsASetting()
+    {
+        const auto program = start();
+        auto &preferences = program->session.preferences();
+        for (const AudioFormat format : {AudioFormat::BestQuality, AudioFormat::Mp3Only, AudioFormat::Mp3First}) {
+            runSettings(*program, [&](const SettingsParts &dialog) {
+                auto *box = dialog.find<QComboBox>("cbAudioFormat");
+                QCOMPARE(box->count(), 3);
+                QCOMPARE(box->currentIndex(), int(preferences.audioFormat()));
+                box->setCurrentIndex(int(format));
+                dialog.btnOK->click();
+            });
+            QCOMPARE(preferences.audioFormat(), format);
+            QCOMPARE(m_store->value(u"AudioFormat"_s).toString(), AudioFormatName(format));
+        }
+        runSettings(*program, [&](const SettingsParts &dialog) {
+            QCOMPARE(dialog.find<QComboBox>("cbAudioFormat")->itemText(int(AudioFormat::Mp3Only)),
+                     u"Always MP3 (convert AAC when a track offers no MP3)"_s);
+        });
+    }
+
+    // While downloads are throttled the status bar says the limit, and a
+    // click there opens the settings at the limit's page.
+    void theLimitIsInSight()
+    {
+        const auto program = start();
+        auto *limit = program->main.findChild<QLabel *>(u"statusLimit"_s);
+        QVERIFY(limit->isVisible());
+        QCOMPARE(limit->text(), u"Limit: 5.0 Mbps"_s);
+        program->session.preferences().setThrottleSpeed(0);
+        QCOMPARE(limit->text(), u"Limit: 1.0 Mbps"_s);
+        program->session.preferences().setThrottleDownload(false);
+        QVERIFY(!limit->isVisible());
+        program->session.preferences().setThrottleDownload(true);
+        QVERIFY(limit->isVisible());
+
+        QTest::mouseClick(limit, Qt::LeftButton);
+        QVERIFY(program->settings.isVisible());
+        QCOMPARE(SettingsParts(program->settings).PC->currentWidget()->objectName(), u"TabSheet1"_s);
+        program->settings.reject();
     }
 
     void helpCommandsOpenTheMakersPages()
@@ -780,9 +968,17 @@ private slots:
         QVERIFY(main.isVisible());
         QCOMPARE(main.windowState(), Qt::WindowNoState);
 
+        // A maximised window stays maximised, after the tray too (and after
+        // a second start, which restores it the same way).
         main.showMaximized();
         main.commands().Restore->trigger();
-        QCOMPARE(main.windowState(), Qt::WindowNoState);
+        QCOMPARE(main.windowState(), Qt::WindowMaximized);
+        main.showMinimized();
+        QTRY_VERIFY(main.isHidden());
+        main.commands().Restore->trigger();
+        QVERIFY(main.isVisible());
+        QCOMPARE(main.windowState(), Qt::WindowMaximized);
+        main.showNormal();
 
         main.findChild<QAction *>(u"MinimizetoTray1"_s)->trigger();
         QVERIFY(!main.findChild<QSystemTrayIcon *>(u"TrayIcon"_s)->isVisible());

@@ -1,6 +1,6 @@
 # Runs lupdate over the sources and checks that texts from each layer
 # (command table, forms, models, the settings store, window messages, the
-# format library's duration units) are among those it extracts.
+# format library's duration and size units) are among those it extracts.
 execute_process(COMMAND "${LUPDATE}" "${SOURCES}" -extensions cpp,h,ui -no-obsolete -locations none -ts "${OUTPUT}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
@@ -8,9 +8,10 @@ if(NOT result EQUAL 0)
 endif()
 file(READ "${OUTPUT}" extracted)
 foreach(text
-        "<source>Find Tracks</source>"
+        "<source>&amp;Find Tracks</source>"
         "<source>Download Folder:</source>"
-        "<source>Remember window position</source>"
+        "<source>&amp;Remember window position</source>"
+        "<source>KB</source>"
         "<source>Error!</source>"
         "<source>Title:</source>"
         "<source>Invalid data type for &apos;%1&apos;</source>"

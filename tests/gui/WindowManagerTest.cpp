@@ -1,8 +1,10 @@
+#include "app/Commands.h"
 #include "app/TfrmMain.h"
 #include "session/Session.h"
 
 #include "GuiTestSupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -191,6 +193,36 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(restarted.get(), 30000));
         QTRY_VERIFY_WITH_TIMEOUT(framed(*restarted), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(restarted->frameGeometry(), frame, 20000);
+    }
+
+    // The first start's frame is two thirds of the screen, in its middle;
+    // a maximised window that goes to the tray comes back maximised, as it
+    // does at a second start, which restores it the same way.
+    void theFirstFrameSuitsTheScreenAndMaximisedStaysSo()
+    {
+        m_store->set({{u"RememberWindowPos"_s, 0}, {u"MinimizeToTray"_s, 1}});
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        Session session;
+        TfrmMain window(session, m_prompts);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
+        QTRY_VERIFY_WITH_TIMEOUT(framed(window), 20000);
+        const QRect expected(screen.center() - QPoint(screen.width() / 3, screen.height() / 3), screen.size() * 2 / 3);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (window.frameGeometry().topLeft() - expected.topLeft()).manhattanLength() <= 2
+                && (window.frameGeometry().bottomRight() - expected.bottomRight()).manhattanLength() <= 2,
+            20000);
+
+        window.showMaximized();
+        QTRY_VERIFY_WITH_TIMEOUT(window.isMaximized(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry(), screen, 20000);
+        window.showMinimized();
+        QTRY_VERIFY_WITH_TIMEOUT(window.isHidden(), 20000);
+        window.commands().Restore->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(window.isVisible() && window.isMaximized(), 20000);
+        QVERIFY(!window.isMinimized());
+        QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry(), screen, 20000);
+        window.showNormal();
     }
 };
 

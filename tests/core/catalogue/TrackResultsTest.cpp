@@ -27,7 +27,18 @@ const bool ZoneSet = [] {
     return true;
 }();
 
-constexpr DateTimeSeparators Slash{u'/', u':'};
+QLocale british()
+{
+    return {QLocale::English, QLocale::UnitedKingdom};
+}
+QLocale german()
+{
+    return {QLocale::German, QLocale::Germany};
+}
+QLocale american()
+{
+    return {QLocale::English, QLocale::UnitedStates};
+}
 
 std::unique_ptr<TJSON> parse(const QString &json)
 {
@@ -84,9 +95,9 @@ Track trackOf(const QString &id, qint64 likes = 0)
     return track;
 }
 
-TrackResultsModel::Compare byColumn(TrackResultsModel::Column column, bool descending)
+TrackResultsModel::Compare byColumn(const TrackResultsModel &model, TrackResultsModel::Column column, bool descending)
 {
-    return [=](const Track &a, const Track &b) { return TrackResultsModel::compare(a, b, column, descending); };
+    return [=, &model](const Track &a, const Track &b) { return model.compare(a, b, column, descending); };
 }
 
 QStringList ids(const TrackResultsModel &model)
@@ -113,24 +124,25 @@ TEST(TrackResultTexts, DurationShowsWholeHours)
         EXPECT_EQ(TrackDurationText(c.milliseconds, c.separator), QString::fromUtf8(c.expected)) << c.milliseconds;
 }
 
-TEST(TrackResultTexts, DateIsLocalTimeWithTheUsersSeparators)
+TEST(TrackResultTexts, DateIsLocalTimeInTheLocalesShortFormat)
 {
     const struct
     {
         const char *displayDate;
-        DateTimeSeparators separators;
+        QLocale locale;
         const char *expected;
     } cases[] = {
-        {"2020-01-27T20:39:07Z", Slash, "27/01/2020 21:39"},
-        {"2020-01-27T20:39:07Z", {u'.', u'.'}, "27.01.2020 21.39"},
-        {"2019-12-31T23:30:59.999Z", Slash, "01/01/2020 00:30"},
-        {"2020-01-27T20:39:07+05:00", Slash, "27/01/2020 16:39"},
-        {"1850-06-01T10:00:00Z", Slash, "01/06/1850 11:00"},
-        {"", Slash, ""},
+        {"2020-01-27T20:39:07Z", british(), "27/01/2020 21:39"},
+        {"2020-01-27T20:39:07Z", german(), "27.01.20 21:39"},
+        {"2019-12-31T23:30:59.999Z", british(), "01/01/2020 00:30"},
+        {"2020-01-27T20:39:07+05:00", british(), "27/01/2020 16:39"},
+        {"1850-06-01T10:00:00Z", british(), "01/06/1850 11:00"},
+        {"", british(), ""},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(TrackDateText(utc(QString::fromUtf8(c.displayDate)), c.separators), QString::fromUtf8(c.expected))
+    for (const auto &c : cases) {
+        EXPECT_EQ(TrackDateText(utc(QString::fromUtf8(c.displayDate)), c.locale), QString::fromUtf8(c.expected))
             << c.displayDate;
+    }
 }
 
 TEST(TrackResultTexts, ArtworkAskesForTheLargerPicture)
@@ -202,9 +214,9 @@ TEST(TrackTest, ReadOnceIntoTypedValues)
 
     // What the list shows of it.
     TrackResultsModel model;
-    model.setSeparators(Slash);
-    const QStringList cells{u"123456789"_s, u"Wave \"One\""_s,    QString(), u"01:02:03"_s, QString(),
-                            u"10"_s,        u"27/01/2020 21:39"_s};
+    model.setLocale(british());
+    const QStringList cells{u"123456789"_s, QString(), u"dj a"_s, u"Wave \"One\""_s,     QString(),
+                            u"01:02:03"_s,  QString(), u"10"_s,   u"27/01/2020 21:39"_s, u"MP3 128"_s};
     for (int column = 0; column < TrackResultsModel::ColumnCount; ++column)
         EXPECT_EQ(model.cell(track, TrackResultsModel::Column(column)), cells[column]) << column;
 }
@@ -449,10 +461,117 @@ TEST(TrackResultsModelTest, ValueColumnsSortByValue)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.column);
-        model.sortBy(byColumn(c.column, false));
+        model.sortBy(byColumn(model, c.column, false));
         EXPECT_EQ(ids(model), c.ascending);
-        model.sortBy(byColumn(c.column, true));
+        model.sortBy(byColumn(model, c.column, true));
         EXPECT_EQ(ids(model), (QStringList{c.ascending[2], c.ascending[1], c.ascending[0]}));
+    }
+}
+
+// Words order as the user's language orders them, accents and letter case
+// beside their plain letters; the place, the artist and the format by value.
+TEST(TrackResultsModelTest, WordsSortByTheUsersCollationAndNewColumnsByValue)
+{
+    const struct
+    {
+        const char *name;
+        QLocale locale;
+        TrackResultsModel::Column column;
+        std::vector<std::pair<QString, QString>> titleAndArtist;
+        QStringList ascending;
+    } cases[] = {
+        {"title, English",
+         american(),
+         TrackResultsModel::Title,
+         {{u"Fable"_s, {}}, {u"\u00c9clair"_s, {}}, {u"Eagle"_s, {}}, {u"eel"_s, {}}},
+         {u"Eagle"_s, u"\u00c9clair"_s, u"eel"_s, u"Fable"_s}},
+        {"title, French",
+         QLocale(QLocale::French, QLocale::France),
+         TrackResultsModel::Title,
+         {{u"Fable"_s, {}}, {u"\u00e9t\u00e9"_s, {}}, {u"Eagle"_s, {}}},
+         {u"Eagle"_s, u"\u00e9t\u00e9"_s, u"Fable"_s}},
+        {"artist",
+         german(),
+         TrackResultsModel::Artist,
+         {{u"1"_s, u"\u00d6rsted"_s}, {u"2"_s, u"Zeller"_s}, {u"3"_s, u"Ober"_s}, {u"4"_s, u"abba"_s}},
+         {u"4"_s, u"3"_s, u"1"_s, u"2"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TrackResultsModel model;
+        model.setLocale(c.locale);
+        for (const auto &[title, artist] : c.titleAndArtist) {
+            Track track = trackOf(title);
+            track.title = title;
+            track.user = artist;
+            model.append(track);
+        }
+        model.sortBy(byColumn(model, c.column, false));
+        EXPECT_EQ(ids(model), c.ascending);
+    }
+
+    TrackResultsModel model;
+    const auto placed = [](const char *id, int position, QList<StreamOffer> offers) {
+        Track track = trackOf(QString::fromUtf8(id));
+        track.setPosition = position;
+        track.stream.offers = std::move(offers);
+        return track;
+    };
+    const StreamOffer mp3{u"https://api/p"_s, StreamKind::ProgressiveMp3};
+    const StreamOffer aac160{u"https://api/a160"_s, StreamKind::HlsAac160};
+    const StreamOffer aac96{u"https://api/a96"_s, StreamKind::HlsAac96};
+    model.append(placed("a", 10, {aac96}));
+    model.append(placed("b", 9, {mp3, aac160}));
+    model.append(placed("c", 100, {aac160}));
+    model.append(placed("d", 2, {}));
+    model.sortBy(byColumn(model, TrackResultsModel::Position, false));
+    EXPECT_EQ(ids(model), (QStringList{u"d"_s, u"b"_s, u"a"_s, u"c"_s}));
+    model.sortBy(byColumn(model, TrackResultsModel::Format, false));
+    EXPECT_EQ(ids(model), (QStringList{u"d"_s, u"b"_s, u"a"_s, u"c"_s})); // none, MP3 128, AAC 96, AAC 160
+    model.setAudioFormat(AudioFormat::Mp3Only);
+    model.sortBy(byColumn(model, TrackResultsModel::Format, false));
+    // As MP3s: the one that comes as an MP3 before the converted, by rate.
+    EXPECT_EQ(ids(model), (QStringList{u"d"_s, u"a"_s, u"b"_s, u"c"_s}));
+}
+
+// The Format column says what a download saves under the setting, and
+// changes with it.
+TEST(TrackResultsModelTest, TheFormatColumnFollowsTheSetting)
+{
+    const StreamOffer mp3{u"https://api/p"_s, StreamKind::ProgressiveMp3};
+    const StreamOffer hlsMp3{u"https://api/h"_s, StreamKind::HlsMp3};
+    const StreamOffer aac160{u"https://api/a160"_s, StreamKind::HlsAac160};
+    const StreamOffer aac96{u"https://api/a96"_s, StreamKind::HlsAac96};
+    const struct
+    {
+        const char *name;
+        QList<StreamOffer> offers;
+        QStringList shown; // under Mp3First, BestQuality, Mp3Only
+    } cases[] = {
+        {"MP3 and AAC", {hlsMp3, aac160, mp3}, {u"MP3 128"_s, u"AAC 160"_s, u"MP3 128"_s}},
+        {"AAC only", {aac96, aac160}, {u"AAC 160"_s, u"AAC 160"_s, u"MP3 (from AAC 160)"_s}},
+        {"the small AAC only", {aac96}, {u"AAC 96"_s, u"AAC 96"_s, u"MP3 (from AAC 96)"_s}},
+        {"MP3 on HLS only", {hlsMp3}, {u"MP3 128"_s, u"MP3 128"_s, u"MP3 128"_s}},
+        {"nothing", {}, {QString(), QString(), QString()}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TrackResultsModel model;
+        Track track = trackOf(u"1"_s);
+        track.stream.offers = c.offers;
+        model.append(track);
+        const QModelIndex format = model.index(0, TrackResultsModel::Format);
+        int changes = 0;
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex &from, const QModelIndex &to) {
+            changes += from.column() <= TrackResultsModel::Format && to.column() >= TrackResultsModel::Format;
+        });
+        int expectedChanges = 0;
+        for (const AudioFormat setting : {AudioFormat::Mp3First, AudioFormat::BestQuality, AudioFormat::Mp3Only}) {
+            expectedChanges += setting != model.audioFormat();
+            model.setAudioFormat(setting);
+            EXPECT_EQ(model.data(format).toString(), c.shown[int(setting)]) << AudioFormatName(setting).toStdString();
+        }
+        EXPECT_EQ(changes, expectedChanges);
     }
 }
 
@@ -463,11 +582,11 @@ TEST(TrackResultsModelTest, SortingMovesRowsAndKeepsPersistentIndexesOnTheirRows
         model.append(trackOf(id, likes));
     const QPersistentModelIndex c = model.index(2, 0);
 
-    model.sortBy(byColumn(TrackResultsModel::Likes, false));
+    model.sortBy(byColumn(model, TrackResultsModel::Likes, false));
     EXPECT_EQ(ids(model), (QStringList{u"d"_s, u"a"_s, u"c"_s, u"b"_s}));
     EXPECT_EQ(c.row(), 2);
 
-    model.sortBy(byColumn(TrackResultsModel::Likes, true));
+    model.sortBy(byColumn(model, TrackResultsModel::Likes, true));
     EXPECT_EQ(ids(model), (QStringList{u"b"_s, u"a"_s, u"c"_s, u"d"_s})); // equal rows keep their order
     EXPECT_EQ(c.row(), 2);
     EXPECT_EQ(model.data(c).toString(), u"c"_s);
@@ -488,9 +607,10 @@ TEST(TrackResultsModelTest, RowsInsertedInOrderGoBehindTheirEquals)
 {
     TrackResultsModel model;
     for (const int likes : {7, 5, 3})
-        model.insertInOrder(trackOf(u"x"_s + QString::number(likes), likes), byColumn(TrackResultsModel::Likes, true));
-    model.insertInOrder(trackOf(u"y5"_s, 5), byColumn(TrackResultsModel::Likes, true));
-    model.insertInOrder(trackOf(u"y10"_s, 10), byColumn(TrackResultsModel::Likes, true));
+        model.insertInOrder(trackOf(u"x"_s + QString::number(likes), likes),
+                            byColumn(model, TrackResultsModel::Likes, true));
+    model.insertInOrder(trackOf(u"y5"_s, 5), byColumn(model, TrackResultsModel::Likes, true));
+    model.insertInOrder(trackOf(u"y10"_s, 10), byColumn(model, TrackResultsModel::Likes, true));
     EXPECT_EQ(ids(model), (QStringList{u"y10"_s, u"x7"_s, u"x5"_s, u"y5"_s, u"x3"_s}));
 }
 
@@ -522,7 +642,7 @@ TEST(TrackResultsModelTest, DownloadedTracksAreMarkedWithTheirFileName)
     EXPECT_EQ(changed, std::vector<int>{2});
     EXPECT_TRUE(model.isDownloaded(2));
 
-    model.sortBy(byColumn(TrackResultsModel::Id, false));
+    model.sortBy(byColumn(model, TrackResultsModel::Id, false));
     EXPECT_EQ(ids(model), (QStringList{u"1"_s, u"2"_s, u"10"_s}));
 }
 

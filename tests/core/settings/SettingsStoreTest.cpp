@@ -54,6 +54,7 @@ const QStringList withoutWindowPlace{
     u"ClientID"_s,         u"RememberWindowPos"_s, u"ThrottleDownload"_s, u"ThrottleSpeed"_s, u"WriteTags"_s,
     u"FileNameTemplate"_s, u"Language"_s,          u"ResultsLimit"_s,     u"Volume"_s,        u"AudioFormat"_s,
     u"ProxyMode"_s,        u"ProxyHost"_s,         u"ProxyPort"_s,        u"ProxyUser"_s,     u"FollowInterval"_s,
+    u"SearchHistory"_s,
 };
 
 TEST_F(SettingsStoreTest, FirstRunCreatesTheKeyAndAppliesEveryDefault)
@@ -104,6 +105,22 @@ TEST_F(SettingsStoreTest, TheAudioFormatIsKeptByName)
     }
     QSettings settings(path(), QSettings::IniFormat);
     EXPECT_EQ(settings.value(u"AudioFormat"_s).toString(), u"BestQuality"_s);
+}
+
+// The search history is a list of texts; an INI file gives a list of one
+// back as a plain text, and an empty one as no value.
+TEST_F(SettingsStoreTest, TheSearchHistoryKeepsAnyNumberOfTexts)
+{
+    for (const QStringList &history : {QStringList(), QStringList{u"one"_s}, QStringList{QString()},
+                                       QStringList{u"a, b"_s, u"c=\"d\""_s, u"\u00e9"_s}}) {
+        Settings chosen = load();
+        chosen.SearchHistory = history;
+        {
+            QSettings settings(path(), QSettings::IniFormat);
+            ASSERT_TRUE(SettingsStore(settings).save(chosen));
+        }
+        EXPECT_EQ(load().SearchHistory, history) << history.join(u'|').toStdString();
+    }
 }
 
 // The value of the wrong type is reported, and it and every value after it
@@ -226,6 +243,7 @@ TEST_F(SettingsStoreTest, EveryValueSurvivesARoundTrip)
         .ProxyPort = 3128,
         .ProxyUser = u"me, myself"_s,
         .FollowInterval = 0,
+        .SearchHistory = {u"deep, house"_s, u"https://soundcloud.com/a/b"_s},
     };
     {
         QSettings settings(path(), QSettings::IniFormat);

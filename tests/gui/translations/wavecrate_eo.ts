@@ -4,8 +4,8 @@
 <context>
     <name>CommandTable</name>
     <message>
-        <source>Find Tracks</source>
-        <translation>Trovi kantojn</translation>
+        <source>&amp;Find Tracks</source>
+        <translation>&amp;Trovi kantojn</translation>
     </message>
 </context>
 <context>
