@@ -34,7 +34,8 @@ TfrmFollowing::TfrmFollowing(Following &following, QWidget *parent)
     m_list->setModel(&m_following.list());
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionResizeMode(FollowListModel::TitleColumn, QHeaderView::Stretch);
-    for (const int column : {FollowListModel::KindColumn, FollowListModel::CheckedColumn, FollowListModel::BroughtColumn})
+    for (const int column :
+         {FollowListModel::KindColumn, FollowListModel::CheckedColumn, FollowListModel::BroughtColumn})
         m_list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

@@ -32,7 +32,8 @@ QString FollowableAddress(const ServiceAddresses &hosts, const QString &address,
         return QString();
     };
     if (!IsServiceWebAddress(hosts, address))
-        return refuse(FollowCheck::tr("Only the address of a playlist, of a profile or of a profile's likes can be followed."));
+        return refuse(
+            FollowCheck::tr("Only the address of a playlist, of a profile or of a profile's likes can be followed."));
     const PastedWebAddress pasted = ClassifyWebAddress(hosts, address);
     // The address without its query and fragment: the same page pasted
     // twice, once from a share button, is one follow.
@@ -44,9 +45,7 @@ QString FollowableAddress(const ServiceAddresses &hosts, const QString &address,
         return refuse(FollowCheck::tr("A short link cannot be followed: open it, and follow what it lists."));
     case PastedWebAddress::Kind::ProfileList:
         return refuse(FollowCheck::tr("Of a profile's pages, only its tracks and its likes can be followed."));
-    case PastedWebAddress::Kind::ProfileLikes:
-        *kind = FollowedAddress::Kind::Likes;
-        return tidied + u"/likes"_s;
+    case PastedWebAddress::Kind::ProfileLikes: *kind = FollowedAddress::Kind::Likes; return tidied + u"/likes"_s;
     case PastedWebAddress::Kind::Resource: break;
     }
     // A profile is a name alone; anything longer is taken for a playlist
@@ -82,9 +81,8 @@ FollowCheck::FollowCheck(ServiceContext &service, const FollowedAddress &followe
             [this](const ListingFailure &failure, bool) { end(ListingFailureText(failure)); });
     connect(m_listing.get(), &TrackListing::resolveFailed, this,
             [this](const ListingFailure &failure) { end(ListingFailureText(failure)); });
-    connect(m_listing.get(), &TrackListing::trackResolved, this, [this] {
-        end(tr("The address names a track: follow its playlist or its artist instead."), true);
-    });
+    connect(m_listing.get(), &TrackListing::trackResolved, this,
+            [this] { end(tr("The address names a track: follow its playlist or its artist instead."), true); });
     connect(m_listing.get(), &TrackListing::otherKindResolved, this,
             [this] { end(tr("The address names neither a playlist nor a profile."), true); });
 }
@@ -105,5 +103,6 @@ void FollowCheck::end(std::optional<QString> problem, bool unfollowable)
     m_outcome.problem = problem.value_or(QString());
     m_outcome.unfollowable = unfollowable;
     // The listing that reported this is left to return first.
-    QMetaObject::invokeMethod(this, [this] { emit finished(m_outcome); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit finished(m_outcome); }, Qt::QueuedConnection);
 }

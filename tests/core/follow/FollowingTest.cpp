@@ -71,8 +71,7 @@ protected:
         preferences.setClientId(QString::fromLatin1(ClientId));
         preferences.setDownloadFolder(folder.path());
         preferences.setWriteTags(false);
-        EXPECT_EQ(program.session->keepDownloads(data.filePath(u"downloads.sqlite"_s)),
-                  DownloadStore::Outcome::Opened);
+        EXPECT_EQ(program.session->keepDownloads(data.filePath(u"downloads.sqlite"_s)), DownloadStore::Outcome::Opened);
         program.following = std::make_unique<Following>(*program.session);
         program.following->setSpacing(0ms);
         program.following->load();
@@ -203,8 +202,7 @@ TEST_F(FollowingTest, AFailedCheckKeepsWhatIsFollowedSaysWhyAndIsTriedAgain)
     ASSERT_EQ(following.list().rowCount(), 1);
     // What the last check that worked brought stays told beside the failure.
     EXPECT_EQ(following.list().entries().front().brought, 5);
-    EXPECT_EQ(following.list().data(following.list().index(0, FollowListModel::BroughtColumn)).toString(),
-              u"Failed"_s);
+    EXPECT_EQ(following.list().data(following.list().index(0, FollowListModel::BroughtColumn)).toString(), u"Failed"_s);
     EXPECT_EQ(program.session->store()->loadFollowed().front().problem, told.problem);
 
     const FollowReport retried = checks(following, [&] { following.checkAll(); });
