@@ -85,6 +85,26 @@ bool DownloadQueue::NoDownloadWaiting() const
     return true;
 }
 
+bool DownloadQueue::takes(int position) const
+{
+    return m_downloads.state(position) == DownloadState::Waiting
+        && (!m_takes || m_takes(m_downloads.rowId(position)));
+}
+
+bool DownloadQueue::nothingToTake() const
+{
+    for (int i = 0; i < m_downloads.rowCount(); ++i) {
+        if (takes(i))
+            return false;
+    }
+    return true;
+}
+
+void DownloadQueue::limitTo(std::function<bool(quint64 rowId)> takes)
+{
+    m_takes = std::move(takes);
+}
+
 int DownloadQueue::CountFinished() const
 {
     int finished = 0;
@@ -109,7 +129,7 @@ void DownloadQueue::DownloadTimerTimer()
     m_connectFailures = 0;
     emit failureChanged({});
     m_position = 0;
-    if (m_downloads.rowCount() > 0 && m_downloads.state(0) == DownloadState::Waiting) {
+    if (m_downloads.rowCount() > 0 && takes(0)) {
         takeRow(m_downloads.rowId(0));
         if (m_activeRow || !m_passRunning)
             return;
@@ -127,11 +147,11 @@ void DownloadQueue::continuePass()
     for (;;) {
         const int count = m_downloads.rowCount();
         m_position = m_position < count - 1 ? m_position + 1 : 0;
-        if (NoDownloadWaiting() || m_stopRequested || m_position >= count) {
+        if (nothingToTake() || m_stopRequested || m_position >= count) {
             endPass();
             return;
         }
-        if (m_downloads.state(m_position) == DownloadState::Waiting) {
+        if (takes(m_position)) {
             // Every way takeRow fails at once moves the row out of Waiting,
             // so this loop always ends.
             takeRow(m_downloads.rowId(m_position));
@@ -165,7 +185,7 @@ void DownloadQueue::endPass()
     // Rows added while the timer ran (after a Clear or a stop request, before
     // this pass saw them) did not start it again: it goes on for them, or
     // they would wait until the next change of the list.
-    if (NoDownloadWaiting())
+    if (nothingToTake())
         m_timer.stop();
     emit speedChanged(-1);
     emit remainingTimeChanged(-1);
@@ -270,7 +290,7 @@ void DownloadQueue::rowFailed(const QString &reason, bool stopsQueue, bool keepW
 void DownloadQueue::pauseWaitingRows(const QString &reason)
 {
     for (int i = 0; i < m_downloads.rowCount(); ++i) {
-        if (m_downloads.state(i) == DownloadState::Waiting)
+        if (takes(i))
             resetRow(i, DownloadState::Paused, reason);
     }
 }

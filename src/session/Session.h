@@ -12,6 +12,7 @@
 #include "service/ServiceAddresses.h"
 #include "store/DownloadStore.h"
 
+class AddressBatch;
 class DownloadKeeper;
 class DownloadListModel;
 class HttpError;
@@ -66,6 +67,9 @@ public:
     TrackListing &listing() const { return *m_listing; }
     // The store that keeps the list; null until keepDownloads.
     DownloadStore *store() const { return m_store.get(); }
+    // Addresses handed to the program at once, opened one after another as
+    // if each were pasted, and in its Download mode enqueued.
+    AddressBatch &addressBatch() const { return *m_batch; }
 
     // The user's settings store: read into the preferences, and written from
     // them. loaded gets every value as read, the window's place among them.
@@ -97,13 +101,14 @@ public:
 
     // Lists what a free-text search finds, or what a pasted address names:
     // a track, a playlist's or an album's tracks, a profile's tracks or likes,
-    // or where a short link leads. Each drops the run under way.
+    // or where a short link leads. Each drops the run under way, and the
+    // addresses of the batch not yet opened.
     void search(const QString &query);
     void open(const QString &address);
     // A search or an address is being listed.
     bool isListing() const;
     // Ends a listing with what it has listed; drops an address not yet
-    // resolved.
+    // resolved, and the batch.
     void stopListing();
     // Drops whatever is under way without a word.
     void abandonListing();
@@ -137,6 +142,7 @@ signals:
     void addressRefused(const AddressRefusal &refusal);
 
 private:
+    void openAddress(const QString &address);
     void followShareLink(const QString &link);
 
     std::unique_ptr<Preferences> m_preferences;
@@ -147,4 +153,5 @@ private:
     std::unique_ptr<ServiceCall> m_shareLinkCall;
     std::unique_ptr<DownloadStore> m_store;
     std::unique_ptr<DownloadKeeper> m_keeper;
+    std::unique_ptr<AddressBatch> m_batch;
 };
