@@ -91,7 +91,9 @@ void AddressBatch::openNext()
     m_waiting.pop_front();
     m_current = Outcome{.address = address, .mode = mode};
     emit opening(address, mode);
-    m_open(address);
+    // A slot may have dropped the batch with a search of its own.
+    if (m_current)
+        m_open(address);
 }
 
 void AddressBatch::end(Outcome::Ending ending)
