@@ -32,8 +32,7 @@ bool AddressDrop::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        const QStringList addresses =
-            drop->mimeData() ? ServiceAddressesIn(m_hosts, *drop->mimeData()) : QStringList();
+        const QStringList addresses = drop->mimeData() ? ServiceAddressesIn(m_hosts, *drop->mimeData()) : QStringList();
         if (addresses.isEmpty())
             break;
         drop->acceptProposedAction();

@@ -104,8 +104,9 @@ int handOver(int &argc, char **argv, const SingleInstance &instance, const Comma
     case SingleInstance::Handover::Accepted:
         if (line.action == CommandLine::Action::NoWindow)
             print(stdout,
-                  QCoreApplication::translate("Program", "Wavecrate is running for this download list (process %1): "
-                                                         "the addresses were handed to its window.\n")
+                  QCoreApplication::translate("Program",
+                                              "Wavecrate is running for this download list (process %1): "
+                                              "the addresses were handed to its window.\n")
                       .arg(process));
         return ExitStatus::Done;
     case SingleInstance::Handover::Refused:
@@ -115,9 +116,10 @@ int handOver(int &argc, char **argv, const SingleInstance &instance, const Comma
                       .arg(process);
         break;
     case SingleInstance::Handover::NoAnswer:
-        problem = QCoreApplication::translate(
-                      "Program", "Wavecrate is already running for this download list, but does not answer (process %1).")
-                      .arg(process);
+        problem =
+            QCoreApplication::translate(
+                "Program", "Wavecrate is already running for this download list, but does not answer (process %1).")
+                .arg(process);
         break;
     }
     print(stderr, problem + u'\n');
@@ -205,8 +207,8 @@ int RunProgram(int &argc, char **argv, const ServiceAddresses &addresses)
     case CommandLine::Action::Help: print(stdout, HelpText()); return ExitStatus::Done;
     case CommandLine::Action::Version: print(stdout, VersionText()); return ExitStatus::Done;
     case CommandLine::Action::UsageError:
-        print(stderr, u"wavecrate: "_s + line.error + u'\n' + UsageText()
-                          + translated("Try \"wavecrate --help\" for more.\n"));
+        print(stderr,
+              u"wavecrate: "_s + line.error + u'\n' + UsageText() + translated("Try \"wavecrate --help\" for more.\n"));
         return ExitStatus::Usage;
     case CommandLine::Action::Window:
     case CommandLine::Action::NoWindow: break;

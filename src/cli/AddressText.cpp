@@ -14,7 +14,7 @@ QString ServiceAddressOf(const ServiceAddresses &hosts, const QString &text)
     const QString tidied = TidyPastedAddress(text);
     if (tidied.isEmpty())
         return {};
-    const QString address = tidied.contains(u"://"_s) ? tidied : u"https://"_s + tidied;
+    QString address = tidied.contains(u"://"_s) ? tidied : u"https://"_s + tidied;
     if (!IsServiceWebAddress(hosts, address))
         return {};
     // The host's front page lists nothing.

@@ -62,7 +62,8 @@ std::optional<SingleInstance::Request> decode(const QByteArray &line)
     if (named == ModeNames.end())
         return std::nullopt;
     SingleInstance::Request request{.mode = named->first};
-    for (const QJsonValue &address : message.value(u"addresses"_s).toArray()) {
+    const QJsonArray addresses = message.value(u"addresses"_s).toArray();
+    for (const QJsonValue address : addresses) {
         if (address.isString())
             request.addresses << address.toString();
     }
@@ -146,7 +147,8 @@ SingleInstance::Handover SingleInstance::handOver(const Request &request, std::c
             while (!reply.contains('\n') && socket.waitForReadyRead(remainingMs(deadline)))
                 reply += socket.readAll();
             reply += socket.readAll();
-            const QString word = QJsonDocument::fromJson(reply.left(reply.indexOf('\n'))).object().value(u"answer"_s).toString();
+            const QString word =
+                QJsonDocument::fromJson(reply.left(reply.indexOf('\n'))).object().value(u"answer"_s).toString();
             if (word == Accepted)
                 return Handover::Accepted;
             if (word == Refused)

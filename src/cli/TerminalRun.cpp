@@ -74,8 +74,8 @@ bool isSettled(DownloadState state)
 } // namespace
 
 // Lines on standard output (errors of the run itself on standard error), and
-// on a terminal one line below them that is the bar, taken away before each
-// line and drawn again after it.
+// on a terminal one line below them that is the bar: taken away before each
+// line, and drawn again, with what is new, at the next word of progress.
 class TerminalRun::Output
 {
 public:
@@ -108,7 +108,6 @@ private:
         erase();
         std::fputs(qPrintable(text + u'\n'), stream);
         std::fflush(stream);
-        draw();
     }
 
     void erase()
@@ -289,8 +288,8 @@ void TerminalRun::addressEnded(const AddressBatch::Outcome &outcome)
         takeTracks(outcome);
         if (outcome.ending == Ending::ListedInPart) {
             ++m_addressesFailed;
-            m_output->line(tr("Failed %1: the listing stopped early, %2")
-                               .arg(outcome.address, listingFailureText(outcome)));
+            m_output->line(
+                tr("Failed %1: the listing stopped early, %2").arg(outcome.address, listingFailureText(outcome)));
         }
         break;
     }
@@ -376,8 +375,7 @@ void TerminalRun::report(quint64 rowId)
         ++m_saved;
         const QString file = QDir::toNativeSeparators(row.finishedFile);
         // A finished row keeps what went wrong with its tags.
-        m_output->line(row.failure.isEmpty() ? tr("Saved %1").arg(file)
-                                             : tr("Saved %1 (%2)").arg(file, row.failure));
+        m_output->line(row.failure.isEmpty() ? tr("Saved %1").arg(file) : tr("Saved %1 (%2)").arg(file, row.failure));
         return;
     }
     ++m_failed;
@@ -449,7 +447,7 @@ void TerminalRun::showProgress(bool now)
     } else if (!m_listing.isEmpty()) {
         text += (text.isEmpty() ? QString() : u"  "_s)
             + (m_listingMaximum > 0 ? tr("Listing: %1 of %2")
-                                           .arg(QLocale().toString(m_listingDone), QLocale().toString(m_listingMaximum))
+                                          .arg(QLocale().toString(m_listingDone), QLocale().toString(m_listingMaximum))
                                     : tr("Listing…"));
     }
     m_output->bar(text, now);

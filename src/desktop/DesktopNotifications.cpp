@@ -24,7 +24,8 @@ DesktopNotifications::~DesktopNotifications() = default;
 void DesktopNotifications::show(const QString &summary, const QString &body)
 {
     const auto notShownHere = [this, summary, body] {
-        QMetaObject::invokeMethod(this, [this, summary, body] { emit notShown(summary, body); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, summary, body] { emit notShown(summary, body); }, Qt::QueuedConnection);
     };
 #ifdef WAVECRATE_DBUS
     QDBusConnection bus = QDBusConnection::sessionBus();

@@ -38,5 +38,6 @@ void FileManager::showFile(const QString &path)
         return;
     }
 #endif
-    QMetaObject::invokeMethod(this, [this, path] { emit notShown(path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, path] { emit notShown(path); }, Qt::QueuedConnection);
 }

@@ -106,33 +106,34 @@ void SleepInhibitor::ask(Way way)
         call << DesktopAppName() << reasonText();
     m_asking = true;
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, way, next, index](QDBusPendingCallWatcher *answer) {
-        answer->deleteLater();
-        m_asking = false;
-        auto held = std::make_unique<Held>();
-        held->route = index;
-        if (way == Way::Login) {
-            const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *answer;
-            if (reply.isError() || !reply.value().isValid()) {
-                ask(next);
-                return;
-            }
-            held->descriptor = reply.value();
-        } else {
-            const QDBusPendingReply<quint32> reply = *answer;
-            if (reply.isError()) {
-                ask(next);
-                return;
-            }
-            held->cookie = reply.value();
-        }
-        m_held = std::move(held);
-        if (m_active) {
-            emit heldChanged(true);
-        } else {
-            letGo();
-        }
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, way, next, index](QDBusPendingCallWatcher *answer) {
+                answer->deleteLater();
+                m_asking = false;
+                auto held = std::make_unique<Held>();
+                held->route = index;
+                if (way == Way::Login) {
+                    const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *answer;
+                    if (reply.isError() || !reply.value().isValid()) {
+                        ask(next);
+                        return;
+                    }
+                    held->descriptor = reply.value();
+                } else {
+                    const QDBusPendingReply<quint32> reply = *answer;
+                    if (reply.isError()) {
+                        ask(next);
+                        return;
+                    }
+                    held->cookie = reply.value();
+                }
+                m_held = std::move(held);
+                if (m_active) {
+                    emit heldChanged(true);
+                } else {
+                    letGo();
+                }
+            });
 #else
     Q_UNUSED(way);
 #endif

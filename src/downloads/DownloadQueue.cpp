@@ -87,8 +87,7 @@ bool DownloadQueue::NoDownloadWaiting() const
 
 bool DownloadQueue::takes(int position) const
 {
-    return m_downloads.state(position) == DownloadState::Waiting
-        && (!m_takes || m_takes(m_downloads.rowId(position)));
+    return m_downloads.state(position) == DownloadState::Waiting && (!m_takes || m_takes(m_downloads.rowId(position)));
 }
 
 bool DownloadQueue::nothingToTake() const

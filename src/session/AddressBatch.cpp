@@ -98,6 +98,8 @@ void AddressBatch::openNext()
 
 void AddressBatch::end(Outcome::Ending ending)
 {
+    if (!m_current)
+        return;
     Outcome outcome = std::move(*m_current);
     m_current.reset();
     outcome.ending = ending;

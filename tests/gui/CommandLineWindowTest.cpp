@@ -142,7 +142,8 @@ private slots:
         addPlaylist(32, u"second"_s, 2);
         QDir().mkpath(folder());
 
-        m_session = std::make_unique<Session>(ServiceAddresses::singleHost(m_server->hostAndPort(), m_server->caFile()));
+        m_session =
+            std::make_unique<Session>(ServiceAddresses::singleHost(m_server->hostAndPort(), m_server->caFile()));
         m_window = std::make_unique<TfrmMain>(*m_session, *m_prompts);
         // After the window's load of the settings.
         m_window->SetClientID(QString::fromLatin1(ClientId));
@@ -258,7 +259,7 @@ private slots:
         QCOMPARE(desktop.notices().size(), 1);
 
         downloadsView()->selectionModel()->select(downloads().index(1, 0),
-                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
         m_window->commands().showinfolder->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(desktop.shownItems().size(), 1, Deadline);
         QCOMPARE(desktop.shownItems().front(),

@@ -80,11 +80,13 @@ TEST_F(AddressBatchTest, EachAddressOpensOnceTheOneBeforeHasEnded)
     EXPECT_EQ(outcomes[0].tracks.size(), 4);
     EXPECT_EQ(outcomes[0].enqueued.rows.size(), 4);
     EXPECT_EQ(outcomes[1].ending, Ending::Refused);
-    ASSERT_TRUE(outcomes[1].refusal);
-    EXPECT_EQ(outcomes[1].refusal->kind, AddressRefusal::Kind::ProfileList);
+    const std::optional<AddressRefusal> refusal = outcomes[1].refusal;
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->kind, AddressRefusal::Kind::ProfileList);
     EXPECT_EQ(outcomes[2].ending, Ending::Failed);
-    ASSERT_TRUE(outcomes[2].failure && outcomes[2].failure->request);
-    EXPECT_EQ(outcomes[2].failure->request->status(), 404);
+    const std::optional<ListingFailure> failure = outcomes[2].failure;
+    ASSERT_TRUE(failure && failure->request);
+    EXPECT_EQ(failure->request->status(), 404);
     EXPECT_EQ(outcomes[3].ending, Ending::Listed);
     EXPECT_EQ(outcomes[3].enqueued.rows.size(), 1);
     for (const AddressBatch::Outcome &outcome : outcomes)

@@ -26,8 +26,7 @@ struct Case
 };
 
 class AddressTextTest : public ::testing::TestWithParam<Case>
-{
-};
+{};
 
 TEST_P(AddressTextTest, FindsEveryAddressOnce)
 {
@@ -36,26 +35,24 @@ TEST_P(AddressTextTest, FindsEveryAddressOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     DroppedTexts, AddressTextTest,
-    ::testing::Values(
-        Case{"One", u"https://svc.test/a/b"_s, {u"https://svc.test/a/b"_s}},
-        // A browser's uri-list, with its comment line and line ends.
-        Case{"UriList",
-             u"# dragged\r\nhttps://svc.test/a/b\r\nhttps://svc.test/a/sets/c\r\n"_s,
-             {u"https://svc.test/a/b"_s, u"https://svc.test/a/sets/c"_s}},
-        Case{"InASentence",
-             u"Listen to https://svc.test/a/b, and (https://www.svc.test/c)!"_s,
-             {u"https://svc.test/a/b"_s, u"https://www.svc.test/c"_s}},
-        Case{"Html", u"<a href=\"https://svc.test/x/y\">the set</a>"_s, {u"https://svc.test/x/y"_s}},
-        Case{"Repeated",
-             u"https://svc.test/a/b https://svc.test/a/b#t=0:30 https://svc.test/a/b"_s,
-             {u"https://svc.test/a/b"_s}},
-        Case{"WithoutScheme", u"svc.test/a/likes"_s, {u"https://svc.test/a/likes"_s}},
-        Case{"ShareLink", u"on.svc.test/Xy1 is short"_s, {u"https://on.svc.test/Xy1"_s}},
-        Case{"Foreign",
-             u"https://elsewhere.test/a https://svc.test.elsewhere.test/a mailto:a@svc.test"_s,
-             QStringList()},
-        Case{"HostOnly", u"https://svc.test/ and svc.test"_s, QStringList()},
-        Case{"Nothing", u"   "_s, QStringList()}),
+    ::testing::Values(Case{"One", u"https://svc.test/a/b"_s, {u"https://svc.test/a/b"_s}},
+                      // A browser's uri-list, with its comment line and line ends.
+                      Case{"UriList",
+                           u"# dragged\r\nhttps://svc.test/a/b\r\nhttps://svc.test/a/sets/c\r\n"_s,
+                           {u"https://svc.test/a/b"_s, u"https://svc.test/a/sets/c"_s}},
+                      Case{"InASentence",
+                           u"Listen to https://svc.test/a/b, and (https://www.svc.test/c)!"_s,
+                           {u"https://svc.test/a/b"_s, u"https://www.svc.test/c"_s}},
+                      Case{"Html", u"<a href=\"https://svc.test/x/y\">the set</a>"_s, {u"https://svc.test/x/y"_s}},
+                      Case{"Repeated",
+                           u"https://svc.test/a/b https://svc.test/a/b#t=0:30 https://svc.test/a/b"_s,
+                           {u"https://svc.test/a/b"_s}},
+                      Case{"WithoutScheme", u"svc.test/a/likes"_s, {u"https://svc.test/a/likes"_s}},
+                      Case{"ShareLink", u"on.svc.test/Xy1 is short"_s, {u"https://on.svc.test/Xy1"_s}},
+                      Case{"Foreign", u"https://elsewhere.test/a https://svc.test.elsewhere.test/a mailto:a@svc.test"_s,
+                           QStringList()},
+                      Case{"HostOnly", u"https://svc.test/ and svc.test"_s, QStringList()},
+                      Case{"Nothing", u"   "_s, QStringList()}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 // A browser drags a link as text/uri-list and as text/plain: the links come

@@ -36,8 +36,7 @@ const QString Track = u"https://svc.test/artist/track"_s;
 const QString Playlist = u"https://svc.test/artist/sets/list"_s;
 
 class CommandLineTest : public ::testing::TestWithParam<Case>
-{
-};
+{};
 
 TEST_P(CommandLineTest, ReadsTheArguments)
 {
@@ -56,8 +55,7 @@ TEST_P(CommandLineTest, ReadsTheArguments)
 INSTANTIATE_TEST_SUITE_P(
     Options, CommandLineTest,
     ::testing::Values(
-        Case{"Nothing", {}, Action::Window},
-        Case{"Addresses", {Track, Playlist}, Action::Window, {Track, Playlist}},
+        Case{"Nothing", {}, Action::Window}, Case{"Addresses", {Track, Playlist}, Action::Window, {Track, Playlist}},
         Case{"AddressWithoutScheme", {u"svc.test/artist/track"_s}, Action::Window, {Track}},
         Case{"AddressTrimmedOfItsFragment", {Track + u"#t=1:02"_s}, Action::Window, {Track}},
         Case{"ShareLink", {u"https://on.svc.test/AbC"_s}, Action::Window, {u"https://on.svc.test/AbC"_s}},
@@ -82,10 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
              Action::Window,
              {Track}},
         Case{"ToolkitOptionWithTwoDashes", {u"--platform"_s, u"xcb"_s}, Action::Window},
-        Case{"OptionsEnd", {u"--"_s, Track}, Action::Window, {Track}},
-        Case{"Help", {u"--help"_s}, Action::Help},
-        Case{"HelpShort", {u"-h"_s, u"--bogus"_s}, Action::Help},
-        Case{"Version", {u"--version"_s}, Action::Version},
+        Case{"OptionsEnd", {u"--"_s, Track}, Action::Window, {Track}}, Case{"Help", {u"--help"_s}, Action::Help},
+        Case{"HelpShort", {u"-h"_s, u"--bogus"_s}, Action::Help}, Case{"Version", {u"--version"_s}, Action::Version},
         Case{"VersionShort", {u"-v"_s}, Action::Version},
         Case{"UnknownOption", {u"--bogus"_s, u"--help"_s}, Action::UsageError, {}, false, {}, u"--bogus"_s},
         Case{"UnknownShortOption", {u"-x"_s}, Action::UsageError, {}, false, {}, u"-x"_s},

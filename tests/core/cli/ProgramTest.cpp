@@ -159,6 +159,13 @@ protected:
         return QStringList{u"--no-window"_s, u"--download"_s} + addresses + QStringList{u"--folder"_s, folder()};
     }
 
+    // The process has taken the list's lock.
+    bool holdsTheList(const QProcess &process) const
+    {
+        QFile lock(storePath() + u".lock"_s);
+        return lock.open(QIODevice::ReadOnly) && lock.readLine().trimmed().toLongLong() == process.processId();
+    }
+
     bool fetchedAudio(qint64 id) const
     {
         const QByteArray number = QByteArray::number(id);
@@ -186,8 +193,7 @@ struct OptionCase
 };
 
 class ProgramOptionsTest : public ProgramTest, public ::testing::WithParamInterface<OptionCase>
-{
-};
+{};
 
 TEST_P(ProgramOptionsTest, AnswersWithoutADisplay)
 {
@@ -371,6 +377,8 @@ TEST_F(ProgramTest, StartsWhileARunWithoutAWindowHoldsTheListEnd)
 TEST_F(ProgramTest, ARunWithoutAWindowHandsItsAddressesToARunningWindow)
 {
     const std::unique_ptr<QProcess> window = start({}, /*window=*/true);
+    // Else the run could take the list first.
+    ASSERT_TRUE(WaitUntil([&] { return holdsTheList(*window); }, Deadline));
     const Ran handed = run(noWindow({address(u"crew/earlier"_s)}));
     EXPECT_EQ(handed.status, 0) << handed.err.toStdString();
     EXPECT_TRUE(handed.out.contains(u"handed to its window"_s)) << handed.out.toStdString();

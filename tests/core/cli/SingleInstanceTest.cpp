@@ -27,9 +27,8 @@ using Handover = SingleInstance::Handover;
 Handover handOverFromAnotherThread(const QString &store, const Request &request,
                                    std::chrono::milliseconds patience = 10s)
 {
-    std::future<Handover> outcome = std::async(std::launch::async, [&] {
-        return SingleInstance(store).handOver(request, patience);
-    });
+    std::future<Handover> outcome =
+        std::async(std::launch::async, [&] { return SingleInstance(store).handOver(request, patience); });
     EXPECT_TRUE(WaitUntil([&] { return outcome.wait_for(0s) == std::future_status::ready; }, 30s));
     return outcome.get();
 }

@@ -106,8 +106,7 @@ TEST_F(DesktopBusTest, LogindsInhibitorIsHeldWhileActive)
     inhibitor.setActive(true);
     ASSERT_TRUE(WaitUntil([&] { return inhibitor.isHeld(); }, 10s));
     EXPECT_TRUE(desktop->inhibitorHeld());
-    EXPECT_EQ(desktop->inhibits(),
-              QList<QStringList>({{u"sleep"_s, u"Wavecrate"_s, u"Downloading"_s, u"block"_s}}));
+    EXPECT_EQ(desktop->inhibits(), QList<QStringList>({{u"sleep"_s, u"Wavecrate"_s, u"Downloading"_s, u"block"_s}}));
     EXPECT_TRUE(desktop->screenSaverCookies().isEmpty());
 
     inhibitor.setActive(false);
