@@ -28,8 +28,9 @@
 #include <cstdio>
 
 #ifdef Q_OS_WIN
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -65,11 +66,6 @@ void print(FILE *stream, const QString &text)
 {
     std::fputs(qPrintable(text), stream);
     std::fflush(stream);
-}
-
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("Program", text);
 }
 
 void useLanguage(QCoreApplication &application)
@@ -129,7 +125,7 @@ int handOver(int &argc, char **argv, const SingleInstance &instance, const Comma
         QObject::connect(&notice, &DesktopNotifications::shown, &application, &QCoreApplication::quit);
         QObject::connect(&notice, &DesktopNotifications::notShown, &application, &QCoreApplication::quit);
         QTimer::singleShot(NoticePatience, &application, &QCoreApplication::quit);
-        notice.show(translated("Wavecrate"), problem);
+        notice.show(QCoreApplication::applicationName(), problem);
         QCoreApplication::exec();
     }
     return ExitStatus::Failed;
@@ -208,7 +204,8 @@ int RunProgram(int &argc, char **argv, const ServiceAddresses &addresses)
     case CommandLine::Action::Version: print(stdout, VersionText()); return ExitStatus::Done;
     case CommandLine::Action::UsageError:
         print(stderr,
-              u"wavecrate: "_s + line.error + u'\n' + UsageText() + translated("Try \"wavecrate --help\" for more.\n"));
+              u"wavecrate: "_s + line.error + u'\n' + UsageText()
+                  + QCoreApplication::translate("Program", "Try \"wavecrate --help\" for more.\n"));
         return ExitStatus::Usage;
     case CommandLine::Action::Window:
     case CommandLine::Action::NoWindow: break;
@@ -218,7 +215,7 @@ int RunProgram(int &argc, char **argv, const ServiceAddresses &addresses)
     // The lock comes before anything of the store or the settings is read.
     const QString storePath = DownloadStore::defaultPath();
     SingleInstance instance(storePath);
-    if (!instance.lock())
+    if (!instance.lock() && instance.heldByAnother())
         return handOver(argc, argv, instance, line);
     if (line.action == CommandLine::Action::NoWindow)
         return runWithoutWindow(argc, argv, addresses, instance, line, storePath);

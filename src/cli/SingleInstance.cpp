@@ -99,6 +99,7 @@ bool SingleInstance::lock()
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0))
         return true;
+    m_heldByAnother = m_lock->error() == QLockFile::LockFailedError;
     qint64 pid = 0;
     QString host;
     QString application;

@@ -55,8 +55,11 @@ public:
     ~SingleInstance() override;
 
     // Takes the lock, making the store's folder if need be; false when a
-    // program that still runs holds it.
+    // program that still runs holds it, or when the folder cannot be written
+    // (then nothing of the list is kept either, and there is nobody to hand
+    // over to).
     bool lock();
+    bool heldByAnother() const { return m_heldByAnother; }
     // The process that holds the lock after lock() failed; 0 when unknown.
     qint64 holder() const { return m_holder; }
 
@@ -83,6 +86,7 @@ private:
     QString m_storePath;
     std::unique_ptr<QLockFile> m_lock;
     qint64 m_holder = 0;
+    bool m_heldByAnother = false;
     QLocalServer *m_server = nullptr;
     bool m_window = false;
 };

@@ -49,6 +49,7 @@ TEST_F(SingleInstanceTest, TheLockIsTakenOncePerStore)
 
     SingleInstance second(store());
     EXPECT_FALSE(second.lock());
+    EXPECT_TRUE(second.heldByAnother());
     EXPECT_EQ(second.holder(), QCoreApplication::applicationPid());
 
     SingleInstance elsewhere(store(u"other.sqlite"_s));
