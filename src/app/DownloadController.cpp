@@ -1,6 +1,9 @@
 #include "app/DownloadController.h"
 
+#include "app/AddressDrop.h"
 #include "app/Commands.h"
+#include "desktop/DesktopNotifications.h"
+#include "desktop/FileManager.h"
 #include "downloads/DownloadFiles.h"
 #include "downloads/DownloadListModel.h"
 #include "downloads/DownloadNames.h"
@@ -9,6 +12,8 @@
 #include "downloads/ProgressDelegate.h"
 #include "format/ByteStringFormat.h"
 #include "catalogue/TrackResultsModel.h"
+#include "service/ServiceContext.h"
+#include "session/AddressBatch.h"
 #include "session/Session.h"
 #include "settings/Preferences.h"
 #include "shell/Accessibility.h"
@@ -52,7 +57,14 @@ DownloadController::DownloadController(Session &session, Prompts &prompts, const
     DownloadQueue &queue = m_session.queue();
     connect(&queue, &DownloadQueue::finishedCountChanged, ui.lblDownloadsDone,
             [this](int finished) { showLabelText(*ui.lblDownloadsDone, QLocale().toString(finished)); });
-    connect(&queue, &DownloadQueue::fileFinished, this, &DownloadController::notifyFinished);
+    m_activity = new QueueActivity(m_downloads, queue, this);
+    connect(m_activity, &QueueActivity::ended, this, &DownloadController::notifyFinished);
+    connect(m_activity, &QueueActivity::heldBack, this, &DownloadController::notifyHeldBack);
+    m_notifications = new DesktopNotifications(this);
+    connect(m_notifications, &DesktopNotifications::notShown, this, &DownloadController::showTrayNotice);
+    m_fileManager = new FileManager(this);
+    connect(m_fileManager, &FileManager::notShown, this,
+            [this](const QString &path) { m_prompts.openFile(QFileInfo(path).absolutePath()); });
     // Every row fails alike until the user sets a client ID: one word a
     // minute is enough. The box comes after the queue's handler has returned.
     connect(
@@ -67,6 +79,16 @@ DownloadController::DownloadController(Session &session, Prompts &prompts, const
 
     ui.lvDownloads->setItemDelegateForColumn(DownloadListModel::Progress, new ProgressDelegate(ui.lvDownloads));
     ui.lvDownloads->installEventFilter(this);
+    // Links dropped on the list are listed as if pasted, and their tracks
+    // added here.
+    new AddressDrop(*ui.lvDownloads->viewport(), m_session.service().addresses(), [this](const QStringList &addresses) {
+        m_session.addressBatch().add(addresses, AddressBatch::Mode::Download);
+    });
+    // So are the addresses of a second start with --download.
+    connect(&m_session.addressBatch(), &AddressBatch::addressEnded, this, [this](const AddressBatch::Outcome &outcome) {
+        if (outcome.mode == AddressBatch::Mode::Download)
+            reportEnqueued(outcome.enqueued);
+    });
 
     // Every change of the list counts as a change of a row: besides new
     // rows, renames and selections, a row that Start or Restart sets
@@ -154,8 +176,11 @@ void DownloadController::addSelectedResults(bool again)
         if (selection->isRowSelected(i, {}))
             tracks << m_results.row(proxy ? proxy->mapToSource(shown->index(i, 0)).row() : i);
     }
-    const Session::Enqueued enqueued =
-        m_session.enqueue(tracks, again ? Session::EnqueueMode::Again : Session::EnqueueMode::New);
+    reportEnqueued(m_session.enqueue(tracks, again ? Session::EnqueueMode::Again : Session::EnqueueMode::New));
+}
+
+void DownloadController::reportEnqueued(const Session::Enqueued &enqueued)
+{
     const bool added = !enqueued.rows.isEmpty();
     if (added && !enqueued.folderProblem.isEmpty())
         emit failed(enqueued.folderProblem);
@@ -352,9 +377,9 @@ void DownloadController::showInFolderExecute()
     const QString path = selectedFinishedFile();
     if (path.isEmpty())
         return;
-    // No portable way selects the file in the file manager: its folder is
-    // opened.
-    m_prompts.openFile(QFileInfo(path).absolutePath());
+    // The file manager selects the file in its folder; without one that
+    // answers, the folder is opened.
+    m_fileManager->showFile(path);
 }
 
 void DownloadController::showQueueProgress()
@@ -399,18 +424,41 @@ bool DownloadController::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void DownloadController::notifyFinished(const QString &path)
+void DownloadController::notifyFinished(const QueueActivity::Summary &summary)
 {
-    if (!m_preferences.notifyFinished())
+    if (!m_preferences.notifyFinished() || summary.finished + summary.failed == 0)
         return;
-    // The notice is the tray icon's: without "Minimize to Tray" the icon is
-    // shown just for as long as the notice.
+    QString text;
+    if (summary.finished == 1 && summary.failed == 0) {
+        text = tr("%1 has been downloaded.").arg(QFileInfo(summary.lastFile).fileName());
+    } else if (summary.finished == 0 && summary.failed == 1) {
+        text = tr("%1 could not be downloaded: %2").arg(LeafNameOf(summary.lastFailedName), summary.lastFailure);
+    } else if (summary.finished == 0) {
+        text = tr("%n download(s) failed", nullptr, summary.failed);
+    } else {
+        // "12 tracks downloaded, 2 failed": each count a numerus text.
+        text = tr("%n track(s) downloaded", nullptr, summary.finished);
+        if (summary.failed > 0)
+            text += tr(", %n failed", nullptr, summary.failed);
+    }
+    m_notifications->show(QApplication::applicationName(), text);
+}
+
+void DownloadController::notifyHeldBack(const QString &reason)
+{
+    if (m_preferences.notifyFinished())
+        m_notifications->show(QApplication::applicationName(), tr("Downloads paused: %1").arg(reason));
+}
+
+void DownloadController::showTrayNotice(const QString &title, const QString &text)
+{
+    // Without "Minimize to Tray" the icon is shown just for as long as the
+    // notice.
     QSystemTrayIcon *tray = ui.TrayIcon;
     const bool shownForNotice = !tray->isVisible();
     if (shownForNotice)
         tray->show();
-    tray->showMessage(QApplication::applicationName(), tr("%1 has been downloaded.").arg(QFileInfo(path).fileName()),
-                      QSystemTrayIcon::Information, NoticeTime);
+    tray->showMessage(title, text, QSystemTrayIcon::Information, NoticeTime);
     if (shownForNotice) {
         QTimer::singleShot(NoticeTime, tray, [this, tray] {
             if (!m_preferences.minimizeToTray())

@@ -8,7 +8,12 @@
 #include <optional>
 #include <utility>
 
+#include "desktop/QueueActivity.h"
+#include "session/Session.h"
+
+class DesktopNotifications;
 class DownloadListModel;
+class FileManager;
 class DownloadQueue;
 class Preferences;
 class Prompts;
@@ -16,7 +21,6 @@ class QAction;
 class QLabel;
 class QSystemTrayIcon;
 class QTreeView;
-class Session;
 class TrackResultsModel;
 struct Commands;
 
@@ -93,11 +97,18 @@ protected:
 private:
     void bindCommands(const Commands &commands);
     void addSelectedResults(bool again);
+    // Says what was left out or held back of tracks just added.
+    void reportEnqueued(const Session::Enqueued &enqueued);
     // The ids of the selected rows, in list order.
     QList<quint64> selectedRows() const;
     std::optional<quint64> theSelectedRow() const;
     void renameRow(quint64 rowId, const QString &answer);
-    void notifyFinished(const QString &path);
+    // At the end of the queue, one notice for what it did; and one when a
+    // failure held the waiting rows back.
+    void notifyFinished(const QueueActivity::Summary &summary);
+    void notifyHeldBack(const QString &reason);
+    // Where the desktop has no notification service: the tray's balloon.
+    void showTrayNotice(const QString &title, const QString &text);
     // The finished file of the one selected row, or empty text after telling
     // why there is none.
     QString selectedFinishedFile();
@@ -112,4 +123,7 @@ private:
     const TrackResultsModel &m_results;
     // When the user was last told that the service refused the client ID.
     QElapsedTimer m_clientIdToldAt;
+    QueueActivity *m_activity = nullptr;
+    DesktopNotifications *m_notifications = nullptr;
+    FileManager *m_fileManager = nullptr;
 };

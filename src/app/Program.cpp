@@ -1,48 +1,223 @@
 #include "app/Program.h"
 
 #include "app/Application.h"
-#include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmSettings.h"
+#include "cli/CommandLine.h"
+#include "cli/ProgramIdentity.h"
+#include "cli/SingleInstance.h"
+#include "cli/StopSignals.h"
+#include "cli/TerminalRun.h"
+#include "desktop/DesktopNotifications.h"
+#include "desktop/QueueActivity.h"
+#include "desktop/SleepInhibitor.h"
+#include "session/AddressBatch.h"
 #include "session/Session.h"
+#include "settings/SettingsStore.h"
 #include "shell/Prompts.h"
-#include "shell/SingleInstance.h"
 #include "shell/TfrmAbout.h"
+#include "shell/Translations.h"
 #include "store/DownloadStore.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QTimer>
 
-int RunProgram(int &argc, char **argv, const ServiceAddresses &addresses)
+#include <chrono>
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <shellapi.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A later start waits this long for the program that holds the list to
+// answer: it may still be starting, under a heavy load.
+constexpr std::chrono::seconds HandoverPatience{10};
+// And this long for the desktop to show why it could not.
+constexpr std::chrono::seconds NoticePatience{3};
+
+QStringList programArguments(int argc, char **argv)
 {
-    if (const std::optional<int> answered = answerCommandLine(argc, argv))
-        return *answered;
+    QStringList arguments;
+#ifdef Q_OS_WIN
+    // argv is in the ANSI code page; the wide command line holds any name.
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    int count = 0;
+    LPWSTR *wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 1; i < count; ++i)
+        arguments << QString::fromWCharArray(wide[i]);
+    LocalFree(wide);
+#else
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+#endif
+    return arguments;
+}
 
+void print(FILE *stream, const QString &text)
+{
+    std::fputs(qPrintable(text), stream);
+    std::fflush(stream);
+}
+
+void useLanguage(QCoreApplication &application)
+{
+    // Read once, before any text is made: a new choice applies at the next
+    // start.
+    const QLocale locale = languageLocale(StoredLanguage());
+    QLocale::setDefault(locale);
+    installTranslations(application, locale);
+}
+
+AddressBatch::Mode batchMode(bool download)
+{
+    return download ? AddressBatch::Mode::Download : AddressBatch::Mode::List;
+}
+
+// The program holding the list is handed the command line; this process
+// needs no display for it.
+int handOver(int &argc, char **argv, const SingleInstance &instance, const CommandLine &line)
+{
+    QCoreApplication application(argc, argv);
+    useLanguage(application);
+    SingleInstance::Request request;
+    if (!line.addresses.isEmpty()) {
+        request.mode = line.download ? SingleInstance::Request::Mode::Download : SingleInstance::Request::Mode::List;
+        request.addresses = line.addresses;
+    }
+    const SingleInstance::Handover outcome = instance.handOver(request, HandoverPatience);
+    const QString process = QString::number(instance.holder());
+    QString problem;
+    switch (outcome) {
+    case SingleInstance::Handover::Accepted:
+        if (line.action == CommandLine::Action::NoWindow)
+            print(stdout,
+                  QCoreApplication::translate("Program",
+                                              "Wavecrate is running for this download list (process %1): "
+                                              "the addresses were handed to its window.\n")
+                      .arg(process));
+        return ExitStatus::Done;
+    case SingleInstance::Handover::Refused:
+        problem = QCoreApplication::translate("Program",
+                                              "Wavecrate is fetching into this download list without a window "
+                                              "(process %1). Start it again once that run has ended.")
+                      .arg(process);
+        break;
+    case SingleInstance::Handover::NoAnswer:
+        problem =
+            QCoreApplication::translate(
+                "Program", "Wavecrate is already running for this download list, but does not answer (process %1).")
+                .arg(process);
+        break;
+    }
+    print(stderr, problem + u'\n');
+    if (line.action == CommandLine::Action::Window) {
+        // A start from the desktop's menu has no terminal to read.
+        DesktopNotifications notice;
+        QObject::connect(&notice, &DesktopNotifications::shown, &application, &QCoreApplication::quit);
+        QObject::connect(&notice, &DesktopNotifications::notShown, &application, &QCoreApplication::quit);
+        QTimer::singleShot(NoticePatience, &application, &QCoreApplication::quit);
+        notice.show(QCoreApplication::applicationName(), problem);
+        QCoreApplication::exec();
+    }
+    return ExitStatus::Failed;
+}
+
+int runWithoutWindow(int &argc, char **argv, const ServiceAddresses &addresses, SingleInstance &instance,
+                     const CommandLine &line, const QString &storePath)
+{
+    QCoreApplication application(argc, argv);
+    useLanguage(application);
+    // Later starts are told that this run has no window to list in.
+    instance.listen(false);
+    Session session(addresses);
+    TerminalRun run(session, {.addresses = line.addresses, .folder = line.folder, .storePath = storePath});
+    StopSignals stops;
+    QObject::connect(&stops, &StopSignals::stopRequested, &run, &TerminalRun::interrupt);
+    QObject::connect(&run, &TerminalRun::finished, &application, [](int status) { QCoreApplication::exit(status); });
+    QTimer::singleShot(0, &run, &TerminalRun::start);
+    return QCoreApplication::exec();
+}
+
+int runWindow(int &argc, char **argv, const ServiceAddresses &addresses, SingleInstance &instance,
+              const CommandLine &line, const QString &storePath)
+{
     Application application(argc, argv);
     // The program ends when the main window closes, not when its last window
     // disappears: hidden in the tray, the main window is still running.
     Application::setQuitOnLastWindowClosed(false);
-
-    SingleInstance instance(SingleInstance::keyForUser());
-    if (instance.activateRunning())
-        return 0;
-    instance.listen();
+    // Before the window exists: a start meanwhile waits in the socket's
+    // queue until the event loop runs.
+    instance.listen(true);
 
     Session session(addresses);
-    // After the single-instance check, which keeps a second program away
-    // from the file; before the window, which the session outlives.
-    if (session.keepDownloads(DownloadStore::defaultPath()) != DownloadStore::Outcome::Opened)
+    if (session.keepDownloads(storePath) != DownloadStore::Outcome::Opened)
         qWarning("Download list: %s", qUtf8Printable(session.store()->problem()));
+    // While rows download, the computer stays awake.
+    QueueActivity activity(session.downloads(), session.queue());
+    SleepInhibitor inhibitor;
+    QObject::connect(&activity, &QueueActivity::started, &inhibitor, [&inhibitor] { inhibitor.setActive(true); });
+    QObject::connect(&activity, &QueueActivity::ended, &inhibitor, [&inhibitor] { inhibitor.setActive(false); });
 
     DesktopPrompts prompts;
     TfrmMain frmMain(session, prompts);
-    // A second start brings this window back, from the tray too.
-    QObject::connect(&instance, &SingleInstance::activationRequested, &frmMain,
-                     [&frmMain] { frmMain.commands().Restore->trigger(); });
+    ServeLaterStarts(instance, frmMain, session);
     QObject::connect(&frmMain, &TfrmMain::closed, &application, [] { Application::exit(0); });
     TfrmSettings frmSettings(&frmMain);
     TfrmAbout frmAbout(&frmMain);
     frmMain.setDialogs(&frmSettings, &frmAbout);
     frmMain.show();
+    if (!line.addresses.isEmpty())
+        session.addressBatch().add(line.addresses, batchMode(line.download));
     return Application::exec();
+}
+
+} // namespace
+
+void ServeLaterStarts(SingleInstance &instance, TfrmMain &window, Session &session)
+{
+    QObject::connect(&instance, &SingleInstance::requested, &window,
+                     [&window, &session](const SingleInstance::Request &request) {
+                         // From the tray too.
+                         window.commands().Restore->trigger();
+                         if (request.mode != SingleInstance::Request::Mode::Show && !request.addresses.isEmpty())
+                             session.addressBatch().add(
+                                 request.addresses, batchMode(request.mode == SingleInstance::Request::Mode::Download));
+                     });
+}
+
+int RunProgram(int &argc, char **argv, const ServiceAddresses &addresses)
+{
+    // Answered before any application object exists: none of it needs a
+    // display, and an unknown option opens no window.
+    const CommandLine line = ParseCommandLine(programArguments(argc, argv), addresses);
+    switch (line.action) {
+    case CommandLine::Action::Help: print(stdout, HelpText()); return ExitStatus::Done;
+    case CommandLine::Action::Version: print(stdout, VersionText()); return ExitStatus::Done;
+    case CommandLine::Action::UsageError:
+        print(stderr,
+              u"wavecrate: "_s + line.error + u'\n' + UsageText()
+                  + QCoreApplication::translate("Program", "Try \"wavecrate --help\" for more.\n"));
+        return ExitStatus::Usage;
+    case CommandLine::Action::Window:
+    case CommandLine::Action::NoWindow: break;
+    }
+
+    SetProgramIdentity();
+    // The lock comes before anything of the store or the settings is read.
+    const QString storePath = DownloadStore::defaultPath();
+    SingleInstance instance(storePath);
+    if (!instance.lock() && instance.heldByAnother())
+        return handOver(argc, argv, instance, line);
+    if (line.action == CommandLine::Action::NoWindow)
+        return runWithoutWindow(argc, argv, addresses, instance, line, storePath);
+    return runWindow(argc, argv, addresses, instance, line, storePath);
 }

@@ -34,6 +34,7 @@
 #include "service/ServiceFailure.h"
 #include "service/ServiceContext.h"
 #include "service/ServiceRequests.h"
+#include "session/AddressBatch.h"
 #include "session/Session.h"
 #include "settings/Preferences.h"
 #include "shell/Prompts.h"
@@ -187,6 +188,13 @@ void SearchController::connectListing()
             [this] { finishImport(tr("You can only import tracks, please try another one.")); });
     connect(&m_listing, &TrackListing::resolveFailed, this, &SearchController::resolveFailed);
     connect(&m_session, &Session::addressRefused, this, &SearchController::addressRefused);
+    // An address handed to the program (its command line, a drop) shows in
+    // the box as if pasted there.
+    connect(&m_session.addressBatch(), &AddressBatch::opening, this, [this](const QString &address) {
+        ui.cbSearchTrack->setEditText(address);
+        cbSearchTrackChange();
+        prepareImport();
+    });
 }
 
 bool SearchController::isSearching() const
@@ -552,15 +560,20 @@ void SearchController::stopSearch()
 
 void SearchController::ParseURL(const QString &Url)
 {
+    prepareImport();
+    // A playlist or a profile goes on as a listing (beginRun); a track comes
+    // back as trackResolved, an address that lists nothing as addressRefused.
+    m_session.open(Url);
+}
+
+void SearchController::prepareImport()
+{
     SetSearchCount(0);
     ui.imgSearchSelection->clear();
     m_artworkReply.reset();
     setSearching(true);
     // What the last run said does not stand beside an address's outcome.
     emit runStarted();
-    // A playlist or a profile goes on as a listing (beginRun); a track comes
-    // back as trackResolved, an address that lists nothing as addressRefused.
-    m_session.open(Url);
 }
 
 void SearchController::addressRefused(const AddressRefusal &refusal)

@@ -123,6 +123,8 @@ private:
     void trackResolved(const Track &track);
     void resolveFailed(const ListingFailure &failure);
     void finishImport(const QString &warning);
+    // The list and the box wait for an address being opened.
+    void prepareImport();
     void showStatus(const QString &text);
     void FetchSuggestions(const QString &Text);
     void suggestionsArrived();

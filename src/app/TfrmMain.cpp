@@ -1,5 +1,6 @@
 #include "app/TfrmMain.h"
 
+#include "app/AddressDrop.h"
 #include "app/Commands.h"
 #include "app/DownloadController.h"
 #include "app/ImageView.h"
@@ -12,6 +13,8 @@
 #include "pictures/Pictures.h"
 #include "downloads/DownloadListModel.h"
 #include "catalogue/TrackResultsModel.h"
+#include "service/ServiceContext.h"
+#include "session/AddressBatch.h"
 #include "session/Session.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -143,6 +146,10 @@ TfrmMain::TfrmMain(Session &session, Prompts &prompts, QWidget *parent)
     if (m_session.store())
         followStore();
     connect(&m_session, &Session::downloadsKept, this, &TfrmMain::followStore);
+    // Links dropped anywhere on the window are listed as if pasted.
+    new AddressDrop(*this, m_session.service().addresses(), [this](const QStringList &addresses) {
+        m_session.addressBatch().add(addresses, AddressBatch::Mode::List);
+    });
 
     FormCreate();
 }

@@ -90,6 +90,21 @@ bool DownloadQueue::NoDownloadWaiting() const
     return m_downloads.count(DownloadState::Waiting) == 0;
 }
 
+bool DownloadQueue::takes(int position) const
+{
+    return m_downloads.state(position) == DownloadState::Waiting && (!m_takes || m_takes(m_downloads.rowId(position)));
+}
+
+bool DownloadQueue::nothingToTake() const
+{
+    return firstWaiting() < 0;
+}
+
+void DownloadQueue::limitTo(std::function<bool(quint64 rowId)> takes)
+{
+    m_takes = std::move(takes);
+}
+
 int DownloadQueue::CountFinished() const
 {
     return m_downloads.count(DownloadState::Finished);
@@ -130,7 +145,7 @@ void DownloadQueue::DownloadTimerTimer()
 int DownloadQueue::firstWaiting() const
 {
     for (int i = 0; i < m_downloads.rowCount(); ++i) {
-        if (m_downloads.state(i) == DownloadState::Waiting)
+        if (takes(i))
             return i;
     }
     return -1;
@@ -181,7 +196,7 @@ void DownloadQueue::endPass()
     // Rows added while the timer ran (after a Clear or a stop request, before
     // this pass saw them) did not start it again: it goes on for them, or
     // they would wait until the next change of the list.
-    if (NoDownloadWaiting())
+    if (nothingToTake())
         m_timer.stop();
     showNoRate();
     emit passEnded();
@@ -333,7 +348,7 @@ void DownloadQueue::releaseHeldRows(const QList<quint64> &rows, const QString &r
 void DownloadQueue::pauseWaitingRows(const QString &reason)
 {
     for (int i = 0; i < m_downloads.rowCount(); ++i) {
-        if (m_downloads.state(i) == DownloadState::Waiting)
+        if (takes(i))
             resetRow(i, DownloadState::Paused, reason);
     }
 }

@@ -111,6 +111,12 @@ public:
     bool NoDownloadWaiting() const;
     int CountFinished() const;
 
+    // From now on a pass takes only the waiting rows that takes accepts;
+    // the others wait as they are, and a failure that holds the waiting rows
+    // back holds back only those it would take. An empty function takes
+    // every row, as the queue does unless told otherwise.
+    void limitTo(std::function<bool(quint64 rowId)> takes);
+
     // The commands on rows.
     void pause(quint64 rowId);
     void start(quint64 rowId);
@@ -191,6 +197,9 @@ private:
     bool endIfActive(quint64 rowId, bool keepWorkFile);
     QString downloadFolder() const;
     quint32 tickCount() const;
+    // The row waits, and the pass may take it.
+    bool takes(int position) const;
+    bool nothingToTake() const;
 
     DownloadListModel &m_downloads;
     HttpChannel &m_httpDownload;
@@ -208,4 +217,5 @@ private:
     quint64 m_activeRow = 0;
     std::unique_ptr<TransferJob> m_job;
     std::unique_ptr<FileFinisher> m_finisher;
+    std::function<bool(quint64)> m_takes;
 };

@@ -10,6 +10,7 @@
 #include "service/ServiceCall.h"
 #include "service/ServiceContext.h"
 #include "service/ServiceRequests.h"
+#include "session/AddressBatch.h"
 #include "settings/Preferences.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -25,6 +26,7 @@ Session::Session(ServiceAddresses addresses, QObject *parent)
     , m_service(std::make_unique<ServiceContext>(std::move(addresses), *m_preferences))
     , m_downloads(std::make_unique<DownloadListModel>())
     , m_listing(std::make_unique<TrackListing>(*m_service))
+    , m_batch(std::make_unique<AddressBatch>(*this, [this](const QString &address) { openAddress(address); }))
 {
     DownloadQueue::Host host;
     host.preferences = m_preferences.get();
@@ -55,7 +57,8 @@ Session::Session(ServiceAddresses addresses, QObject *parent)
 Session::~Session()
 {
     // The keeper follows the list, the queue writes into it, and both use
-    // the service's channels.
+    // the service's channels; the batch follows the listing.
+    m_batch.reset();
     m_keeper.reset();
     m_shareLinkCall.reset();
     m_listing.reset();
@@ -167,11 +170,18 @@ Session::Enqueued Session::enqueue(const QList<Track> &tracks, EnqueueMode mode)
 
 void Session::search(const QString &query)
 {
+    m_batch->drop();
     m_shareLinkCall.reset();
     m_listing->search(query);
 }
 
 void Session::open(const QString &address)
+{
+    m_batch->drop();
+    openAddress(address);
+}
+
+void Session::openAddress(const QString &address)
 {
     m_shareLinkCall.reset();
     const PastedWebAddress pasted = ClassifyWebAddress(m_service->addresses(), address);
@@ -207,7 +217,7 @@ void Session::followShareLink(const QString &link)
         const ServiceAddresses &hosts = m_service->addresses();
         if (!target.isEmpty() && IsServiceWebAddress(hosts, target)
             && ClassifyWebAddress(hosts, target).kind != PastedWebAddress::Kind::ShareLink) {
-            open(target);
+            openAddress(target);
         } else if (target.isEmpty() && reply.error() && (reply.status() < 300 || reply.status() > 399)) {
             emit addressRefused({.kind = AddressRefusal::Kind::ShareLinkFailed, .link = link, .error = reply.error()});
         } else if (target.isEmpty()) {
@@ -226,12 +236,14 @@ bool Session::isListing() const
 
 void Session::stopListing()
 {
+    m_batch->drop();
     m_shareLinkCall.reset();
     m_listing->stop();
 }
 
 void Session::abandonListing()
 {
+    m_batch->drop();
     m_shareLinkCall.reset();
     m_listing->abandon();
 }

@@ -12,6 +12,7 @@
 #include "service/ServiceAddresses.h"
 #include "store/DownloadStore.h"
 
+class AddressBatch;
 class DownloadKeeper;
 class DownloadListModel;
 class HttpError;
@@ -68,6 +69,9 @@ public:
     // null until keepDownloads.
     DownloadStore *store() const { return m_store.get(); }
     DownloadKeeper *keeper() const { return m_keeper.get(); }
+    // Addresses handed to the program at once, opened one after another as
+    // if each were pasted, and in its Download mode enqueued.
+    AddressBatch &addressBatch() const { return *m_batch; }
 
     // The user's settings store: read into the preferences, and written from
     // them. loaded gets every value as read, the window's place among them.
@@ -103,13 +107,14 @@ public:
 
     // Lists what a free-text search finds, or what a pasted address names:
     // a track, a playlist's or an album's tracks, a profile's tracks or likes,
-    // or where a short link leads. Each drops the run under way.
+    // or where a short link leads. Each drops the run under way, and the
+    // addresses of the batch not yet opened.
     void search(const QString &query);
     void open(const QString &address);
     // A search or an address is being listed.
     bool isListing() const;
     // Ends a listing with what it has listed; drops an address not yet
-    // resolved.
+    // resolved, and the batch.
     void stopListing();
     // Drops whatever is under way without a word.
     void abandonListing();
@@ -143,6 +148,7 @@ signals:
     void addressRefused(const AddressRefusal &refusal);
 
 private:
+    void openAddress(const QString &address);
     void followShareLink(const QString &link);
     void followStore();
 
@@ -157,4 +163,5 @@ private:
     // The rows paused while the store could not be written, and why.
     QList<quint64> m_heldRows;
     QString m_heldFor;
+    std::unique_ptr<AddressBatch> m_batch;
 };

@@ -489,8 +489,9 @@ private slots:
         selectRows(view, {0});
         run(&Commands::opendownload);
         QCOMPARE(m_prompts->opened, QStringList({folder + u"here.mp3"_s}));
+        // Without a file manager on a session bus, the folder opens.
         choose(u"Show in Folder"_s);
-        QCOMPARE(m_prompts->opened, QStringList({folder + u"here.mp3"_s, m_folder->path()}));
+        QTRY_COMPARE(m_prompts->opened, QStringList({folder + u"here.mp3"_s, m_folder->path()}));
 
         selectRows(view, {1});
         run(&Commands::opendownload);
