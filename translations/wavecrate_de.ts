@@ -2,6 +2,28 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AacFrameDecoder</name>
+    <message>
+        <source>The AAC audio cannot be decoded: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no AAC decoder</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AudioSink</name>
+    <message>
+        <source>The sound output could not be opened.</source>
+        <translation>Die Tonausgabe konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>The sound output failed.</source>
+        <translation>Die Tonausgabe ist ausgefallen.</translation>
+    </message>
+</context>
+<context>
     <name>ByteUnits</name>
     <message>
         <source>bytes</source>
@@ -42,6 +64,86 @@
     <message>
         <source>Tbps</source>
         <translation>Tbit/s</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>--folder needs the folder to save into.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 needs a value.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown option %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not the web address of a track, a playlist or a profile.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--no-window needs --download and the addresses to fetch, --follow or --check-followed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--download needs the address of what to download.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--follow needs the address of what to follow.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--follow fetches the tracks by itself: it goes without --download.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--check-followed checks what is followed: it takes no address without --follow.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--folder goes with --no-window.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usage: wavecrate [--download | --follow] [ADDRESS...]
+       wavecrate --check-followed
+       wavecrate --no-window --download ADDRESS... [--folder FOLDER]
+       wavecrate --no-window [--follow ADDRESS...] [--check-followed]
+                 [--folder FOLDER]
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>       wavecrate --help | --version
+
+Finds tracks in the SoundCloud catalogue and saves them as MP3 files.
+Without arguments it opens its window: searches, downloads and settings are
+made there. Each ADDRESS, the web address of a track, a playlist or an album,
+a profile or its likes, is listed in the window as if pasted into its search
+box. A Wavecrate already running for the same download list is handed them.
+
+Options:
+      --download       Add every listed track to the download list too.
+      --follow         Follow each ADDRESS, a playlist, a profile or its
+                       likes: its tracks are fetched, and from then on its
+                       new tracks, at start and every few hours.
+      --check-followed Check everything followed for new tracks now.
+      --no-window      Open no window and need no display: with --download,
+                       --follow or --check-followed, fetch the tracks,
+                       print the progress, end when done.
+      --folder FOLDER  With --no-window, save into FOLDER for this run.
+  -h, --help           Show this help and end.
+  -v, --version        Show the version and end.
+
+Exit status: 0 when every listed track is in the folder or was downloaded
+before (or the addresses were handed over), 1 when a track could not be
+fetched, 2 when the command line is wrong, 130 when interrupted.
+</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -154,6 +256,14 @@
         <source>&amp;Listen</source>
         <translation>&amp;Anhören</translation>
     </message>
+    <message>
+        <source>Follo&amp;w</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Follo&amp;wing…</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DownloadController</name>
@@ -217,6 +327,42 @@
             <numerusform>%n nicht fertige Zeilen entfernen?</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n failed</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 could not be downloaded: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n download(s) failed</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n track(s) downloaded</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, %n failed</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Downloads paused: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DownloadFiles</name>
@@ -227,6 +373,17 @@
     <message>
         <source>a file of that name exists</source>
         <translation>eine Datei dieses Namens existiert bereits</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DownloadKeeper</name>
+    <message>
+        <source>This download was refused when the list was read back: %1.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -306,8 +463,12 @@
         <translation>Die Download-Liste wird nach dem Beenden von Wavecrate nicht aufbewahrt: %1 kann nicht geschrieben werden.</translation>
     </message>
     <message>
-        <source>The download list can no longer be saved, and changes will not be kept after Wavecrate closes.</source>
-        <translation>Die Download-Liste kann nicht mehr gespeichert werden; Änderungen gehen beim Beenden von Wavecrate verloren.</translation>
+        <source>The download list cannot be saved: the disk is full. Wavecrate keeps the changes and saves them once it can.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The download list cannot be saved (%1). Wavecrate keeps the changes and saves them once it can.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -327,6 +488,128 @@
     <message>
         <source>The file %1 could not be named %2: %3. It is kept whole; start the row again to name it.</source>
         <translation>Die Datei %1 konnte nicht in %2 umbenannt werden: %3. Sie bleibt vollständig erhalten; starten Sie die Zeile erneut, um sie umzubenennen.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be named %2: %3. It is gone with its folder; start the row again to fetch it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The AAC stream could not be written as an .m4a file: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The AAC stream could not be converted into an MP3: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FollowCheck</name>
+    <message>
+        <source>Only the address of a playlist, of a profile or of a profile&apos;s likes can be followed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A short link cannot be followed: open it, and follow what it lists.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Of a profile&apos;s pages, only its tracks and its likes can be followed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The address names a track: follow its playlist or its artist instead.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The address names neither a playlist nor a profile.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FollowController</name>
+    <message>
+        <source>Checking %1 for new tracks…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be followed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No longer followed. Its files stay where they are.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The check of %1 failed: %2 It is tried again at the next check.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No new tracks in what you follow.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FollowListModel</name>
+    <message>
+        <source>%1&apos;s likes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Likes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checking…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New tracks</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Following</name>
+    <message numerus="yes">
+        <source>%n from %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n new track(s): %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -389,16 +672,20 @@
         <translation>Der HLS-Stream ist verschlüsselt.</translation>
     </message>
     <message>
-        <source>The HLS stream is not a plain playlist of MP3 segments.</source>
-        <translation>Der HLS-Stream ist keine einfache Playlist aus MP3-Segmenten.</translation>
-    </message>
-    <message>
         <source>The HLS playlist names a segment that is no web address.</source>
         <translation>Die HLS-Playlist nennt ein Segment, das keine Webadresse ist.</translation>
     </message>
     <message>
         <source>The HLS playlist names no segments.</source>
         <translation>Die HLS-Playlist nennt keine Segmente.</translation>
+    </message>
+    <message>
+        <source>The HLS stream changes its initialisation, which this program cannot follow.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The HLS stream is not a plain playlist of segments.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -466,6 +753,38 @@
     <message>
         <source>The reply from %1 could not be taken in.</source>
         <translation>Die Antwort von %1 konnte nicht angenommen werden.</translation>
+    </message>
+    <message>
+        <source>The client ID goes only to the service&apos;s own hosts over HTTPS, and %1 is not one of them: it was not asked.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 sent the body encoded as “%2”, which was not asked for: it was not taken.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 sent a compressed body that decodes to more than %2 times its size: it was stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 sent only %2 bytes in %3 seconds, fewer than %4 a second: the transfer stalled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The proxy refused the user name and password set for it (HTTP status 407): %1 could not be reached.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The proxy asks for a user name and password (HTTP status 407): %1 could not be reached.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The proxy refused the connection to %1 with HTTP status %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 sent a header line that is too long to read.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -639,14 +958,146 @@
     </message>
 </context>
 <context>
-    <name>Mp3Sink</name>
+    <name>Mp3Conversion</name>
     <message>
-        <source>The sound output could not be opened.</source>
-        <translation>Die Tonausgabe konnte nicht geöffnet werden.</translation>
+        <source>The file cannot be read: %1</source>
+        <translation>Die Datei kann nicht gelesen werden: %1</translation>
     </message>
     <message>
-        <source>The sound output failed.</source>
-        <translation>Die Tonausgabe ist ausgefallen.</translation>
+        <source>The room asked for the tags is too large.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The audio has more than two channels.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The MP3 encoder cannot start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The MP3 encoder failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file holds no sound.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Mp4FileIndex</name>
+    <message>
+        <source>The file cannot be read: %1</source>
+        <translation>Die Datei kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The MP4 file is cut short.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is no MP4 audio.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The MP4 file&apos;s index is too large.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The MP4 file holds two movies.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The MP4 fragments come without their movie.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The fragments of the MP4 audio do not follow each other.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The MP4 file holds no audio.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Mp4Remux</name>
+    <message>
+        <source>The file cannot be read: %1</source>
+        <translation>Die Datei kann nicht gelesen werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Mp4StreamReader</name>
+    <message>
+        <source>The stream is no MP4 audio.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The MP4 audio comes before its index, which a stream cannot play.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The MP4 audio&apos;s index is too large.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The MP4 fragments come without their movie.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The MP4 audio&apos;s frames are not where its index says.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Mp4Track</name>
+    <message>
+        <source>The MP4 audio&apos;s index cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The MP4 file holds no AAC audio.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A fragment of the MP4 audio cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The MP4 audio changes its format midway.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OutputFile</name>
+    <message>
+        <source>%1 could not be written: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 came out short.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Program</name>
+    <message>
+        <source>Wavecrate is running for this download list (process %1): the addresses were handed to its window.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wavecrate is fetching into this download list without a window (process %1). Start it again once that run has ended.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wavecrate is already running for this download list, but does not answer (process %1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try &quot;wavecrate --help&quot; for more.
+</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -654,10 +1105,6 @@
     <message>
         <source>Please enter an artist, band or tracks.</source>
         <translation>Bitte geben Sie einen Künstler, eine Band oder Titel ein.</translation>
-    </message>
-    <message>
-        <source>The service&apos;s answer could not be read: %1</source>
-        <translation>Die Antwort des Dienstes konnte nicht gelesen werden: %1</translation>
     </message>
     <message>
         <source>The search failed. %1</source>
@@ -779,6 +1226,13 @@
         <source>No tracks listed.</source>
         <translation>Keine Titel aufgelistet.</translation>
     </message>
+    <message numerus="yes">
+        <source>%n streamed from a host not the service&apos;s</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ServiceFailure</name>
@@ -800,6 +1254,24 @@
     <message>
         <source>The settings could not be read from %1.</source>
         <translation>Die Einstellungen konnten nicht aus %1 gelesen werden.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The value of &apos;%1&apos; is longer than %n characters</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Invalid value for &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SleepInhibitor</name>
+    <message>
+        <source>Downloading</source>
+        <translation>Lädt herunter</translation>
     </message>
 </context>
 <context>
@@ -856,6 +1328,196 @@
     </message>
 </context>
 <context>
+    <name>TerminalRun</name>
+    <message>
+        <source>The settings could not all be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Listing %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checking %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n new track(s)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stopped. The work files are kept: the next run goes on from them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>only a track, a playlist, a profile or a profile&apos;s likes can be fetched.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the short link leads nowhere.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the short link leads to %1, which is no SoundCloud address; it was not followed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the short link could not be followed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it names no track, playlist or profile.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the service&apos;s answer could not be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not found. Please check the address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n preview(s) only</source>
+        <translation>
+            <numerusform>%n nur als Vorschau</numerusform>
+            <numerusform>%n nur als Vorschau</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n protected</source>
+        <translation>
+            <numerusform>%n geschützt</numerusform>
+            <numerusform>%n geschützt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n blocked</source>
+        <translation>
+            <numerusform>%n gesperrt</numerusform>
+            <numerusform>%n gesperrt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n without audio that can be saved</source>
+        <translation>
+            <numerusform>%n ohne speicherbaren Ton</numerusform>
+            <numerusform>%n ohne speicherbaren Ton</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unavailable</source>
+        <translation>
+            <numerusform>%n nicht verfügbar</numerusform>
+            <numerusform>%n nicht verfügbar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unreadable</source>
+        <translation>
+            <numerusform>%n nicht lesbar</numerusform>
+            <numerusform>%n nicht lesbar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n liked playlist(s) not opened</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n track(s) listed</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>left out: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed %1: the listing stopped early, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed %1: it offers no audio that can be saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skipped %1: downloaded before</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saved %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n track(s) saved</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n downloaded before</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n failed</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n address(es) not listed in full</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Nothing to fetch.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Listing: %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Listing…</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TfrmAbout</name>
     <message>
         <source>About Wavecrate</source>
@@ -884,6 +1546,29 @@
     <message>
         <source>&amp;Close</source>
         <translation>&amp;Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmFollowing</name>
+    <message>
+        <source>Following</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The new tracks of what you follow are added to the downloads by themselves. Unfollowing keeps the files.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Followed addresses</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check &amp;Now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Unfollow</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1041,6 +1726,36 @@
     </message>
 </context>
 <context>
+    <name>TrackListing</name>
+    <message>
+        <source>The listing stopped at the results limit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The listing was stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The listing stopped: the service named a page again that it had already given.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The listing stopped: the service gave a page of tracks that were all listed already.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>The listing stopped after %n page(s) of the service&apos;s.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer could not be read: %1</source>
+        <translation>Die Antwort des Dienstes konnte nicht gelesen werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>TrackPlayer</name>
     <message>
         <source>No sound output: listening is off.</source>
@@ -1144,6 +1859,22 @@
         <source>The tagged copy came out short.</source>
         <translation>Die Kopie mit Tags ist unvollständig.</translation>
     </message>
+    <message>
+        <source>The tags could not be written: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file changed its size while it was tagged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is no MP4 audio.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TagLib could not write the tags into the file.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TransferJob</name>
@@ -1186,6 +1917,66 @@
     <message>
         <source>%1 sent a page (%2) instead of audio: %3</source>
         <translation>%1 hat eine Seite (%2) statt Audio gesendet: %3</translation>
+    </message>
+    <message>
+        <source>The AAC stream names no initialisation segment.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The HLS stream is not one of MP3 segments.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A segment of the HLS stream was empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The stream goes on past what the track can be (%1); it was stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server sent an empty body.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The body ended after %L1 of %L2 bytes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The body ended early, after %L1 bytes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The body ended after %L1 bytes, where the track&apos;s length needs about %L2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 sent an empty body instead of audio.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 sent an HLS playlist instead of audio.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 sent a page instead of audio.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 sent JSON instead of audio.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 sent compressed data instead of audio.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 sent something that is no AAC audio.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 sent something that is no MP3 audio.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

@@ -58,6 +58,9 @@ std::span<const Commands::Definition> Commands::definitions()
         Definition{&Commands::OpenDownloadFolder, u"OpenDownloadFolder"_s, u"Downloader"_s,
                    QT_TRANSLATE_NOOP("CommandTable", "Open Download Fold&er"), Pictures::OpenFolder},
         Definition{&Commands::Listen, u"Listen"_s, u"Search"_s, QT_TRANSLATE_NOOP("CommandTable", "&Listen"), -1},
+        Definition{&Commands::Follow, u"Follow"_s, u"Search"_s, QT_TRANSLATE_NOOP("CommandTable", "Follo&w"), -1},
+        Definition{&Commands::Following, u"Following"_s, u"Downloader"_s,
+                   QT_TRANSLATE_NOOP("CommandTable", "Follo&wing…"), -1},
     };
     return table;
 }

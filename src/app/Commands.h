@@ -44,6 +44,8 @@ struct Commands
     QAction *ExitDownloader = nullptr;
     QAction *OpenDownloadFolder = nullptr;
     QAction *Listen = nullptr;
+    QAction *Follow = nullptr;
+    QAction *Following = nullptr;
 
     struct Definition
     {

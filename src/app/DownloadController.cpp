@@ -444,6 +444,12 @@ void DownloadController::notifyFinished(const QueueActivity::Summary &summary)
     m_notifications->show(QApplication::applicationName(), text);
 }
 
+void DownloadController::notify(const QString &text)
+{
+    if (m_preferences.notifyFinished())
+        m_notifications->show(QApplication::applicationName(), text);
+}
+
 void DownloadController::notifyHeldBack(const QString &reason)
 {
     if (m_preferences.notifyFinished())

@@ -80,6 +80,10 @@ public:
     void retryFailedExecute();
     bool lvDownloadsKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
+    // A notice on the desktop (or the tray's balloon) when the user asked
+    // to be told of finished downloads.
+    void notify(const QString &text);
+
     // The commands of the download list's pop-up menu, each with whether it
     // applies to the selected rows (or to the list) as it stands.
     QList<std::pair<QAction *, bool>> applicableCommands() const;

@@ -51,6 +51,11 @@ void MainWindowUi::setUpCommands(const Commands &commands)
 {
     btnSearch->setDefaultAction(commands.Search);
     btnSearch->setImageSpacing(8);
+    // Shown while what is listed can be followed.
+    btnFollow->setDefaultAction(commands.Follow);
+    // setDefaultAction leaves the caption without its mnemonic until the
+    // command next changes.
+    btnFollow->setText(commands.Follow->text());
     cxButton2->setDefaultAction(commands.SelectDownloadFolder);
     // The folder's picture alone: the row beside the folder box has no room
     // for another caption in every language.
@@ -58,6 +63,8 @@ void MainWindowUi::setUpCommands(const Commands &commands)
     btnOpenFolder->setToolButtonStyle(Qt::ToolButtonIconOnly);
     cxButton3->setDefaultAction(commands.Download);
 
+    menuDownloader->addAction(commands.Following);
+    menuDownloader->addSeparator();
     // Also in the tray's menu; here the keyboard reaches it.
     menuDownloader->addAction(commands.StopAll);
     menuDownloader->addSeparator();
@@ -91,6 +98,7 @@ void MainWindowUi::setUpPopupMenus(QMainWindow *window, const Commands &commands
     PopupSearch->addAction(commands.Download);
     PopupSearch->addAction(commands.Listen);
     PopupSearch->addAction(commands.DownloadAgain);
+    PopupSearch->addAction(commands.Follow);
     PopupSearch->addSeparator();
     PopupSearch->addAction(commands.SelectAll);
     PopupSearch->addAction(commands.SelectNone);
@@ -133,7 +141,7 @@ void MainWindowUi::fitTextRows()
                               textRowHeight(*counter, 24, PanelTextPadding));
     }
     // The buttons' designed widths are the form's.
-    for (ImageButton *button : {btnSearch, cxButton2, cxButton3}) {
+    for (ImageButton *button : {btnSearch, btnFollow, cxButton2, cxButton3}) {
         button->setFixedSize(std::max(button->minimumWidth(), button->sizeHint().width()), textRowHeight(*button, 25));
     }
     btnOpenFolder->setFixedSize(QSize(textRowHeight(*btnOpenFolder, 25), textRowHeight(*btnOpenFolder, 25)));

@@ -12,6 +12,7 @@
 #include "desktop/DesktopNotifications.h"
 #include "desktop/QueueActivity.h"
 #include "desktop/SleepInhibitor.h"
+#include "follow/Following.h"
 #include "session/AddressBatch.h"
 #include "session/Session.h"
 #include "settings/SettingsStore.h"
@@ -77,9 +78,41 @@ void useLanguage(QCoreApplication &application)
     installTranslations(application, locale);
 }
 
-AddressBatch::Mode batchMode(bool download)
+SingleInstance::Request requestOf(const CommandLine &line)
 {
-    return download ? AddressBatch::Mode::Download : AddressBatch::Mode::List;
+    using Mode = SingleInstance::Request::Mode;
+    SingleInstance::Request request;
+    if (line.follow)
+        request.mode = Mode::Follow;
+    else if (line.checkFollowed)
+        request.mode = Mode::CheckFollowed;
+    else if (!line.addresses.isEmpty())
+        request.mode = line.download ? Mode::Download : Mode::List;
+    request.addresses = line.addresses;
+    return request;
+}
+
+// What the window does with a start's command line, its own or a later
+// one's.
+void serve(const SingleInstance::Request &request, Session &session, Following &following)
+{
+    using Mode = SingleInstance::Request::Mode;
+    switch (request.mode) {
+    case Mode::Show: return;
+    case Mode::List:
+    case Mode::Download:
+        if (!request.addresses.isEmpty())
+            session.addressBatch().add(request.addresses,
+                                       request.mode == Mode::Download ? AddressBatch::Mode::Download
+                                                                      : AddressBatch::Mode::List);
+        return;
+    case Mode::Follow:
+        // What cannot be followed is said in the status bar.
+        for (const QString &address : request.addresses)
+            following.follow(address);
+        return;
+    case Mode::CheckFollowed: following.checkAll(); return;
+    }
 }
 
 // The program holding the list is handed the command line; this process
@@ -88,11 +121,7 @@ int handOver(int &argc, char **argv, const SingleInstance &instance, const Comma
 {
     QCoreApplication application(argc, argv);
     useLanguage(application);
-    SingleInstance::Request request;
-    if (!line.addresses.isEmpty()) {
-        request.mode = line.download ? SingleInstance::Request::Mode::Download : SingleInstance::Request::Mode::List;
-        request.addresses = line.addresses;
-    }
+    const SingleInstance::Request request = requestOf(line);
     const SingleInstance::Handover outcome = instance.handOver(request, HandoverPatience);
     const QString process = QString::number(instance.holder());
     QString problem;
@@ -139,7 +168,12 @@ int runWithoutWindow(int &argc, char **argv, const ServiceAddresses &addresses, 
     // Later starts are told that this run has no window to list in.
     instance.listen(false);
     Session session(addresses);
-    TerminalRun run(session, {.addresses = line.addresses, .folder = line.folder, .storePath = storePath});
+    TerminalRun run(session,
+                    {.addresses = line.follow ? QStringList() : line.addresses,
+                     .follow = line.follow ? line.addresses : QStringList(),
+                     .checkFollowed = line.checkFollowed,
+                     .folder = line.folder,
+                     .storePath = storePath});
     StopSignals stops;
     QObject::connect(&stops, &StopSignals::stopRequested, &run, &TerminalRun::interrupt);
     QObject::connect(&run, &TerminalRun::finished, &application, [](int status) { QCoreApplication::exit(status); });
@@ -167,30 +201,35 @@ int runWindow(int &argc, char **argv, const ServiceAddresses &addresses, SingleI
     QObject::connect(&activity, &QueueActivity::started, &inhibitor, [&inhibitor] { inhibitor.setActive(true); });
     QObject::connect(&activity, &QueueActivity::ended, &inhibitor, [&inhibitor] { inhibitor.setActive(false); });
 
+    // What is followed is checked at start, and every few hours after.
+    Following following(session);
+    following.load();
+
     DesktopPrompts prompts;
     TfrmMain frmMain(session, prompts);
-    ServeLaterStarts(instance, frmMain, session);
+    frmMain.setFollowing(following);
+    ServeLaterStarts(instance, frmMain, session, following);
     QObject::connect(&frmMain, &TfrmMain::closed, &application, [] { Application::exit(0); });
     TfrmSettings frmSettings(&frmMain);
     TfrmAbout frmAbout(&frmMain);
     frmMain.setDialogs(&frmSettings, &frmAbout);
     frmMain.show();
-    if (!line.addresses.isEmpty())
-        session.addressBatch().add(line.addresses, batchMode(line.download));
+    following.startTurns();
+    SingleInstance::Request request = requestOf(line);
+    if (request.mode != SingleInstance::Request::Mode::Show)
+        serve(request, session, following);
     return Application::exec();
 }
 
 } // namespace
 
-void ServeLaterStarts(SingleInstance &instance, TfrmMain &window, Session &session)
+void ServeLaterStarts(SingleInstance &instance, TfrmMain &window, Session &session, Following &following)
 {
     QObject::connect(&instance, &SingleInstance::requested, &window,
-                     [&window, &session](const SingleInstance::Request &request) {
+                     [&window, &session, &following](const SingleInstance::Request &request) {
                          // From the tray too.
                          window.commands().Restore->trigger();
-                         if (request.mode != SingleInstance::Request::Mode::Show && !request.addresses.isEmpty())
-                             session.addressBatch().add(
-                                 request.addresses, batchMode(request.mode == SingleInstance::Request::Mode::Download));
+                         serve(request, session, following);
                      });
 }
 

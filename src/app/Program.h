@@ -1,5 +1,6 @@
 #pragma once
 
+class Following;
 class Session;
 class SingleInstance;
 class TfrmMain;
@@ -12,5 +13,6 @@ int RunProgram(int &argc, char **argv, const ServiceAddresses &addresses);
 
 // What later starts hand the window: each brings it to the front, and the
 // addresses it names are listed one after another (and, with --download,
-// added to the download list).
-void ServeLaterStarts(SingleInstance &instance, TfrmMain &window, Session &session);
+// added to the download list), or followed (--follow); --check-followed
+// checks what is followed.
+void ServeLaterStarts(SingleInstance &instance, TfrmMain &window, Session &session, Following &following);

@@ -1,5 +1,7 @@
 #include "app/StatusBar.h"
 
+#include "app/FollowController.h"
+
 #include "app/DownloadController.h"
 #include "app/ListenController.h"
 #include "app/SearchController.h"
@@ -197,6 +199,11 @@ void StatusBar::followListening(const ListenController &listen)
 {
     connect(&listen, &ListenController::failed, this, [this](const QString &text) { say(Speaker::Listening, text); });
     connect(&listen, &ListenController::started, this, [this] { hush(Speaker::Listening); });
+}
+
+void StatusBar::followFollowing(const FollowController &follow)
+{
+    connect(&follow, &FollowController::said, this, [this](const QString &text) { say(Speaker::Following, text); });
 }
 
 QString StatusBar::message() const

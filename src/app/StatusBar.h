@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class DownloadController;
+class FollowController;
 class ListenController;
 class Preferences;
 class QLabel;
@@ -34,6 +35,8 @@ public:
     // or why listening is off when Space asks for it, until the next track
     // sounds.
     void followListening(const ListenController &listen);
+    // So do the checks of what is followed.
+    void followFollowing(const FollowController &follow);
 
     // While downloads are throttled, a panel says the limit; a click there
     // asks for the settings (limitClicked).
@@ -60,7 +63,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class Speaker { None, Search, Downloads, Listening };
+    enum class Speaker { None, Search, Downloads, Listening, Following };
 
     void makePanels(QStatusBar &bar);
     void showSearchProgress(int progress, int maximum);

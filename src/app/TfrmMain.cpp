@@ -3,6 +3,7 @@
 #include "app/AddressDrop.h"
 #include "app/Commands.h"
 #include "app/DownloadController.h"
+#include "app/FollowController.h"
 #include "app/ImageView.h"
 #include "app/ListenController.h"
 #include "app/MainWindowUi.h"
@@ -161,6 +162,7 @@ TfrmMain::~TfrmMain()
     // layout, and the hiding of the widgets during the window's own
     // destruction would reach them.
     delete m_statusBar;
+    delete m_follow;
     delete m_listen;
     delete m_downloadsControl;
     delete m_search;
@@ -269,6 +271,14 @@ void TfrmMain::showPreference(Preferences::Key key)
     }
     default: break;
     }
+}
+
+void TfrmMain::setFollowing(Following &following)
+{
+    m_follow =
+        new FollowController(m_session, following, *m_commands, {.window = this, .btnFollow = ui->btnFollow}, this);
+    m_statusBar->followFollowing(*m_follow);
+    connect(m_follow, &FollowController::notice, m_downloadsControl, &DownloadController::notify);
 }
 
 void TfrmMain::setDialogs(TfrmSettings *settings, TfrmAbout *about)

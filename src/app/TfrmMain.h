@@ -10,6 +10,8 @@
 #include <memory>
 
 class DownloadController;
+class FollowController;
+class Following;
 class ListenController;
 class Prompts;
 class SearchController;
@@ -79,6 +81,10 @@ public:
     // The settings dialog and the about box are made after the main window
     // and live as long as it does.
     void setDialogs(TfrmSettings *settings, TfrmAbout *about);
+    // What the user follows, which must outlive the window: the Follow
+    // command, the Following window and what the checks say come with it.
+    void setFollowing(Following &following);
+    FollowController *following() const { return m_follow; }
 
 signals:
     // The close went ahead and the settings are saved: the program may end.
@@ -143,6 +149,7 @@ private:
     SearchController *m_search = nullptr;
     DownloadController *m_downloadsControl = nullptr;
     ListenController *m_listen = nullptr;
+    FollowController *m_follow = nullptr;
     StatusBar *m_statusBar = nullptr;
     TfrmSettings *frmSettings = nullptr;
     TfrmAbout *frmAbout = nullptr;

@@ -57,6 +57,10 @@ CommandLine ParseCommandLine(const QStringList &arguments, const ServiceAddresse
                 return {.action = CommandLine::Action::Version};
             } else if (argument == u"--download"_s) {
                 line.download = true;
+            } else if (argument == u"--follow"_s) {
+                line.follow = true;
+            } else if (argument == u"--check-followed"_s) {
+                line.checkFollowed = true;
             } else if (argument == u"--no-window"_s) {
                 noWindow = true;
             } else if (argument == u"--folder"_s || argument.startsWith(u"--folder="_s)) {
@@ -90,14 +94,22 @@ CommandLine ParseCommandLine(const QStringList &arguments, const ServiceAddresse
         line.addresses << address;
     }
 
-    if (noWindow && !line.download)
-        return usageError(
-            QCoreApplication::translate("CommandLine", "--no-window needs --download and the addresses to fetch."));
+    if (noWindow && !line.download && !line.follow && !line.checkFollowed)
+        return usageError(QCoreApplication::translate(
+            "CommandLine", "--no-window needs --download and the addresses to fetch, --follow or --check-followed."));
     if (line.download && line.addresses.isEmpty())
         return usageError(
             QCoreApplication::translate("CommandLine", "--download needs the address of what to download."));
+    if (line.follow && line.addresses.isEmpty())
+        return usageError(QCoreApplication::translate("CommandLine", "--follow needs the address of what to follow."));
+    if (line.follow && line.download)
+        return usageError(QCoreApplication::translate(
+            "CommandLine", "--follow fetches the tracks by itself: it goes without --download."));
+    if (line.checkFollowed && !line.addresses.isEmpty() && !line.follow)
+        return usageError(QCoreApplication::translate(
+            "CommandLine", "--check-followed checks what is followed: it takes no address without --follow."));
     if (!line.folder.isEmpty() && !noWindow)
-        return usageError(QCoreApplication::translate("CommandLine", "--folder goes with --no-window --download."));
+        return usageError(QCoreApplication::translate("CommandLine", "--folder goes with --no-window."));
     line.action = noWindow ? CommandLine::Action::NoWindow : CommandLine::Action::Window;
     return line;
 }
@@ -105,8 +117,11 @@ CommandLine ParseCommandLine(const QStringList &arguments, const ServiceAddresse
 QString UsageText()
 {
     return QCoreApplication::translate("CommandLine",
-                                       "Usage: wavecrate [--download] [ADDRESS...]\n"
-                                       "       wavecrate --no-window --download ADDRESS... [--folder FOLDER]\n");
+                                       "Usage: wavecrate [--download | --follow] [ADDRESS...]\n"
+                                       "       wavecrate --check-followed\n"
+                                       "       wavecrate --no-window --download ADDRESS... [--folder FOLDER]\n"
+                                       "       wavecrate --no-window [--follow ADDRESS...] [--check-followed]\n"
+                                       "                 [--folder FOLDER]\n");
 }
 
 QString HelpText()
@@ -123,8 +138,13 @@ QString HelpText()
                                       "\n"
                                       "Options:\n"
                                       "      --download       Add every listed track to the download list too.\n"
+                                      "      --follow         Follow each ADDRESS, a playlist, a profile or its\n"
+                                      "                       likes: its tracks are fetched, and from then on its\n"
+                                      "                       new tracks, at start and every few hours.\n"
+                                      "      --check-followed Check everything followed for new tracks now.\n"
                                       "      --no-window      Open no window and need no display: with --download,\n"
-                                      "                       fetch the tracks, print the progress, end when done.\n"
+                                      "                       --follow or --check-followed, fetch the tracks,\n"
+                                      "                       print the progress, end when done.\n"
                                       "      --folder FOLDER  With --no-window, save into FOLDER for this run.\n"
                                       "  -h, --help           Show this help and end.\n"
                                       "  -v, --version        Show the version and end.\n"

@@ -25,8 +25,9 @@ struct CommandLine
     enum class Action {
         // The window, listing the addresses one after another.
         Window,
-        // No window: the addresses' tracks are fetched into the folder, and
-        // the program ends when they are.
+        // No window: the addresses' tracks (or the new tracks of what is
+        // followed) are fetched into the folder, and the program ends when
+        // they are.
         NoWindow,
         Help,
         Version,
@@ -39,6 +40,11 @@ struct CommandLine
     QStringList addresses;
     // Every listed track is added to the download list.
     bool download = false;
+    // The addresses are followed: their tracks are fetched, and their new
+    // ones from then on.
+    bool follow = false;
+    // Every followed address is checked for new tracks.
+    bool checkFollowed = false;
     // Where a run without a window saves, instead of the download folder of
     // the settings; empty for those.
     QString folder;

@@ -38,6 +38,8 @@ constexpr std::array ModeNames{
     std::pair{SingleInstance::Request::Mode::Show, QLatin1StringView("show")},
     std::pair{SingleInstance::Request::Mode::List, QLatin1StringView("list")},
     std::pair{SingleInstance::Request::Mode::Download, QLatin1StringView("download")},
+    std::pair{SingleInstance::Request::Mode::Follow, QLatin1StringView("follow")},
+    std::pair{SingleInstance::Request::Mode::CheckFollowed, QLatin1StringView("check-followed")},
 };
 constexpr QLatin1StringView Accepted("accepted");
 constexpr QLatin1StringView Refused("refused");

@@ -34,6 +34,10 @@ public:
             List,
             // List them and add their tracks to the download list.
             Download,
+            // Follow the addresses, which fetches their tracks.
+            Follow,
+            // Check every followed address now.
+            CheckFollowed,
         };
         Mode mode = Mode::Show;
         QStringList addresses;

@@ -7,6 +7,7 @@
 #include "downloads/DownloadFiles.h"
 #include "downloads/DownloadListModel.h"
 #include "downloads/DownloadQueue.h"
+#include "follow/Following.h"
 #include "format/ByteStringFormat.h"
 #include "service/HttpError.h"
 #include "service/ServiceFailure.h"
@@ -156,8 +157,11 @@ void TerminalRun::start()
         m_output->error(tr("The settings could not all be read: %1").arg(QString::fromUtf8(error.what())));
     }
     Preferences &preferences = m_session.preferences();
-    // The whole of each address is fetched, whatever the window lists.
-    preferences.setResultsLimit(0);
+    const bool following = !m_options.follow.isEmpty() || m_options.checkFollowed;
+    // The whole of each address is fetched, whatever the window lists; a
+    // check of what is followed lists as the window's checks do.
+    if (!following)
+        preferences.setResultsLimit(0);
     if (!m_options.folder.isEmpty()) {
         const QString folder = QDir(m_options.folder).absolutePath();
         QDir().mkpath(folder);
@@ -188,6 +192,10 @@ void TerminalRun::start()
         showProgress();
     });
 
+    if (following) {
+        startFollowing();
+        return;
+    }
     AddressBatch &batch = m_session.addressBatch();
     connect(&batch, &AddressBatch::opening, this, [this](const QString &address) {
         m_listing = address;
@@ -208,6 +216,53 @@ void TerminalRun::start()
         checkDone();
     });
     batch.add(m_options.addresses, AddressBatch::Mode::Download);
+}
+
+void TerminalRun::startFollowing()
+{
+    m_following = new Following(m_session, this);
+    m_following->load();
+    connect(m_following, &Following::checkStarted, this, [this](const QString &address) {
+        const FollowedAddress *followed = m_following->list().find(address);
+        m_listing = followed ? FollowedTitle(*followed) : address;
+        m_output->line(tr("Checking %1").arg(m_listing));
+        showProgress(true);
+    });
+    connect(m_following, &Following::checked, this, &TerminalRun::followedChecked);
+    connect(m_following, &Following::followRefused, this, [this](const QString &address, const QString &reason) {
+        ++m_addressesFailed;
+        m_output->line(tr("Failed %1: %2").arg(address, reason));
+    });
+    connect(m_following, &Following::checksEnded, this, [this] {
+        m_listed = true;
+        m_listing.clear();
+        checkDone();
+    });
+    // A refusal is told through followRefused.
+    for (const QString &address : std::as_const(m_options.follow))
+        m_following->follow(address);
+    if (m_options.checkFollowed)
+        m_following->checkAll();
+    if (!m_following->isChecking() && !m_listed) {
+        m_listed = true;
+        checkDone();
+    }
+}
+
+void TerminalRun::followedChecked(const FollowedAddress &followed, const QList<quint64> &rows)
+{
+    m_listing.clear();
+    if (followed.problem.isEmpty())
+        m_output->line(tr("%1: %n new track(s)", nullptr, static_cast<int>(rows.size())).arg(FollowedTitle(followed)));
+    else {
+        ++m_addressesFailed;
+        m_output->line(tr("Failed %1: %2").arg(FollowedTitle(followed), followed.problem));
+    }
+    for (const quint64 row : rows)
+        m_rows.insert(row);
+    m_session.armQueue();
+    showProgress(true);
+    checkDone();
 }
 
 void TerminalRun::interrupt()

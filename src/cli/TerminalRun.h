@@ -11,6 +11,8 @@
 
 #include "session/AddressBatch.h"
 
+struct FollowedAddress;
+class Following;
 class QueueActivity;
 class Session;
 class SleepInhibitor;
@@ -27,6 +29,10 @@ class SleepInhibitor;
 // list holds from before are left as they are and never fetched: the queue
 // takes only the run's rows (DownloadQueue::limitTo). Tracks in the archive
 // are downloaded before, and fetched no more.
+//
+// A run of what is followed (--follow, --check-followed) checks the
+// addresses one after another, as the window does, and fetches the new
+// tracks each check adds.
 class TerminalRun final : public QObject
 {
     Q_OBJECT
@@ -36,6 +42,11 @@ public:
     struct Options
     {
         QStringList addresses;
+        // Followed from now on, and checked; and whether every followed
+        // address is checked. Either makes the run one of the followed
+        // addresses' new tracks, instead of the addresses'.
+        QStringList follow;
+        bool checkFollowed = false;
         // Saves here instead of the settings' download folder; never saved.
         QString folder;
         QString storePath;
@@ -58,6 +69,8 @@ signals:
 private:
     class Output;
 
+    void startFollowing();
+    void followedChecked(const FollowedAddress &followed, const QList<quint64> &rows);
     void addressEnded(const AddressBatch::Outcome &outcome);
     void takeTracks(const AddressBatch::Outcome &outcome);
     void rowsChanged(int first, int last);
@@ -72,6 +85,7 @@ private:
     std::unique_ptr<Output> m_output;
     QueueActivity *m_activity = nullptr;
     SleepInhibitor *m_inhibitor = nullptr;
+    Following *m_following = nullptr;
     // The rows the run fetches, and those whose end it has told.
     QSet<quint64> m_rows;
     QSet<quint64> m_told;

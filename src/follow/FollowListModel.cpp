@@ -56,7 +56,7 @@ QVariant FollowListModel::data(const QModelIndex &index, int role) const
     case KindColumn: return FollowedKindText(entry.kind);
     case CheckedColumn:
         if (m_checking.contains(entry.address))
-            return tr("Checking\u2026");
+            return tr("Checking…");
         if (!entry.checked.isValid())
             return tr("Never");
         return QLocale().toString(entry.checked.toLocalTime(), QLocale::ShortFormat);

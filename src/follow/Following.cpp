@@ -65,9 +65,14 @@ void Following::load()
 bool Following::follow(const QString &address, QString *refusal)
 {
     FollowedAddress followed;
-    followed.address = FollowableAddress(m_session.service().addresses(), address, &followed.kind, refusal);
-    if (followed.address.isEmpty())
+    QString why;
+    followed.address = FollowableAddress(m_session.service().addresses(), address, &followed.kind, &why);
+    if (followed.address.isEmpty()) {
+        if (refusal)
+            *refusal = why;
+        emit followRefused(address, why);
         return false;
+    }
     if (!m_list->find(followed.address)) {
         followed.added = QDateTime::currentDateTimeUtc();
         keep(followed);
@@ -188,13 +193,14 @@ void Following::checkEnded(const FollowCheck::Outcome &outcome)
     followed.problem = outcome.problem;
     // What a failed check listed before it failed is as new as any: it is
     // fetched, and the rest waits for the next turn.
-    const int brought = static_cast<int>(m_session.enqueue(outcome.tracks, Session::EnqueueMode::New).rows.size());
+    const QList<quint64> rows = m_session.enqueue(outcome.tracks, Session::EnqueueMode::New).rows;
+    const int brought = static_cast<int>(rows.size());
     if (outcome.problem.isEmpty() || brought > 0)
         followed.brought = brought;
     if (!outcome.problem.isEmpty())
         ++m_report.failed;
     m_report.brought.append({FollowedTitle(followed), brought});
     keep(followed);
-    emit checked(followed);
+    emit checked(followed, rows);
     goOn();
 }

@@ -60,8 +60,8 @@ public:
     bool isLoaded() const { return m_loaded; }
 
     // Follows the address and checks it at once; one followed already is
-    // checked again. False, with why, for an address that names nothing
-    // that can be followed.
+    // checked again. False, with why (and followRefused), for an address
+    // that names nothing that can be followed.
     bool follow(const QString &address, QString *refusal = nullptr);
     // The files and the archive stay; a check under way for one ends
     // without a word.
@@ -80,10 +80,11 @@ public:
 
 signals:
     void checkStarted(const QString &address);
-    // One address's check ended; its problem says why when it failed.
-    void checked(const FollowedAddress &followed);
-    // An address was dropped: it turned out to name something that cannot
-    // be followed (a track), and why.
+    // One address's check ended, with the rows it added to the list; its
+    // problem says why when it failed.
+    void checked(const FollowedAddress &followed, const QList<quint64> &rows);
+    // An address cannot be followed, or was dropped when it turned out to
+    // name something that cannot (a track), and why.
     void followRefused(const QString &address, const QString &reason);
     // Every check asked for has ended.
     void checksEnded(const FollowReport &report);

@@ -170,6 +170,7 @@ Session::Enqueued Session::enqueue(const QList<Track> &tracks, EnqueueMode mode)
 
 void Session::search(const QString &query)
 {
+    m_opened.clear();
     m_batch->drop();
     m_shareLinkCall.reset();
     m_listing->search(query);
@@ -184,6 +185,7 @@ void Session::open(const QString &address)
 void Session::openAddress(const QString &address)
 {
     m_shareLinkCall.reset();
+    m_opened = address;
     const PastedWebAddress pasted = ClassifyWebAddress(m_service->addresses(), address);
     switch (pasted.kind) {
     case PastedWebAddress::Kind::ShareLink:

@@ -111,6 +111,9 @@ public:
     // addresses of the batch not yet opened.
     void search(const QString &query);
     void open(const QString &address);
+    // The address that the listing under way (or the last one) lists, as
+    // opened: where a short link led, not the link. Empty for a search.
+    QString openedAddress() const { return m_opened; }
     // A search or an address is being listed.
     bool isListing() const;
     // Ends a listing with what it has listed; drops an address not yet
@@ -164,4 +167,5 @@ private:
     QList<quint64> m_heldRows;
     QString m_heldFor;
     std::unique_ptr<AddressBatch> m_batch;
+    QString m_opened;
 };

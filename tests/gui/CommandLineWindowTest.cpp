@@ -4,6 +4,7 @@
 #include "cli/ProgramIdentity.h"
 #include "cli/SingleInstance.h"
 #include "downloads/DownloadListModel.h"
+#include "follow/Following.h"
 #include "service/ServiceAddresses.h"
 #include "session/AddressBatch.h"
 #include "session/Session.h"
@@ -61,6 +62,7 @@ class CommandLineWindowTest : public QObject
     std::unique_ptr<AnsweringPrompts> m_prompts;
     std::unique_ptr<CatalogueServer> m_server;
     std::unique_ptr<Session> m_session;
+    std::unique_ptr<Following> m_following;
     std::unique_ptr<TfrmMain> m_window;
     std::unique_ptr<SingleInstance> m_instance;
 
@@ -144,7 +146,11 @@ private slots:
 
         m_session =
             std::make_unique<Session>(ServiceAddresses::singleHost(m_server->hostAndPort(), m_server->caFile()));
+        m_following = std::make_unique<Following>(*m_session);
+        m_following->setSpacing(std::chrono::milliseconds(0));
+        m_following->load();
         m_window = std::make_unique<TfrmMain>(*m_session, *m_prompts);
+        m_window->setFollowing(*m_following);
         // After the window's load of the settings.
         m_window->SetClientID(QString::fromLatin1(ClientId));
         m_window->SetDownloadFolder(folder() + u'/');
@@ -157,13 +163,14 @@ private slots:
         m_instance = std::make_unique<SingleInstance>(DownloadStore::defaultPath());
         QVERIFY(m_instance->lock());
         QVERIFY(m_instance->listen(/*window=*/true));
-        ServeLaterStarts(*m_instance, *m_window, *m_session);
+        ServeLaterStarts(*m_instance, *m_window, *m_session, *m_following);
     }
 
     void cleanup()
     {
         m_instance.reset();
         m_window.reset();
+        m_following.reset();
         m_session.reset();
         m_server.reset();
         m_prompts.reset();
@@ -204,6 +211,30 @@ private slots:
         QCOMPARE(secondStart({u"--no-window"_s, u"--download"_s, address(u"artist/sets/second"_s)}, &said), 0);
         QVERIFY2(said.contains(u"handed to its window"_s), qPrintable(said));
         QTRY_COMPARE_WITH_TIMEOUT(downloads().rowCount(), 5, Deadline);
+    }
+
+    // A followed playlist's tracks arrive at once, and those it gains by the
+    // next check asked for from the command line.
+    void aSecondStartWithFollowFollowsAndFetches()
+    {
+        QCOMPARE(secondStart({u"--follow"_s, address(u"artist/sets/first"_s)}), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_following->list().rowCount(), 1, Deadline);
+        QTRY_COMPARE_WITH_TIMEOUT(downloads().rowCount(), 3, Deadline);
+        QCOMPARE(m_following->list().entries().front().title, u"first"_s);
+
+        CatalogueTrack track;
+        track.id = 319;
+        track.title = u"first 9"_s;
+        track.permalink = u"artist/first-9"_s;
+        m_server->addTrack(track);
+        CataloguePlaylist grown{.id = 31, .title = u"first"_s, .permalink = u"artist/sets/first"_s};
+        grown.trackIds = {311, 312, 313, 319};
+        m_server->addPlaylist(grown);
+        QCOMPARE(secondStart({u"--check-followed"_s}), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(downloads().rowCount(), 4, Deadline);
+        QCOMPARE(downloads().row(3).fileName, u"first 9.mp3"_s);
+        for (int i = 0; i < 4; ++i)
+            QTRY_COMPARE_WITH_TIMEOUT(downloads().state(i), DownloadState::Finished, Deadline);
     }
 
     void aListOfLinksDroppedOnTheWindowIsListed()

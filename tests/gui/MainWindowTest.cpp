@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(
             menus,
             QStringList({
-                u"&Downloader: Cancel &all downloads | - | E&xit Wavecrate.."_s,
+                u"&Downloader: Follo&wing… | - | Cancel &all downloads | - | E&xit Wavecrate.."_s,
                 u"&Settings: Search &results limit | - | Show &Image | &Minimize to Tray | &Notify on finished download | - | &Settings"_s,
                 u"&Help: &About Wavecrate | - | &Website | &Facebook"_s,
             }));
@@ -165,8 +165,8 @@ private slots:
         QVERIFY(window->findChild<QAction *>(u"Nolimit1"_s)->isChecked());
 
         QCOMPARE(menuEntries(window->findChild<QMenu *>(u"PopupSearch"_s)),
-                 QStringList({u"&Add to Downloads"_s, u"&Listen"_s, u"Download A&gain"_s, u"-"_s, u"&Select All"_s,
-                              u"Select &None"_s}));
+                 QStringList({u"&Add to Downloads"_s, u"&Listen"_s, u"Download A&gain"_s, u"Follo&w"_s, u"-"_s,
+                              u"&Select All"_s, u"Select &None"_s}));
         QCOMPARE(menuEntries(window->findChild<QMenu *>(u"PopupDownloads"_s)),
                  QStringList({u"&Rename"_s, u"-"_s, u"&Start"_s, u"&Pause"_s, u"&Cancel"_s, u"Res&tart"_s,
                               u"Start &All"_s, u"Retry &Failed"_s, u"-"_s, u"&Open File"_s, u"Show &in Folder"_s,
@@ -243,6 +243,8 @@ private slots:
         command("ExitDownloader", "Downloader", "E&xit Wavecrate..", -1, QKeySequence(u"Ctrl+Q"_s));
         command("OpenDownloadFolder", "Downloader", "Open Download Fold&er", Pictures::OpenFolder);
         command("Listen", "Search", "&Listen", -1);
+        command("Follow", "Search", "Follo&w", -1);
+        command("Following", "Downloader", "Follo&wing…", -1);
     }
 
     void commandTableIsComplete()
@@ -267,7 +269,7 @@ private slots:
         const QList<QAction *> actions = window->findChildren<QAction *>();
         QCOMPARE(std::count_if(actions.begin(), actions.end(),
                                [](const QAction *each) { return each->property("category").isValid(); }),
-                 27);
+                 29);
     }
 
 #ifdef WAVECRATE_TEST_TRANSLATIONS

@@ -296,6 +296,51 @@ TEST_F(ProgramTest, EarlierRowsOfOtherTracksAreLeftAsTheyAre)
     EXPECT_EQ(rows.front().row.state, DownloadState::Waiting);
 }
 
+// Followed without a window, from a timer or a cron line: each run fetches
+// only what came since the one before, and ends with 0 when all of it
+// arrived; a failed check ends with 1 and keeps what is followed.
+TEST_F(ProgramTest, FollowedAddressesAreCheckedWithoutAWindow)
+{
+    const QStringList folderOption{u"--folder"_s, folder()};
+    const Ran followed = run(QStringList{u"--no-window"_s, u"--follow"_s, playlistAddress()} + folderOption);
+    ASSERT_EQ(followed.status, 0) << followed.out.toStdString() << followed.err.toStdString();
+    EXPECT_EQ(countLines(followed.out, u"Saved "_s), PlaylistSize);
+    EXPECT_TRUE(followed.out.contains(u"Mixtape: %1 new track"_s.arg(PlaylistSize))) << followed.out.toStdString();
+
+    const QStringList check = QStringList{u"--no-window"_s, u"--check-followed"_s} + folderOption;
+    const Ran quiet = run(check);
+    ASSERT_EQ(quiet.status, 0) << quiet.out.toStdString() << quiet.err.toStdString();
+    EXPECT_EQ(countLines(quiet.out, u"Saved "_s), 0);
+    EXPECT_TRUE(quiet.out.contains(u"Mixtape: 0 new track"_s)) << quiet.out.toStdString();
+
+    // One more track, which the user had deleted a file of another before.
+    ASSERT_TRUE(QFile::remove(fileOf(FirstTrack)));
+    CatalogueTrack added;
+    added.id = 5900;
+    added.title = u"Encore"_s;
+    added.permalink = u"crew/encore"_s;
+    server.addTrack(added);
+    CataloguePlaylist grown{.id = 500, .title = u"Mixtape"_s, .permalink = u"crew/sets/mixtape"_s};
+    for (int i = 0; i < PlaylistSize; ++i)
+        grown.trackIds << FirstTrack + i;
+    grown.trackIds << added.id;
+    server.addPlaylist(grown);
+    server.clearRequests();
+    const Ran next = run(check);
+    ASSERT_EQ(next.status, 0) << next.out.toStdString() << next.err.toStdString();
+    EXPECT_EQ(countLines(next.out, u"Saved "_s), 1) << next.out.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder() + u"/Encore.mp3"_s));
+    EXPECT_FALSE(QFileInfo::exists(fileOf(FirstTrack)));
+    EXPECT_FALSE(fetchedAudio(FirstTrack));
+
+    server.setStatus(u"/resolve"_s, 404);
+    const Ran failed = run(check);
+    EXPECT_EQ(failed.status, 1) << failed.out.toStdString();
+    EXPECT_EQ(countLines(failed.out, u"Failed Mixtape"_s), 1) << failed.out.toStdString();
+    server.clearMisbehaviour();
+    EXPECT_EQ(run(check).status, 0);
+}
+
 #ifdef Q_OS_UNIX
 // Ctrl+C stops at once and keeps the work file; the next run goes on from
 // its bytes.
