@@ -103,7 +103,7 @@ void FollowController::checksEnded(const FollowReport &report)
     if (!text.isEmpty()) {
         emit said(text);
         emit notice(text);
-    } else if (report.failed == 0) {
+    } else if (report.failed == 0 && !report.brought.isEmpty()) {
         emit said(tr("No new tracks in what you follow."));
     }
 }

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -256,6 +257,9 @@ TEST_P(CrashRestartTest, KilledInTheMiddleGoesOnAtTheNextStart)
             for (int n = 0; n < Segments; ++n)
                 if (request.path() == CatalogueServer::hlsSegmentPath(2, n).toUtf8())
                     fetched << n;
+        // Several segments are asked for at once: their requests come in any
+        // order, each once.
+        std::sort(fetched.begin(), fetched.end());
         QList<int> expected;
         for (int n = atKill->segmentsDone; n < Segments; ++n)
             expected << n;
