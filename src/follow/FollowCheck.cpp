@@ -98,7 +98,7 @@ void FollowCheck::start()
         m_listing->resolve(pasted.resolve);
 }
 
-void FollowCheck::end(std::optional<QString> problem, bool unfollowable)
+void FollowCheck::end(const std::optional<QString> &problem, bool unfollowable)
 {
     m_outcome.problem = problem.value_or(QString());
     m_outcome.unfollowable = unfollowable;

@@ -53,7 +53,7 @@ signals:
     void finished(const FollowCheck::Outcome &outcome);
 
 private:
-    void end(std::optional<QString> problem, bool unfollowable = false);
+    void end(const std::optional<QString> &problem, bool unfollowable = false);
 
     ServiceContext &m_service;
     FollowedAddress m_followed;
