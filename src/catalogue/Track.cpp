@@ -87,10 +87,19 @@ QDateTime dateTimeOrDayOf(const QString &text)
 
 QString TrackArtworkAddress(const QString &artworkUrl)
 {
+    // The first of them counts; the larger picture is of the same kind.
     QString address = artworkUrl;
-    const QString large = u"-large.jpg"_s;
-    if (const qsizetype at = address.indexOf(large, 0, Qt::CaseInsensitive); at >= 0)
-        address.replace(at, large.size(), u"-t500x500.jpg"_s);
+    qsizetype first = -1;
+    QStringView kind;
+    for (const QStringView small : {u"-large.jpg", u"-large.png"}) {
+        const qsizetype at = address.indexOf(small, 0, Qt::CaseInsensitive);
+        if (at >= 0 && (first < 0 || at < first)) {
+            first = at;
+            kind = small.right(3);
+        }
+    }
+    if (first >= 0)
+        address.replace(first, QStringView(u"-large.jpg").size(), u"-t500x500."_s + kind.toString().toLower());
     return address;
 }
 

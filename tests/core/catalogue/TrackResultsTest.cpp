@@ -155,7 +155,9 @@ TEST(TrackResultTexts, ArtworkAskesForTheLargerPicture)
         {"https://i1/a-large.jpg", "https://i1/a-t500x500.jpg"},
         {"https://i1/a-LARGE.JPG", "https://i1/a-t500x500.jpg"},
         {"https://i1/a-large.jpg?x-large.jpg", "https://i1/a-t500x500.jpg?x-large.jpg"},
-        {"https://i1/a-large.png", "https://i1/a-large.png"},
+        {"https://i1/a-large.png", "https://i1/a-t500x500.png"},
+        {"https://i1/a-large.png?b-large.jpg", "https://i1/a-t500x500.png?b-large.jpg"},
+        {"https://i1/a-large.gif", "https://i1/a-large.gif"},
         {"", ""},
     };
     for (const auto &c : cases)
