@@ -1191,7 +1191,8 @@ private slots:
         search(u"mixedgenre"_s);
         selectRow(1); // PNG
         QTRY_VERIFY(isArtworkOf(image()->image(), 4));
-        QCOMPARE(m_server->requestsTo(u"/artworks/4-large.png"_s).size(), 1);
+        // The larger picture, of the same kind.
+        QCOMPARE(m_server->requestsTo(u"/artworks/4-t500x500.png"_s).size(), 1);
 
         selectRow(0, QItemSelectionModel::Select); // a second row clears it
         QVERIFY(image()->image().isNull());
@@ -1205,6 +1206,8 @@ private slots:
 
         selectRow(0);
         QTRY_VERIFY(isArtworkOf(image()->image(), 1));
+        // Neither the larger picture nor the listed one: none.
+        m_server->setStatus(u"/artworks/4-t500x500.png"_s, 404);
         m_server->setStatus(u"/artworks/4-large.png"_s, 404);
         selectRow(1);
         QTRY_VERIFY(image()->image().isNull());
