@@ -54,7 +54,6 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <ranges>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -624,9 +623,11 @@ void TfrmMain::applyWindowStateCode(int code)
 void TfrmMain::activateLayouts()
 {
     const QList<QWidget *> controls = findChildren<QWidget *>();
-    for (QWidget *control : std::views::reverse(controls)) {
-        if (control->layout())
-            control->layout()->activate();
+    // Iterators, not a reversed view: clang with libstdc++ 12 takes no
+    // QList as a range.
+    for (auto control = controls.crbegin(); control != controls.crend(); ++control) {
+        if ((*control)->layout())
+            (*control)->layout()->activate();
     }
     layout()->activate();
 }

@@ -201,7 +201,9 @@ void TfrmSettings::fitToScreen()
         scroll->setAccessibleName(ui->PC->accessibleName());
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
-        ui->middle->replaceWidget(ui->PC, scroll);
+        // The layout hands back the item that held the pages, for the
+        // caller to delete.
+        delete ui->middle->replaceWidget(ui->PC, scroll);
         scroll->setWidget(ui->PC);
     }
     setFixedSize(size().boundedTo(room));
