@@ -4,6 +4,7 @@
 // left under a final name that is not whole, and the interrupted row goes
 // on from what its work file holds.
 
+#include "AacStream.h"
 #include "CatalogueServer.h"
 #include "EventLoop.h"
 #include "FileTags.h"
@@ -283,6 +284,75 @@ TEST_P(CrashRestartTest, KilledInTheMiddleGoesOnAtTheNextStart)
         EXPECT_TRUE(s.row.workFile.isEmpty());
         EXPECT_TRUE(store.contains(s.row.trackId));
     }
+}
+
+// An AAC stream killed in the middle of a fragment: the next start keeps
+// the initialisation and the whole fragments, asks for the rest, and makes
+// a plain .m4a of the stream's own frames.
+TEST(AacCrashRestartTest, KilledInAFragmentBecomesAWholeM4aAtTheNextStart)
+{
+    CatalogueServer server{CatalogueServer::Transport::Tls};
+    QTemporaryDir data;
+    const QString store = data.filePath(u"downloads.sqlite"_s);
+    const QString folder = data.filePath(u"Music"_s);
+    QDir().mkpath(folder);
+    constexpr qint64 Id = 7;
+    CatalogueTrack track;
+    track.id = Id;
+    track.title = u"Tone"_s;
+    track.durationMs = 12'000;
+    track.progressive = false;
+    track.hls = false;
+    track.aac = true;
+    track.aacFragmentMs = 2000;
+    server.addTrack(track);
+    const AacStream stream = server.aacStream(Id);
+    ASSERT_GE(stream.fragments.size(), 5);
+    {
+        DownloadStore kept(store);
+        ASSERT_EQ(kept.open(), DownloadStore::Outcome::Opened);
+        DownloadRow row;
+        row.fileName = u"Tone.m4a"_s;
+        row.trackId = QString::number(Id);
+        row.transcodingAddress = server.aacTranscodingAddress(Id);
+        row.streamKind = StreamKind::HlsAac160;
+        row.fileFormat = AudioFileFormat::M4a;
+        row.durationMs = track.durationMs;
+        row.tags.title = track.title;
+        ASSERT_GT(kept.insertRow(row, 1), 0);
+    }
+    // The third fragment crawls: the two before it are whole when the kill
+    // comes.
+    server.setPace(CatalogueServer::aacSegmentPath(Id, 2), 1024);
+    const auto start = [&](QProcess &runner) {
+        runner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        runner.start(QStringLiteral(QUEUE_RUNNER), {store, folder, server.hostAndPort(), server.caFile()});
+        return runner.waitForStarted();
+    };
+    const QString work = QDir(folder).filePath(u"Tone.m4a.part"_s);
+    const qint64 wholeBytes = stream.initSegment.size() + stream.fragments[0].size() + stream.fragments[1].size();
+    QProcess first;
+    ASSERT_TRUE(start(first));
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(work).size() >= wholeBytes; }, 60s));
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished());
+
+    server.clearMisbehaviour();
+    server.clearRequests();
+    QProcess second;
+    ASSERT_TRUE(start(second));
+    ASSERT_TRUE(second.waitForFinished(60'000));
+    EXPECT_EQ(second.readAllStandardOutput(), "done\n");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({u"Tone.m4a"_s}));
+    const MediaFileFacts facts = ReadMediaFile(QDir(folder).filePath(u"Tone.m4a"_s));
+    ASSERT_TRUE(facts.isValid()) << facts.problem.toStdString();
+    EXPECT_TRUE(facts.packets == stream.frames);
+    EXPECT_FALSE(facts.boxes.contains("moof"));
+    // What the work file held whole was not asked for again.
+    EXPECT_TRUE(server.requestsTo(CatalogueServer::aacInitPath(Id)).isEmpty());
+    for (const int fragment : {0, 1})
+        EXPECT_TRUE(server.requestsTo(CatalogueServer::aacSegmentPath(Id, fragment)).isEmpty()) << fragment;
+    EXPECT_EQ(server.requestsTo(CatalogueServer::aacSegmentPath(Id, 2)).size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, CrashRestartTest, ::testing::ValuesIn(crashCases),
