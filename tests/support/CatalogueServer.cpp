@@ -769,11 +769,15 @@ bool CatalogueServer::Private::goodSignature(const RecordedRequest &request) con
 std::shared_ptr<const AacStream> CatalogueServer::Private::aacStreamOf(const CatalogueTrack &track,
                                                                        AacPreset preset) const
 {
-    const QString key = u"%1 %2 %3 %4 %5"_s.arg(track.id)
+    QString tones;
+    for (const auto &[frequency, seconds] : track.aacTones)
+        tones += u"%1:%2,"_s.arg(frequency).arg(seconds);
+    const QString key = u"%1 %2 %3 %4 %5 %6"_s.arg(track.id)
                             .arg(int(preset))
                             .arg(track.durationMs)
                             .arg(track.aacTone)
-                            .arg(track.aacFragmentMs);
+                            .arg(track.aacFragmentMs)
+                            .arg(tones);
     const std::lock_guard lock(aacMutex);
     if (const auto made = aacStreams.constFind(key); made != aacStreams.cend())
         return *made;
@@ -1328,8 +1332,13 @@ QString CatalogueServer::aacSegmentPath(qint64 trackId, int segment, AacPreset p
 AacStream CatalogueServer::MakeTrackAacStream(const CatalogueTrack &track, AacPreset preset)
 {
     const double tone = track.aacTone > 0 ? track.aacTone : 220.0 + double(track.id % 37) * 15.0;
-    return MakeAacStream({{tone, double(track.durationMs) / 1000.0}}, preset == AacPreset::Aac160k ? 160000 : 96000,
-                         track.aacFragmentMs);
+    QList<std::pair<double, double>> tones{{tone, double(track.durationMs) / 1000.0}};
+    if (!track.aacTones.isEmpty()) {
+        tones.clear();
+        for (const auto &[frequency, seconds] : track.aacTones)
+            tones.append({frequency, seconds});
+    }
+    return MakeAacStream(tones, preset == AacPreset::Aac160k ? 160000 : 96000, track.aacFragmentMs);
 }
 
 AacStream CatalogueServer::aacStream(qint64 trackId, AacPreset preset) const

@@ -53,6 +53,9 @@ struct CatalogueTrack
     // first asked for, cut into fragments of about aacFragmentMs. The
     // playlist names its segments relative to its own address, or whole.
     double aacTone = 0;
+    // Tones one after another instead (frequency in Hz, seconds), for a
+    // stream whose places sound apart.
+    QList<QPair<double, double>> aacTones;
     qint64 aacFragmentMs = 10000;
     bool aacRelativeSegments = true;
     qint64 audioSize = 64 * 1024; // bytes of its MP3 body

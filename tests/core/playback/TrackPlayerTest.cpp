@@ -317,6 +317,40 @@ TEST_F(TrackPlayerTest, SeekingGoesOnWhereAsked)
         player.stop();
     }
 
+    // An AAC stream from the fragment that holds the place (the fourth of
+    // four), after its initialisation.
+    {
+        SCOPED_TRACE("AAC");
+        CatalogueTrack listed;
+        listed.id = 4;
+        listed.title = u"Two AAC tones"_s;
+        listed.durationMs = 16000;
+        listed.progressive = false;
+        listed.hls = false;
+        listed.aac = true;
+        listed.aacTones = {{Low, 12}, {High, 4}};
+        listed.aacFragmentMs = 4000;
+        server.addTrack(listed);
+        const AacStream stream = server.aacStream(4);
+        ASSERT_EQ(stream.fragments.size(), 4);
+        Track track;
+        track.id = u"4"_s;
+        track.title = listed.title;
+        track.durationMs = listed.durationMs;
+        track.stream.offers = {{server.aacTranscodingAddress(4), StreamKind::HlsAac160}};
+        player.play(track);
+        ASSERT_TRUE(waitUntilStarted(3)) << reasons.join(u'\n').toStdString();
+        ExpectTone(hear(Low, High), Low, High);
+        server.clearRequests();
+        player.setPosition(13000);
+        EXPECT_GE(player.position(), 12000);
+        ExpectTone(hear(High, Low), High, Low);
+        EXPECT_EQ(server.requestsTo(CatalogueServer::aacInitPath(4)).size(), 1);
+        EXPECT_TRUE(server.requestsTo(CatalogueServer::aacSegmentPath(4, 2)).isEmpty());
+        EXPECT_EQ(server.requestsTo(CatalogueServer::aacSegmentPath(4, 3)).size(), 1);
+        player.stop();
+    }
+
     // A finished download: the decoder finds the place in the file.
     QTemporaryDir folder;
     QFile file(folder.filePath(u"Two tones.mp3"_s));
