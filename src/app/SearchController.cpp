@@ -194,6 +194,7 @@ void SearchController::connectListing()
         ui.cbSearchTrack->setEditText(address);
         cbSearchTrackChange();
         prepareImport();
+        m_handedOver = true;
     });
 }
 
@@ -561,6 +562,7 @@ void SearchController::stopSearch()
 void SearchController::ParseURL(const QString &Url)
 {
     prepareImport();
+    m_handedOver = false;
     // A playlist or a profile goes on as a listing (beginRun); a track comes
     // back as trackResolved, an address that lists nothing as addressRefused.
     m_session.open(Url);
@@ -599,7 +601,7 @@ void SearchController::addressRefused(const AddressRefusal &refusal)
 void SearchController::trackResolved(const Track &track)
 {
     if (!track.stream.isUsable()) {
-        finishImport(tr("There is no MP3 available for this track, please try another one."));
+        finishImport(tr("There is no audio that can be saved for this track, please try another one."));
         return;
     }
     ui.edtFilter->clear();
@@ -626,7 +628,12 @@ void SearchController::resolveFailed(const ListingFailure &failure)
 void SearchController::finishImport(const QString &warning)
 {
     setSearching(false);
-    if (!warning.isEmpty())
+    // Handed addresses (a command line, a drop) come several at once: a box
+    // for each would pile up over the window, so the status bar tells.
+    const bool handedOver = std::exchange(m_handedOver, false);
+    if (!warning.isEmpty() && handedOver)
+        showStatus(warning);
+    else if (!warning.isEmpty())
         m_prompts.message(ui.window, Prompts::Icon::Warning, warning);
 
     SetSearchCount(m_results.rowCount());

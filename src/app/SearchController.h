@@ -171,6 +171,8 @@ private:
     // Set while the program itself changes or reorders the selection, so
     // that the artwork is not fetched again for it.
     bool m_selecting = false;
+    // The address being opened was handed to the program, not pasted.
+    bool m_handedOver = false;
 
     // Suggestions are asked for once typing has paused.
     QTimer m_suggestionDelay;

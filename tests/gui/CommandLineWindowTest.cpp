@@ -24,6 +24,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMimeData>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -211,6 +212,23 @@ private slots:
         QCOMPARE(secondStart({u"--no-window"_s, u"--download"_s, address(u"artist/sets/second"_s)}, &said), 0);
         QVERIFY2(said.contains(u"handed to its window"_s), qPrintable(said));
         QTRY_COMPARE_WITH_TIMEOUT(downloads().rowCount(), 5, Deadline);
+    }
+
+    // A handed track that offers nothing to save is said in the status bar:
+    // a box for each of several addresses would pile up.
+    void aHandedTrackWithoutAudioIsSaidInTheStatusBar()
+    {
+        CatalogueTrack preview;
+        preview.id = 77;
+        preview.title = u"Preview"_s;
+        preview.permalink = u"artist/preview"_s;
+        preview.access = CatalogueTrack::Access::Preview;
+        m_server->addTrack(preview);
+        QCOMPARE(secondStart({address(u"artist/sets/first"_s), address(u"artist/preview"_s)}), 0);
+        const auto *status = m_window->findChild<QLabel *>(u"statusPanel3"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            status->text(), u"There is no audio that can be saved for this track, please try another one."_s, Deadline);
+        QVERIFY(m_prompts->asked.isEmpty());
     }
 
     // A followed playlist's tracks arrive at once, and those it gains by the

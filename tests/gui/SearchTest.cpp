@@ -671,10 +671,10 @@ private slots:
         QTest::addColumn<QString>("warning");
         QTest::newRow("not a track") << u"artist/playlist"_s
                                      << u"You can only import tracks, please try another one."_s;
-        QTest::newRow("no MP3 stream") << u"artist/hls"_s
-                                       << u"There is no MP3 available for this track, please try another one."_s;
-        QTest::newRow("only a preview") << u"offer/33"_s
-                                        << u"There is no MP3 available for this track, please try another one."_s;
+        QTest::newRow("no MP3 stream")
+            << u"artist/hls"_s << u"There is no audio that can be saved for this track, please try another one."_s;
+        QTest::newRow("only a preview")
+            << u"offer/33"_s << u"There is no audio that can be saved for this track, please try another one."_s;
         QTest::newRow("unknown address")
             << u"artist/unknown"_s << u"Could not get Details from SoundCloud. Please check if the URL is valid."_s;
         QTest::newRow("a profile's reposts")
