@@ -623,12 +623,12 @@ void TfrmMain::applyWindowStateCode(int code)
 void TfrmMain::activateLayouts()
 {
     const QList<QWidget *> controls = findChildren<QWidget *>();
-    // Iterators, not a reversed view: clang with libstdc++ 12 takes no
-    // QList as a range.
-    for (auto control = controls.crbegin(); control != controls.crend(); ++control) {
-        if ((*control)->layout())
-            (*control)->layout()->activate();
-    }
+    // Not a reversed view: clang with libstdc++ 12 takes no QList as a
+    // range.
+    std::for_each(controls.crbegin(), controls.crend(), [](QWidget *control) {
+        if (control->layout())
+            control->layout()->activate();
+    });
     layout()->activate();
 }
 

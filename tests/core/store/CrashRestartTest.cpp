@@ -259,8 +259,10 @@ TEST_P(CrashRestartTest, KilledInTheMiddleGoesOnAtTheNextStart)
                 if (request.path() == CatalogueServer::hlsSegmentPath(2, n).toUtf8())
                     fetched << n;
         // Several segments are asked for at once: their requests come in any
-        // order, each once.
+        // order, and one that a loaded machine let time out is asked for
+        // again. None that the work file held whole is.
         std::sort(fetched.begin(), fetched.end());
+        fetched.erase(std::unique(fetched.begin(), fetched.end()), fetched.end());
         QList<int> expected;
         for (int n = atKill->segmentsDone; n < Segments; ++n)
             expected << n;
