@@ -541,8 +541,9 @@ TEST_F(DownloadQueueTest, PausedHlsStreamGoesOnAtItsFirstSegmentNotWhole)
     const quint64 id = addHlsRow(40, 4, false);
     server.setPace(segmentPath(40, 2), AudioSize / 2);
     passUntilTransferring(id);
+    // The two segments before the paced one are in the work file.
     ASSERT_TRUE(
-        WaitUntil([&] { return !server.requestsTo(segmentPath(40, 2)).isEmpty() && row(id).progress > 55; }, 30s));
+        WaitUntil([&] { return !server.requestsTo(segmentPath(40, 2)).isEmpty() && row(id).segmentsDone == 2; }, 30s));
     queue->pause(id);
     finishPass();
     EXPECT_EQ(QFileInfo(path(u"40.mp3.part"_s)).size(), 2 * AudioSize);

@@ -333,9 +333,26 @@ TEST(AacCrashRestartTest, KilledInAFragmentBecomesAWholeM4aAtTheNextStart)
     };
     const QString work = QDir(folder).filePath(u"Tone.m4a.part"_s);
     const qint64 wholeBytes = stream.initSegment.size() + stream.fragments[0].size() + stream.fragments[1].size();
+    // The store, which the next start goes by, holds the initialisation and
+    // the two fragments as whole.
+    const auto storedSegments = [&] {
+        int done = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"aac-crash-reader"_s);
+            db.setDatabaseName(store);
+            db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+            if (db.open()) {
+                QSqlQuery query(db);
+                if (query.exec(u"SELECT segments_done FROM downloads"_s) && query.next())
+                    done = query.value(0).toInt();
+            }
+        }
+        QSqlDatabase::removeDatabase(u"aac-crash-reader"_s);
+        return done;
+    };
     QProcess first;
     ASSERT_TRUE(start(first));
-    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(work).size() >= wholeBytes; }, 60s));
+    ASSERT_TRUE(WaitUntil([&] { return storedSegments() >= 3 && QFileInfo(work).size() >= wholeBytes; }, 60s));
     first.kill();
     ASSERT_TRUE(first.waitForFinished());
 
