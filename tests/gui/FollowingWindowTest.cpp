@@ -149,8 +149,7 @@ private slots:
 
         const int resolves = static_cast<int>(m_server->requestsTo(u"/resolve"_s).size());
         window->checkNowButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(m_server->requestsTo(u"/resolve"_s).size()), resolves + 1,
-                                  Deadline);
+        QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(m_server->requestsTo(u"/resolve"_s).size()), resolves + 1, Deadline);
         QTRY_VERIFY_WITH_TIMEOUT(!m_following->isChecking(), Deadline);
         QCOMPARE(rows.index(0, FollowListModel::BroughtColumn).data().toString(), u"0"_s);
 
