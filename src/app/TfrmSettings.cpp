@@ -17,10 +17,10 @@
 #include "ui_TfrmSettings.h"
 
 #include <QDir>
-#include <QValidator>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QValidator>
 
 #include <algorithm>
 
