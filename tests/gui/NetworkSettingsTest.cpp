@@ -228,8 +228,7 @@ private slots:
         QTest::addColumn<QString>("portShown");
         QTest::addColumn<QString>("modeStored");
         QTest::newRow("none") << ProxyMode::None << QString() << 0 << QString() << QString() << u"None"_s;
-        QTest::newRow("the system's") << ProxyMode::System << QString() << 0 << QString() << QString()
-                                      << u"System"_s;
+        QTest::newRow("the system's") << ProxyMode::System << QString() << 0 << QString() << QString() << u"System"_s;
         QTest::newRow("this one") << ProxyMode::Manual << u"proxy.example"_s << 3128 << u"someone"_s << u"3128"_s
                                   << u"Manual"_s;
         QTest::newRow("this one, at its usual port")
