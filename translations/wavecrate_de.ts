@@ -1724,6 +1724,38 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
         <source>Always MP3 (convert AAC when a track offers no MP3)</source>
         <translation>Immer MP3 (AAC umwandeln, wenn ein Titel kein MP3 anbietet)</translation>
     </message>
+    <message>
+        <source>&amp;No proxy</source>
+        <translation>&amp;Kein Proxy</translation>
+    </message>
+    <message>
+        <source>The &amp;system&apos;s proxy</source>
+        <translation>&amp;Proxy des Systems</translation>
+    </message>
+    <message>
+        <source>&amp;This proxy:</source>
+        <translation>&amp;Dieser Proxy:</translation>
+    </message>
+    <message>
+        <source>&amp;Host:</source>
+        <translation>&amp;Host:</translation>
+    </message>
+    <message>
+        <source>&amp;Port:</source>
+        <translation>Po&amp;rt:</translation>
+    </message>
+    <message>
+        <source>Us&amp;er:</source>
+        <translation>Ben&amp;utzer:</translation>
+    </message>
+    <message>
+        <source>Passwor&amp;d:</source>
+        <translation>Pass&amp;wort:</translation>
+    </message>
+    <message>
+        <source>Chec&amp;k what you follow every</source>
+        <translation>&amp;Gefolgtes prüfen alle</translation>
+    </message>
 </context>
 <context>
     <name>TrackListing</name>

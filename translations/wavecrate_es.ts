@@ -1724,6 +1724,38 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
         <source>Always MP3 (convert AAC when a track offers no MP3)</source>
         <translation>Siempre MP3 (convertir AAC si una pista no ofrece MP3)</translation>
     </message>
+    <message>
+        <source>&amp;No proxy</source>
+        <translation>&amp;Sin proxy</translation>
+    </message>
+    <message>
+        <source>The &amp;system&apos;s proxy</source>
+        <translation>El proxy del siste&amp;ma</translation>
+    </message>
+    <message>
+        <source>&amp;This proxy:</source>
+        <translation>Este pro&amp;xy:</translation>
+    </message>
+    <message>
+        <source>&amp;Host:</source>
+        <translation>Servi&amp;dor:</translation>
+    </message>
+    <message>
+        <source>&amp;Port:</source>
+        <translation>&amp;Puerto:</translation>
+    </message>
+    <message>
+        <source>Us&amp;er:</source>
+        <translation>Usuari&amp;o:</translation>
+    </message>
+    <message>
+        <source>Passwor&amp;d:</source>
+        <translation>Co&amp;ntraseña:</translation>
+    </message>
+    <message>
+        <source>Chec&amp;k what you follow every</source>
+        <translation>Re&amp;visar lo que sigues cada</translation>
+    </message>
 </context>
 <context>
     <name>TrackListing</name>

@@ -15,6 +15,7 @@
 #include "follow/Following.h"
 #include "session/AddressBatch.h"
 #include "session/Session.h"
+#include "settings/ProxyPasswordKeeper.h"
 #include "settings/SettingsStore.h"
 #include "shell/Prompts.h"
 #include "shell/TfrmAbout.h"
@@ -214,10 +215,17 @@ int runWindow(int &argc, char **argv, const ServiceAddresses &addresses, SingleI
     TfrmAbout frmAbout(&frmMain);
     frmMain.setDialogs(&frmSettings, &frmAbout);
     frmMain.show();
-    following.startTurns();
-    SingleInstance::Request request = requestOf(line);
-    if (request.mode != SingleInstance::Request::Mode::Show)
-        serve(request, session, following);
+    // The first requests wait for the proxy's password, which the keyring
+    // gives after the settings.
+    const auto startWork = [&session, &following, request = requestOf(line)] {
+        following.startTurns();
+        if (request.mode != SingleInstance::Request::Mode::Show)
+            serve(request, session, following);
+    };
+    if (ProxyPasswordKeeper &keeper = session.proxyPasswordKeeper(); keeper.loading())
+        QObject::connect(&keeper, &ProxyPasswordKeeper::loaded, &frmMain, startWork, Qt::SingleShotConnection);
+    else
+        startWork();
     return Application::exec();
 }
 

@@ -291,7 +291,7 @@ void TfrmMain::setDialogs(TfrmSettings *settings, TfrmAbout *about)
         frmSettings->showSpeedLimitPage();
     });
     connect(frmSettings, &QDialog::accepted, this, [this] {
-        frmSettings->applyTo(m_preferences);
+        frmSettings->applyTo(m_preferences, m_session.proxyPasswordKeeper());
         // Written now as well as at close: a crash or a session that ends
         // without a close would otherwise lose what the user just chose.
         SaveRegSettings();
@@ -387,7 +387,7 @@ void TfrmMain::ExitDownloaderExecute()
 // preferences (see setDialogs).
 void TfrmMain::SettingsExecute()
 {
-    frmSettings->showPreferences(m_preferences);
+    frmSettings->showPreferences(m_preferences, m_session.proxyPasswordKeeper());
     frmSettings->open();
 }
 

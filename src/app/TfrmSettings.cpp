@@ -1,6 +1,7 @@
 #include "app/TfrmSettings.h"
 
 #include "settings/Preferences.h"
+#include "settings/ProxyPasswordKeeper.h"
 
 #include "downloads/DownloadListModel.h"
 #include "downloads/DownloadNames.h"
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -29,6 +31,21 @@ namespace {
 // Room for a window manager's title bar, which is not known before the
 // dialog is framed.
 constexpr int EstimatedTitleBarHeight = 32;
+
+// A proxy's port as typed: up to 65535, or nothing (or 0) for the proxy's
+// usual one. Anything else cannot be typed, so no port is ever cut down.
+class PortValidator final : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &) const override
+    {
+        if (input.size() > 5 || !std::ranges::all_of(input, [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return Invalid;
+        return input.toInt() <= 65535 ? Acceptable : Invalid;
+    }
+};
 
 } // namespace
 
@@ -59,6 +76,7 @@ TfrmSettings::TfrmSettings(QWidget *parent)
     nameComboBoxParts(*ui->cbUseragent);
     nameComboBoxParts(*ui->cbLanguage);
     nameComboBoxParts(*ui->cbAudioFormat);
+    nameSpinBoxParts(*ui->seFollowInterval);
     ui->cbAudioFormat->addItem(tr("MP3 where offered, else AAC (.m4a)"), int(AudioFormat::Mp3First));
     ui->cbAudioFormat->addItem(tr("Best quality: AAC 160 kbps (.m4a) where offered"), int(AudioFormat::BestQuality));
     ui->cbAudioFormat->addItem(tr("Always MP3 (convert AAC when a track offers no MP3)"), int(AudioFormat::Mp3Only));
@@ -73,6 +91,20 @@ TfrmSettings::TfrmSettings(QWidget *parent)
     // user's own number format.
     tbSpeedChange();
     connect(ui->edtFileNameTemplate, &QLineEdit::textChanged, this, &TfrmSettings::fileNameTemplateChange);
+    for (QRadioButton *mode : {ui->rbProxyNone, ui->rbProxySystem, ui->rbProxyManual})
+        connect(mode, &QRadioButton::toggled, this, &TfrmSettings::proxyChange);
+    connect(ui->edtProxyHost, &QLineEdit::textChanged, this, &TfrmSettings::proxyChange);
+    connect(ui->PC, &QTabWidget::currentChanged, this, [this] {
+        if (ui->PC->currentWidget() == ui->tsProxy)
+            proxyPageShown();
+    });
+    ui->edtProxyPort->setValidator(new PortValidator(ui->edtProxyPort));
+    ui->lblProxyPasswordNote->hide();
+    proxyChange();
+    ui->seFollowInterval->setRange(0, Preferences::MaxFollowInterval);
+    ui->seFollowInterval->setSpecialValueText(tr("only when asked"));
+    connect(ui->seFollowInterval, &QSpinBox::valueChanged, this, &TfrmSettings::followIntervalChange);
+    followIntervalChange();
 
     ui->header->setFixedHeight(std::max(73, ui->header->minimumSizeHint().height()));
     int widestStep = 0;
@@ -91,7 +123,7 @@ TfrmSettings::TfrmSettings(QWidget *parent)
 
 TfrmSettings::~TfrmSettings() = default;
 
-void TfrmSettings::showPreferences(const Preferences &preferences)
+void TfrmSettings::showPreferences(const Preferences &preferences, ProxyPasswordKeeper &keeper)
 {
     ui->PC->setCurrentIndex(0);
     ui->edtClientID->setText(preferences.clientId());
@@ -104,11 +136,32 @@ void TfrmSettings::showPreferences(const Preferences &preferences)
     fileNameTemplateChange();
     ui->cbLanguage->setCurrentIndex(std::max(0, ui->cbLanguage->findData(preferences.language())));
     ui->cbAudioFormat->setCurrentIndex(std::max(0, ui->cbAudioFormat->findData(int(preferences.audioFormat()))));
+    ui->seFollowInterval->setValue(preferences.followInterval());
+
+    switch (preferences.proxyMode()) {
+    case ProxyMode::None: ui->rbProxyNone->setChecked(true); break;
+    case ProxyMode::System: ui->rbProxySystem->setChecked(true); break;
+    case ProxyMode::Manual: ui->rbProxyManual->setChecked(true); break;
+    }
+    ui->edtProxyHost->setText(preferences.proxyHost());
+    // 0 is the proxy's usual port, which the empty field offers.
+    ui->edtProxyPort->setText(preferences.proxyPort() > 0 ? QString::number(preferences.proxyPort()) : QString());
+    ui->edtProxyUser->setText(preferences.proxyUser());
+    ui->edtProxyPassword->setText(preferences.proxyPassword());
+    // The keyring may answer while the dialog is open.
+    disconnect(m_keepingFollowed);
+    m_keeper = &keeper;
+    const auto showKeeping = [this](ProxyPasswordKeeper::Keeping keeping) {
+        ui->lblProxyPasswordNote->setVisible(keeping == ProxyPasswordKeeper::Keeping::ThisRunOnly);
+    };
+    showKeeping(keeper.keeping());
+    m_keepingFollowed = connect(&keeper, &ProxyPasswordKeeper::keepingChanged, this, showKeeping);
+    proxyChange();
 }
 
 // In the order in which the throttle, the client ID and the user agent take
 // effect: the throttle first, the channels' user agent last.
-void TfrmSettings::applyTo(Preferences &preferences) const
+void TfrmSettings::applyTo(Preferences &preferences, ProxyPasswordKeeper &keeper) const
 {
     preferences.setRememberWindowPos(ui->cbRememberWindow->isChecked());
     preferences.setThrottleDownload(ui->cbThrottle->isChecked());
@@ -119,6 +172,21 @@ void TfrmSettings::applyTo(Preferences &preferences) const
     preferences.setFileNameTemplate(ui->edtFileNameTemplate->text());
     preferences.setLanguage(ui->cbLanguage->currentData().toString());
     preferences.setAudioFormat(static_cast<AudioFormat>(ui->cbAudioFormat->currentData().toInt()));
+    preferences.setFollowInterval(ui->seFollowInterval->value());
+
+    preferences.setProxyHost(ui->edtProxyHost->text());
+    preferences.setProxyPort(ui->edtProxyPort->text().toInt());
+    preferences.setProxyUser(ui->edtProxyUser->text());
+    // Only a password typed here: one that the keyring gave after the
+    // dialog opened stays.
+    if (ui->edtProxyPassword->isModified())
+        keeper.keep(ui->edtProxyPassword->text());
+    if (ui->rbProxyManual->isChecked())
+        preferences.setProxyMode(ProxyMode::Manual);
+    else if (ui->rbProxySystem->isChecked())
+        preferences.setProxyMode(ProxyMode::System);
+    else
+        preferences.setProxyMode(ProxyMode::None);
 }
 
 void TfrmSettings::showSpeedLimitPage()
@@ -129,9 +197,8 @@ void TfrmSettings::showSpeedLimitPage()
 void TfrmSettings::fileNameTemplateChange()
 {
     const QString fileNameTemplate = ui->edtFileNameTemplate->text();
-    const bool valid = IsFileNameTemplateValid(fileNameTemplate);
-    ui->btnOK->setEnabled(valid);
-    if (!valid) {
+    updateOk();
+    if (!IsFileNameTemplateValid(fileNameTemplate)) {
         ui->lblFileNameExample->setText(
             tr("A file name needs a name, and its folders stay inside the download folder: no empty folder "
                "names, \".\" or \"..\"."));
@@ -150,6 +217,38 @@ void TfrmSettings::fileNameTemplateChange()
         tr("Example: %1").arg(QDir::toNativeSeparators(FileNamePicker(none, {}).pick(fileNameTemplate, example))));
 }
 
+void TfrmSettings::proxyChange()
+{
+    const bool manual = ui->rbProxyManual->isChecked();
+    ui->proxyFields->setEnabled(manual);
+    ui->lblProxyHostProblem->setVisible(proxyLacksHost());
+    updateOk();
+}
+
+// Whether a keyring answers is asked here rather than at every start (the
+// session asks only for a stored proxy user's password): a desktop whose
+// keyring is locked, or was never made, asks the user to open it.
+void TfrmSettings::proxyPageShown()
+{
+    if (m_keeper && m_keeper->keeping() == ProxyPasswordKeeper::Keeping::Unknown && !m_keeper->loading())
+        m_keeper->load();
+}
+
+bool TfrmSettings::proxyLacksHost() const
+{
+    return ui->rbProxyManual->isChecked() && ui->edtProxyHost->text().trimmed().isEmpty();
+}
+
+void TfrmSettings::updateOk()
+{
+    ui->btnOK->setEnabled(IsFileNameTemplateValid(ui->edtFileNameTemplate->text()) && !proxyLacksHost());
+}
+
+void TfrmSettings::followIntervalChange()
+{
+    ui->seFollowInterval->setSuffix(tr(" hour(s)", nullptr, ui->seFollowInterval->value()));
+}
+
 void TfrmSettings::tbSpeedChange()
 {
     ui->lblSpeed->setText(FormatBitsString(ThrottleStepBits(ui->tbSpeed->value()), false, bsfDefault));
@@ -165,7 +264,7 @@ void TfrmSettings::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // The focused button, else OK, which a template that cannot be used
-        // keeps disabled.
+        // or a proxy without a host keeps disabled.
         if (auto *button = qobject_cast<QPushButton *>(focusWidget()); button == ui->btnCancel)
             button->click();
         else if (ui->btnOK->isEnabled())

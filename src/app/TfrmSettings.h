@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QMetaObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 
 class Preferences;
+class ProxyPasswordKeeper;
 
 namespace Ui {
 class TfrmSettings;
@@ -13,7 +16,9 @@ class TfrmSettings;
 
 // The settings dialog: made once at start-up and shown modally on demand.
 // It edits the preferences: it shows them when it is opened, and OK writes
-// what it shows back into them; it keeps no values of its own.
+// what it shows back into them; it keeps no values of its own. The proxy's
+// password goes through the keeper that is handed to it, which keeps it out
+// of the settings.
 class TfrmSettings final : public QDialog
 {
     Q_OBJECT
@@ -23,12 +28,16 @@ public:
     explicit TfrmSettings(QWidget *parent = nullptr);
     ~TfrmSettings() override;
 
-    // Shows the preferences, on the first page.
-    void showPreferences(const Preferences &preferences);
+    // Shows the preferences, on the first page, and, while it is open,
+    // whether the keeper can keep the proxy's password past this run. A
+    // keeper that has not asked the keyring yet asks it when the proxy's
+    // page is shown.
+    void showPreferences(const Preferences &preferences, ProxyPasswordKeeper &keeper);
     // Turns to the page of the download speed limit.
     void showSpeedLimitPage();
-    // Writes what the dialog shows into the preferences.
-    void applyTo(Preferences &preferences) const;
+    // Writes what the dialog shows into the preferences; the proxy's
+    // password, where it was edited, goes to the keeper.
+    void applyTo(Preferences &preferences, ProxyPasswordKeeper &keeper) const;
 
     static const QStringList &UseragentPresets();
 
@@ -44,6 +53,14 @@ private:
     // Shows the name that the template gives an example track, or why it
     // cannot be used; OK takes only a template that can.
     void fileNameTemplateChange();
+    // The proxy's fields are for "This proxy", which needs a host.
+    void proxyChange();
+    void proxyPageShown();
+    bool proxyLacksHost() const;
+    void updateOk();
+    void followIntervalChange();
 
     std::unique_ptr<Ui::TfrmSettings> ui;
+    QPointer<ProxyPasswordKeeper> m_keeper;
+    QMetaObject::Connection m_keepingFollowed;
 };

@@ -13,6 +13,7 @@
 #include "service/ServiceFailure.h"
 #include "session/Session.h"
 #include "settings/Preferences.h"
+#include "settings/ProxyPasswordKeeper.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "store/DownloadStore.h"
@@ -156,6 +157,20 @@ void TerminalRun::start()
         // Every value still has one that works, as in the window.
         m_output->error(tr("The settings could not all be read: %1").arg(QString::fromUtf8(error.what())));
     }
+    // The proxy's password comes from the keyring after the settings; the
+    // first request waits for it.
+    if (ProxyPasswordKeeper &keeper = m_session.proxyPasswordKeeper(); keeper.loading()) {
+        connect(&keeper, &ProxyPasswordKeeper::loaded, this, &TerminalRun::startRun, Qt::SingleShotConnection);
+        return;
+    }
+    startRun();
+}
+
+void TerminalRun::startRun()
+{
+    // Ctrl+C while the keyring was asked.
+    if (m_ended)
+        return;
     Preferences &preferences = m_session.preferences();
     const bool following = !m_options.follow.isEmpty() || m_options.checkFollowed;
     // The whole of each address is fetched, whatever the window lists; a

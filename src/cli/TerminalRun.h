@@ -69,6 +69,7 @@ signals:
 private:
     class Output;
 
+    void startRun();
     void startFollowing();
     void followedChecked(const FollowedAddress &followed, const QList<quint64> &rows);
     void addressEnded(const AddressBatch::Outcome &outcome);

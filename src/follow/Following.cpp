@@ -38,7 +38,9 @@ Following::Following(Session &session, QObject *parent)
     connect(&m_spacing, &QTimer::timeout, this, &Following::next);
     connect(&m_turns, &QTimer::timeout, this, &Following::checkAll);
     connect(&m_session.preferences(), &Preferences::changed, this, [this](Preferences::Key key) {
-        if (key == Preferences::Key::FollowInterval && m_turns.isActive())
+        // From 0 too: the settings dialog turns the checks on while the
+        // program runs.
+        if (key == Preferences::Key::FollowInterval && m_turning)
             setInterval();
     });
 }
@@ -118,6 +120,7 @@ void Following::checkAll()
 
 void Following::startTurns()
 {
+    m_turning = true;
     setInterval();
     if (m_turns.isActive())
         checkAll();

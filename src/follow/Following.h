@@ -105,4 +105,6 @@ private:
     FollowReport m_report;
     QTimer m_spacing;
     QTimer m_turns;
+    // startTurns was called: the interval follows the setting.
+    bool m_turning = false;
 };

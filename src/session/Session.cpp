@@ -12,6 +12,7 @@
 #include "service/ServiceRequests.h"
 #include "session/AddressBatch.h"
 #include "settings/Preferences.h"
+#include "settings/ProxyPasswordKeeper.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "store/DownloadKeeper.h"
@@ -23,6 +24,7 @@
 Session::Session(ServiceAddresses addresses, QObject *parent)
     : QObject(parent)
     , m_preferences(std::make_unique<Preferences>())
+    , m_proxyPasswordKeeper(std::make_unique<ProxyPasswordKeeper>(*m_preferences))
     , m_service(std::make_unique<ServiceContext>(std::move(addresses), *m_preferences))
     , m_downloads(std::make_unique<DownloadListModel>())
     , m_listing(std::make_unique<TrackListing>(*m_service))
@@ -67,15 +69,22 @@ Session::~Session()
 
 void Session::loadSettings(Settings &loaded)
 {
+    const auto take = [this, &loaded] {
+        m_preferences->setStored(loaded);
+        // Without a user no password is sent, and a desktop whose keyring is
+        // locked or was never made is not asked to open it at every start.
+        if (!m_preferences->proxyUser().isEmpty())
+            m_proxyPasswordKeeper->load();
+    };
     try {
         SettingsStore(*openUserStore()).load(loaded);
     } catch (const ERegistryException &) {
         // A failed load still completes the values, which are taken before
         // the failure is told.
-        m_preferences->setStored(loaded);
+        take();
         throw;
     }
-    m_preferences->setStored(loaded);
+    take();
 }
 
 bool Session::saveSettings(const Settings &place)

@@ -17,6 +17,7 @@ class DownloadKeeper;
 class DownloadListModel;
 class HttpError;
 class Preferences;
+class ProxyPasswordKeeper;
 class ServiceCall;
 class ServiceContext;
 class TrackListing;
@@ -59,6 +60,8 @@ public:
     ~Session() override;
 
     Preferences &preferences() const { return *m_preferences; }
+    // Keeps the proxy's password of the preferences in the system's keyring.
+    ProxyPasswordKeeper &proxyPasswordKeeper() const { return *m_proxyPasswordKeeper; }
     ServiceContext &service() const { return *m_service; }
     DownloadListModel &downloads() const { return *m_downloads; }
     DownloadQueue &queue() const { return *m_queue; }
@@ -77,6 +80,8 @@ public:
     // them. loaded gets every value as read, the window's place among them.
     // A value of the wrong type fails the load with ERegistryException once
     // every value, from that one on its default, is in the preferences.
+    // With a proxy user among them the keyring is asked for the password,
+    // which follows (ProxyPasswordKeeper::loading, loaded).
     void loadSettings(Settings &loaded);
     // Writes the preferences, with the window's place that place holds;
     // false when the store could not be written.
@@ -156,6 +161,7 @@ private:
     void followStore();
 
     std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<ProxyPasswordKeeper> m_proxyPasswordKeeper;
     std::unique_ptr<ServiceContext> m_service;
     std::unique_ptr<DownloadListModel> m_downloads;
     std::unique_ptr<DownloadQueue> m_queue;

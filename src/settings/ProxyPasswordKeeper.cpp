@@ -32,12 +32,14 @@ void ProxyPasswordKeeper::load()
     job->setInsecureFallback(false);
     job->setKey(m_key);
     const quint64 keepsBefore = m_keeps;
+    ++m_loads;
     connect(job, &QKeychain::Job::finished, this, [this, keepsBefore](QKeychain::Job *done) {
         const auto *read = static_cast<QKeychain::ReadPasswordJob *>(done);
         const QKeychain::Error error = read->error();
         const bool worked = error == QKeychain::NoError || error == QKeychain::EntryNotFound;
         if (error == QKeychain::NoError && m_keeps == keepsBefore)
             m_preferences.setProxyPassword(read->textData());
+        --m_loads;
         answered(worked, worked ? QString() : read->errorString());
         emit loaded();
     });

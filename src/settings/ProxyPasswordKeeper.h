@@ -40,6 +40,9 @@ public:
     // it (an empty one removes the entry); kept() follows.
     void keep(const QString &password);
 
+    // A load() has not answered yet: what needs the password waits for
+    // loaded().
+    bool loading() const { return m_loads > 0; }
     Keeping keeping() const { return m_keeping; }
     // The keyring's own words on why it could not be used; empty when it
     // could.
@@ -61,4 +64,5 @@ private:
     // Counts keep() calls, so that a slow load never overwrites a password
     // set after it was asked for.
     quint64 m_keeps = 0;
+    int m_loads = 0;
 };

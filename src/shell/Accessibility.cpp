@@ -1,6 +1,7 @@
 #include "shell/Accessibility.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,4 +21,12 @@ void nameComboBoxParts(QComboBox &box)
     }
     box.view()->setAccessibleName(box.accessibleName());
     box.view()->setAccessibleDescription(box.accessibleDescription());
+}
+
+void nameSpinBoxParts(QAbstractSpinBox &box)
+{
+    if (auto *field = box.findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly)) {
+        field->setAccessibleName(box.accessibleName());
+        field->setAccessibleDescription(box.accessibleDescription());
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QAbstractSpinBox;
 class QComboBox;
 class QLabel;
 class QString;
@@ -14,3 +15,6 @@ void showLabelText(QLabel &label, const QString &text);
 // text field that has the focus while the user types in an editable one,
 // and the drop-down list, which a screen reader announces when it opens.
 void nameComboBoxParts(QComboBox &box);
+
+// Gives a spin box's text field, which has the focus, its accessible name.
+void nameSpinBoxParts(QAbstractSpinBox &box);

@@ -568,7 +568,10 @@ private slots:
         program->settings.show();
         QVERIFY(QTest::qWaitForWindowExposed(&program->settings));
         auto *pages = program->settings.findChild<QTabWidget *>(u"PC"_s);
-        for (const int page : {0, 1, 2}) {
+        // The proxy page's words too: a missing host, and no keyring.
+        program->settings.findChild<QAbstractButton *>(u"rbProxyManual"_s)->click();
+        program->settings.findChild<QLabel *>(u"lblProxyPasswordNote"_s)->show();
+        for (int page = 0; page < pages->count(); ++page) {
             pages->setCurrentIndex(page);
             pages->findChild<QSlider *>(u"tbSpeed"_s)->setValue(6);
             QCoreApplication::processEvents();

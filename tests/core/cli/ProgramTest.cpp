@@ -5,6 +5,7 @@
 // object without being asked to would abort.
 
 #include "CatalogueServer.h"
+#include "ConnectProxy.h"
 #include "EventLoop.h"
 #include "FileTags.h"
 #include "downloads/DownloadFiles.h"
@@ -246,6 +247,25 @@ TEST_F(ProgramTest, ARunWithoutAWindowFetchesOnlyWhatIsNew)
     EXPECT_TRUE(second.out.contains(u"Skipped Track 07: downloaded before\n"_s));
     for (qint64 id = FirstTrack; id < FirstTrack + PlaylistSize; ++id)
         EXPECT_FALSE(fetchedAudio(id)) << id;
+}
+
+// The settings' proxy takes the run's requests. With a proxy user stored,
+// the run asks the keyring for the password first; here no bus answers, and
+// it goes on with the user alone.
+TEST_F(ProgramTest, ARunWithoutAWindowGoesThroughTheSettingsProxy)
+{
+    ConnectProxy proxy;
+    proxy.requireCredentials(u"someone"_s, {});
+    setSetting(u"ProxyMode"_s, u"Manual"_s);
+    setSetting(u"ProxyHost"_s, u"127.0.0.1"_s);
+    setSetting(u"ProxyPort"_s, proxy.port());
+    setSetting(u"ProxyUser"_s, u"someone"_s);
+    const Ran ran = run(noWindow({address(u"crew/earlier"_s)}));
+    ASSERT_EQ(ran.status, 0) << ran.out.toStdString() << ran.err.toStdString();
+    EXPECT_EQ(countLines(ran.out, u"Saved "_s), 1) << ran.out.toStdString();
+    ASSERT_FALSE(proxy.tunnels().isEmpty());
+    for (const QByteArray &target : proxy.tunnels())
+        EXPECT_EQ(target, server.hostAndPort().toUtf8());
 }
 
 TEST_F(ProgramTest, AFailedTrackOrAddressEndsWithOneAndSaysWhy)
