@@ -65,16 +65,31 @@ function(wavecrate_core_test name)
 endfunction()
 
 # A Qt Test executable that drives real widgets on the offscreen platform.
+# With SHARES n, ctest runs its functions as n tests (name_1 … name_n) that
+# go side by side: a window test that mostly waits on its server then
+# holds up a run for a share of its length.
 function(wavecrate_gui_test name)
-    add_executable(${name} ${ARGN})
+    cmake_parse_arguments(PARSE_ARGV 1 gui "" "SHARES" "")
+    add_executable(${name} ${gui_UNPARSED_ARGUMENTS})
     wavecrate_defaults(${name})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PRIVATE Qt6::Test)
-    add_test(NAME ${name} COMMAND ${name})
+    set(tests ${name})
+    if(gui_SHARES GREATER 1)
+        set(tests)
+        foreach(share RANGE 1 ${gui_SHARES})
+            add_test(NAME ${name}_${share}
+                COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DSHARE=${share} -DSHARES=${gui_SHARES}
+                        -P "${PROJECT_SOURCE_DIR}/cmake/RunTestShare.cmake")
+            list(APPEND tests ${name}_${share})
+        endforeach()
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
     # A window test runs for a minute where most core tests take a second:
     # started first, it no longer holds up the end of a parallel run. ctest
     # learns the costs from a run of its own, but a clean build has none.
-    set_tests_properties(${name} PROPERTIES
+    set_tests_properties(${tests} PROPERTIES
         LABELS gui
         COST 1000
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false")

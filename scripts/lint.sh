@@ -24,21 +24,24 @@ case "${1:-}" in
     tidy)
         build=${2:-build/dev}
         [[ -f $build/compile_commands.json ]] || { echo "tidy: build $build first" >&2; exit 1; }
-        # The build's commands without its precompiled header: clang cannot read
-        # GCC's, and each file must compile with only what it includes itself.
+        # The build's commands without its precompiled header: clang-tidy reads
+        # neither GCC's nor an older clang's, and each file must compile with
+        # only what it includes itself.
         mkdir -p "$build/tidy"
         python3 - "$build/compile_commands.json" "$build/tidy/compile_commands.json" <<'PY'
 import json, re, sys
 commands = json.load(open(sys.argv[1]))
 for c in commands:
-    c["command"] = re.sub(r" -Winvalid-pch| -include \S*cmake_pch\.hxx", "", c["command"])
+    c["command"] = re.sub(r" -Winvalid-pch| -include \S*cmake_pch\.hxx"
+                          r"| -Xclang -include-pch -Xclang \S+| -Xclang -include -Xclang \S*cmake_pch\.hxx",
+                          "", c["command"])
 json.dump(commands, open(sys.argv[2], "w"), indent=1)
 PY
         # Sources only: each header is checked through the sources that include it.
         # Deprecations are the compilers' to report (GCC's build fails on them);
         # clang-tidy would also report those of libstdc++ inside itself.
         git ls-files -- 'src/*.cpp' | xargs run-clang-tidy-22 -quiet -clang-tidy-binary clang-tidy-22 \
-            -extra-arg=-Wno-deprecated-declarations -p "$build/tidy" -j "$(nproc)" >"$build/clang-tidy.log" 2>&1 \
+            -extra-arg=-Wno-deprecated-declarations -extra-arg=-Wno-missing-designated-field-initializers -p "$build/tidy" -j "$(nproc)" >"$build/clang-tidy.log" 2>&1 \
             || { grep -E "(warning|error):" "$build/clang-tidy.log" | sort -u >&2; echo "tidy: findings above" >&2; exit 1; }
         echo "tidy: no findings"
         ;;

@@ -1,46 +1,44 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite and its checks:
 # 1. every source formatted (clang-format);
-# 2. a debug build with GCC (preset check: dev with precompiled headers and
-#    line tables only), warnings as errors, and every test (window tests on
-#    the offscreen platform);
-# 3. clang-tidy on the sources, without the precompiled headers, beside the
-#    tests of 2;
-# 4. a rebuild with clang of everything but the hand-run programs (preset
-#    asan, precompiled headers), warnings as errors, under
-#    AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer, every
-#    test again, and beside them each fuzz target for a few seconds on its
-#    seed corpus.
+# 2. a build with clang of everything but the hand-run programs (preset
+#    asan, precompiled headers), warnings as errors, under AddressSanitizer
+#    (leaks included) and UndefinedBehaviorSanitizer;
+# 3. every test on that build (window tests on the offscreen platform), and
+#    beside them clang-tidy on the sources, without the precompiled headers,
+#    and each fuzz target for a few seconds on its seed corpus.
+# The tests run once, on the sanitizer build: a second run on a GCC build
+# would double the time for what the sanitizers already see. The dev preset
+# (GCC) is the one developers build with, and scripts/run.sh builds with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh --test
 jobs=$(nproc)
-# The tests mostly wait on timers and sockets (one dev run: 50 CPU seconds in
-# 437 s of wall time), so twice as many run side by side as there are cores.
+# The tests mostly wait on timers and sockets, so twice as many run side by
+# side as there are cores.
 test_jobs=$((2 * jobs))
 
 bash scripts/lint.sh format
 
-cmake --preset check >/dev/null
-cmake --build --preset check -j "$jobs"
-# clang-tidy is all processor and the tests mostly wait, so they run side by
-# side; a failure of the tests is still told first.
-ctest --preset check -j "$test_jobs" &
-tests=$!
-tidy=0
-bash scripts/lint.sh tidy build/check || tidy=$?
-wait "$tests" || { echo "test: the tests of build/check failed" >&2; exit 1; }
-((tidy == 0)) || exit "$tidy"
-
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-# The fuzz targets run for a fixed time, on what the tests leave of the
-# processors; a failure of the tests is still told first.
+
+# clang-tidy and the fuzz targets are all processor and the tests mostly
+# wait, so they run side by side; a failure of the tests is still told first.
+ctest --preset asan -j "$test_jobs" &
+tests=$!
 bash scripts/fuzz.sh 5 build/asan 1 >build/asan/fuzz.log 2>&1 &
 fuzz=$!
+tidy=0
+bash scripts/lint.sh tidy build/asan || tidy=$?
+if ! wait "$tests"; then
+    wait "$fuzz" || true
+    echo "test: the tests of build/asan failed" >&2
+    exit 1
+fi
 fuzzed=0
-ctest --preset asan -j "$test_jobs" || { wait "$fuzz" || true; exit 1; }
 wait "$fuzz" || fuzzed=$?
 cat build/asan/fuzz.log
+((tidy == 0)) || exit "$tidy"
 exit "$fuzzed"

@@ -43,9 +43,6 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-// The window's service context names the server, on whatever port it got,
-// for every host and trusts the CA that the server saves at this path.
-constexpr char ServerCaFile[] = SEARCH_TEST_CA_FILE;
 const QString ClientId = u"search-test-client"_s;
 // Far beyond any healthy request to the local server: a safety net, not a
 // measure.
@@ -325,7 +322,6 @@ private slots:
         QApplication::setApplicationName(u"Tessaly Wavecrate"_s);
         m_server =
             std::make_unique<CatalogueServer>(CatalogueServer::Transport::Tls, CatalogueServer::Certificate::Trusted);
-        QVERIFY(m_server->saveCaFile(QString::fromUtf8(ServerCaFile)));
         m_server->setClientId(ClientId);
         m_server->setWebHost(m_server->hostAndPort());
         addTracks(*m_server);
@@ -339,7 +335,7 @@ private slots:
         m_store->set({{u"ClientID"_s, ClientId}, {u"DownloadFolder"_s, m_folder.filePath(u"absent"_s)}});
         m_prompts = std::make_unique<AnsweringPrompts>();
         ServiceAddresses addresses =
-            ServiceAddresses::singleHost(m_server->hostAndPort(), QString::fromUtf8(ServerCaFile));
+            ServiceAddresses::singleHost(m_server->hostAndPort(), m_server->caFile());
         addresses.shareHost = shareHost();
         m_session = std::make_unique<Session>(addresses);
         // The waits after a 429, a thousandth of the program's.
