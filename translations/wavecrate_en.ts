@@ -183,8 +183,8 @@
     <message numerus="yes">
         <source>%n streamed from a host not the service&apos;s</source>
         <translation>
-            <numerusform>%n streamed from a host not the service's</numerusform>
-            <numerusform>%n streamed from a host not the service's</numerusform>
+            <numerusform>%n streamed from a host not the service&apos;s</numerusform>
+            <numerusform>%n streamed from a host not the service&apos;s</numerusform>
         </translation>
     </message>
 </context>
@@ -193,8 +193,8 @@
     <message numerus="yes">
         <source>The value of &apos;%1&apos; is longer than %n characters</source>
         <translation>
-            <numerusform>The value of '%1' is longer than %n characters</numerusform>
-            <numerusform>The value of '%1' is longer than %n characters</numerusform>
+            <numerusform>The value of &apos;%1&apos; is longer than %n characters</numerusform>
+            <numerusform>The value of &apos;%1&apos; is longer than %n characters</numerusform>
         </translation>
     </message>
 </context>
@@ -293,12 +293,22 @@
     </message>
 </context>
 <context>
+    <name>TfrmSettings</name>
+    <message numerus="yes">
+        <source> hour(s)</source>
+        <translation>
+            <numerusform> hour</numerusform>
+            <numerusform> hours</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>TrackListing</name>
     <message numerus="yes">
         <source>The listing stopped after %n page(s) of the service&apos;s.</source>
         <translation>
-            <numerusform>The listing stopped after %n page of the service's.</numerusform>
-            <numerusform>The listing stopped after %n pages of the service's.</numerusform>
+            <numerusform>The listing stopped after %n page of the service&apos;s.</numerusform>
+            <numerusform>The listing stopped after %n pages of the service&apos;s.</numerusform>
         </translation>
     </message>
 </context>

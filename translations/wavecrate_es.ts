@@ -1131,10 +1131,6 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
         <translation>Solo se pueden importar pistas; pruebe con otra dirección.</translation>
     </message>
     <message>
-        <source>There is no MP3 available for this track, please try another one.</source>
-        <translation>No hay ningún MP3 disponible para esta pista; pruebe con otra.</translation>
-    </message>
-    <message>
         <source>Could not get Details from SoundCloud. Please check if the URL is valid.</source>
         <translation>No se pudieron obtener los detalles de SoundCloud. Compruebe que la URL sea válida.</translation>
     </message>
@@ -1232,6 +1228,10 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
             <numerusform></numerusform>
             <numerusform></numerusform>
         </translation>
+    </message>
+    <message>
+        <source>There is no audio that can be saved for this track, please try another one.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1755,6 +1755,65 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     <message>
         <source>Chec&amp;k what you follow every</source>
         <translation>Re&amp;visar lo que sigues cada</translation>
+    </message>
+    <message>
+        <source> Following: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hours between checks of what you follow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Proxy: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How Wavecrate reaches SoundCloud: directly, through the proxy that the system names, or through the one given here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Connection: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The proxy that the environment names: https_proxy or all_proxy, and no_proxy for the hosts reached directly.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proxy host</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A proxy needs a host: its name or address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proxy port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proxy user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proxy password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No keyring answers: the password is kept until Wavecrate ends.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>only when asked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source> hour(s)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
