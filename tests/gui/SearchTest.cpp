@@ -334,8 +334,7 @@ private slots:
         // exist, so nothing is ever fetched.
         m_store->set({{u"ClientID"_s, ClientId}, {u"DownloadFolder"_s, m_folder.filePath(u"absent"_s)}});
         m_prompts = std::make_unique<AnsweringPrompts>();
-        ServiceAddresses addresses =
-            ServiceAddresses::singleHost(m_server->hostAndPort(), m_server->caFile());
+        ServiceAddresses addresses = ServiceAddresses::singleHost(m_server->hostAndPort(), m_server->caFile());
         addresses.shareHost = shareHost();
         m_session = std::make_unique<Session>(addresses);
         // The waits after a 429, a thousandth of the program's.
