@@ -14,7 +14,7 @@
 #include "catalogue/Track.h"
 #include "catalogue/TrackResultsModel.h"
 #include "downloads/DownloadListModel.h"
-#include "service/ServiceContext.h"
+#include "session/Session.h"
 #include "shell/Prompts.h"
 #include "store/DownloadStore.h"
 
@@ -120,15 +120,13 @@ int startOnce(int argc, char **argv, const QString &storePath)
     QSettings(QSettings::IniFormat, QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s)
         .setValue(u"DownloadFolder"_s, settings.filePath(u"absent/"_s));
 
-    DownloadStore store(storePath);
-    store.open();
-    const qint64 stored = store.storedRowCount();
-    ServiceContext service;
-    BenchPrompts prompts;
-    TfrmMain window(service, prompts);
+    Session session;
     QElapsedTimer held;
     held.start();
-    window.keepDownloads(store);
+    session.keepDownloads(storePath);
+    const qint64 stored = session.store()->storedRowCount();
+    BenchPrompts prompts;
+    TfrmMain window(session, prompts);
     window.show();
     double longestHold = millisecondsOf(held);
     while (!window.windowHandle() || !window.windowHandle()->isExposed())

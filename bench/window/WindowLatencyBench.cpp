@@ -9,9 +9,9 @@
 #include "app/ListenController.h"
 #include "shell/Prompts.h"
 #include "app/TfrmMain.h"
-#include "service/ServiceAddresses.h"
-#include "service/ServiceContext.h"
 #include "downloads/DownloadListModel.h"
+#include "service/ServiceAddresses.h"
+#include "session/Session.h"
 
 #include "CatalogueServer.h"
 #include "SoundServer.h"
@@ -206,19 +206,22 @@ void at(int ms, std::function<void()> work)
 
 void addTracks(CatalogueServer &server)
 {
-    const auto add = [&server](qint64 id, const QString &title, const QString &genre, qint64 audioSize) {
+    const auto add = [&server](qint64 id, const QString &title, const QString &genre, qint64 audioSize,
+                               qint64 durationMs = 180000) {
         CatalogueTrack track;
         track.id = id;
         track.title = title;
         track.genre = genre;
-        track.durationMs = 180000;
+        track.durationMs = durationMs;
         track.permalink = u"bench/%1"_s.arg(id);
         track.audioSize = audioSize;
         server.addTrack(track);
     };
     add(ThrottledTrack, u"Throttled run"_s, u"throttlegenre"_s, ThrottledTrackSize);
     add(BurstTrack, u"Burst run"_s, u"burstgenre"_s, ThrottledTrackSize);
-    add(LargeTrack, u"Large run"_s, u"largegenre"_s, LargeTrackSize);
+    // A body longer than the track's length allows is stopped: the large
+    // one is a mix of some hours.
+    add(LargeTrack, u"Large run"_s, u"largegenre"_s, LargeTrackSize, 4LL * 3600 * 1000);
     for (int i = 0; i < ArtworkTrackCount; ++i)
         add(ArtworkTracks + i, u"Artwork %1"_s.arg(i), u"artworkgenre"_s, 64 * 1024);
     for (int i = 0; i < BulkTrackCount; ++i)
@@ -238,6 +241,23 @@ void addTracks(CatalogueServer &server)
     // Suggestions match titles: these answer the letters typed.
     for (int i = 0; i < 10; ++i)
         add(50 + i, u"Wavelength %1"_s.arg(i), u"suggestgenre"_s, 64 * 1024);
+}
+
+// The bytes of the ID3v2 tag that a file begins with, 0 without one: a
+// saved MP3 keeps room for its tags ahead of the audio.
+qint64 id3TagLength(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = file.read(10);
+    if (header.size() < 10 || !header.startsWith("ID3"))
+        return 0;
+    qint64 length = 0;
+    for (int i = 6; i < 10; ++i)
+        length = (length << 7) | (static_cast<unsigned char>(header.at(i)) & 0x7f);
+    const bool footer = (static_cast<unsigned char>(header.at(5)) & 0x10) != 0;
+    return 10 + length + (footer ? 10 : 0);
 }
 
 // Answers every message box with OK and keeps its text; the scenarios ask
@@ -331,9 +351,9 @@ private:
     // The previous scenario's window is gone by then.
     std::unique_ptr<TfrmMain> makeWindow()
     {
-        m_service = std::make_unique<ServiceContext>(ServiceAddresses::singleHost(
+        m_session = std::make_unique<Session>(ServiceAddresses::singleHost(
             u"127.0.0.1:"_s + QString::number(ServerPort), QString::fromUtf8(ServerCaFile)));
-        auto window = std::make_unique<TfrmMain>(*m_service, m_prompts);
+        auto window = std::make_unique<TfrmMain>(*m_session, m_prompts);
         window->SetDownloadFolder(QDir(m_folder.path()).absolutePath() + u'/');
         window->SetThrottleDownload(false);
         window->show();
@@ -673,13 +693,17 @@ private:
                 probe.start();
                 window->commands().Download->trigger();
             });
-            if (!waitUntil([&] { return seconds > 0; }, 300000))
-                qFatal("The large transfer did not finish: %s",
-                       qPrintable(downloadCell(*window, DownloadListModel::Status)));
+            const QString failed = DownloadStatusText(DownloadState::Error);
+            if (!waitUntil([&] { return seconds > 0 || downloadCell(*window, DownloadListModel::Status) == failed; },
+                           300000)
+                || seconds == 0)
+                qFatal("The large transfer did not finish: %s %s",
+                       qPrintable(downloadCell(*window, DownloadListModel::Status)),
+                       qPrintable(static_cast<DownloadListModel *>(model)->failure(0)));
             probe.stop();
             const QString saved = QDir(m_folder.path()).filePath(downloadCell(*window, DownloadListModel::FileName));
-            if (QFileInfo(saved).size() != LargeTrackSize)
-                qFatal("The large transfer wrote %lld bytes", QFileInfo(saved).size());
+            if (const qint64 audio = QFileInfo(saved).size() - id3TagLength(saved); audio != LargeTrackSize)
+                qFatal("The large transfer wrote %lld bytes of audio", audio);
             QFile::remove(saved);
             windowRates.push_back(LargeTrackSize / seconds);
             if (run == 0 || probe.largest() > worst.largest)
@@ -725,7 +749,7 @@ private:
     QTemporaryDir m_store;
     QTemporaryDir m_folder;
     CatalogueServer m_server;
-    std::unique_ptr<ServiceContext> m_service;
+    std::unique_ptr<Session> m_session;
     BenchPrompts m_prompts;
     QString m_cpuLine;
     QString m_throughputLine;
