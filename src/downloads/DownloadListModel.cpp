@@ -241,6 +241,70 @@ void DownloadListModel::account(const Entry &entry, int sign)
     m_bytesLeft += sign * bytesLeftOf(state, size, progress);
 }
 
+bool DownloadListModel::FoldedName::operator==(const FoldedName &other) const
+{
+    if (hash != other.hash)
+        return false;
+    if (name == other.name)
+        return true;
+    // The index follows the default locale (followLocale).
+    const QLocale locale;
+    return locale.toLower(name) == locale.toLower(other.name);
+}
+
+DownloadListModel::FoldedName DownloadListModel::folded(const QString &fileName) const
+{
+    return {fileName, qHash(m_nameLocale.toLower(fileName), 0)};
+}
+
+void DownloadListModel::followLocale() const
+{
+    if (m_nameLocale == QLocale())
+        return;
+    m_nameLocale = QLocale();
+    m_fileNames.clear();
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        countName(fileName(static_cast<int>(i)), 1);
+}
+
+namespace {
+
+template<typename Key>
+void countIn(QHash<Key, int> &counts, const Key &key, int sign)
+{
+    if (sign > 0) {
+        ++counts[key];
+        return;
+    }
+    const auto found = counts.find(key);
+    if (found != counts.end() && --*found <= 0)
+        counts.erase(found);
+}
+
+} // namespace
+
+void DownloadListModel::countName(const QString &fileName, int sign) const
+{
+    countIn(m_fileNames, folded(fileName), sign);
+}
+
+void DownloadListModel::countRow(const QString &fileName, const QString &trackId, int sign) const
+{
+    countName(fileName, sign);
+    countIn(m_trackIds, trackId, sign);
+}
+
+int DownloadListModel::countFileName(const QString &fileName) const
+{
+    followLocale();
+    return m_fileNames.value(folded(fileName));
+}
+
+bool DownloadListModel::hasTrackId(const QString &trackId) const
+{
+    return m_trackIds.contains(trackId);
+}
+
 // An exact reserve would move the whole list at every insertion: a list of
 // 100,000 rows cost as much to add one row to as to add thousands.
 void DownloadListModel::grow(std::size_t more)
@@ -253,11 +317,13 @@ quint64 DownloadListModel::append(DownloadRow row)
 {
     const int at = rowCount();
     grow(1);
+    followLocale();
     beginInsertRows({}, at, at);
     Entry &entry = m_rows.emplace_back();
     entry.id = m_nextId++;
     entry.cells = std::make_unique<DownloadRow>(std::move(row));
     account(entry, 1);
+    countRow(entry.cells->fileName, entry.cells->trackId, 1);
     endInsertRows();
     return entry.id;
 }
@@ -268,12 +334,14 @@ void DownloadListModel::appendAll(std::vector<DownloadRow> rows)
         return;
     const int at = rowCount();
     grow(rows.size());
+    followLocale();
     beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
     for (DownloadRow &row : rows) {
         Entry &entry = m_rows.emplace_back();
         entry.id = m_nextId++;
         entry.cells = std::make_unique<DownloadRow>(std::move(row));
         account(entry, 1);
+        countRow(entry.cells->fileName, entry.cells->trackId, 1);
     }
     endInsertRows();
 }
@@ -311,8 +379,12 @@ void DownloadListModel::insertKept(int position, std::vector<KeptRow> rows)
     const bool beforeNext = position == rowCount() || entries.back().id < m_rows[static_cast<std::size_t>(position)].id;
     m_idsInOrder = m_idsInOrder && afterPrevious && beforeNext;
     grow(entries.size());
-    for (const Entry &entry : entries)
+    followLocale();
+    for (const Entry &entry : entries) {
         account(entry, 1);
+        countRow(entry.cells ? entry.cells->fileName : entry.summary.fileName,
+                 entry.cells ? entry.cells->trackId : entry.summary.trackId, 1);
+    }
     beginInsertRows({}, position, position + static_cast<int>(entries.size()) - 1);
     m_rows.insert(m_rows.begin() + position, std::make_move_iterator(entries.begin()),
                   std::make_move_iterator(entries.end()));
@@ -329,6 +401,8 @@ void DownloadListModel::clear()
     m_rows.clear();
     m_stateCounts.fill(0);
     m_bytesLeft = 0;
+    m_fileNames.clear();
+    m_trackIds.clear();
     endResetModel();
 }
 
@@ -336,8 +410,10 @@ void DownloadListModel::remove(int index)
 {
     if (index < 0 || index >= rowCount())
         return;
+    followLocale();
     beginRemoveRows({}, index, index);
     account(m_rows[static_cast<std::size_t>(index)], -1);
+    countRow(fileName(index), trackId(index), -1);
     m_rows.erase(m_rows.begin() + index);
     endRemoveRows();
 }
@@ -384,6 +460,9 @@ void DownloadListModel::setFileName(int index, const QString &fileName)
     QString &current = summaryMember(*entry, &DownloadRow::fileName, &Summary::fileName);
     if (current == fileName)
         return;
+    followLocale();
+    countName(current, -1);
+    countName(fileName, 1);
     current = fileName;
     ++entry->revision;
     changed(index, FileName, FileName);
