@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh --test
+bash scripts/install-deps.sh --test --bench
 jobs=$(nproc)
 # The tests mostly wait on timers and sockets (one dev run: 50 CPU seconds in
 # 437 s of wall time), so twice as many run side by side as there are cores.

@@ -5,8 +5,11 @@
 // results against the archive, and adding 500 results to the 10,000 rows.
 //
 // Without arguments it makes the stores and starts itself once per run with
-// "--start STORE"; that run prints what it measured, a line each.
+// "--start STORE"; that run prints what it measured, a line each. "--smoke"
+// (BenchSmoke.h): one start of each over 200 rows and 1,000 archived tracks,
+// adding 50 results.
 
+#include "BenchSmoke.h"
 #include "StoreBenchRows.h"
 #include "app/Application.h"
 #include "app/Commands.h"
@@ -40,10 +43,25 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int ListRows = 10'000;
-constexpr int ArchivedTracks = 100'000;
-constexpr int Results = 500;
-constexpr int Runs = 5;
+int listRows()
+{
+    return BenchSmoke() ? 200 : 10'000;
+}
+
+int archivedTracks()
+{
+    return BenchSmoke() ? 1'000 : 100'000;
+}
+
+int resultCount()
+{
+    return BenchSmoke() ? 50 : 500;
+}
+
+int runs()
+{
+    return BenchSmoke() ? 1 : 5;
+}
 
 class BenchPrompts final : public Prompts
 {
@@ -67,7 +85,7 @@ void makeFullStore(const QString &path, int rows)
     for (int i = 0; i < rows; ++i)
         store.insertRow(StoreBenchRow(i, DownloadState::Paused), i + 1);
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (int i = 0; i < ArchivedTracks; ++i)
+    for (int i = 0; i < archivedTracks(); ++i)
         store.archive(StoreBenchArchivedId(i), u"Archived Track "_s + QString::number(i) + u".mp3"_s, now);
     transaction.commit();
 }
@@ -120,7 +138,9 @@ int startOnce(int argc, char **argv, const QString &storePath)
     QSettings(QSettings::IniFormat, QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s)
         .setValue(u"DownloadFolder"_s, settings.filePath(u"absent/"_s));
 
-    Session session;
+    // Every host a closed port on this machine: the real service is never
+    // asked, whatever the window does.
+    Session session(ServiceAddresses::singleHost(u"127.0.0.1:9"_s, {}));
     QElapsedTimer held;
     held.start();
     session.keepDownloads(storePath);
@@ -153,7 +173,7 @@ int startOnce(int argc, char **argv, const QString &storePath)
     QTreeView *resultsView = window.findChild<QTreeView *>(u"lvSearchResults"_s);
     auto *results = static_cast<TrackResultsModel *>(resultsView->model());
     QList<Track> tracks;
-    for (int i = 0; i < Results; ++i) {
+    for (int i = 0; i < resultCount(); ++i) {
         Track track;
         track.id = i % 2 == 0 ? StoreBenchArchivedId(i * 37) : QString::number(3'000'000'000LL + i);
         track.title = u"A Result Of A Search "_s + QString::number(i);
@@ -166,7 +186,7 @@ int startOnce(int argc, char **argv, const QString &storePath)
     QElapsedTimer marking;
     marking.start();
     int marked = 0;
-    for (int i = 0; i < Results; ++i)
+    for (int i = 0; i < resultCount(); ++i)
         marked += results->index(i, TrackResultsModel::Id).data().toString().startsWith(u'\u2713') ? 1 : 0;
     std::printf("mark %.3f %d\n", millisecondsOf(marking), marked);
 
@@ -218,7 +238,7 @@ double largest(const std::vector<double> &values)
 Figures measure(const QString &program, const QString &storePath)
 {
     Figures figures;
-    for (int run = 0; run < Runs; ++run) {
+    for (int run = 0; run < runs(); ++run) {
         // Each run starts from the same file.
         const QString copy = storePath + u".run"_s;
         for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s})
@@ -229,7 +249,10 @@ Figures measure(const QString &program, const QString &storePath)
         started.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QElapsedTimer clock;
         clock.start();
-        started.start(program, {u"--start"_s, copy});
+        QStringList arguments{u"--start"_s, copy};
+        if (BenchSmoke())
+            arguments << u"--smoke"_s;
+        started.start(program, arguments);
         bool seen = false;
         while (started.waitForReadyRead(60'000) || started.canReadLine()) {
             while (started.canReadLine()) {
@@ -273,6 +296,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    TakeBenchSmoke(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--start") == 0)
         return startOnce(argc, argv, QString::fromLocal8Bit(argv[2]));
 
@@ -280,34 +304,34 @@ int main(int argc, char **argv)
     // "--rows N": a list of N rows instead.
     const QStringList arguments = QCoreApplication::arguments();
     const qsizetype rowsArgument = arguments.indexOf(u"--rows"_s);
-    const int listRows = rowsArgument > 0 ? arguments.value(rowsArgument + 1).toInt() : ListRows;
+    const int rows = rowsArgument > 0 ? arguments.value(rowsArgument + 1).toInt() : listRows();
     QTemporaryDir dir;
     const QString full = dir.filePath(u"full.sqlite"_s);
-    makeFullStore(full, listRows);
+    makeFullStore(full, rows);
     const QString program = QCoreApplication::applicationFilePath();
     const Figures empty = measure(program, dir.filePath(u"empty.sqlite"_s));
     const Figures kept = measure(program, full);
 
-    std::printf("Median (largest) of %d starts each.\n", Runs);
+    std::printf("Median (largest) of %d starts each.\n", runs());
     std::printf("window on the screen, empty store:      %6.0f (%4.0f) ms from the start, %4.0f ms from main(), "
                 "%4.0f ms CPU; %5.1f MB resident\n",
                 median(empty.shownSeen), largest(empty.shownSeen), median(empty.shownInside), median(empty.shownCpu),
                 median(empty.rssMB));
     std::printf("window on the screen, %d rows, %d archived: %6.0f (%4.0f) ms from the start, %4.0f ms from "
                 "main(), %4.0f ms CPU; %5.1f MB resident (target 1000 ms, 100 MB)\n",
-                kept.rows, ArchivedTracks, median(kept.shownSeen), largest(kept.shownSeen), median(kept.shownInside),
+                kept.rows, archivedTracks(), median(kept.shownSeen), largest(kept.shownSeen), median(kept.shownInside),
                 median(kept.shownCpu), median(kept.rssMB));
     std::printf("whole list back:                        %6.0f (%4.0f) ms from main(), the loop held at most %.1f "
                 "(%.1f) ms; peak %.1f MB resident\n",
                 median(kept.listedMs), largest(kept.listedMs), median(kept.holdMs), largest(kept.holdMs),
                 median(kept.shownPeakMB));
-    std::printf("marking %d results (half archived):    %8.3f (%.3f) ms (target 10 ms)\n", Results, median(kept.markMs),
-                largest(kept.markMs));
+    std::printf("marking %d results (half archived):    %8.3f (%.3f) ms (target 10 ms)\n", resultCount(),
+                median(kept.markMs), largest(kept.markMs));
     std::printf("adding %d results to %d rows:         %6.1f (%.1f) ms, %.1f ms CPU, %.1f ms with the list "
                 "updated (target 200 ms)\n",
-                Results, listRows, median(kept.addMs), largest(kept.addMs), median(kept.addCpuMs),
+                resultCount(), rows, median(kept.addMs), largest(kept.addMs), median(kept.addCpuMs),
                 median(kept.addPaintedMs));
-    std::printf("memory with %d rows:                   %5.1f MB resident, peak %.1f MB\n", listRows + Results,
+    std::printf("memory with %d rows:                   %5.1f MB resident, peak %.1f MB\n", rows + resultCount(),
                 median(kept.rssAfterMB), median(kept.peakMB));
     return 0;
 }
