@@ -2,8 +2,9 @@
 # Builds and runs the whole test suite and its checks:
 # 1. every source formatted (clang-format);
 # 2. a debug build with GCC (preset check: dev with precompiled headers and
-#    line tables only), warnings as errors, and every test (window tests on
-#    the offscreen platform);
+#    line tables only, and the benchmarks), warnings as errors, and every
+#    test (window tests on the offscreen platform), a short run of each
+#    benchmark among them (label bench);
 # 3. clang-tidy on the sources, without the precompiled headers, beside the
 #    tests of 2;
 # 4. a rebuild with clang of everything but the hand-run programs (preset

@@ -148,7 +148,10 @@ int startOnce(int argc, char **argv, const QString &storePath)
     BenchPrompts prompts;
     TfrmMain window(session, prompts);
     window.show();
-    double longestHold = millisecondsOf(held);
+    // The start itself, the store opened at once as RunProgram opens it,
+    // apart from the turns of the loop that bring the rest of the list.
+    const double startHold = millisecondsOf(held);
+    double longestHold = 0;
     while (!window.windowHandle() || !window.windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
@@ -162,7 +165,7 @@ int startOnce(int argc, char **argv, const QString &storePath)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         longestHold = std::max(longestHold, millisecondsOf(held));
     }
-    std::printf("listed %.1f %.1f\n", millisecondsOf(sinceMain), longestHold);
+    std::printf("listed %.1f %.1f %.1f\n", millisecondsOf(sinceMain), longestHold, startHold);
     std::printf("rows %d\n", downloads->rowCount());
     std::printf("rss %ld %ld\n", residentKilobytes(), residentKilobytes("VmHWM:"));
     std::fflush(stdout);
@@ -214,6 +217,7 @@ struct Figures
     std::vector<double> shownPeakMB;
     std::vector<double> listedMs;
     std::vector<double> holdMs;
+    std::vector<double> startHoldMs;
     std::vector<double> markMs;
     std::vector<double> addMs;
     std::vector<double> addPaintedMs;
@@ -268,6 +272,7 @@ Figures measure(const QString &program, const QString &storePath)
                 } else if (what == "listed") {
                     figures.listedMs.push_back(words.value(1).toDouble());
                     figures.holdMs.push_back(words.value(2).toDouble());
+                    figures.startHoldMs.push_back(words.value(3).toDouble());
                 } else if (what == "rss") {
                     figures.rssMB.push_back(words.value(1).toDouble() / 1024);
                     figures.shownPeakMB.push_back(words.value(2).toDouble() / 1024);
@@ -322,9 +327,10 @@ int main(int argc, char **argv)
                 kept.rows, archivedTracks(), median(kept.shownSeen), largest(kept.shownSeen), median(kept.shownInside),
                 median(kept.shownCpu), median(kept.rssMB));
     std::printf("whole list back:                        %6.0f (%4.0f) ms from main(), the loop held at most %.1f "
-                "(%.1f) ms; peak %.1f MB resident\n",
+                "(%.1f) ms after the window was shown, the start (the store opened at once, the first part, the "
+                "window) %.1f ms; peak %.1f MB resident\n",
                 median(kept.listedMs), largest(kept.listedMs), median(kept.holdMs), largest(kept.holdMs),
-                median(kept.shownPeakMB));
+                median(kept.startHoldMs), median(kept.shownPeakMB));
     std::printf("marking %d results (half archived):    %8.3f (%.3f) ms (target 10 ms)\n", resultCount(),
                 median(kept.markMs), largest(kept.markMs));
     std::printf("adding %d results to %d rows:         %6.1f (%.1f) ms, %.1f ms CPU, %.1f ms with the list "

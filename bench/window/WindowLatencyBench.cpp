@@ -776,20 +776,23 @@ private:
             std::sort(rates.begin(), rates.end());
             return rates[rates.size() / 2];
         };
+        const double megabytes = static_cast<double>(largeTrackSize() >> 20);
         m_throughputLine =
-            u"Unthrottled 256 MB over TLS, best (median) of %1 runs: window's download queue %2 (%3) MB/s; "
-            "curl -o /dev/null %4 (%5) MB/s, ratio %6 (%7); curl -o a file in the download folder %8 (%9) MB/s"_s
+            u"Unthrottled %1 MB over TLS, best (median) of %2 runs: the window's download queue %3 (%4) MB/s; "
+            "curl -o a file in the download folder %5 (%6) MB/s, ratio %7 (%8); curl -o /dev/null %9 (%10) MB/s"_s
+                .arg(megabytes, 0, 'f', 0)
                 .arg(throughputRuns())
                 .arg(best(windowRates) / 1e6, 0, 'f', 0)
                 .arg(median(windowRates) / 1e6, 0, 'f', 0)
-                .arg(best(curlRates) / 1e6, 0, 'f', 0)
-                .arg(median(curlRates) / 1e6, 0, 'f', 0)
-                .arg(best(windowRates) / best(curlRates), 0, 'f', 2)
-                .arg(median(windowRates) / median(curlRates), 0, 'f', 2)
                 .arg(best(curlFileRates) / 1e6, 0, 'f', 0)
-                .arg(median(curlFileRates) / 1e6, 0, 'f', 0);
-        worst.notes = u"worst of %1 runs; window/curl best %2"_s.arg(throughputRuns())
-                          .arg(best(windowRates) / best(curlRates), 0, 'f', 2);
+                .arg(median(curlFileRates) / 1e6, 0, 'f', 0)
+                .arg(best(windowRates) / best(curlFileRates), 0, 'f', 2)
+                .arg(median(windowRates) / median(curlFileRates), 0, 'f', 2)
+                .arg(best(curlRates) / 1e6, 0, 'f', 0)
+                .arg(median(curlRates) / 1e6, 0, 'f', 0);
+        worst.name = u"(f) unthrottled %1 MB transfer"_s.arg(megabytes, 0, 'f', 0);
+        worst.notes = u"worst of %1 runs; window / curl -o file, median %2"_s.arg(throughputRuns())
+                          .arg(median(windowRates) / median(curlFileRates), 0, 'f', 2);
         return worst;
     }
 

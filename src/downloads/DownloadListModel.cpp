@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -212,6 +213,14 @@ void DownloadListModel::expectRows(qint64 count)
     m_reserved = std::max<qint64>(count, 0);
     m_nextId += static_cast<quint64>(m_reserved);
     m_rows.reserve(m_rows.size() + static_cast<std::size_t>(m_reserved));
+    // Grown now, while they are small, rather than by doubling part by part:
+    // the last doubling of a million names would hold the loop for tens of
+    // milliseconds.
+    const auto indexed = static_cast<qsizetype>(m_rows.size()) + m_reserved;
+    if (indexed > m_fileNames.capacity())
+        m_fileNames.reserve(indexed);
+    if (indexed > m_numericTrackIds.capacity())
+        m_numericTrackIds.reserve(indexed);
 }
 
 namespace {
@@ -288,10 +297,34 @@ void DownloadListModel::countName(const QString &fileName, int sign) const
     countIn(m_fileNames, folded(fileName), sign);
 }
 
+namespace {
+
+// The service's ids are decimal numbers: kept as numbers, they take half the
+// room. Only the text that a number writes back the same counts as one, so
+// that the comparison stays one of exact text ("012" is not "12").
+std::optional<qint64> numericId(const QString &trackId)
+{
+    constexpr qsizetype MostDigits = 18;
+    if (trackId.isEmpty() || trackId.size() > MostDigits || (trackId.size() > 1 && trackId.front() == u'0'))
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : trackId) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+} // namespace
+
 void DownloadListModel::countRow(const QString &fileName, const QString &trackId, int sign) const
 {
     countName(fileName, sign);
-    countIn(m_trackIds, trackId, sign);
+    if (const std::optional<qint64> number = numericId(trackId))
+        countIn(m_numericTrackIds, *number, sign);
+    else
+        countIn(m_otherTrackIds, trackId, sign);
 }
 
 int DownloadListModel::countFileName(const QString &fileName) const
@@ -302,7 +335,8 @@ int DownloadListModel::countFileName(const QString &fileName) const
 
 bool DownloadListModel::hasTrackId(const QString &trackId) const
 {
-    return m_trackIds.contains(trackId);
+    const std::optional<qint64> number = numericId(trackId);
+    return number ? m_numericTrackIds.contains(*number) : m_otherTrackIds.contains(trackId);
 }
 
 // An exact reserve would move the whole list at every insertion: a list of
@@ -402,7 +436,8 @@ void DownloadListModel::clear()
     m_stateCounts.fill(0);
     m_bytesLeft = 0;
     m_fileNames.clear();
-    m_trackIds.clear();
+    m_numericTrackIds.clear();
+    m_otherTrackIds.clear();
     endResetModel();
 }
 

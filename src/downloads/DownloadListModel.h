@@ -243,8 +243,10 @@ private:
     RowLoader m_loader;
     std::array<int, static_cast<std::size_t>(DownloadState::Canceled) + 1> m_stateCounts{};
     qint64 m_bytesLeft = 0;
-    // The rows by file name and by track id, each with its count of rows.
+    // The rows by file name and by track id (numeric ones as numbers), each
+    // with its count of rows.
     mutable QHash<FoldedName, int> m_fileNames;
-    mutable QHash<QString, int> m_trackIds;
+    mutable QHash<qint64, int> m_numericTrackIds;
+    mutable QHash<QString, int> m_otherTrackIds;
     mutable QLocale m_nameLocale;
 };

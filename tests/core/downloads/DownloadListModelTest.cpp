@@ -134,8 +134,8 @@ TEST(DownloadListModelTest, NameAndTrackIndexFollowsEveryChange)
     const QStringList names{u"Song.mp3"_s, u"SONG.MP3"_s,    u"song.mp3"_s,  u"Other.mp3"_s, u"Kept.mp3"_s,
                             u"kept.MP3"_s, u"Renamed.mp3"_s, u"IŞIK.mp3"_s,  u"ışık.mp3"_s,  u"işik.mp3"_s,
                             u"Song"_s,     u"stale 7.mp3"_s, u"Fresh.mp3"_s, QString()};
-    const QStringList trackIds{u"1"_s, u"2"_s,   u"3"_s,   u"7"_s,     u"8"_s,
-                               u"9"_s, u"ABC"_s, u"abc"_s, u"stale"_s, QString()};
+    const QStringList trackIds{u"1"_s,   u"2"_s,  u"3"_s,   u"7"_s, u"8"_s,     u"9"_s,   u"ABC"_s,
+                               u"abc"_s, u"12"_s, u"012"_s, u"0"_s, u"stale"_s, QString()};
     const std::vector<std::pair<const char *, std::function<void()>>> steps{
         {"append", [&] { downloads.append(namedRow(u"Song.mp3"_s, u"1"_s)); }},
         {"append the same name in other letters and the same track",
@@ -151,6 +151,8 @@ TEST(DownloadListModelTest, NameAndTrackIndexFollowsEveryChange)
              kept.push_back({namedRow(u"ışık.mp3"_s, u"8"_s), 8});
              downloads.insertKept(0, std::move(kept));
          }},
+        {"append a track id that is a number only as text",
+         [&] { downloads.append(namedRow(u"Zero.mp3"_s, u"012"_s)); }},
         {"rename a row held by its summary", [&] { downloads.setFileName(0, u"kept.MP3"_s); }},
         {"a row read back whole keeps what the list shows", [&] { EXPECT_EQ(downloads.row(0).trackId, u"7"_s); }},
         {"rename a whole row to another row's name", [&] { downloads.setFileName(0, u"song.mp3"_s); }},
