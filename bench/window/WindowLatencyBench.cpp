@@ -72,7 +72,7 @@ qint64 largeTrackSize()
 
 int throughputRuns()
 {
-    return BenchSmoke() ? 1 : 5;
+    return BenchSmoke() ? 1 : 7;
 }
 
 // The delay of a suggestion or an artwork, and the time between two
@@ -711,7 +711,9 @@ private:
         const QString downloading = DownloadStatusText(DownloadState::Downloading);
         const QString finished = DownloadStatusText(DownloadState::Finished);
         const QString address = m_server.url(u"/audio/%1.mp3"_s.arg(LargeTrack));
-        std::vector<double> windowRates, curlRates, curlFileRates;
+        // The ratio of each run's window to the curl run beside it: the two
+        // meet the same load of the machine.
+        std::vector<double> windowRates, curlRates, curlFileRates, ratios;
         TickProbe probe;
         Result worst;
         for (int run = 0; run < throughputRuns(); ++run) {
@@ -764,8 +766,11 @@ private:
                 qFatal("curl failed");
             curlRates.push_back(largeTrackSize() / toNull);
             curlFileRates.push_back(largeTrackSize() / toFile);
-            std::printf("throughput run %d: window %.0f MB/s, curl -o /dev/null %.0f MB/s, curl -o file %.0f MB/s\n",
-                        run + 1, windowRates.back() / 1e6, curlRates.back() / 1e6, curlFileRates.back() / 1e6);
+            ratios.push_back(windowRates.back() / curlFileRates.back());
+            std::printf("throughput run %d: window %.0f MB/s, curl -o /dev/null %.0f MB/s, curl -o file %.0f MB/s, "
+                        "window / curl -o file %.2f\n",
+                        run + 1, windowRates.back() / 1e6, curlRates.back() / 1e6, curlFileRates.back() / 1e6,
+                        ratios.back());
             std::fflush(stdout);
         }
         clearFolder();
@@ -791,8 +796,12 @@ private:
                 .arg(best(curlRates) / 1e6, 0, 'f', 0)
                 .arg(median(curlRates) / 1e6, 0, 'f', 0);
         worst.name = u"(f) unthrottled %1 MB transfer"_s.arg(megabytes, 0, 'f', 0);
-        worst.notes = u"worst of %1 runs; window / curl -o file, median %2"_s.arg(throughputRuns())
-                          .arg(median(windowRates) / median(curlFileRates), 0, 'f', 2);
+        m_throughputLine += u"\nwindow / curl -o a file run by run: median %1, from %2 to %3 (target at least 0.9)"_s
+                                .arg(median(ratios), 0, 'f', 2)
+                                .arg(*std::min_element(ratios.begin(), ratios.end()), 0, 'f', 2)
+                                .arg(*std::max_element(ratios.begin(), ratios.end()), 0, 'f', 2);
+        worst.notes = u"worst of %1 runs; window / curl -o file, median of the runs %2"_s.arg(throughputRuns())
+                          .arg(median(ratios), 0, 'f', 2);
         return worst;
     }
 
