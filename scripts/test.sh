@@ -2,18 +2,19 @@
 # Builds and runs the whole test suite and its checks:
 # 1. every source formatted (clang-format);
 # 2. a build with clang of everything but the hand-run programs (preset
-#    asan, precompiled headers), warnings as errors, under AddressSanitizer
-#    (leaks included) and UndefinedBehaviorSanitizer;
-# 3. every test on that build (window tests on the offscreen platform), and
-#    beside them clang-tidy on the sources, without the precompiled headers,
-#    and each fuzz target for a few seconds on its seed corpus.
+#    asan, precompiled headers, the benchmarks too), warnings as errors,
+#    under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer;
+# 3. every test on that build (window tests on the offscreen platform), a
+#    short run of each benchmark among them (label bench), and beside them
+#    clang-tidy on the sources, without the precompiled headers, and each
+#    fuzz target for a few seconds on its seed corpus.
 # The tests run once, on the sanitizer build: a second run on a GCC build
 # would double the time for what the sanitizers already see. The dev preset
 # (GCC) is the one developers build with, and scripts/run.sh builds with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh --test
+bash scripts/install-deps.sh --test --bench
 jobs=$(nproc)
 # The tests mostly wait on timers and sockets, so twice as many run side by
 # side as there are cores.

@@ -6,6 +6,7 @@
 #include "media/TagRoom.h"
 
 #include "AacStream.h"
+#include "BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,21 +15,50 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int FolderFiles = 10000;
-constexpr int ListedRows = 1000;
-constexpr int AddedRows = 300;
-constexpr qint64 TaggedFileSize = 100LL * 1024 * 1024;
+// A smoke run (BenchSmoke.h) takes a hundredth of each.
+int scaled(int full)
+{
+    return BenchSmoke() ? std::max(1, full / 100) : full;
+}
+
+int folderFiles()
+{
+    return scaled(10000);
+}
+
+int listedRows()
+{
+    return scaled(1000);
+}
+
+int addedRows()
+{
+    return scaled(300);
+}
+
+qint64 taggedFileSize()
+{
+    return scaled(100) * 1024LL * 1024;
+}
+
+// The fragments of ten seconds in the two-hour .m4a.
+int mixFragments()
+{
+    return scaled(720);
+}
 
 // A download folder of 10,000 finished files, made once.
 const QTemporaryDir &largeFolder()
 {
     static const QTemporaryDir folder = [] {
         QTemporaryDir made;
-        for (int i = 0; i < FolderFiles; ++i) {
+        for (int i = 0; i < folderFiles(); ++i) {
             QFile file(QDir(made.path()).filePath(u"Track %1.mp3"_s.arg(i)));
             if (!file.open(QIODevice::WriteOnly))
                 qFatal("cannot fill the bench's folder");
@@ -41,7 +71,7 @@ const QTemporaryDir &largeFolder()
 // A list of 1,000 rows whose names are taken like the folder's.
 void fillList(DownloadListModel &downloads)
 {
-    for (int i = 0; i < ListedRows; ++i) {
+    for (int i = 0; i < listedRows(); ++i) {
         DownloadRow row;
         row.fileName = u"Listed %1.mp3"_s.arg(i);
         row.trackId = QString::number(100000 + i);
@@ -61,7 +91,7 @@ void BM_AddRowsToALargeFolder(benchmark::State &state)
         fillList(downloads);
         state.ResumeTiming();
         FileNamePicker names(downloads, folder);
-        for (int i = 0; i < AddedRows; ++i) {
+        for (int i = 0; i < addedRows(); ++i) {
             const QString trackId = QString::number(i);
             if (names.isQueued(trackId))
                 continue;
@@ -85,7 +115,7 @@ void BM_NamesOneListingPerRow(benchmark::State &state)
         DownloadListModel downloads;
         fillList(downloads);
         state.ResumeTiming();
-        for (int i = 0; i < AddedRows / 10; ++i) {
+        for (int i = 0; i < std::max(1, addedRows() / 10); ++i) {
             DownloadRow row;
             row.fileName = MakeFileName(downloads, u"Track %1"_s.arg(i), QString::number(i), folder);
             downloads.append(std::move(row));
@@ -103,7 +133,7 @@ QString largeWorkFile(const QTemporaryDir &folder, bool room)
     if (!file.open(QIODevice::WriteOnly) || (room && file.write(Id3PaddingTag()) != ReservedTagBytes))
         qFatal("cannot write the bench's file");
     const QByteArray block(1024 * 1024, '\x55');
-    for (qint64 written = 0; written < TaggedFileSize; written += block.size())
+    for (qint64 written = 0; written < taggedFileSize(); written += block.size())
         file.write(block);
     return path;
 }
@@ -142,7 +172,7 @@ void BM_TagWrite100MB(benchmark::State &state)
         QFile::remove(copy);
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * TaggedFileSize);
+    state.SetBytesProcessed(state.iterations() * taggedFileSize());
 }
 BENCHMARK(BM_TagWrite100MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -159,7 +189,7 @@ void BM_TagWriteInPlace100MB(benchmark::State &state)
         if (!WriteTagsInPlace(path, AudioContainer::Mp3, tags, cover, &failure))
             state.SkipWithError(failure.toStdString().c_str());
     }
-    if (QFile(path).size() != ReservedTagBytes + TaggedFileSize)
+    if (QFile(path).size() != ReservedTagBytes + taggedFileSize())
         state.SkipWithError("the tags did not fit in the room");
 }
 BENCHMARK(BM_TagWriteInPlace100MB)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -178,7 +208,7 @@ void BM_Mp4TagWriteInPlaceTwoHours(benchmark::State &state)
     const QString path = folder.filePath(u"mix.m4a"_s);
     {
         QFile file(fragmented);
-        if (!file.open(QIODevice::WriteOnly) || file.write(RepeatFirstFragment(piece, 720).whole()) <= 0)
+        if (!file.open(QIODevice::WriteOnly) || file.write(RepeatFirstFragment(piece, mixFragments()).whole()) <= 0)
             qFatal("cannot write the bench's file");
     }
     if (!RemuxToPlainMp4(fragmented, path, &problem))
@@ -200,6 +230,7 @@ BENCHMARK(BM_Mp4TagWriteInPlaceTwoHours)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char **argv)
 {
+    TakeBenchSmoke(argc, argv);
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -11,6 +11,7 @@
 #include "media/Mp4Remux.h"
 
 #include "AacStream.h"
+#include "BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,18 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int TenSecondPieces = 10;
+
+// A smoke run (BenchSmoke.h) makes its streams of pieces of a second.
+int pieceSeconds()
+{
+    return BenchSmoke() ? 1 : TenSecondPieces;
+}
+
+// The pieces in a stream of that many seconds, at least two.
+int piecesOf(int seconds)
+{
+    return BenchSmoke() ? 2 : seconds / pieceSeconds();
+}
 
 QTemporaryDir &folder()
 {
@@ -38,7 +51,7 @@ QString streamFile(const QString &name, int pieces)
     if (QFile::exists(path))
         return path;
     QString problem;
-    const AacStream piece = MakeAacStream({{0, TenSecondPieces}}, 160000, 10000 * TenSecondPieces, 2, &problem);
+    const AacStream piece = MakeAacStream({{0, pieceSeconds()}}, 160000, 10000LL * pieceSeconds(), 2, &problem);
     if (!piece.isValid())
         qFatal("no AAC: %s", qPrintable(problem));
     const AacStream stream = RepeatFirstFragment(piece, pieces);
@@ -50,12 +63,12 @@ QString streamFile(const QString &name, int pieces)
 
 QString twoHourMix()
 {
-    return streamFile(u"mix.m4a.part"_s, 2 * 3600 / TenSecondPieces);
+    return streamFile(u"mix.m4a.part"_s, piecesOf(2 * 3600));
 }
 
 QString fourMinutes()
 {
-    return streamFile(u"track.m4a.part"_s, 4 * 60 / TenSecondPieces);
+    return streamFile(u"track.m4a.part"_s, piecesOf(4 * 60));
 }
 
 void BM_RemuxTwoHourMix(benchmark::State &state)
@@ -131,6 +144,7 @@ BENCHMARK(BM_DecodeFourMinutes)->Unit(benchmark::kMillisecond)->Iterations(3)->M
 
 int main(int argc, char **argv)
 {
+    TakeBenchSmoke(argc, argv);
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -35,6 +35,7 @@
 #include <unistd.h>
 
 #include "AacStream.h"
+#include "BenchSmoke.h"
 #include "CatalogueServer.h"
 #include "EventLoop.h"
 #include "SoundServer.h"
@@ -94,6 +95,8 @@ QByteArray ToneFrames()
     CatalogueServer server(CatalogueServer::Transport::Tls);
     const QByteArray piece = ToneFrames();
     for (const qint64 id : {ShortId, MixId}) {
+        if (id == MixId && BenchSmoke())
+            continue;
         CatalogueTrack listed;
         listed.id = id;
         listed.durationMs = id == MixId ? MixMs : ShortMs;
@@ -284,7 +287,7 @@ public:
             QList<double> startedOwn;
             QList<double> byClock;
             QList<double> bySamples;
-            for (int run = 0; run < 8; ++run) {
+            for (int run = 0; run < (BenchSmoke() ? 2 : 8); ++run) {
                 const FirstSound heard = timeToFirstSound(track(ShortId, hls));
                 if (run == 0) {
                     std::printf("  %-11s first listen: %4.0f (%.0f) / %4.0f / %4.0f\n", hls ? "HLS" : "progressive",
@@ -437,10 +440,12 @@ private:
 
 } // namespace
 
-// "playback_bench first" measures (1) only, "playback_bench sink" (4) only.
+// "playback_bench first" measures (1) only, "playback_bench sink" (4) only;
+// "--smoke" (BenchSmoke.h) listens to the short track twice each way.
 int main(int argc, char **argv)
 {
-    const bool firstSoundOnly = argc > 1 && qstrcmp(argv[1], "first") == 0;
+    TakeBenchSmoke(argc, argv);
+    const bool firstSoundOnly = BenchSmoke() || (argc > 1 && qstrcmp(argv[1], "first") == 0);
     const bool sinkOnly = argc > 1 && qstrcmp(argv[1], "sink") == 0;
     // The catalogue's child first, before any thread exists to fork with.
     QTemporaryDir folder;

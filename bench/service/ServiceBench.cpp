@@ -1,3 +1,4 @@
+#include "BenchSmoke.h"
 #include "CatalogueServer.h"
 #include "service/HttpChannel.h"
 #include "service/HttpReply.h"
@@ -26,7 +27,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qint64 BodySize = 256LL * 1024 * 1024;
+// A smoke run (BenchSmoke.h) fetches a megabyte, and throttles for a
+// quarter of a second.
+qint64 bodySize()
+{
+    return (BenchSmoke() ? 1LL : 256LL) * 1024 * 1024;
+}
+
+double throttledSeconds()
+{
+    return BenchSmoke() ? 0.25 : 10;
+}
 
 // Best throughput of each way of downloading, in bytes per second, for the
 // ratio printed after the run.
@@ -88,14 +99,14 @@ void BM_ChannelDownload(benchmark::State &state)
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         QElapsedTimer timer;
         timer.start();
-        const bool done = download(httpDownload, source.url(u"/bytes/%1"_s.arg(BodySize)), file);
+        const bool done = download(httpDownload, source.url(u"/bytes/%1"_s.arg(bodySize())), file);
         file.close();
         const double seconds = timer.nsecsElapsed() / 1e9;
-        if (!done || file.size() != BodySize)
+        if (!done || file.size() != bodySize())
             state.SkipWithError("short download");
-        record(state, std::string("channel") + (tls ? "/tls" : "/plain"), BodySize, seconds);
+        record(state, std::string("channel") + (tls ? "/tls" : "/plain"), bodySize(), seconds);
     }
-    state.SetBytesProcessed(state.iterations() * BodySize);
+    state.SetBytesProcessed(state.iterations() * bodySize());
 }
 
 void BM_CurlCommandLine(benchmark::State &state)
@@ -108,16 +119,16 @@ void BM_CurlCommandLine(benchmark::State &state)
         QStringList arguments{u"-s"_s, u"--noproxy"_s, u"*"_s, u"-o"_s, target};
         if (tls)
             arguments << u"--cacert"_s << source.caFile();
-        arguments << source.url(u"/bytes/%1"_s.arg(BodySize));
+        arguments << source.url(u"/bytes/%1"_s.arg(bodySize()));
         QElapsedTimer timer;
         timer.start();
         const int exitCode = QProcess::execute(u"curl"_s, arguments);
         const double seconds = timer.nsecsElapsed() / 1e9;
-        if (exitCode != 0 || QFile(target).size() != BodySize)
+        if (exitCode != 0 || QFile(target).size() != bodySize())
             state.SkipWithError("curl failed");
-        record(state, std::string("curl") + (tls ? "/tls" : "/plain"), BodySize, seconds);
+        record(state, std::string("curl") + (tls ? "/tls" : "/plain"), bodySize(), seconds);
     }
-    state.SetBytesProcessed(state.iterations() * BodySize);
+    state.SetBytesProcessed(state.iterations() * bodySize());
 }
 
 // The achieved rate over a transfer of about ten seconds, and the share of
@@ -127,7 +138,7 @@ void BM_ThrottleRate(benchmark::State &state)
 {
     static constexpr quint32 StepMultiplier[] = {1, 2, 5};
     const quint32 rate = StepMultiplier[state.range(0)] * 1048576u;
-    const qint64 size = 10LL * rate / 8;
+    const auto size = static_cast<qint64>(throttledSeconds() * rate / 8);
     Throttle throttle;
     throttle.setBitsPerSecond(rate);
     HttpChannel httpDownload(JsonAccept);
@@ -174,6 +185,7 @@ BENCHMARK(BM_ThrottleRate)
 
 int main(int argc, char **argv)
 {
+    TakeBenchSmoke(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -185,8 +197,8 @@ int main(int argc, char **argv)
         const double channel = bestThroughput[std::string("channel/") + transport];
         const double curl = bestThroughput[std::string("curl/") + transport];
         if (channel > 0 && curl > 0) {
-            std::printf("%-5s 256 MB: channel %.0f MB/s, curl -o %.0f MB/s, ratio %.2f\n", transport, channel / 1e6,
-                        curl / 1e6, channel / curl);
+            std::printf("%-5s %lld MB: channel %.0f MB/s, curl -o %.0f MB/s, ratio %.2f\n", transport,
+                        static_cast<long long>(bodySize() >> 20), channel / 1e6, curl / 1e6, channel / curl);
         }
     }
     return 0;

@@ -1,6 +1,7 @@
 // The download store at the sizes of a long-used program: a list of 10,000
 // rows and an archive of 100,000 finished tracks, in a real file.
 
+#include "BenchSmoke.h"
 #include "StoreBenchRows.h"
 #include "store/DownloadKeeper.h"
 #include "store/DownloadStore.h"
@@ -17,10 +18,31 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int ListRows = 10'000;
-constexpr int ArchivedTracks = 100'000;
-constexpr int Results = 500;
-constexpr int LongListRows = 100'000;
+// A smoke run (BenchSmoke.h) takes a hundredth of each.
+int scaled(int full)
+{
+    return BenchSmoke() ? full / 100 : full;
+}
+
+int listRows()
+{
+    return scaled(10'000);
+}
+
+int archivedTracks()
+{
+    return scaled(100'000);
+}
+
+int results()
+{
+    return scaled(500);
+}
+
+int longListRows()
+{
+    return scaled(100'000);
+}
 
 // One store of the full size for every benchmark, made once.
 const QString &fullStore()
@@ -31,10 +53,10 @@ const QString &fullStore()
         DownloadStore store(file);
         store.open();
         DownloadStore::Transaction transaction(store);
-        for (int i = 0; i < ListRows; ++i)
+        for (int i = 0; i < listRows(); ++i)
             store.insertRow(StoreBenchRow(i, DownloadState::Waiting), i + 1);
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        for (int i = 0; i < ArchivedTracks; ++i)
+        for (int i = 0; i < archivedTracks(); ++i)
             store.archive(StoreBenchArchivedId(i), u"Archived Track "_s + QString::number(i) + u".mp3"_s, now);
         transaction.commit();
         return file;
@@ -51,7 +73,7 @@ const QString &longStore()
         DownloadStore store(file);
         store.open();
         DownloadStore::Transaction transaction(store);
-        for (int i = 0; i < LongListRows; ++i)
+        for (int i = 0; i < longListRows(); ++i)
             store.insertRow(StoreBenchRow(i, DownloadState::Waiting), i + 1);
         transaction.commit();
         return file;
@@ -109,8 +131,8 @@ void BM_StartWithFullStore(benchmark::State &state)
         store.reset();
         state.ResumeTiming();
     }
-    state.counters["rows"] = ListRows;
-    state.counters["archived"] = ArchivedTracks;
+    state.counters["rows"] = listRows();
+    state.counters["archived"] = archivedTracks();
     state.counters["rss_growth_MB"] = static_cast<double>(grown) / 1024.0;
 }
 BENCHMARK(BM_StartWithFullStore)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -138,7 +160,7 @@ void BM_Mark500Results(benchmark::State &state)
     DownloadStore store(fullStore());
     store.open();
     QStringList ids;
-    for (int i = 0; i < Results; ++i)
+    for (int i = 0; i < results(); ++i)
         ids << (i % 2 == 0 ? StoreBenchArchivedId(i * 37) : QString::number(3'000'000'000LL + i));
     for (auto _ : state) {
         int marked = 0;
@@ -155,7 +177,7 @@ void BM_FileNamesOf250Marked(benchmark::State &state)
     DownloadStore store(fullStore());
     store.open();
     for (auto _ : state)
-        for (int i = 0; i < Results / 2; ++i)
+        for (int i = 0; i < results() / 2; ++i)
             benchmark::DoNotOptimize(store.archivedFileName(StoreBenchArchivedId(i * 37)));
 }
 BENCHMARK(BM_FileNamesOf250Marked)->Unit(benchmark::kMicrosecond);
@@ -268,8 +290,8 @@ void BM_Add500Rows(benchmark::State &state)
         state.PauseTiming();
         auto list = std::make_unique<KeptList>();
         state.ResumeTiming();
-        for (int i = 0; i < Results; ++i)
-            list->downloads().append(StoreBenchRow(ListRows + i, DownloadState::Waiting));
+        for (int i = 0; i < results(); ++i)
+            list->downloads().append(StoreBenchRow(listRows() + i, DownloadState::Waiting));
         state.PauseTiming();
         list.reset();
         state.ResumeTiming();
@@ -297,7 +319,7 @@ void BM_Restore100kRows(benchmark::State &state)
         store.reset();
         state.ResumeTiming();
     }
-    state.counters["rows"] = LongListRows;
+    state.counters["rows"] = longListRows();
 }
 BENCHMARK(BM_Restore100kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -313,11 +335,11 @@ void BM_AppendAll500To100k(benchmark::State &state)
     DownloadListModel downloads;
     DownloadKeeper keeper(downloads, store);
     restoreWhole(keeper);
-    int serial = LongListRows;
+    int serial = longListRows();
     for (auto _ : state) {
         std::vector<DownloadRow> rows;
-        rows.reserve(Results);
-        for (int i = 0; i < Results; ++i)
+        rows.reserve(results());
+        for (int i = 0; i < results(); ++i)
             rows.push_back(StoreBenchRow(serial++ * 3, DownloadState::Waiting));
         downloads.appendAll(std::move(rows));
     }
@@ -330,15 +352,15 @@ void BM_ModelAppendAll500To100k(benchmark::State &state)
 {
     DownloadListModel downloads;
     std::vector<DownloadRow> start;
-    for (int i = 0; i < LongListRows; ++i)
+    for (int i = 0; i < longListRows(); ++i)
         start.push_back(StoreBenchRow(i, DownloadState::Waiting));
     downloads.appendAll(std::move(start));
-    int serial = LongListRows;
+    int serial = longListRows();
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<DownloadRow> rows;
-        rows.reserve(Results);
-        for (int i = 0; i < Results; ++i)
+        rows.reserve(results());
+        for (int i = 0; i < results(); ++i)
             rows.push_back(StoreBenchRow(serial++ * 3, DownloadState::Waiting));
         state.ResumeTiming();
         downloads.appendAll(std::move(rows));
@@ -350,6 +372,7 @@ BENCHMARK(BM_ModelAppendAll500To100k)->Unit(benchmark::kMillisecond)->Iterations
 
 int main(int argc, char **argv)
 {
+    TakeBenchSmoke(argc, argv);
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

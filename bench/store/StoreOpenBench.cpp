@@ -8,7 +8,9 @@
 // Without arguments it makes the store once and starts itself with
 // "--open STORE" per run; "--rows N" makes a store of N rows instead, and
 // "--store FILE" keeps the store in that file (made only when missing).
+// "--smoke" (BenchSmoke.h): one start over 1,000 rows and 1,000 tracks more.
 
+#include "BenchSmoke.h"
 #include "StoreBenchRows.h"
 #include "store/DownloadKeeper.h"
 #include "store/DownloadStore.h"
@@ -31,8 +33,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int DefaultRows = 1'000'000;
-constexpr int ArchivedBeyondTheList = 100'000;
-constexpr int Runs = 3;
+
+int archivedBeyondTheList()
+{
+    return BenchSmoke() ? 1'000 : 100'000;
+}
+
+int runs()
+{
+    return BenchSmoke() ? 1 : 3;
+}
 
 void makeStore(const QString &path, int rows)
 {
@@ -46,7 +56,7 @@ void makeStore(const QString &path, int rows)
         if (row.state == DownloadState::Finished)
             store.archive(row.trackId, row.fileName, now);
     }
-    for (int i = 0; i < ArchivedBeyondTheList; ++i)
+    for (int i = 0; i < archivedBeyondTheList(); ++i)
         store.archive(StoreBenchArchivedId(i), u"Archived Track "_s + QString::number(i) + u".mp3"_s, now);
     transaction.commit();
 }
@@ -135,8 +145,9 @@ int main(int argc, char **argv)
     if (argc == 3 && qstrcmp(argv[1], "--open") == 0)
         return openOnce(argc, argv, QString::fromLocal8Bit(argv[2]));
 
+    TakeBenchSmoke(argc, argv);
     QCoreApplication application(argc, argv);
-    int rows = DefaultRows;
+    int rows = BenchSmoke() ? 1'000 : DefaultRows;
     QString path;
     const QStringList arguments = QCoreApplication::arguments();
     for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
@@ -163,7 +174,7 @@ int main(int argc, char **argv)
     std::vector<double> resident;
     int restored = 0;
     long long archived = 0;
-    for (int run = 0; run < Runs; ++run) {
+    for (int run = 0; run < runs(); ++run) {
         QProcess started;
         started.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         started.start(QCoreApplication::applicationFilePath(), {u"--open"_s, path});
@@ -188,7 +199,7 @@ int main(int argc, char **argv)
                 resident.push_back(value / 1024);
         }
     }
-    std::printf("Median of %d starts over %d rows (%lld archived):\n", Runs, restored, archived);
+    std::printf("Median of %d starts over %d rows (%lld archived):\n", runs(), restored, archived);
     std::printf("longest hold of the loop %8.1f ms (largest %.1f)\n", median(held),
                 *std::max_element(held.begin(), held.end()));
     std::printf("store open and restored  %8.1f ms, of which the store opening %.1f ms\n", median(total), median(open));

@@ -5,8 +5,11 @@
 // results against the archive, and adding 500 results to the 10,000 rows.
 //
 // Without arguments it makes the stores and starts itself once per run with
-// "--start STORE"; that run prints what it measured, a line each.
+// "--start STORE"; that run prints what it measured, a line each. "--smoke"
+// (BenchSmoke.h): one start of each over 200 rows and 1,000 archived tracks,
+// adding 50 results.
 
+#include "BenchSmoke.h"
 #include "StoreBenchRows.h"
 #include "app/Application.h"
 #include "app/Commands.h"
@@ -14,7 +17,7 @@
 #include "catalogue/Track.h"
 #include "catalogue/TrackResultsModel.h"
 #include "downloads/DownloadListModel.h"
-#include "service/ServiceContext.h"
+#include "session/Session.h"
 #include "shell/Prompts.h"
 #include "store/DownloadStore.h"
 
@@ -41,18 +44,33 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int ListRows = 10'000;
-constexpr int ArchivedTracks = 100'000;
-constexpr int Results = 500;
-constexpr int Runs = 5;
+int listRows()
+{
+    return BenchSmoke() ? 200 : 10'000;
+}
+
+int archivedTracks()
+{
+    return BenchSmoke() ? 1'000 : 100'000;
+}
+
+int resultCount()
+{
+    return BenchSmoke() ? 50 : 500;
+}
+
+int runs()
+{
+    return BenchSmoke() ? 1 : 5;
+}
 
 class BenchPrompts final : public Prompts
 {
 public:
-    void message(QWidget *, Icon, const QString &, bool, std::function<void(Answer)> answered) override
+    void message(QWidget *, Icon, const QString &, bool askYesNo, std::function<void(Answer)> answered) override
     {
         if (answered)
-            answered(Answer::Ok);
+            answered(askYesNo ? Answer::Yes : Answer::Ok);
     }
     void askText(QWidget *, const QString &, const QString &, std::function<void(const QString &)>) override {}
     void pickFolder(QWidget *, const QString &, std::function<void(const QString &)>) override {}
@@ -68,7 +86,7 @@ void makeFullStore(const QString &path, int rows)
     for (int i = 0; i < rows; ++i)
         store.insertRow(StoreBenchRow(i, DownloadState::Paused), i + 1);
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (int i = 0; i < ArchivedTracks; ++i)
+    for (int i = 0; i < archivedTracks(); ++i)
         store.archive(StoreBenchArchivedId(i), u"Archived Track "_s + QString::number(i) + u".mp3"_s, now);
     transaction.commit();
 }
@@ -121,17 +139,20 @@ int startOnce(int argc, char **argv, const QString &storePath)
     QSettings(QSettings::IniFormat, QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s)
         .setValue(u"DownloadFolder"_s, settings.filePath(u"absent/"_s));
 
-    DownloadStore store(storePath);
-    store.open();
-    const qint64 stored = store.storedRowCount();
-    ServiceContext service;
-    BenchPrompts prompts;
-    TfrmMain window(service, prompts);
+    // Every host a closed port on this machine: the real service is never
+    // asked, whatever the window does.
+    Session session(ServiceAddresses::singleHost(u"127.0.0.1:9"_s, {}));
     QElapsedTimer held;
     held.start();
-    window.keepDownloads(store);
+    session.keepDownloads(storePath);
+    const qint64 stored = session.store()->storedRowCount();
+    BenchPrompts prompts;
+    TfrmMain window(session, prompts);
     window.show();
-    double longestHold = millisecondsOf(held);
+    // The start itself, the store opened at once as RunProgram opens it,
+    // apart from the turns of the loop that bring the rest of the list.
+    const double startHold = millisecondsOf(held);
+    double longestHold = 0;
     while (!window.windowHandle() || !window.windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
@@ -145,7 +166,7 @@ int startOnce(int argc, char **argv, const QString &storePath)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         longestHold = std::max(longestHold, millisecondsOf(held));
     }
-    std::printf("listed %.1f %.1f\n", millisecondsOf(sinceMain), longestHold);
+    std::printf("listed %.1f %.1f %.1f\n", millisecondsOf(sinceMain), longestHold, startHold);
     std::printf("rows %d\n", downloads->rowCount());
     std::printf("rss %ld %ld\n", residentKilobytes(), residentKilobytes("VmHWM:"));
     std::fflush(stdout);
@@ -157,7 +178,7 @@ int startOnce(int argc, char **argv, const QString &storePath)
     auto *results =
         static_cast<TrackResultsModel *>(qobject_cast<QAbstractProxyModel *>(resultsView->model())->sourceModel());
     QList<Track> tracks;
-    for (int i = 0; i < Results; ++i) {
+    for (int i = 0; i < resultCount(); ++i) {
         Track track;
         track.id = i % 2 == 0 ? StoreBenchArchivedId(i * 37) : QString::number(3'000'000'000LL + i);
         track.title = u"A Result Of A Search "_s + QString::number(i);
@@ -170,7 +191,7 @@ int startOnce(int argc, char **argv, const QString &storePath)
     QElapsedTimer marking;
     marking.start();
     int marked = 0;
-    for (int i = 0; i < Results; ++i)
+    for (int i = 0; i < resultCount(); ++i)
         marked += results->index(i, TrackResultsModel::Id).data().toString().startsWith(u'\u2713') ? 1 : 0;
     std::printf("mark %.3f %d\n", millisecondsOf(marking), marked);
 
@@ -198,6 +219,7 @@ struct Figures
     std::vector<double> shownPeakMB;
     std::vector<double> listedMs;
     std::vector<double> holdMs;
+    std::vector<double> startHoldMs;
     std::vector<double> markMs;
     std::vector<double> addMs;
     std::vector<double> addPaintedMs;
@@ -222,7 +244,7 @@ double largest(const std::vector<double> &values)
 Figures measure(const QString &program, const QString &storePath)
 {
     Figures figures;
-    for (int run = 0; run < Runs; ++run) {
+    for (int run = 0; run < runs(); ++run) {
         // Each run starts from the same file.
         const QString copy = storePath + u".run"_s;
         for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s})
@@ -233,7 +255,10 @@ Figures measure(const QString &program, const QString &storePath)
         started.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QElapsedTimer clock;
         clock.start();
-        started.start(program, {u"--start"_s, copy});
+        QStringList arguments{u"--start"_s, copy};
+        if (BenchSmoke())
+            arguments << u"--smoke"_s;
+        started.start(program, arguments);
         bool seen = false;
         while (started.waitForReadyRead(60'000) || started.canReadLine()) {
             while (started.canReadLine()) {
@@ -249,6 +274,7 @@ Figures measure(const QString &program, const QString &storePath)
                 } else if (what == "listed") {
                     figures.listedMs.push_back(words.value(1).toDouble());
                     figures.holdMs.push_back(words.value(2).toDouble());
+                    figures.startHoldMs.push_back(words.value(3).toDouble());
                 } else if (what == "rss") {
                     figures.rssMB.push_back(words.value(1).toDouble() / 1024);
                     figures.shownPeakMB.push_back(words.value(2).toDouble() / 1024);
@@ -277,6 +303,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    TakeBenchSmoke(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--start") == 0)
         return startOnce(argc, argv, QString::fromLocal8Bit(argv[2]));
 
@@ -284,34 +311,35 @@ int main(int argc, char **argv)
     // "--rows N": a list of N rows instead.
     const QStringList arguments = QCoreApplication::arguments();
     const qsizetype rowsArgument = arguments.indexOf(u"--rows"_s);
-    const int listRows = rowsArgument > 0 ? arguments.value(rowsArgument + 1).toInt() : ListRows;
+    const int rows = rowsArgument > 0 ? arguments.value(rowsArgument + 1).toInt() : listRows();
     QTemporaryDir dir;
     const QString full = dir.filePath(u"full.sqlite"_s);
-    makeFullStore(full, listRows);
+    makeFullStore(full, rows);
     const QString program = QCoreApplication::applicationFilePath();
     const Figures empty = measure(program, dir.filePath(u"empty.sqlite"_s));
     const Figures kept = measure(program, full);
 
-    std::printf("Median (largest) of %d starts each.\n", Runs);
+    std::printf("Median (largest) of %d starts each.\n", runs());
     std::printf("window on the screen, empty store:      %6.0f (%4.0f) ms from the start, %4.0f ms from main(), "
                 "%4.0f ms CPU; %5.1f MB resident\n",
                 median(empty.shownSeen), largest(empty.shownSeen), median(empty.shownInside), median(empty.shownCpu),
                 median(empty.rssMB));
     std::printf("window on the screen, %d rows, %d archived: %6.0f (%4.0f) ms from the start, %4.0f ms from "
                 "main(), %4.0f ms CPU; %5.1f MB resident (target 1000 ms, 100 MB)\n",
-                kept.rows, ArchivedTracks, median(kept.shownSeen), largest(kept.shownSeen), median(kept.shownInside),
+                kept.rows, archivedTracks(), median(kept.shownSeen), largest(kept.shownSeen), median(kept.shownInside),
                 median(kept.shownCpu), median(kept.rssMB));
     std::printf("whole list back:                        %6.0f (%4.0f) ms from main(), the loop held at most %.1f "
-                "(%.1f) ms; peak %.1f MB resident\n",
+                "(%.1f) ms after the window was shown, the start (the store opened at once, the first part, the "
+                "window) %.1f ms; peak %.1f MB resident\n",
                 median(kept.listedMs), largest(kept.listedMs), median(kept.holdMs), largest(kept.holdMs),
-                median(kept.shownPeakMB));
-    std::printf("marking %d results (half archived):    %8.3f (%.3f) ms (target 10 ms)\n", Results, median(kept.markMs),
-                largest(kept.markMs));
+                median(kept.startHoldMs), median(kept.shownPeakMB));
+    std::printf("marking %d results (half archived):    %8.3f (%.3f) ms (target 10 ms)\n", resultCount(),
+                median(kept.markMs), largest(kept.markMs));
     std::printf("adding %d results to %d rows:         %6.1f (%.1f) ms, %.1f ms CPU, %.1f ms with the list "
                 "updated (target 200 ms)\n",
-                Results, listRows, median(kept.addMs), largest(kept.addMs), median(kept.addCpuMs),
+                resultCount(), rows, median(kept.addMs), largest(kept.addMs), median(kept.addCpuMs),
                 median(kept.addPaintedMs));
-    std::printf("memory with %d rows:                   %5.1f MB resident, peak %.1f MB\n", listRows + Results,
+    std::printf("memory with %d rows:                   %5.1f MB resident, peak %.1f MB\n", rows + resultCount(),
                 median(kept.rssAfterMB), median(kept.peakMB));
     return 0;
 }

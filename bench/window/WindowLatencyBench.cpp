@@ -9,10 +9,11 @@
 #include "app/ListenController.h"
 #include "shell/Prompts.h"
 #include "app/TfrmMain.h"
-#include "service/ServiceAddresses.h"
-#include "service/ServiceContext.h"
 #include "downloads/DownloadListModel.h"
+#include "service/ServiceAddresses.h"
+#include "session/Session.h"
 
+#include "BenchSmoke.h"
 #include "CatalogueServer.h"
 #include "SoundServer.h"
 
@@ -39,6 +40,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -47,17 +49,43 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The window's service context names 127.0.0.1 on this port for every host
-// and trusts the CA that the server saves at this path.
-constexpr quint16 ServerPort = WINDOW_BENCH_PORT;
-constexpr char ServerCaFile[] = WINDOW_BENCH_CA_FILE;
 const QString ClientId = u"window-bench-client"_s;
 
 constexpr int ProbeIntervalMs = 10;
-constexpr int ScenarioMs = 10000;
-constexpr qint64 ThrottledTrackSize = 4LL * 1024 * 1024;
-constexpr qint64 LargeTrackSize = 256LL * 1024 * 1024;
-constexpr int ThroughputRuns = 5;
+
+// A smoke run (BenchSmoke.h) runs every scenario for a tenth of the time,
+// on smaller tracks and fewer of them.
+int scenarioMs()
+{
+    return BenchSmoke() ? 1000 : 10000;
+}
+
+qint64 throttledTrackSize()
+{
+    return 4LL * 1024 * 1024;
+}
+
+qint64 largeTrackSize()
+{
+    return (BenchSmoke() ? 8LL : 256LL) * 1024 * 1024;
+}
+
+int throughputRuns()
+{
+    return BenchSmoke() ? 1 : 7;
+}
+
+// The delay of a suggestion or an artwork, and the time between two
+// selections.
+int slowReplyMs()
+{
+    return BenchSmoke() ? 100 : 1000;
+}
+
+int artworkStepMs()
+{
+    return BenchSmoke() ? 300 : 1500;
+}
 
 enum TrackId : qint64 {
     ThrottledTrack = 1,
@@ -67,8 +95,15 @@ enum TrackId : qint64 {
     ArtworkTracks = 100,
     BulkTracks = 10000
 };
-constexpr int ArtworkTrackCount = 6;
-constexpr int BulkTrackCount = 1000;
+int artworkTrackCount()
+{
+    return BenchSmoke() ? 2 : 6;
+}
+
+int bulkTrackCount()
+{
+    return BenchSmoke() ? 100 : 1000;
+}
 
 double cpuSeconds(int who)
 {
@@ -206,22 +241,25 @@ void at(int ms, std::function<void()> work)
 
 void addTracks(CatalogueServer &server)
 {
-    const auto add = [&server](qint64 id, const QString &title, const QString &genre, qint64 audioSize) {
+    const auto add = [&server](qint64 id, const QString &title, const QString &genre, qint64 audioSize,
+                               qint64 durationMs = 180000) {
         CatalogueTrack track;
         track.id = id;
         track.title = title;
         track.genre = genre;
-        track.durationMs = 180000;
+        track.durationMs = durationMs;
         track.permalink = u"bench/%1"_s.arg(id);
         track.audioSize = audioSize;
         server.addTrack(track);
     };
-    add(ThrottledTrack, u"Throttled run"_s, u"throttlegenre"_s, ThrottledTrackSize);
-    add(BurstTrack, u"Burst run"_s, u"burstgenre"_s, ThrottledTrackSize);
-    add(LargeTrack, u"Large run"_s, u"largegenre"_s, LargeTrackSize);
-    for (int i = 0; i < ArtworkTrackCount; ++i)
+    add(ThrottledTrack, u"Throttled run"_s, u"throttlegenre"_s, throttledTrackSize());
+    add(BurstTrack, u"Burst run"_s, u"burstgenre"_s, throttledTrackSize());
+    // A body longer than the track's length allows is stopped: the large
+    // one is a mix of some hours.
+    add(LargeTrack, u"Large run"_s, u"largegenre"_s, largeTrackSize(), 4LL * 3600 * 1000);
+    for (int i = 0; i < artworkTrackCount(); ++i)
         add(ArtworkTracks + i, u"Artwork %1"_s.arg(i), u"artworkgenre"_s, 64 * 1024);
-    for (int i = 0; i < BulkTrackCount; ++i)
+    for (int i = 0; i < bulkTrackCount(); ++i)
         add(BulkTracks + i, u"Bulk %1"_s.arg(i, 4, 10, QLatin1Char('0')), u"thousandgenre"_s, 64 * 1024);
     // A real MP3, listened to beside a transfer; a search for "run" lists
     // it with the three tracks above.
@@ -240,16 +278,33 @@ void addTracks(CatalogueServer &server)
         add(50 + i, u"Wavelength %1"_s.arg(i), u"suggestgenre"_s, 64 * 1024);
 }
 
-// Answers every message box with OK and keeps its text; the scenarios ask
-// nothing else of a person.
+// The bytes of the ID3v2 tag that a file begins with, 0 without one: a
+// saved MP3 keeps room for its tags ahead of the audio.
+qint64 id3TagLength(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = file.read(10);
+    if (header.size() < 10 || !header.startsWith("ID3"))
+        return 0;
+    qint64 length = 0;
+    for (int i = 6; i < 10; ++i)
+        length = (length << 7) | (static_cast<unsigned char>(header.at(i)) & 0x7f);
+    const bool footer = (static_cast<unsigned char>(header.at(5)) & 0x10) != 0;
+    return 10 + length + (footer ? 10 : 0);
+}
+
+// Answers every message box with OK (Yes to a question) and keeps its text;
+// the scenarios ask nothing else of a person.
 class BenchPrompts final : public Prompts
 {
 public:
-    void message(QWidget *, Icon, const QString &text, bool, std::function<void(Answer)> answered) override
+    void message(QWidget *, Icon, const QString &text, bool askYesNo, std::function<void(Answer)> answered) override
     {
         asked << text;
         if (answered)
-            answered(Answer::Ok);
+            answered(askYesNo ? Answer::Yes : Answer::Ok);
     }
     void askText(QWidget *, const QString &, const QString &, std::function<void(const QString &)>) override {}
     void pickFolder(QWidget *, const QString &, std::function<void(const QString &)>) override {}
@@ -274,7 +329,9 @@ class Bench
 {
 public:
     Bench()
-        : m_server(CatalogueServer::Transport::Tls, CatalogueServer::Certificate::Trusted, ServerPort)
+        : m_server(CatalogueServer::Transport::Tls)
+        , m_caFile(m_store.filePath(u"ca.pem"_s))
+        , m_curlCaFile(m_store.filePath(u"curl-ca.pem"_s))
     {
         // The window reads its settings from a store of the bench's own,
         // never the user's.
@@ -283,8 +340,19 @@ public:
         QSettings store(QSettings::IniFormat, QSettings::UserScope, u"Nordvane"_s, u"Wavecrate"_s);
         store.setValue(u"ClientID"_s, ClientId);
         store.sync();
-        if (!m_server.saveCaFile(QString::fromUtf8(ServerCaFile)))
+        if (!m_server.saveCaFile(m_caFile))
             qFatal("The server's CA cannot be saved");
+        // curl trusts what the window trusts: the system's roots, which each
+        // of the window's channels reads at its first connection, and the
+        // server's CA.
+        const char *bundle = curl_version_info(CURLVERSION_NOW)->cainfo;
+        QFile roots(QString::fromLocal8Bit(bundle ? bundle : ""));
+        QFile server(m_caFile);
+        QFile both(m_curlCaFile);
+        if (!server.open(QIODevice::ReadOnly) || !both.open(QIODevice::WriteOnly)
+            || both.write((roots.open(QIODevice::ReadOnly) ? roots.readAll() + '\n' : QByteArray()) + server.readAll())
+                <= 0)
+            qFatal("No CA bundle for curl");
         m_server.setClientId(ClientId);
         m_server.setWebHost(m_server.hostAndPort());
         addTracks(m_server);
@@ -331,9 +399,8 @@ private:
     // The previous scenario's window is gone by then.
     std::unique_ptr<TfrmMain> makeWindow()
     {
-        m_service = std::make_unique<ServiceContext>(ServiceAddresses::singleHost(
-            u"127.0.0.1:"_s + QString::number(ServerPort), QString::fromUtf8(ServerCaFile)));
-        auto window = std::make_unique<TfrmMain>(*m_service, m_prompts);
+        m_session = std::make_unique<Session>(ServiceAddresses::singleHost(m_server.hostAndPort(), m_caFile));
+        auto window = std::make_unique<TfrmMain>(*m_session, m_prompts);
         window->SetDownloadFolder(QDir(m_folder.path()).absolutePath() + u'/');
         window->SetThrottleDownload(false);
         window->show();
@@ -391,7 +458,7 @@ private:
     }
 
     // A transfer that the window throttles to its lowest rate, watched for
-    // ScenarioMs, with the CPU the process spends meanwhile.
+    // scenarioMs(), with the CPU the process spends meanwhile.
     Result throttledTransfer()
     {
         m_server.clearMisbehaviour();
@@ -411,7 +478,7 @@ private:
             threadBefore = cpuSeconds(RUSAGE_THREAD);
             window->commands().Download->trigger();
         });
-        at(ScenarioMs, [&] {
+        at(scenarioMs(), [&] {
             probe.stop();
             process = cpuSeconds(RUSAGE_SELF) - processBefore;
             thread = cpuSeconds(RUSAGE_THREAD) - threadBefore;
@@ -419,7 +486,7 @@ private:
                 + downloadCell(*window, DownloadListModel::Progress) + u'%';
             endDownloads(*window);
         });
-        waitUntil([&] { return probe.done() && downloads(*window)->rowCount() == 0; }, ScenarioMs + 60000);
+        waitUntil([&] { return probe.done() && downloads(*window)->rowCount() == 0; }, scenarioMs() + 60000);
         m_cpuLine = u"CPU during (a), share of one core over %1 s: process %2 %, main thread %3 % "
                     "(the process includes the local server's threads)"_s.arg(probe.seconds(), 0, 'f', 1)
                         .arg(process * 100 / probe.seconds(), 0, 'f', 1)
@@ -461,7 +528,7 @@ private:
             select(ThrottledTrack);
             window->commands().Download->trigger();
         });
-        at(1000, [&] {
+        at(scenarioMs() / 10, [&] {
             select(ListenedTrack);
             QTreeView *list = results(*window);
             list->setFocus();
@@ -471,14 +538,14 @@ private:
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, u" "_s);
             QCoreApplication::sendEvent(list, &release);
         });
-        at(ScenarioMs, [&] {
+        at(scenarioMs(), [&] {
             probe.stop();
             state = downloadCell(*window, DownloadListModel::Status) + u' '
                 + downloadCell(*window, DownloadListModel::Progress) + u'%';
             window->listening().stop();
             endDownloads(*window);
         });
-        waitUntil([&] { return probe.done() && downloads(*window)->rowCount() == 0; }, ScenarioMs + 60000);
+        waitUntil([&] { return probe.done() && downloads(*window)->rowCount() == 0; }, scenarioMs() + 60000);
         const QString heard = !failure.isEmpty() ? u"failed: %1"_s.arg(failure)
             : toSound > 0                        ? u"sound %1 ms after Space"_s.arg(toSound, 0, 'f', 0)
                                                  : u"no sound"_s;
@@ -503,13 +570,13 @@ private:
             probe.start();
             window->commands().Download->trigger();
         });
-        at(ScenarioMs, [&] {
+        at(scenarioMs(), [&] {
             probe.stop();
             state = downloadCell(*window, DownloadListModel::Status) + u' '
                 + downloadCell(*window, DownloadListModel::Progress) + u'%';
             endDownloads(*window);
         });
-        waitUntil([&] { return probe.done() && downloads(*window)->rowCount() == 0; }, ScenarioMs + 60000);
+        waitUntil([&] { return probe.done() && downloads(*window)->rowCount() == 0; }, scenarioMs() + 60000);
         m_server.clearMisbehaviour();
         return resultOf(u"(b) transfer in 64 KB bursts, 2 s apart"_s, probe, u"row at the end: %1"_s.arg(state));
     }
@@ -523,11 +590,11 @@ private:
     {
         m_server.clearMisbehaviour();
         m_server.clearRequests();
-        m_server.setReplyDelay(u"/search/queries"_s, 1000);
+        m_server.setReplyDelay(u"/search/queries"_s, slowReplyMs());
         const auto window = makeWindow();
         QLineEdit *edit = box(*window)->lineEdit();
         edit->setFocus();
-        const QString text = u"wavelength"_s;
+        const QString text = BenchSmoke() ? u"wav"_s : u"wavelength"_s;
 
         TickProbe probe;
         std::function<void(int)> type = [&](int i) {
@@ -540,7 +607,7 @@ private:
             if (i + 1 < text.size())
                 at(100, [&, i] { type(i + 1); });
             else
-                at(2000, [&] { probe.stop(); });
+                at(2 * slowReplyMs(), [&] { probe.stop(); });
         };
         at(0, [&] {
             probe.start();
@@ -571,7 +638,7 @@ private:
         bool listed = false;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
-            if (listed || !searchIdle(*window) || results(*window)->model()->rowCount() != BulkTrackCount)
+            if (listed || !searchIdle(*window) || results(*window)->model()->rowCount() != bulkTrackCount())
                 return;
             listed = true;
             searchSeconds = searching.nsecsElapsed() / 1e9;
@@ -597,24 +664,24 @@ private:
     {
         m_server.clearMisbehaviour();
         const auto window = makeWindow();
-        listTracks(*window, u"artworkgenre"_s, ArtworkTrackCount);
+        listTracks(*window, u"artworkgenre"_s, artworkTrackCount());
         m_server.clearRequests();
-        for (int i = 0; i < ArtworkTrackCount; ++i)
-            m_server.setReplyDelay(artworkPath(ArtworkTracks + i), 1000);
+        for (int i = 0; i < artworkTrackCount(); ++i)
+            m_server.setReplyDelay(artworkPath(ArtworkTracks + i), slowReplyMs());
 
-        constexpr int StepMs = 1500;
+        const int StepMs = artworkStepMs();
         TickProbe probe;
         at(0, [&] { probe.start(); });
-        for (int i = 0; i < ArtworkTrackCount; ++i) {
+        for (int i = 0; i < artworkTrackCount(); ++i) {
             at(i * StepMs, [&, i] {
                 selectResult(*window, i);
-                if (i == ArtworkTrackCount - 1)
+                if (i == artworkTrackCount() - 1)
                     at(StepMs, [&] { probe.stop(); });
             });
         }
         waitUntil([&] { return probe.done(); }, 120000);
         qsizetype asked = 0;
-        for (int i = 0; i < ArtworkTrackCount; ++i)
+        for (int i = 0; i < artworkTrackCount(); ++i)
             asked += m_server.requestsTo(artworkPath(ArtworkTracks + i)).size();
         m_server.clearMisbehaviour();
         return resultOf(u"(e) selecting 6 results, artwork after 1 s"_s, probe, u"%1 artwork requests"_s.arg(asked));
@@ -626,9 +693,9 @@ private:
     {
         QElapsedTimer clock;
         clock.start();
-        const int exitCode = QProcess::execute(u"curl"_s,
-                                               {u"-s"_s, u"-f"_s, u"--noproxy"_s, u"*"_s, u"--cacert"_s,
-                                                QString::fromUtf8(ServerCaFile), u"-o"_s, target, address});
+        const int exitCode = QProcess::execute(
+            u"curl"_s,
+            {u"-s"_s, u"-f"_s, u"--noproxy"_s, u"*"_s, u"--cacert"_s, m_curlCaFile, u"-o"_s, target, address});
         return exitCode == 0 ? clock.nsecsElapsed() / 1e9 : 0;
     }
 
@@ -644,10 +711,12 @@ private:
         const QString downloading = DownloadStatusText(DownloadState::Downloading);
         const QString finished = DownloadStatusText(DownloadState::Finished);
         const QString address = m_server.url(u"/audio/%1.mp3"_s.arg(LargeTrack));
-        std::vector<double> windowRates, curlRates, curlFileRates;
+        // The ratio of each run's window to the curl run beside it: the two
+        // meet the same load of the machine.
+        std::vector<double> windowRates, curlRates, curlFileRates, ratios;
         TickProbe probe;
         Result worst;
-        for (int run = 0; run < ThroughputRuns; ++run) {
+        for (int run = 0; run < throughputRuns(); ++run) {
             clearFolder();
             const auto window = makeWindow();
             listTracks(*window, u"largegenre"_s, 1);
@@ -673,15 +742,19 @@ private:
                 probe.start();
                 window->commands().Download->trigger();
             });
-            if (!waitUntil([&] { return seconds > 0; }, 300000))
-                qFatal("The large transfer did not finish: %s",
-                       qPrintable(downloadCell(*window, DownloadListModel::Status)));
+            const QString failed = DownloadStatusText(DownloadState::Error);
+            if (!waitUntil([&] { return seconds > 0 || downloadCell(*window, DownloadListModel::Status) == failed; },
+                           300000)
+                || seconds == 0)
+                qFatal("The large transfer did not finish: %s %s",
+                       qPrintable(downloadCell(*window, DownloadListModel::Status)),
+                       qPrintable(static_cast<DownloadListModel *>(model)->failure(0)));
             probe.stop();
             const QString saved = QDir(m_folder.path()).filePath(downloadCell(*window, DownloadListModel::FileName));
-            if (QFileInfo(saved).size() != LargeTrackSize)
-                qFatal("The large transfer wrote %lld bytes", QFileInfo(saved).size());
+            if (const qint64 audio = QFileInfo(saved).size() - id3TagLength(saved); audio != largeTrackSize())
+                qFatal("The large transfer wrote %lld bytes of audio", audio);
             QFile::remove(saved);
-            windowRates.push_back(LargeTrackSize / seconds);
+            windowRates.push_back(largeTrackSize() / seconds);
             if (run == 0 || probe.largest() > worst.largest)
                 worst = resultOf(u"(f) unthrottled 256 MB transfer"_s, probe, {});
 
@@ -691,10 +764,13 @@ private:
             QFile::remove(curlFile);
             if (toNull <= 0 || toFile <= 0)
                 qFatal("curl failed");
-            curlRates.push_back(LargeTrackSize / toNull);
-            curlFileRates.push_back(LargeTrackSize / toFile);
-            std::printf("throughput run %d: window %.0f MB/s, curl -o /dev/null %.0f MB/s, curl -o file %.0f MB/s\n",
-                        run + 1, windowRates.back() / 1e6, curlRates.back() / 1e6, curlFileRates.back() / 1e6);
+            curlRates.push_back(largeTrackSize() / toNull);
+            curlFileRates.push_back(largeTrackSize() / toFile);
+            ratios.push_back(windowRates.back() / curlFileRates.back());
+            std::printf("throughput run %d: window %.0f MB/s, curl -o /dev/null %.0f MB/s, curl -o file %.0f MB/s, "
+                        "window / curl -o file %.2f\n",
+                        run + 1, windowRates.back() / 1e6, curlRates.back() / 1e6, curlFileRates.back() / 1e6,
+                        ratios.back());
             std::fflush(stdout);
         }
         clearFolder();
@@ -705,27 +781,36 @@ private:
             std::sort(rates.begin(), rates.end());
             return rates[rates.size() / 2];
         };
+        const double megabytes = static_cast<double>(largeTrackSize() >> 20);
         m_throughputLine =
-            u"Unthrottled 256 MB over TLS, best (median) of %1 runs: window's download queue %2 (%3) MB/s; "
-            "curl -o /dev/null %4 (%5) MB/s, ratio %6 (%7); curl -o a file in the download folder %8 (%9) MB/s"_s
-                .arg(ThroughputRuns)
+            u"Unthrottled %1 MB over TLS, best (median) of %2 runs: the window's download queue %3 (%4) MB/s; "
+            "curl -o a file in the download folder %5 (%6) MB/s, ratio %7 (%8); curl -o /dev/null %9 (%10) MB/s"_s
+                .arg(megabytes, 0, 'f', 0)
+                .arg(throughputRuns())
                 .arg(best(windowRates) / 1e6, 0, 'f', 0)
                 .arg(median(windowRates) / 1e6, 0, 'f', 0)
-                .arg(best(curlRates) / 1e6, 0, 'f', 0)
-                .arg(median(curlRates) / 1e6, 0, 'f', 0)
-                .arg(best(windowRates) / best(curlRates), 0, 'f', 2)
-                .arg(median(windowRates) / median(curlRates), 0, 'f', 2)
                 .arg(best(curlFileRates) / 1e6, 0, 'f', 0)
-                .arg(median(curlFileRates) / 1e6, 0, 'f', 0);
-        worst.notes = u"worst of %1 runs; window/curl best %2"_s.arg(ThroughputRuns)
-                          .arg(best(windowRates) / best(curlRates), 0, 'f', 2);
+                .arg(median(curlFileRates) / 1e6, 0, 'f', 0)
+                .arg(best(windowRates) / best(curlFileRates), 0, 'f', 2)
+                .arg(median(windowRates) / median(curlFileRates), 0, 'f', 2)
+                .arg(best(curlRates) / 1e6, 0, 'f', 0)
+                .arg(median(curlRates) / 1e6, 0, 'f', 0);
+        worst.name = u"(f) unthrottled %1 MB transfer"_s.arg(megabytes, 0, 'f', 0);
+        m_throughputLine += u"\nwindow / curl -o a file run by run: median %1, from %2 to %3 (target at least 0.9)"_s
+                                .arg(median(ratios), 0, 'f', 2)
+                                .arg(*std::min_element(ratios.begin(), ratios.end()), 0, 'f', 2)
+                                .arg(*std::max_element(ratios.begin(), ratios.end()), 0, 'f', 2);
+        worst.notes = u"worst of %1 runs; window / curl -o file, median of the runs %2"_s.arg(throughputRuns())
+                          .arg(median(ratios), 0, 'f', 2);
         return worst;
     }
 
     QTemporaryDir m_store;
     QTemporaryDir m_folder;
     CatalogueServer m_server;
-    std::unique_ptr<ServiceContext> m_service;
+    QString m_caFile;
+    QString m_curlCaFile;
+    std::unique_ptr<Session> m_session;
     BenchPrompts m_prompts;
     QString m_cpuLine;
     QString m_throughputLine;
@@ -744,6 +829,7 @@ int main(int argc, char *argv[])
         std::printf("No sound server: listening (g) fails: %s\n", qPrintable(sound.problem()));
     else
         qputenv("PULSE_SERVER", sound.address().toUtf8());
+    TakeBenchSmoke(argc, argv);
     Application application(argc, argv);
     Application::setQuitOnLastWindowClosed(false);
     Bench bench;

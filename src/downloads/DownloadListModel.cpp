@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -212,6 +213,14 @@ void DownloadListModel::expectRows(qint64 count)
     m_reserved = std::max<qint64>(count, 0);
     m_nextId += static_cast<quint64>(m_reserved);
     m_rows.reserve(m_rows.size() + static_cast<std::size_t>(m_reserved));
+    // Grown now, while they are small, rather than by doubling part by part:
+    // the last doubling of a million names would hold the loop for tens of
+    // milliseconds.
+    const auto indexed = static_cast<qsizetype>(m_rows.size()) + m_reserved;
+    if (indexed > m_fileNames.capacity())
+        m_fileNames.reserve(indexed);
+    if (indexed > m_numericTrackIds.capacity())
+        m_numericTrackIds.reserve(indexed);
 }
 
 namespace {
@@ -241,6 +250,95 @@ void DownloadListModel::account(const Entry &entry, int sign)
     m_bytesLeft += sign * bytesLeftOf(state, size, progress);
 }
 
+bool DownloadListModel::FoldedName::operator==(const FoldedName &other) const
+{
+    if (hash != other.hash)
+        return false;
+    if (name == other.name)
+        return true;
+    // The index follows the default locale (followLocale).
+    const QLocale locale;
+    return locale.toLower(name) == locale.toLower(other.name);
+}
+
+DownloadListModel::FoldedName DownloadListModel::folded(const QString &fileName) const
+{
+    return {fileName, qHash(m_nameLocale.toLower(fileName), 0)};
+}
+
+void DownloadListModel::followLocale() const
+{
+    if (m_nameLocale == QLocale())
+        return;
+    m_nameLocale = QLocale();
+    m_fileNames.clear();
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        countName(fileName(static_cast<int>(i)), 1);
+}
+
+namespace {
+
+template<typename Key>
+void countIn(QHash<Key, int> &counts, const Key &key, int sign)
+{
+    if (sign > 0) {
+        ++counts[key];
+        return;
+    }
+    const auto found = counts.find(key);
+    if (found != counts.end() && --*found <= 0)
+        counts.erase(found);
+}
+
+} // namespace
+
+void DownloadListModel::countName(const QString &fileName, int sign) const
+{
+    countIn(m_fileNames, folded(fileName), sign);
+}
+
+namespace {
+
+// The service's ids are decimal numbers: kept as numbers, they take half the
+// room. Only the text that a number writes back the same counts as one, so
+// that the comparison stays one of exact text ("012" is not "12").
+std::optional<qint64> numericId(const QString &trackId)
+{
+    constexpr qsizetype MostDigits = 18;
+    if (trackId.isEmpty() || trackId.size() > MostDigits || (trackId.size() > 1 && trackId.front() == u'0'))
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : trackId) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+} // namespace
+
+void DownloadListModel::countRow(const QString &fileName, const QString &trackId, int sign) const
+{
+    countName(fileName, sign);
+    if (const std::optional<qint64> number = numericId(trackId))
+        countIn(m_numericTrackIds, *number, sign);
+    else
+        countIn(m_otherTrackIds, trackId, sign);
+}
+
+int DownloadListModel::countFileName(const QString &fileName) const
+{
+    followLocale();
+    return m_fileNames.value(folded(fileName));
+}
+
+bool DownloadListModel::hasTrackId(const QString &trackId) const
+{
+    const std::optional<qint64> number = numericId(trackId);
+    return number ? m_numericTrackIds.contains(*number) : m_otherTrackIds.contains(trackId);
+}
+
 // An exact reserve would move the whole list at every insertion: a list of
 // 100,000 rows cost as much to add one row to as to add thousands.
 void DownloadListModel::grow(std::size_t more)
@@ -253,11 +351,13 @@ quint64 DownloadListModel::append(DownloadRow row)
 {
     const int at = rowCount();
     grow(1);
+    followLocale();
     beginInsertRows({}, at, at);
     Entry &entry = m_rows.emplace_back();
     entry.id = m_nextId++;
     entry.cells = std::make_unique<DownloadRow>(std::move(row));
     account(entry, 1);
+    countRow(entry.cells->fileName, entry.cells->trackId, 1);
     endInsertRows();
     return entry.id;
 }
@@ -268,12 +368,14 @@ void DownloadListModel::appendAll(std::vector<DownloadRow> rows)
         return;
     const int at = rowCount();
     grow(rows.size());
+    followLocale();
     beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
     for (DownloadRow &row : rows) {
         Entry &entry = m_rows.emplace_back();
         entry.id = m_nextId++;
         entry.cells = std::make_unique<DownloadRow>(std::move(row));
         account(entry, 1);
+        countRow(entry.cells->fileName, entry.cells->trackId, 1);
     }
     endInsertRows();
 }
@@ -311,8 +413,12 @@ void DownloadListModel::insertKept(int position, std::vector<KeptRow> rows)
     const bool beforeNext = position == rowCount() || entries.back().id < m_rows[static_cast<std::size_t>(position)].id;
     m_idsInOrder = m_idsInOrder && afterPrevious && beforeNext;
     grow(entries.size());
-    for (const Entry &entry : entries)
+    followLocale();
+    for (const Entry &entry : entries) {
         account(entry, 1);
+        countRow(entry.cells ? entry.cells->fileName : entry.summary.fileName,
+                 entry.cells ? entry.cells->trackId : entry.summary.trackId, 1);
+    }
     beginInsertRows({}, position, position + static_cast<int>(entries.size()) - 1);
     m_rows.insert(m_rows.begin() + position, std::make_move_iterator(entries.begin()),
                   std::make_move_iterator(entries.end()));
@@ -329,6 +435,9 @@ void DownloadListModel::clear()
     m_rows.clear();
     m_stateCounts.fill(0);
     m_bytesLeft = 0;
+    m_fileNames.clear();
+    m_numericTrackIds.clear();
+    m_otherTrackIds.clear();
     endResetModel();
 }
 
@@ -336,8 +445,10 @@ void DownloadListModel::remove(int index)
 {
     if (index < 0 || index >= rowCount())
         return;
+    followLocale();
     beginRemoveRows({}, index, index);
     account(m_rows[static_cast<std::size_t>(index)], -1);
+    countRow(fileName(index), trackId(index), -1);
     m_rows.erase(m_rows.begin() + index);
     endRemoveRows();
 }
@@ -384,6 +495,9 @@ void DownloadListModel::setFileName(int index, const QString &fileName)
     QString &current = summaryMember(*entry, &DownloadRow::fileName, &Summary::fileName);
     if (current == fileName)
         return;
+    followLocale();
+    countName(current, -1);
+    countName(fileName, 1);
     current = fileName;
     ++entry->revision;
     changed(index, FileName, FileName);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QLocale>
 #include <QString>
 
 #include <array>
@@ -136,6 +138,13 @@ public:
     // (size less the progress's share of it).
     int count(DownloadState state) const;
     qint64 bytesLeft() const { return m_bytesLeft; }
+    // How many rows have this file name once both are lower-cased by the
+    // user's locale (the default QLocale), and whether a row came from the
+    // track with this id (exact text). Both are kept in an index as rows are
+    // added, removed and renamed: a question costs the same in a list of a
+    // million rows as in one of ten.
+    int countFileName(const QString &fileName) const;
+    bool hasTrackId(const QString &trackId) const;
     // Whether the row is held whole, or by its summary (and its load key).
     bool isWhole(int index) const;
     qint64 loadKey(int index) const;
@@ -204,7 +213,24 @@ private:
     void load(int index) const;
     void changed(int index, Column first, Column last);
     void account(const Entry &entry, int sign);
+    void countName(const QString &fileName, int sign) const;
+    void countRow(const QString &fileName, const QString &trackId, int sign) const;
+    // The name index follows the default locale: made anew when it changed.
+    void followLocale() const;
     void grow(std::size_t more);
+
+    // A file name as the index keeps it: the row's own text (shared, not
+    // copied) with the hash of its lower-cased form, so that growing the
+    // index never lower-cases a name again.
+    struct FoldedName
+    {
+        QString name;
+        size_t hash = 0;
+
+        bool operator==(const FoldedName &other) const;
+        friend size_t qHash(const FoldedName &key, size_t seed) { return key.hash ^ seed; }
+    };
+    FoldedName folded(const QString &fileName) const;
 
     std::vector<Entry> m_rows;
     quint64 m_nextId = 1;
@@ -217,4 +243,10 @@ private:
     RowLoader m_loader;
     std::array<int, static_cast<std::size_t>(DownloadState::Canceled) + 1> m_stateCounts{};
     qint64 m_bytesLeft = 0;
+    // The rows by file name and by track id (numeric ones as numbers), each
+    // with its count of rows.
+    mutable QHash<FoldedName, int> m_fileNames;
+    mutable QHash<qint64, int> m_numericTrackIds;
+    mutable QHash<QString, int> m_otherTrackIds;
+    mutable QLocale m_nameLocale;
 };

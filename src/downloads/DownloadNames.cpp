@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -189,37 +190,47 @@ QString trackFallback(const QString &trackId, AudioFileFormat format)
 }
 
 // The download folder, and each sub-folder that a name asks about, is
-// listed once per question, not once per candidate. Names are relative to
-// the download folder.
+// listed once per question, not once per candidate; the list's names are
+// asked of its index. Names are relative to the download folder.
 class TakenNames final
 {
 public:
     TakenNames(const DownloadListModel &downloads, const QString &folder, int ignoredRow)
-        : m_folder(folder)
+        : m_downloads(downloads)
+        , m_folder(folder)
     {
         listFolder({});
         if (ignoredRow >= 0 && ignoredRow < downloads.rowCount()) {
+            m_ignoredName = m_locale.toLower(downloads.fileName(ignoredRow));
             const QString own = downloads.fileName(ignoredRow) + u".part"_s;
             listFolder(SubFolderOf(own));
             m_onDisk.remove(diskKey(own));
-        }
-        for (int i = 0; i < downloads.rowCount(); ++i) {
-            if (i != ignoredRow)
-                m_listed.insert(m_locale.toLower(downloads.fileName(i)));
         }
     }
 
     bool contains(const QString &fileName) const
     {
         listFolder(SubFolderOf(fileName));
-        return m_listed.contains(m_locale.toLower(fileName)) || m_onDisk.contains(diskKey(fileName))
+        return isListed(fileName) || m_onDisk.contains(diskKey(fileName))
             || m_onDisk.contains(diskKey(fileName + u".part"_s));
     }
 
     // A name given to a row that is not in the list yet.
-    void add(const QString &fileName) { m_listed.insert(m_locale.toLower(fileName)); }
+    void add(const QString &fileName) { m_added.insert(m_locale.toLower(fileName)); }
 
 private:
+    // A row other than the ignored one has the name, or a row to come.
+    bool isListed(const QString &fileName) const
+    {
+        const int rows = m_downloads.countFileName(fileName);
+        if (rows == 0)
+            return !m_added.isEmpty() && m_added.contains(m_locale.toLower(fileName));
+        if (rows > 1 || !m_ignoredName)
+            return true;
+        const QString lowered = m_locale.toLower(fileName);
+        return lowered != *m_ignoredName || m_added.contains(lowered);
+    }
+
     // File systems that ignore case fold it by a fixed table, not by the
     // user's language (a Turkish locale lowers "I" to a dotless "ı").
     static QString diskKey(const QString &name) { return name.toLower(); }
@@ -240,9 +251,12 @@ private:
             m_onDisk.insert(diskKey(subFolder + entry));
     }
 
+    const DownloadListModel &m_downloads;
     const QLocale m_locale;
     const QString m_folder;
-    QSet<QString> m_listed;
+    // The ignored row's name, lower-cased.
+    std::optional<QString> m_ignoredName;
+    QSet<QString> m_added;
     mutable QSet<QString> m_onDisk;
     mutable QSet<QString> m_listedFolders;
 };
@@ -268,22 +282,12 @@ QString fieldText(const QString &value)
 
 bool IsTrackQueued(const DownloadListModel &downloads, const QString &trackId)
 {
-    for (int i = 0; i < downloads.rowCount(); ++i) {
-        if (downloads.trackId(i) == trackId)
-            return true;
-    }
-    return false;
+    return downloads.hasTrackId(trackId);
 }
 
 bool IsFileNameUsed(const DownloadListModel &downloads, const QString &fileName)
 {
-    const QLocale locale;
-    const QString wanted = locale.toLower(fileName);
-    for (int i = 0; i < downloads.rowCount(); ++i) {
-        if (locale.toLower(downloads.fileName(i)) == wanted)
-            return true;
-    }
-    return false;
+    return downloads.countFileName(fileName) > 0;
 }
 
 QString RemoveFileSuffix(const QString &text, AudioFileFormat format)
@@ -312,13 +316,14 @@ QString NextFreeFileName(const DownloadListModel &downloads, const QString &file
 struct FileNamePicker::Private
 {
     Private(const DownloadListModel &downloads, const QString &folder)
-        : taken(downloads, folder, -1)
+        : downloads(downloads)
+        , taken(downloads, folder, -1)
     {
-        for (int i = 0; i < downloads.rowCount(); ++i)
-            queued.insert(downloads.trackId(i));
     }
 
+    const DownloadListModel &downloads;
     TakenNames taken;
+    // The tracks of the rows picked for, which are not in the list yet.
     QSet<QString> queued;
 };
 
@@ -331,7 +336,7 @@ FileNamePicker::~FileNamePicker() = default;
 
 bool FileNamePicker::isQueued(const QString &trackId) const
 {
-    return d->queued.contains(trackId);
+    return d->downloads.hasTrackId(trackId) || d->queued.contains(trackId);
 }
 
 QString FileNamePicker::pick(const QString &title, const QString &trackId, AudioFileFormat format)

@@ -77,8 +77,10 @@ QString MakeFileName(const DownloadListModel &downloads, const QString &title, c
 
 // Names for many new rows at once, as MakeFileName gives them, or by a file
 // name template whose "/" makes sub-folders of the download folder: the folder is
-// listed and the list's names are read once, when the picker is made, so
-// that adding hundreds of rows to a large folder costs one listing.
+// listed once, when the picker is made, so that adding hundreds of rows to a
+// large folder costs one listing, and the list's names and tracks are asked of
+// its index, so that a long list costs no more than a short one. The list must
+// outlive the picker.
 class FileNamePicker final
 {
 public:

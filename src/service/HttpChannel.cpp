@@ -62,6 +62,7 @@ constexpr long ReceiveBuffer = 128 * 1024;
 // While throttled, small reads keep the work events frequent even at the
 // lowest rate, where a whole buffer would take a second to arrive.
 constexpr long ThrottledReceiveBuffer = 16 * 1024;
+constexpr qsizetype FileWriteBytes = 256 * 1024;
 
 bool startCurl()
 {
@@ -192,10 +193,29 @@ struct HttpTransfer
     bool paced = false;
     // Blocks were written since the last work event.
     bool workPending = false;
+    // A file destination's bytes of this turn of libcurl, written in pieces
+    // of FileWriteBytes and at the turn's end: libcurl hands over a TLS
+    // record (16 KB) at a time, and a write per record costs the page cache
+    // nearly twice as much as one per 256 KB.
+    QFileDevice *file = nullptr;
+    QByteArray unwritten;
     char errorText[CURL_ERROR_SIZE] = {};
 
+    // Writes what this turn kept back; false, and the transfer failed, when
+    // the destination takes less.
+    bool writeOut();
     void release();
 };
+
+bool HttpTransfer::writeOut()
+{
+    if (unwritten.isEmpty() || destinationFailed)
+        return !destinationFailed;
+    const bool written = file->write(unwritten) == unwritten.size();
+    unwritten.resize(0);
+    destinationFailed = !written;
+    return written;
+}
 
 struct HttpChannel::Private
 {
@@ -371,8 +391,10 @@ std::unique_ptr<HttpReply> HttpChannel::Private::start(const QString &address, Q
     transfer->address = address;
     transfer->destination = destination;
     transfer->resumeFrom = resumeFrom;
-    if (auto *file = qobject_cast<QFileDevice *>(destination))
+    if (auto *file = qobject_cast<QFileDevice *>(destination)) {
         transfer->bodyStart = std::max<qint64>(file->size() - resumeFrom, 0);
+        transfer->file = file;
+    }
     transfer->bodyLimit = bodyLimit;
     transfer->ifRange = ifRange;
     transfer->handle.reset(curl_easy_init());
@@ -629,8 +651,11 @@ void HttpChannel::Private::emitPendingWork()
     for (const QPointer<HttpReply> &reply : due) {
         if (!reply || reply->d->aborted)
             continue;
-        if (HttpTransfer *transfer = reply->d->transfer)
+        // The destination holds every byte that a work event counts.
+        if (HttpTransfer *transfer = reply->d->transfer) {
             transfer->workPending = false;
+            transfer->writeOut();
+        }
         emit reply->work(reply->d->startOffset + reply->d->received);
     }
 }
@@ -654,7 +679,9 @@ QPointer<HttpReply> HttpChannel::Private::conclude(HttpTransfer *transfer, CURLc
         if (status >= 300 && status <= 399 && !transfer->location.isEmpty())
             r.redirectAddress =
                 QUrl(transfer->address).resolved(QUrl(QString::fromUtf8(transfer->location))).toString();
-        if (code != CURLE_OK || transfer->stalled)
+        // The turn's last bytes are written at its end, after libcurl has
+        // taken them.
+        if (code != CURLE_OK || transfer->stalled || transfer->destinationFailed)
             r.error = errorOf(*transfer, code);
     }
     discard(transfer);
@@ -1210,7 +1237,13 @@ size_t HttpChannel::Private::takeBody(HttpTransfer *transfer, const char *buffer
             return 0;
         }
     }
-    if (transfer->destination) {
+    if (transfer->destinationFailed)
+        return 0;
+    if (transfer->file) {
+        transfer->unwritten.append(buffer, length);
+        if (transfer->unwritten.size() >= FileWriteBytes && !transfer->writeOut())
+            return 0;
+    } else if (transfer->destination) {
         if (transfer->destination->write(buffer, length) != length) {
             transfer->destinationFailed = true;
             return 0;

@@ -10,10 +10,32 @@
 #include <csignal>
 #include <numbers>
 
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The server and the recorder end with the program that started them, even
+// when it aborts or is killed: a fatal failure of a test or a benchmark
+// runs no destructor.
+void endWithParent(QProcess &process)
+{
+#ifdef Q_OS_LINUX
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#else
+    Q_UNUSED(process);
+#endif
+}
+
+} // namespace
 
 SoundServer::SoundServer()
 {
+    endWithParent(m_server);
+    endWithParent(m_recorder);
     const QString socket = m_runtime.filePath(u"native"_s);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtime.path());

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+#include <QStringList>
+
 #include <array>
 #include <functional>
 #include <optional>
@@ -85,6 +88,90 @@ TEST(DownloadListModelTest, FiguresOverTheListFollowEveryChange)
         change();
         expectFiguresOf(downloads, step);
     }
+}
+
+// The index's answers against a scan of the list, for every name and track
+// id the test has used, in the letter cases asked.
+void expectIndexOf(const DownloadListModel &downloads, const QStringList &names, const QStringList &trackIds,
+                   const char *step)
+{
+    const QLocale locale;
+    for (const QString &name : names) {
+        int rows = 0;
+        for (int i = 0; i < downloads.rowCount(); ++i)
+            rows += locale.toLower(downloads.fileName(i)) == locale.toLower(name) ? 1 : 0;
+        EXPECT_EQ(downloads.countFileName(name), rows) << step << ", name " << name.toStdString();
+    }
+    for (const QString &id : trackIds) {
+        bool listed = false;
+        for (int i = 0; i < downloads.rowCount(); ++i)
+            listed = listed || downloads.trackId(i) == id;
+        EXPECT_EQ(downloads.hasTrackId(id), listed) << step << ", track " << id.toStdString();
+    }
+}
+
+DownloadRow namedRow(const QString &fileName, const QString &trackId)
+{
+    DownloadRow row;
+    row.fileName = fileName;
+    row.trackId = trackId;
+    return row;
+}
+
+// The names compare without letter case, by the user's locale: "IŞIK" and
+// "ışık" are one name in Turkish and two in English.
+TEST(DownloadListModelTest, NameAndTrackIndexFollowsEveryChange)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    DownloadListModel downloads;
+    downloads.setRowLoader([](const std::vector<qint64> &keys) {
+        std::vector<std::optional<DownloadRow>> rows;
+        for (const qint64 key : keys)
+            rows.emplace_back(namedRow(u"stale %1.mp3"_s.arg(key), u"stale"_s));
+        return rows;
+    });
+    const QStringList names{u"Song.mp3"_s, u"SONG.MP3"_s,    u"song.mp3"_s,  u"Other.mp3"_s, u"Kept.mp3"_s,
+                            u"kept.MP3"_s, u"Renamed.mp3"_s, u"IŞIK.mp3"_s,  u"ışık.mp3"_s,  u"işik.mp3"_s,
+                            u"Song"_s,     u"stale 7.mp3"_s, u"Fresh.mp3"_s, QString()};
+    const QStringList trackIds{u"1"_s,   u"2"_s,  u"3"_s,   u"7"_s, u"8"_s,     u"9"_s,   u"ABC"_s,
+                               u"abc"_s, u"12"_s, u"012"_s, u"0"_s, u"stale"_s, QString()};
+    const std::vector<std::pair<const char *, std::function<void()>>> steps{
+        {"append", [&] { downloads.append(namedRow(u"Song.mp3"_s, u"1"_s)); }},
+        {"append the same name in other letters and the same track",
+         [&] {
+             downloads.appendAll({namedRow(u"SONG.MP3"_s, u"1"_s), namedRow(u"Other.mp3"_s, u"abc"_s),
+                                  namedRow(u"IŞIK.mp3"_s, u"2"_s)});
+         }},
+        {"insert rows held by their summary",
+         [&] {
+             downloads.expectRows(2);
+             std::vector<DownloadListModel::KeptRow> kept;
+             kept.push_back({namedRow(u"Kept.mp3"_s, u"7"_s), 7});
+             kept.push_back({namedRow(u"ışık.mp3"_s, u"8"_s), 8});
+             downloads.insertKept(0, std::move(kept));
+         }},
+        {"append a track id that is a number only as text",
+         [&] { downloads.append(namedRow(u"Zero.mp3"_s, u"012"_s)); }},
+        {"rename a row held by its summary", [&] { downloads.setFileName(0, u"kept.MP3"_s); }},
+        {"a row read back whole keeps what the list shows", [&] { EXPECT_EQ(downloads.row(0).trackId, u"7"_s); }},
+        {"rename a whole row to another row's name", [&] { downloads.setFileName(0, u"song.mp3"_s); }},
+        {"rename to a new name", [&] { downloads.setFileName(3, u"Renamed.mp3"_s); }},
+        {"rename to the name it has", [&] { downloads.setFileName(3, u"Renamed.mp3"_s); }},
+        {"rename a row out of a pair", [&] { downloads.setFileName(2, u"Fresh.mp3"_s); }},
+        {"the user's locale changes", [] { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }},
+        {"append under it", [&] { downloads.append(namedRow(u"işik.mp3"_s, u"9"_s)); }},
+        {"remove the first", [&] { downloads.remove(0); }},
+        {"remove one of a pair of tracks", [&] { downloads.remove(0); }},
+        {"remove the last", [&] { downloads.remove(downloads.rowCount() - 1); }},
+        {"clear", [&] { downloads.clear(); }},
+        {"append to the cleared list", [&] { downloads.append(namedRow(u"Song.mp3"_s, u"3"_s)); }},
+    };
+    for (const auto &[step, change] : steps) {
+        change();
+        expectIndexOf(downloads, names, trackIds, step);
+    }
+    QLocale::setDefault(before);
 }
 
 } // namespace

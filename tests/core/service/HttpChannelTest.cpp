@@ -597,6 +597,42 @@ TEST(HttpChannelTest, UnwritableDestinationFails)
                   u"The data received from %1 could not be written: "_s.arg(server.hostAndPort()));
 }
 
+// A file takes the bytes of a turn of libcurl in large writes, yet holds
+// every byte that a work event has counted, and fails its request when it
+// refuses them, whether the bytes come in one turn or in many.
+TEST(HttpChannelTest, AFileHoldsWhatEachWorkEventCounts)
+{
+    CatalogueServer server(CatalogueServer::Transport::Tls);
+    HttpChannel channel(JsonAccept);
+    channel.addCaFile(server.caFile());
+    QTemporaryDir folder;
+    for (const qint64 size : {qint64(1000), qint64(3000000)}) {
+        SCOPED_TRACE(size);
+        QFile file(folder.filePath(u"%1.mp3"_s.arg(size)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::unique_ptr<HttpReply> reply = channel.get(server.url(u"/bytes/%1"_s.arg(size)), file);
+        QList<qint64> lacking;
+        QObject::connect(reply.get(), &HttpReply::work, [&](qint64 total) {
+            if (file.size() != total)
+                lacking << total;
+        });
+        ASSERT_TRUE(waitForFinished(*reply));
+        EXPECT_FALSE(reply->error());
+        EXPECT_TRUE(lacking.isEmpty()) << "the file lacked bytes at " << lacking.size() << " work events";
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == CatalogueServer::fillerBytes(size));
+        file.close();
+
+        QFile refusing(file.fileName());
+        ASSERT_TRUE(refusing.open(QIODevice::ReadOnly));
+        const std::unique_ptr<HttpReply> refused = channel.get(server.url(u"/bytes/%1"_s.arg(size)), refusing);
+        ASSERT_TRUE(waitForFinished(*refused));
+        expectFailure(*refused, Kind::Destination,
+                      u"The data received from %1 could not be written: "_s.arg(server.hostAndPort()));
+    }
+}
+
 // A body kept in memory stops at its limit, however the server sends it:
 // the reply never holds more than the limit, and the transfer ends at once
 // rather than when the server stops. A body written to a file has no limit.
