@@ -5,11 +5,11 @@
     <name>AacFrameDecoder</name>
     <message>
         <source>The AAC audio cannot be decoded: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Das AAC-Audio kann nicht dekodiert werden: %1</translation>
     </message>
     <message>
         <source>no AAC decoder</source>
-        <translation type="unfinished"></translation>
+        <translation>kein AAC-Decoder</translation>
     </message>
 </context>
 <context>
@@ -70,43 +70,43 @@
     <name>CommandLine</name>
     <message>
         <source>--folder needs the folder to save into.</source>
-        <translation type="unfinished"></translation>
+        <translation>--folder braucht den Ordner, in den gespeichert wird.</translation>
     </message>
     <message>
         <source>%1 needs a value.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 braucht einen Wert.</translation>
     </message>
     <message>
         <source>Unknown option %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekannte Option %1.</translation>
     </message>
     <message>
         <source>%1 is not the web address of a track, a playlist or a profile.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist nicht die Webadresse eines Titels, einer Playlist oder eines Profils.</translation>
     </message>
     <message>
         <source>--no-window needs --download and the addresses to fetch, --follow or --check-followed.</source>
-        <translation type="unfinished"></translation>
+        <translation>--no-window braucht --download und die zu ladenden Adressen, --follow oder --check-followed.</translation>
     </message>
     <message>
         <source>--download needs the address of what to download.</source>
-        <translation type="unfinished"></translation>
+        <translation>--download braucht die Adresse dessen, was heruntergeladen werden soll.</translation>
     </message>
     <message>
         <source>--follow needs the address of what to follow.</source>
-        <translation type="unfinished"></translation>
+        <translation>--follow braucht die Adresse dessen, dem gefolgt werden soll.</translation>
     </message>
     <message>
         <source>--follow fetches the tracks by itself: it goes without --download.</source>
-        <translation type="unfinished"></translation>
+        <translation>--follow lädt die Titel von selbst: Es wird ohne --download angegeben.</translation>
     </message>
     <message>
         <source>--check-followed checks what is followed: it takes no address without --follow.</source>
-        <translation type="unfinished"></translation>
+        <translation>--check-followed prüft das Gefolgte: Ohne --follow nimmt es keine Adresse.</translation>
     </message>
     <message>
         <source>--folder goes with --no-window.</source>
-        <translation type="unfinished"></translation>
+        <translation>--folder gehört zu --no-window.</translation>
     </message>
     <message>
         <source>Usage: wavecrate [--download | --follow] [ADDRESS...]
@@ -115,7 +115,12 @@
        wavecrate --no-window [--follow ADDRESS...] [--check-followed]
                  [--folder FOLDER]
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Aufruf: wavecrate [--download | --follow] [ADRESSE...]
+        wavecrate --check-followed
+        wavecrate --no-window --download ADRESSE... [--folder ORDNER]
+        wavecrate --no-window [--follow ADRESSE...] [--check-followed]
+                  [--folder ORDNER]
+</translation>
     </message>
     <message>
         <source>       wavecrate --help | --version
@@ -143,7 +148,34 @@ Exit status: 0 when every listed track is in the folder or was downloaded
 before (or the addresses were handed over), 1 when a track could not be
 fetched, 2 when the command line is wrong, 130 when interrupted.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>        wavecrate --help | --version
+
+Sucht Titel im Katalog von SoundCloud und speichert sie als MP3-Dateien.
+Ohne Argumente öffnet Wavecrate sein Fenster: Suchen, Downloads und
+Einstellungen geschehen dort. Jede ADRESSE, die Webadresse eines Titels,
+einer Playlist oder eines Albums, eines Profils oder seiner Likes, wird im
+Fenster aufgelistet, als wäre sie in sein Suchfeld eingefügt. Ein Wavecrate,
+das schon für dieselbe Download-Liste läuft, bekommt sie übergeben.
+
+Optionen:
+      --download       Jeden aufgelisteten Titel auch in die Download-Liste
+                       aufnehmen.
+      --follow         Jeder ADRESSE folgen, einer Playlist, einem Profil oder
+                       seinen Likes: Die Titel werden geladen und von da an
+                       auch die neuen, beim Start und alle paar Stunden.
+      --check-followed Alles Gefolgte jetzt auf neue Titel prüfen.
+      --no-window      Kein Fenster öffnen und keine Anzeige brauchen: mit
+                       --download, --follow oder --check-followed die Titel
+                       laden, den Fortschritt ausgeben, danach enden.
+      --folder ORDNER  Mit --no-window für diesen Lauf in ORDNER speichern.
+  -h, --help           Diese Hilfe zeigen und enden.
+  -v, --version        Die Version zeigen und enden.
+
+Exit-Status: 0, wenn jeder aufgelistete Titel im Ordner ist oder schon früher
+heruntergeladen wurde (oder die Adressen übergeben wurden), 1, wenn ein Titel
+nicht geladen werden konnte, 2, wenn die Befehlszeile falsch ist, 130 bei
+Abbruch.
+</translation>
     </message>
 </context>
 <context>
@@ -258,11 +290,11 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>Follo&amp;w</source>
-        <translation type="unfinished"></translation>
+        <translation>Fol&amp;gen</translation>
     </message>
     <message>
         <source>Follo&amp;wing…</source>
-        <translation type="unfinished"></translation>
+        <translation>Ge&amp;folgtes…</translation>
     </message>
 </context>
 <context>
@@ -329,39 +361,39 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message numerus="yes">
         <source>%n failed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n fehlgeschlagen</numerusform>
+            <numerusform>%n fehlgeschlagen</numerusform>
         </translation>
     </message>
     <message>
         <source>%1 could not be downloaded: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht heruntergeladen werden: %2</translation>
     </message>
     <message numerus="yes">
         <source>%n download(s) failed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Download ist fehlgeschlagen</numerusform>
+            <numerusform>%n Downloads sind fehlgeschlagen</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n track(s) downloaded</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Titel heruntergeladen</numerusform>
+            <numerusform>%n Titel heruntergeladen</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>, %n failed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>, %n fehlgeschlagen</numerusform>
+            <numerusform>, %n fehlgeschlagen</numerusform>
         </translation>
     </message>
     <message>
         <source>Downloads paused: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloads pausiert: %1</translation>
     </message>
 </context>
 <context>
@@ -376,14 +408,14 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>the disk is full</source>
-        <translation type="unfinished"></translation>
+        <translation>das Laufwerk ist voll</translation>
     </message>
 </context>
 <context>
     <name>DownloadKeeper</name>
     <message>
         <source>This download was refused when the list was read back: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dieser Download wurde beim Wiedereinlesen der Liste abgelehnt: %1.</translation>
     </message>
 </context>
 <context>
@@ -464,11 +496,11 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The download list cannot be saved: the disk is full. Wavecrate keeps the changes and saves them once it can.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Download-Liste kann nicht gespeichert werden: Das Laufwerk ist voll. Wavecrate behält die Änderungen und speichert sie, sobald es geht.</translation>
     </message>
     <message>
         <source>The download list cannot be saved (%1). Wavecrate keeps the changes and saves them once it can.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Download-Liste kann nicht gespeichert werden (%1). Wavecrate behält die Änderungen und speichert sie, sobald es geht.</translation>
     </message>
 </context>
 <context>
@@ -491,124 +523,124 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The file %1 could not be named %2: %3. It is gone with its folder; start the row again to fetch it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei %1 konnte nicht in %2 umbenannt werden: %3. Sie ist mit ihrem Ordner verschwunden; starten Sie die Zeile erneut, um sie neu zu laden.</translation>
     </message>
     <message>
         <source>The AAC stream could not be written as an .m4a file: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Der AAC-Stream konnte nicht als .m4a-Datei geschrieben werden: %1</translation>
     </message>
     <message>
         <source>The AAC stream could not be converted into an MP3: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Der AAC-Stream konnte nicht in MP3 umgewandelt werden: %1</translation>
     </message>
 </context>
 <context>
     <name>FollowCheck</name>
     <message>
         <source>Only the address of a playlist, of a profile or of a profile&apos;s likes can be followed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Folgen lässt sich nur der Adresse einer Playlist, eines Profils oder der Likes eines Profils.</translation>
     </message>
     <message>
         <source>A short link cannot be followed: open it, and follow what it lists.</source>
-        <translation type="unfinished"></translation>
+        <translation>Einem Kurzlink kann nicht gefolgt werden: Öffnen Sie ihn und folgen Sie dem, was er auflistet.</translation>
     </message>
     <message>
         <source>Of a profile&apos;s pages, only its tracks and its likes can be followed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Von den Seiten eines Profils lässt sich nur seinen Titeln und seinen Likes folgen.</translation>
     </message>
     <message>
         <source>The address names a track: follow its playlist or its artist instead.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Adresse nennt einen Titel: Folgen Sie stattdessen seiner Playlist oder seinem Künstler.</translation>
     </message>
     <message>
         <source>The address names neither a playlist nor a profile.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Adresse nennt weder eine Playlist noch ein Profil.</translation>
     </message>
 </context>
 <context>
     <name>FollowController</name>
     <message>
         <source>Checking %1 for new tracks…</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wird auf neue Titel geprüft…</translation>
     </message>
     <message>
         <source>%1 cannot be followed: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht gefolgt werden: %2</translation>
     </message>
     <message>
         <source>No longer followed. Its files stay where they are.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht mehr gefolgt. Die Dateien bleiben, wo sie sind.</translation>
     </message>
     <message>
         <source>The check of %1 failed: %2 It is tried again at the next check.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Prüfung von %1 ist fehlgeschlagen: %2 Sie wird bei der nächsten Prüfung wiederholt.</translation>
     </message>
     <message>
         <source>No new tracks in what you follow.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nichts, dem Sie folgen, hat neue Titel.</translation>
     </message>
 </context>
 <context>
     <name>FollowListModel</name>
     <message>
         <source>%1&apos;s likes</source>
-        <translation type="unfinished"></translation>
+        <translation>Likes von %1</translation>
     </message>
     <message>
         <source>Playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>Playlist</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Profil</translation>
     </message>
     <message>
         <source>Likes</source>
-        <translation type="unfinished"></translation>
+        <translation>Likes</translation>
     </message>
     <message>
         <source>Checking…</source>
-        <translation type="unfinished"></translation>
+        <translation>Wird geprüft…</translation>
     </message>
     <message>
         <source>Never</source>
-        <translation type="unfinished"></translation>
+        <translation>Nie</translation>
     </message>
     <message>
         <source>Failed</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehlgeschlagen</translation>
     </message>
     <message>
         <source>Title</source>
-        <translation type="unfinished"></translation>
+        <translation>Titel</translation>
     </message>
     <message>
         <source>Kind</source>
-        <translation type="unfinished"></translation>
+        <translation>Art</translation>
     </message>
     <message>
         <source>Checked</source>
-        <translation type="unfinished"></translation>
+        <translation>Geprüft</translation>
     </message>
     <message>
         <source>New tracks</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue Titel</translation>
     </message>
 </context>
 <context>
     <name>Following</name>
     <message numerus="yes">
         <source>%n from %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n von %1</numerusform>
+            <numerusform>%n von %1</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n new track(s): %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n neuer Titel: %1</numerusform>
+            <numerusform>%n neue Titel: %1</numerusform>
         </translation>
     </message>
 </context>
@@ -681,11 +713,11 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The HLS stream changes its initialisation, which this program cannot follow.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der HLS-Stream wechselt seine Initialisierung, was dieses Programm nicht verarbeiten kann.</translation>
     </message>
     <message>
         <source>The HLS stream is not a plain playlist of segments.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der HLS-Stream ist keine einfache Playlist aus Segmenten.</translation>
     </message>
 </context>
 <context>
@@ -756,35 +788,35 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The client ID goes only to the service&apos;s own hosts over HTTPS, and %1 is not one of them: it was not asked.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Client-ID geht nur über HTTPS an die eigenen Hosts des Dienstes, und %1 gehört nicht dazu: Er wurde nicht angefragt.</translation>
     </message>
     <message>
         <source>%1 sent the body encoded as “%2”, which was not asked for: it was not taken.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat die Antwort als „%2“ kodiert gesendet, was nicht angefragt war: Sie wurde nicht angenommen.</translation>
     </message>
     <message>
         <source>%1 sent a compressed body that decodes to more than %2 times its size: it was stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat eine komprimierte Antwort gesendet, die entpackt mehr als das %2-Fache ihrer Größe ergibt: Sie wurde abgebrochen.</translation>
     </message>
     <message>
         <source>%1 sent only %2 bytes in %3 seconds, fewer than %4 a second: the transfer stalled.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat in %3 Sekunden nur %2 Bytes gesendet, weniger als %4 pro Sekunde: Die Übertragung ist ins Stocken geraten.</translation>
     </message>
     <message>
         <source>The proxy refused the user name and password set for it (HTTP status 407): %1 could not be reached.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Proxy hat den für ihn eingetragenen Benutzernamen und das Passwort abgelehnt (HTTP-Status 407): %1 war nicht erreichbar.</translation>
     </message>
     <message>
         <source>The proxy asks for a user name and password (HTTP status 407): %1 could not be reached.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Proxy verlangt einen Benutzernamen und ein Passwort (HTTP-Status 407): %1 war nicht erreichbar.</translation>
     </message>
     <message>
         <source>The proxy refused the connection to %1 with HTTP status %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Proxy hat die Verbindung zu %1 mit HTTP-Status %2 abgelehnt.</translation>
     </message>
     <message>
         <source>%1 sent a header line that is too long to read.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat eine Kopfzeile gesendet, die zu lang zum Lesen ist.</translation>
     </message>
 </context>
 <context>
@@ -965,23 +997,23 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The room asked for the tags is too large.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der für die Tags verlangte Platz ist zu groß.</translation>
     </message>
     <message>
         <source>The audio has more than two channels.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Ton hat mehr als zwei Kanäle.</translation>
     </message>
     <message>
         <source>The MP3 encoder cannot start.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der MP3-Encoder kann nicht starten.</translation>
     </message>
     <message>
         <source>The MP3 encoder failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der MP3-Encoder ist fehlgeschlagen.</translation>
     </message>
     <message>
         <source>The file holds no sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei enthält keinen Ton.</translation>
     </message>
 </context>
 <context>
@@ -992,31 +1024,31 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The MP4 file is cut short.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die MP4-Datei ist abgeschnitten.</translation>
     </message>
     <message>
         <source>The file is no MP4 audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei ist kein MP4-Audio.</translation>
     </message>
     <message>
         <source>The MP4 file&apos;s index is too large.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Index der MP4-Datei ist zu groß.</translation>
     </message>
     <message>
         <source>The MP4 file holds two movies.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die MP4-Datei enthält zwei Movie-Boxen.</translation>
     </message>
     <message>
         <source>The MP4 fragments come without their movie.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die MP4-Fragmente kommen ohne ihre Movie-Box.</translation>
     </message>
     <message>
         <source>The fragments of the MP4 audio do not follow each other.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Fragmente des MP4-Audios folgen nicht aufeinander.</translation>
     </message>
     <message>
         <source>The MP4 file holds no audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die MP4-Datei enthält kein Audio.</translation>
     </message>
 </context>
 <context>
@@ -1030,53 +1062,53 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     <name>Mp4StreamReader</name>
     <message>
         <source>The stream is no MP4 audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Stream ist kein MP4-Audio.</translation>
     </message>
     <message>
         <source>The MP4 audio comes before its index, which a stream cannot play.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das MP4-Audio steht vor seinem Index, was als Stream nicht abspielbar ist.</translation>
     </message>
     <message>
         <source>The MP4 audio&apos;s index is too large.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Index des MP4-Audios ist zu groß.</translation>
     </message>
     <message>
         <source>The MP4 fragments come without their movie.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die MP4-Fragmente kommen ohne ihre Movie-Box.</translation>
     </message>
     <message>
         <source>The MP4 audio&apos;s frames are not where its index says.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Frames des MP4-Audios liegen nicht dort, wo sein Index es angibt.</translation>
     </message>
 </context>
 <context>
     <name>Mp4Track</name>
     <message>
         <source>The MP4 audio&apos;s index cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Index des MP4-Audios kann nicht gelesen werden.</translation>
     </message>
     <message>
         <source>The MP4 file holds no AAC audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die MP4-Datei enthält kein AAC-Audio.</translation>
     </message>
     <message>
         <source>A fragment of the MP4 audio cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Fragment des MP4-Audios kann nicht gelesen werden.</translation>
     </message>
     <message>
         <source>The MP4 audio changes its format midway.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das MP4-Audio wechselt mittendrin sein Format.</translation>
     </message>
 </context>
 <context>
     <name>OutputFile</name>
     <message>
         <source>%1 could not be written: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht geschrieben werden: %2</translation>
     </message>
     <message>
         <source>%1 came out short.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist unvollständig.</translation>
     </message>
 </context>
 <context>
@@ -1084,20 +1116,22 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     <message>
         <source>Wavecrate is running for this download list (process %1): the addresses were handed to its window.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Wavecrate läuft bereits für diese Download-Liste (Prozess %1): Die Adressen wurden an sein Fenster übergeben.
+</translation>
     </message>
     <message>
         <source>Wavecrate is fetching into this download list without a window (process %1). Start it again once that run has ended.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wavecrate lädt ohne Fenster in diese Download-Liste (Prozess %1). Starten Sie es erneut, wenn dieser Lauf beendet ist.</translation>
     </message>
     <message>
         <source>Wavecrate is already running for this download list, but does not answer (process %1).</source>
-        <translation type="unfinished"></translation>
+        <translation>Wavecrate läuft bereits für diese Download-Liste, antwortet aber nicht (Prozess %1).</translation>
     </message>
     <message>
         <source>Try &quot;wavecrate --help&quot; for more.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Mehr dazu mit „wavecrate --help“.
+</translation>
     </message>
 </context>
 <context>
@@ -1224,14 +1258,14 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message numerus="yes">
         <source>%n streamed from a host not the service&apos;s</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n von einem fremden Host gestreamt</numerusform>
+            <numerusform>%n von einem fremden Host gestreamt</numerusform>
         </translation>
     </message>
     <message>
         <source>There is no audio that can be saved for this track, please try another one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Für diesen Titel gibt es keinen speicherbaren Ton. Bitte versuchen Sie einen anderen.</translation>
     </message>
 </context>
 <context>
@@ -1257,14 +1291,14 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message numerus="yes">
         <source>The value of &apos;%1&apos; is longer than %n characters</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Der Wert von „%1“ ist länger als %n Zeichen</numerusform>
+            <numerusform>Der Wert von „%1“ ist länger als %n Zeichen</numerusform>
         </translation>
     </message>
     <message>
         <source>Invalid value for &apos;%1&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültiger Wert für „%1“</translation>
     </message>
 </context>
 <context>
@@ -1331,58 +1365,58 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     <name>TerminalRun</name>
     <message>
         <source>The settings could not all be read: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Einstellungen konnten nicht alle gelesen werden: %1</translation>
     </message>
     <message>
         <source>Listing %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Auflisten: %1</translation>
     </message>
     <message>
         <source>Checking %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfen: %1</translation>
     </message>
     <message>
         <source>Failed %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler bei %1: %2</translation>
     </message>
     <message numerus="yes">
         <source>%1: %n new track(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1: %n neuer Titel</numerusform>
+            <numerusform>%1: %n neue Titel</numerusform>
         </translation>
     </message>
     <message>
         <source>Stopped. The work files are kept: the next run goes on from them.</source>
-        <translation type="unfinished"></translation>
+        <translation>Angehalten. Die Arbeitsdateien bleiben erhalten: Der nächste Lauf macht mit ihnen weiter.</translation>
     </message>
     <message>
         <source>only a track, a playlist, a profile or a profile&apos;s likes can be fetched.</source>
-        <translation type="unfinished"></translation>
+        <translation>nur ein Titel, eine Playlist, ein Profil oder die Likes eines Profils können geladen werden.</translation>
     </message>
     <message>
         <source>the short link leads nowhere.</source>
-        <translation type="unfinished"></translation>
+        <translation>der Kurzlink führt nirgendwohin.</translation>
     </message>
     <message>
         <source>the short link leads to %1, which is no SoundCloud address; it was not followed.</source>
-        <translation type="unfinished"></translation>
+        <translation>der Kurzlink führt zu %1, und das ist keine SoundCloud-Adresse; er wurde nicht aufgerufen.</translation>
     </message>
     <message>
         <source>the short link could not be followed.</source>
-        <translation type="unfinished"></translation>
+        <translation>der Kurzlink konnte nicht aufgerufen werden.</translation>
     </message>
     <message>
         <source>it names no track, playlist or profile.</source>
-        <translation type="unfinished"></translation>
+        <translation>sie nennt keinen Titel, keine Playlist und kein Profil.</translation>
     </message>
     <message>
         <source>the service&apos;s answer could not be read: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>die Antwort des Dienstes konnte nicht gelesen werden: %1</translation>
     </message>
     <message>
         <source>not found. Please check the address.</source>
-        <translation type="unfinished"></translation>
+        <translation>nicht gefunden. Bitte prüfen Sie die Adresse.</translation>
     </message>
     <message numerus="yes">
         <source>%n preview(s) only</source>
@@ -1428,93 +1462,93 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message numerus="yes">
         <source>%n liked playlist(s) not opened</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n gelikte Playlist nicht geöffnet</numerusform>
+            <numerusform>%n gelikte Playlists nicht geöffnet</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n track(s) listed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Titel aufgelistet</numerusform>
+            <numerusform>%n Titel aufgelistet</numerusform>
         </translation>
     </message>
     <message>
         <source>left out: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>ausgelassen: %1</translation>
     </message>
     <message>
         <source>%1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2</translation>
     </message>
     <message>
         <source>Failed %1: the listing stopped early, %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler bei %1: Das Abrufen der Liste endete vorzeitig, %2</translation>
     </message>
     <message>
         <source>Failed %1: it offers no audio that can be saved.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler bei %1: kein speicherbarer Ton verfügbar.</translation>
     </message>
     <message>
         <source>Skipped %1: downloaded before</source>
-        <translation type="unfinished"></translation>
+        <translation>Übersprungen: %1 (schon früher heruntergeladen)</translation>
     </message>
     <message>
         <source>Saved %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Gespeichert: %1</translation>
     </message>
     <message>
         <source>Saved %1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Gespeichert: %1 (%2)</translation>
     </message>
     <message numerus="yes">
         <source>%n track(s) saved</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Titel gespeichert</numerusform>
+            <numerusform>%n Titel gespeichert</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n downloaded before</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n schon früher heruntergeladen</numerusform>
+            <numerusform>%n schon früher heruntergeladen</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n failed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n fehlgeschlagen</numerusform>
+            <numerusform>%n fehlgeschlagen</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n address(es) not listed in full</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Adresse nicht vollständig aufgelistet</numerusform>
+            <numerusform>%n Adressen nicht vollständig aufgelistet</numerusform>
         </translation>
     </message>
     <message>
         <source>Nothing to fetch.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nichts zu laden.</translation>
     </message>
     <message>
         <source>Done: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fertig: %1.</translation>
     </message>
     <message>
         <source>%1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 von %2</translation>
     </message>
     <message>
         <source>Listing: %1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Auflisten: %1 von %2</translation>
     </message>
     <message>
         <source>Listing…</source>
-        <translation type="unfinished"></translation>
+        <translation>Auflisten…</translation>
     </message>
 </context>
 <context>
@@ -1552,23 +1586,23 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     <name>TfrmFollowing</name>
     <message>
         <source>Following</source>
-        <translation type="unfinished"></translation>
+        <translation>Gefolgtes</translation>
     </message>
     <message>
         <source>The new tracks of what you follow are added to the downloads by themselves. Unfollowing keeps the files.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die neuen Titel von allem, dem Sie folgen, kommen von selbst zu den Downloads. Beim Entfolgen bleiben die Dateien erhalten.</translation>
     </message>
     <message>
         <source>Followed addresses</source>
-        <translation type="unfinished"></translation>
+        <translation>Gefolgte Adressen</translation>
     </message>
     <message>
         <source>Check &amp;Now</source>
-        <translation type="unfinished"></translation>
+        <translation>Jetzt &amp;prüfen</translation>
     </message>
     <message>
         <source>&amp;Unfollow</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Nicht mehr folgen</translation>
     </message>
 </context>
 <context>
@@ -1758,61 +1792,61 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source> Following: </source>
-        <translation type="unfinished"></translation>
+        <translation> Folgen: </translation>
     </message>
     <message>
         <source>Hours between checks of what you follow</source>
-        <translation type="unfinished"></translation>
+        <translation>Stunden zwischen den Prüfungen des Gefolgten</translation>
     </message>
     <message>
         <source> Proxy: </source>
-        <translation type="unfinished"></translation>
+        <translation> Proxy: </translation>
     </message>
     <message>
         <source>How Wavecrate reaches SoundCloud: directly, through the proxy that the system names, or through the one given here.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wie Wavecrate SoundCloud erreicht: direkt, über den Proxy, den das System nennt, oder über den hier angegebenen.</translation>
     </message>
     <message>
         <source> Connection: </source>
-        <translation type="unfinished"></translation>
+        <translation> Verbindung: </translation>
     </message>
     <message>
         <source>The proxy that the environment names: https_proxy or all_proxy, and no_proxy for the hosts reached directly.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Proxy, den die Umgebung nennt: https_proxy oder all_proxy, und no_proxy für die direkt erreichten Hosts.</translation>
     </message>
     <message>
         <source>Proxy host</source>
-        <translation type="unfinished"></translation>
+        <translation>Proxy-Host</translation>
     </message>
     <message>
         <source>A proxy needs a host: its name or address.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Proxy braucht einen Host: seinen Namen oder seine Adresse.</translation>
     </message>
     <message>
         <source>Proxy port</source>
-        <translation type="unfinished"></translation>
+        <translation>Proxy-Port</translation>
     </message>
     <message>
         <source>Proxy user</source>
-        <translation type="unfinished"></translation>
+        <translation>Proxy-Benutzer</translation>
     </message>
     <message>
         <source>Proxy password</source>
-        <translation type="unfinished"></translation>
+        <translation>Proxy-Passwort</translation>
     </message>
     <message>
         <source>No keyring answers: the password is kept until Wavecrate ends.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Schlüsselbund antwortet: Das Passwort bleibt nur bis zum Beenden von Wavecrate erhalten.</translation>
     </message>
     <message>
         <source>only when asked</source>
-        <translation type="unfinished"></translation>
+        <translation>nur auf Wunsch</translation>
     </message>
     <message numerus="yes">
         <source> hour(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform> Stunde</numerusform>
+            <numerusform> Stunden</numerusform>
         </translation>
     </message>
 </context>
@@ -1820,25 +1854,25 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     <name>TrackListing</name>
     <message>
         <source>The listing stopped at the results limit.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Abrufen der Liste endete an der Ergebnisgrenze.</translation>
     </message>
     <message>
         <source>The listing was stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Abrufen der Liste wurde abgebrochen.</translation>
     </message>
     <message>
         <source>The listing stopped: the service named a page again that it had already given.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Abrufen der Liste wurde beendet: Der Dienst nannte erneut eine Seite, die er schon geliefert hatte.</translation>
     </message>
     <message>
         <source>The listing stopped: the service gave a page of tracks that were all listed already.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Abrufen der Liste wurde beendet: Der Dienst lieferte eine Seite mit Titeln, die alle schon aufgelistet waren.</translation>
     </message>
     <message numerus="yes">
         <source>The listing stopped after %n page(s) of the service&apos;s.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Das Abrufen der Liste endete nach %n Seite des Dienstes.</numerusform>
+            <numerusform>Das Abrufen der Liste endete nach %n Seiten des Dienstes.</numerusform>
         </translation>
     </message>
     <message>
@@ -1952,19 +1986,19 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The tags could not be written: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Tags konnten nicht geschrieben werden: %1</translation>
     </message>
     <message>
         <source>The file changed its size while it was tagged.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei hat beim Schreiben der Tags ihre Größe geändert.</translation>
     </message>
     <message>
         <source>The file is no MP4 audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei ist kein MP4-Audio.</translation>
     </message>
     <message>
         <source>TagLib could not write the tags into the file.</source>
-        <translation type="unfinished"></translation>
+        <translation>TagLib konnte die Tags nicht in die Datei schreiben.</translation>
     </message>
 </context>
 <context>
@@ -2011,63 +2045,63 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The AAC stream names no initialisation segment.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der AAC-Stream nennt kein Initialisierungssegment.</translation>
     </message>
     <message>
         <source>The HLS stream is not one of MP3 segments.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der HLS-Stream besteht nicht aus MP3-Segmenten.</translation>
     </message>
     <message>
         <source>A segment of the HLS stream was empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Segment des HLS-Streams war leer.</translation>
     </message>
     <message>
         <source>The stream goes on past what the track can be (%1); it was stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Stream überschreitet die Größe, die der Titel haben kann (%1); er wurde abgebrochen.</translation>
     </message>
     <message>
         <source>The server sent an empty body.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server hat eine leere Antwort gesendet.</translation>
     </message>
     <message>
         <source>The body ended after %L1 of %L2 bytes.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Antwort endete nach %L1 von %L2 Bytes.</translation>
     </message>
     <message>
         <source>The body ended early, after %L1 bytes.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Antwort endete vorzeitig nach %L1 Bytes.</translation>
     </message>
     <message>
         <source>The body ended after %L1 bytes, where the track&apos;s length needs about %L2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Antwort endete nach %L1 Bytes, obwohl die Länge des Titels etwa %L2 braucht.</translation>
     </message>
     <message>
         <source>%1 sent an empty body instead of audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat eine leere Antwort statt Audio gesendet.</translation>
     </message>
     <message>
         <source>%1 sent an HLS playlist instead of audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat eine HLS-Playlist statt Audio gesendet.</translation>
     </message>
     <message>
         <source>%1 sent a page instead of audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat eine Seite statt Audio gesendet.</translation>
     </message>
     <message>
         <source>%1 sent JSON instead of audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat JSON statt Audio gesendet.</translation>
     </message>
     <message>
         <source>%1 sent compressed data instead of audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat komprimierte Daten statt Audio gesendet.</translation>
     </message>
     <message>
         <source>%1 sent something that is no AAC audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat etwas gesendet, das kein AAC-Audio ist.</translation>
     </message>
     <message>
         <source>%1 sent something that is no MP3 audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat etwas gesendet, das kein MP3-Audio ist.</translation>
     </message>
 </context>
 </TS>

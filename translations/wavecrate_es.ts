@@ -5,11 +5,11 @@
     <name>AacFrameDecoder</name>
     <message>
         <source>The AAC audio cannot be decoded: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>No se puede decodificar el audio AAC: %1</translation>
     </message>
     <message>
         <source>no AAC decoder</source>
-        <translation type="unfinished"></translation>
+        <translation>no hay decodificador AAC</translation>
     </message>
 </context>
 <context>
@@ -70,43 +70,43 @@
     <name>CommandLine</name>
     <message>
         <source>--folder needs the folder to save into.</source>
-        <translation type="unfinished"></translation>
+        <translation>--folder necesita la carpeta donde guardar.</translation>
     </message>
     <message>
         <source>%1 needs a value.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 necesita un valor.</translation>
     </message>
     <message>
         <source>Unknown option %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Opción %1 desconocida.</translation>
     </message>
     <message>
         <source>%1 is not the web address of a track, a playlist or a profile.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 no es la dirección web de una pista, una lista de reproducción o un perfil.</translation>
     </message>
     <message>
         <source>--no-window needs --download and the addresses to fetch, --follow or --check-followed.</source>
-        <translation type="unfinished"></translation>
+        <translation>--no-window necesita --download y las direcciones que descargar, --follow o --check-followed.</translation>
     </message>
     <message>
         <source>--download needs the address of what to download.</source>
-        <translation type="unfinished"></translation>
+        <translation>--download necesita la dirección de lo que se va a descargar.</translation>
     </message>
     <message>
         <source>--follow needs the address of what to follow.</source>
-        <translation type="unfinished"></translation>
+        <translation>--follow necesita la dirección de lo que se va a seguir.</translation>
     </message>
     <message>
         <source>--follow fetches the tracks by itself: it goes without --download.</source>
-        <translation type="unfinished"></translation>
+        <translation>--follow descarga las pistas por sí mismo: se usa sin --download.</translation>
     </message>
     <message>
         <source>--check-followed checks what is followed: it takes no address without --follow.</source>
-        <translation type="unfinished"></translation>
+        <translation>--check-followed revisa lo que se sigue: no admite direcciones sin --follow.</translation>
     </message>
     <message>
         <source>--folder goes with --no-window.</source>
-        <translation type="unfinished"></translation>
+        <translation>--folder se usa con --no-window.</translation>
     </message>
     <message>
         <source>Usage: wavecrate [--download | --follow] [ADDRESS...]
@@ -115,7 +115,12 @@
        wavecrate --no-window [--follow ADDRESS...] [--check-followed]
                  [--folder FOLDER]
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Uso: wavecrate [--download | --follow] [DIRECCIÓN...]
+     wavecrate --check-followed
+     wavecrate --no-window --download DIRECCIÓN... [--folder CARPETA]
+     wavecrate --no-window [--follow DIRECCIÓN...] [--check-followed]
+               [--folder CARPETA]
+</translation>
     </message>
     <message>
         <source>       wavecrate --help | --version
@@ -143,7 +148,34 @@ Exit status: 0 when every listed track is in the folder or was downloaded
 before (or the addresses were handed over), 1 when a track could not be
 fetched, 2 when the command line is wrong, 130 when interrupted.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>     wavecrate --help | --version
+
+Busca pistas en el catálogo de SoundCloud y las guarda como archivos MP3.
+Sin argumentos abre su ventana: las búsquedas, las descargas y la
+configuración se hacen allí. Cada DIRECCIÓN, la dirección web de una pista,
+una lista de reproducción o un álbum, un perfil o sus Me gusta, se muestra
+en la ventana como si se hubiera pegado en su cuadro de búsqueda. Un
+Wavecrate que ya esté en marcha para la misma lista de descargas las recibe.
+
+Opciones:
+      --download       Añadir también cada pista listada a la lista de
+                       descargas.
+      --follow         Seguir cada DIRECCIÓN, una lista de reproducción, un
+                       perfil o sus Me gusta: se descargan sus pistas y, a
+                       partir de entonces, las nuevas, al iniciar y cada
+                       pocas horas.
+      --check-followed Buscar ahora pistas nuevas en todo lo que se sigue.
+      --no-window      No abrir ninguna ventana ni necesitar pantalla: con
+                       --download, --follow o --check-followed, descargar
+                       las pistas, mostrar el progreso y terminar al acabar.
+      --folder CARPETA Con --no-window, guardar en CARPETA en esta ejecución.
+  -h, --help           Mostrar esta ayuda y terminar.
+  -v, --version        Mostrar la versión y terminar.
+
+Estado de salida: 0 si cada pista listada está en la carpeta o ya se había
+descargado (o si se entregaron las direcciones), 1 si no se pudo descargar
+una pista, 2 si la línea de órdenes es incorrecta, 130 si se interrumpió.
+</translation>
     </message>
 </context>
 <context>
@@ -258,11 +290,11 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>Follo&amp;w</source>
-        <translation type="unfinished"></translation>
+        <translation>Se&amp;guir</translation>
     </message>
     <message>
         <source>Follo&amp;wing…</source>
-        <translation type="unfinished"></translation>
+        <translation>S&amp;iguiendo…</translation>
     </message>
 </context>
 <context>
@@ -329,39 +361,39 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message numerus="yes">
         <source>%n failed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n fallida</numerusform>
+            <numerusform>%n fallidas</numerusform>
         </translation>
     </message>
     <message>
         <source>%1 could not be downloaded: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>No se pudo descargar %1: %2</translation>
     </message>
     <message numerus="yes">
         <source>%n download(s) failed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Ha fallado %n descarga</numerusform>
+            <numerusform>Han fallado %n descargas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n track(s) downloaded</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n pista descargada</numerusform>
+            <numerusform>%n pistas descargadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>, %n failed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>, %n fallida</numerusform>
+            <numerusform>, %n fallidas</numerusform>
         </translation>
     </message>
     <message>
         <source>Downloads paused: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Descargas en pausa: %1</translation>
     </message>
 </context>
 <context>
@@ -376,14 +408,14 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>the disk is full</source>
-        <translation type="unfinished"></translation>
+        <translation>el disco está lleno</translation>
     </message>
 </context>
 <context>
     <name>DownloadKeeper</name>
     <message>
         <source>This download was refused when the list was read back: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Esta descarga se rechazó al volver a leer la lista: %1.</translation>
     </message>
 </context>
 <context>
@@ -464,11 +496,11 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The download list cannot be saved: the disk is full. Wavecrate keeps the changes and saves them once it can.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se puede guardar la lista de descargas: el disco está lleno. Wavecrate conserva los cambios y los guarda en cuanto pueda.</translation>
     </message>
     <message>
         <source>The download list cannot be saved (%1). Wavecrate keeps the changes and saves them once it can.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se puede guardar la lista de descargas (%1). Wavecrate conserva los cambios y los guarda en cuanto pueda.</translation>
     </message>
 </context>
 <context>
@@ -491,124 +523,124 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The file %1 could not be named %2: %3. It is gone with its folder; start the row again to fetch it.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se pudo cambiar el nombre del archivo %1 a %2: %3. Desapareció con su carpeta; inicie la fila de nuevo para descargarlo.</translation>
     </message>
     <message>
         <source>The AAC stream could not be written as an .m4a file: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>No se pudo escribir el flujo AAC como archivo .m4a: %1</translation>
     </message>
     <message>
         <source>The AAC stream could not be converted into an MP3: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>No se pudo convertir el flujo AAC a MP3: %1</translation>
     </message>
 </context>
 <context>
     <name>FollowCheck</name>
     <message>
         <source>Only the address of a playlist, of a profile or of a profile&apos;s likes can be followed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Solo se puede seguir la dirección de una lista de reproducción, de un perfil o de los Me gusta de un perfil.</translation>
     </message>
     <message>
         <source>A short link cannot be followed: open it, and follow what it lists.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se puede seguir un enlace corto: ábralo y siga lo que muestra.</translation>
     </message>
     <message>
         <source>Of a profile&apos;s pages, only its tracks and its likes can be followed.</source>
-        <translation type="unfinished"></translation>
+        <translation>De las páginas de un perfil, solo se pueden seguir sus pistas y sus Me gusta.</translation>
     </message>
     <message>
         <source>The address names a track: follow its playlist or its artist instead.</source>
-        <translation type="unfinished"></translation>
+        <translation>La dirección indica una pista: siga en su lugar su lista de reproducción o su artista.</translation>
     </message>
     <message>
         <source>The address names neither a playlist nor a profile.</source>
-        <translation type="unfinished"></translation>
+        <translation>La dirección no indica ni una lista de reproducción ni un perfil.</translation>
     </message>
 </context>
 <context>
     <name>FollowController</name>
     <message>
         <source>Checking %1 for new tracks…</source>
-        <translation type="unfinished"></translation>
+        <translation>Buscando pistas nuevas en %1…</translation>
     </message>
     <message>
         <source>%1 cannot be followed: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>No se puede seguir %1: %2</translation>
     </message>
     <message>
         <source>No longer followed. Its files stay where they are.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ya no se sigue. Sus archivos se quedan donde están.</translation>
     </message>
     <message>
         <source>The check of %1 failed: %2 It is tried again at the next check.</source>
-        <translation type="unfinished"></translation>
+        <translation>La revisión de %1 falló: %2 Se volverá a intentar en la próxima revisión.</translation>
     </message>
     <message>
         <source>No new tracks in what you follow.</source>
-        <translation type="unfinished"></translation>
+        <translation>No hay pistas nuevas en lo que sigue.</translation>
     </message>
 </context>
 <context>
     <name>FollowListModel</name>
     <message>
         <source>%1&apos;s likes</source>
-        <translation type="unfinished"></translation>
+        <translation>Me gusta de %1</translation>
     </message>
     <message>
         <source>Playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>Lista de reproducción</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Perfil</translation>
     </message>
     <message>
         <source>Likes</source>
-        <translation type="unfinished"></translation>
+        <translation>Me gusta</translation>
     </message>
     <message>
         <source>Checking…</source>
-        <translation type="unfinished"></translation>
+        <translation>Revisando…</translation>
     </message>
     <message>
         <source>Never</source>
-        <translation type="unfinished"></translation>
+        <translation>Nunca</translation>
     </message>
     <message>
         <source>Failed</source>
-        <translation type="unfinished"></translation>
+        <translation>Falló</translation>
     </message>
     <message>
         <source>Title</source>
-        <translation type="unfinished"></translation>
+        <translation>Título</translation>
     </message>
     <message>
         <source>Kind</source>
-        <translation type="unfinished"></translation>
+        <translation>Tipo</translation>
     </message>
     <message>
         <source>Checked</source>
-        <translation type="unfinished"></translation>
+        <translation>Revisado</translation>
     </message>
     <message>
         <source>New tracks</source>
-        <translation type="unfinished"></translation>
+        <translation>Pistas nuevas</translation>
     </message>
 </context>
 <context>
     <name>Following</name>
     <message numerus="yes">
         <source>%n from %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n de %1</numerusform>
+            <numerusform>%n de %1</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n new track(s): %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n pista nueva: %1</numerusform>
+            <numerusform>%n pistas nuevas: %1</numerusform>
         </translation>
     </message>
 </context>
@@ -681,11 +713,11 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The HLS stream changes its initialisation, which this program cannot follow.</source>
-        <translation type="unfinished"></translation>
+        <translation>El flujo HLS cambia su inicialización, algo que este programa no puede seguir.</translation>
     </message>
     <message>
         <source>The HLS stream is not a plain playlist of segments.</source>
-        <translation type="unfinished"></translation>
+        <translation>El flujo HLS no es una simple lista de reproducción de segmentos.</translation>
     </message>
 </context>
 <context>
@@ -756,35 +788,35 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The client ID goes only to the service&apos;s own hosts over HTTPS, and %1 is not one of them: it was not asked.</source>
-        <translation type="unfinished"></translation>
+        <translation>El ID de cliente solo se envía por HTTPS a los servidores del propio servicio, y %1 no es uno de ellos: no se le consultó.</translation>
     </message>
     <message>
         <source>%1 sent the body encoded as “%2”, which was not asked for: it was not taken.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 envió la respuesta codificada como «%2», algo que no se había pedido: no se aceptó.</translation>
     </message>
     <message>
         <source>%1 sent a compressed body that decodes to more than %2 times its size: it was stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 envió una respuesta comprimida que, al descomprimirla, supera %2 veces su tamaño: se ha detenido.</translation>
     </message>
     <message>
         <source>%1 sent only %2 bytes in %3 seconds, fewer than %4 a second: the transfer stalled.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 solo envió %2 bytes en %3 segundos, menos de %4 por segundo: la transferencia se estancó.</translation>
     </message>
     <message>
         <source>The proxy refused the user name and password set for it (HTTP status 407): %1 could not be reached.</source>
-        <translation type="unfinished"></translation>
+        <translation>El proxy rechazó el usuario y la contraseña indicados para él (estado HTTP 407): no se pudo llegar a %1.</translation>
     </message>
     <message>
         <source>The proxy asks for a user name and password (HTTP status 407): %1 could not be reached.</source>
-        <translation type="unfinished"></translation>
+        <translation>El proxy pide un usuario y una contraseña (estado HTTP 407): no se pudo llegar a %1.</translation>
     </message>
     <message>
         <source>The proxy refused the connection to %1 with HTTP status %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>El proxy rechazó la conexión con %1 con el estado HTTP %2.</translation>
     </message>
     <message>
         <source>%1 sent a header line that is too long to read.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 envió una línea de cabecera demasiado larga para leerla.</translation>
     </message>
 </context>
 <context>
@@ -965,23 +997,23 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The room asked for the tags is too large.</source>
-        <translation type="unfinished"></translation>
+        <translation>El espacio pedido para las etiquetas es demasiado grande.</translation>
     </message>
     <message>
         <source>The audio has more than two channels.</source>
-        <translation type="unfinished"></translation>
+        <translation>El audio tiene más de dos canales.</translation>
     </message>
     <message>
         <source>The MP3 encoder cannot start.</source>
-        <translation type="unfinished"></translation>
+        <translation>El codificador MP3 no puede iniciarse.</translation>
     </message>
     <message>
         <source>The MP3 encoder failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>El codificador MP3 ha fallado.</translation>
     </message>
     <message>
         <source>The file holds no sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>El archivo no contiene sonido.</translation>
     </message>
 </context>
 <context>
@@ -992,31 +1024,31 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The MP4 file is cut short.</source>
-        <translation type="unfinished"></translation>
+        <translation>El archivo MP4 está truncado.</translation>
     </message>
     <message>
         <source>The file is no MP4 audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>El archivo no es audio MP4.</translation>
     </message>
     <message>
         <source>The MP4 file&apos;s index is too large.</source>
-        <translation type="unfinished"></translation>
+        <translation>El índice del archivo MP4 es demasiado grande.</translation>
     </message>
     <message>
         <source>The MP4 file holds two movies.</source>
-        <translation type="unfinished"></translation>
+        <translation>El archivo MP4 contiene dos cajas movie.</translation>
     </message>
     <message>
         <source>The MP4 fragments come without their movie.</source>
-        <translation type="unfinished"></translation>
+        <translation>Los fragmentos MP4 llegan sin su caja movie.</translation>
     </message>
     <message>
         <source>The fragments of the MP4 audio do not follow each other.</source>
-        <translation type="unfinished"></translation>
+        <translation>Los fragmentos del audio MP4 no son consecutivos.</translation>
     </message>
     <message>
         <source>The MP4 file holds no audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>El archivo MP4 no contiene audio.</translation>
     </message>
 </context>
 <context>
@@ -1030,53 +1062,53 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     <name>Mp4StreamReader</name>
     <message>
         <source>The stream is no MP4 audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>El flujo no es audio MP4.</translation>
     </message>
     <message>
         <source>The MP4 audio comes before its index, which a stream cannot play.</source>
-        <translation type="unfinished"></translation>
+        <translation>El audio MP4 va antes de su índice, algo que un flujo no puede reproducir.</translation>
     </message>
     <message>
         <source>The MP4 audio&apos;s index is too large.</source>
-        <translation type="unfinished"></translation>
+        <translation>El índice del audio MP4 es demasiado grande.</translation>
     </message>
     <message>
         <source>The MP4 fragments come without their movie.</source>
-        <translation type="unfinished"></translation>
+        <translation>Los fragmentos MP4 llegan sin su caja movie.</translation>
     </message>
     <message>
         <source>The MP4 audio&apos;s frames are not where its index says.</source>
-        <translation type="unfinished"></translation>
+        <translation>Las tramas del audio MP4 no están donde indica su índice.</translation>
     </message>
 </context>
 <context>
     <name>Mp4Track</name>
     <message>
         <source>The MP4 audio&apos;s index cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se puede leer el índice del audio MP4.</translation>
     </message>
     <message>
         <source>The MP4 file holds no AAC audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>El archivo MP4 no contiene audio AAC.</translation>
     </message>
     <message>
         <source>A fragment of the MP4 audio cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se puede leer un fragmento del audio MP4.</translation>
     </message>
     <message>
         <source>The MP4 audio changes its format midway.</source>
-        <translation type="unfinished"></translation>
+        <translation>El audio MP4 cambia de formato a mitad.</translation>
     </message>
 </context>
 <context>
     <name>OutputFile</name>
     <message>
         <source>%1 could not be written: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>No se pudo escribir %1: %2</translation>
     </message>
     <message>
         <source>%1 came out short.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 quedó incompleto.</translation>
     </message>
 </context>
 <context>
@@ -1084,20 +1116,22 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     <message>
         <source>Wavecrate is running for this download list (process %1): the addresses were handed to its window.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Wavecrate ya se está ejecutando para esta lista de descargas (proceso %1): las direcciones se entregaron a su ventana.
+</translation>
     </message>
     <message>
         <source>Wavecrate is fetching into this download list without a window (process %1). Start it again once that run has ended.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wavecrate está descargando sin ventana en esta lista de descargas (proceso %1). Vuelva a iniciarlo cuando termine esa ejecución.</translation>
     </message>
     <message>
         <source>Wavecrate is already running for this download list, but does not answer (process %1).</source>
-        <translation type="unfinished"></translation>
+        <translation>Wavecrate ya se está ejecutando para esta lista de descargas, pero no responde (proceso %1).</translation>
     </message>
     <message>
         <source>Try &quot;wavecrate --help&quot; for more.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Pruebe «wavecrate --help» para más información.
+</translation>
     </message>
 </context>
 <context>
@@ -1224,14 +1258,14 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message numerus="yes">
         <source>%n streamed from a host not the service&apos;s</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n emitida desde un servidor ajeno al servicio</numerusform>
+            <numerusform>%n emitidas desde un servidor ajeno al servicio</numerusform>
         </translation>
     </message>
     <message>
         <source>There is no audio that can be saved for this track, please try another one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Esta pista no tiene audio que se pueda guardar; pruebe con otra.</translation>
     </message>
 </context>
 <context>
@@ -1257,14 +1291,14 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message numerus="yes">
         <source>The value of &apos;%1&apos; is longer than %n characters</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>El valor de «%1» supera %n carácter</numerusform>
+            <numerusform>El valor de «%1» supera los %n caracteres</numerusform>
         </translation>
     </message>
     <message>
         <source>Invalid value for &apos;%1&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>Valor no válido para «%1»</translation>
     </message>
 </context>
 <context>
@@ -1331,58 +1365,58 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     <name>TerminalRun</name>
     <message>
         <source>The settings could not all be read: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>No se pudo leer toda la configuración: %1</translation>
     </message>
     <message>
         <source>Listing %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Listando %1</translation>
     </message>
     <message>
         <source>Checking %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Revisando %1</translation>
     </message>
     <message>
         <source>Failed %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Falló %1: %2</translation>
     </message>
     <message numerus="yes">
         <source>%1: %n new track(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1: %n pista nueva</numerusform>
+            <numerusform>%1: %n pistas nuevas</numerusform>
         </translation>
     </message>
     <message>
         <source>Stopped. The work files are kept: the next run goes on from them.</source>
-        <translation type="unfinished"></translation>
+        <translation>Detenido. Los archivos de trabajo se conservan: la próxima ejecución continuará a partir de ellos.</translation>
     </message>
     <message>
         <source>only a track, a playlist, a profile or a profile&apos;s likes can be fetched.</source>
-        <translation type="unfinished"></translation>
+        <translation>solo se puede descargar una pista, una lista de reproducción, un perfil o los Me gusta de un perfil.</translation>
     </message>
     <message>
         <source>the short link leads nowhere.</source>
-        <translation type="unfinished"></translation>
+        <translation>el enlace corto no lleva a ninguna parte.</translation>
     </message>
     <message>
         <source>the short link leads to %1, which is no SoundCloud address; it was not followed.</source>
-        <translation type="unfinished"></translation>
+        <translation>el enlace corto lleva a %1, que no es una dirección de SoundCloud; no se ha seguido.</translation>
     </message>
     <message>
         <source>the short link could not be followed.</source>
-        <translation type="unfinished"></translation>
+        <translation>no se pudo seguir el enlace corto.</translation>
     </message>
     <message>
         <source>it names no track, playlist or profile.</source>
-        <translation type="unfinished"></translation>
+        <translation>no indica ninguna pista, lista de reproducción ni perfil.</translation>
     </message>
     <message>
         <source>the service&apos;s answer could not be read: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>no se pudo leer la respuesta del servicio: %1</translation>
     </message>
     <message>
         <source>not found. Please check the address.</source>
-        <translation type="unfinished"></translation>
+        <translation>no se encontró. Compruebe la dirección.</translation>
     </message>
     <message numerus="yes">
         <source>%n preview(s) only</source>
@@ -1428,93 +1462,93 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message numerus="yes">
         <source>%n liked playlist(s) not opened</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n lista de reproducción con Me gusta sin abrir</numerusform>
+            <numerusform>%n listas de reproducción con Me gusta sin abrir</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n track(s) listed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n pista listada</numerusform>
+            <numerusform>%n pistas listadas</numerusform>
         </translation>
     </message>
     <message>
         <source>left out: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>omitidas: %1</translation>
     </message>
     <message>
         <source>%1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2</translation>
     </message>
     <message>
         <source>Failed %1: the listing stopped early, %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Falló %1: la obtención de la lista se detuvo antes de tiempo, %2</translation>
     </message>
     <message>
         <source>Failed %1: it offers no audio that can be saved.</source>
-        <translation type="unfinished"></translation>
+        <translation>Falló %1: no ofrece audio que se pueda guardar.</translation>
     </message>
     <message>
         <source>Skipped %1: downloaded before</source>
-        <translation type="unfinished"></translation>
+        <translation>Omitida: %1 (ya descargada)</translation>
     </message>
     <message>
         <source>Saved %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardada: %1</translation>
     </message>
     <message>
         <source>Saved %1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardada: %1 (%2)</translation>
     </message>
     <message numerus="yes">
         <source>%n track(s) saved</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n pista guardada</numerusform>
+            <numerusform>%n pistas guardadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n downloaded before</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n ya descargada</numerusform>
+            <numerusform>%n ya descargadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n failed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n fallida</numerusform>
+            <numerusform>%n fallidas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n address(es) not listed in full</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n dirección no listada por completo</numerusform>
+            <numerusform>%n direcciones no listadas por completo</numerusform>
         </translation>
     </message>
     <message>
         <source>Nothing to fetch.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nada que descargar.</translation>
     </message>
     <message>
         <source>Done: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Terminado: %1.</translation>
     </message>
     <message>
         <source>%1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 de %2</translation>
     </message>
     <message>
         <source>Listing: %1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Listando: %1 de %2</translation>
     </message>
     <message>
         <source>Listing…</source>
-        <translation type="unfinished"></translation>
+        <translation>Listando…</translation>
     </message>
 </context>
 <context>
@@ -1552,23 +1586,23 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     <name>TfrmFollowing</name>
     <message>
         <source>Following</source>
-        <translation type="unfinished"></translation>
+        <translation>Siguiendo</translation>
     </message>
     <message>
         <source>The new tracks of what you follow are added to the downloads by themselves. Unfollowing keeps the files.</source>
-        <translation type="unfinished"></translation>
+        <translation>Las pistas nuevas de lo que sigue se añaden solas a las descargas. Dejar de seguir conserva los archivos.</translation>
     </message>
     <message>
         <source>Followed addresses</source>
-        <translation type="unfinished"></translation>
+        <translation>Direcciones seguidas</translation>
     </message>
     <message>
         <source>Check &amp;Now</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Revisar ahora</translation>
     </message>
     <message>
         <source>&amp;Unfollow</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Dejar de seguir</translation>
     </message>
 </context>
 <context>
@@ -1758,61 +1792,61 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source> Following: </source>
-        <translation type="unfinished"></translation>
+        <translation> Seguimiento: </translation>
     </message>
     <message>
         <source>Hours between checks of what you follow</source>
-        <translation type="unfinished"></translation>
+        <translation>Horas entre revisiones de lo que sigue</translation>
     </message>
     <message>
         <source> Proxy: </source>
-        <translation type="unfinished"></translation>
+        <translation> Proxy: </translation>
     </message>
     <message>
         <source>How Wavecrate reaches SoundCloud: directly, through the proxy that the system names, or through the one given here.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cómo llega Wavecrate a SoundCloud: directamente, a través del proxy que indica el sistema o del que se indica aquí.</translation>
     </message>
     <message>
         <source> Connection: </source>
-        <translation type="unfinished"></translation>
+        <translation> Conexión: </translation>
     </message>
     <message>
         <source>The proxy that the environment names: https_proxy or all_proxy, and no_proxy for the hosts reached directly.</source>
-        <translation type="unfinished"></translation>
+        <translation>El proxy que indica el entorno: https_proxy o all_proxy, y no_proxy para los servidores a los que se llega directamente.</translation>
     </message>
     <message>
         <source>Proxy host</source>
-        <translation type="unfinished"></translation>
+        <translation>Servidor proxy</translation>
     </message>
     <message>
         <source>A proxy needs a host: its name or address.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un proxy necesita un servidor: su nombre o su dirección.</translation>
     </message>
     <message>
         <source>Proxy port</source>
-        <translation type="unfinished"></translation>
+        <translation>Puerto del proxy</translation>
     </message>
     <message>
         <source>Proxy user</source>
-        <translation type="unfinished"></translation>
+        <translation>Usuario del proxy</translation>
     </message>
     <message>
         <source>Proxy password</source>
-        <translation type="unfinished"></translation>
+        <translation>Contraseña del proxy</translation>
     </message>
     <message>
         <source>No keyring answers: the password is kept until Wavecrate ends.</source>
-        <translation type="unfinished"></translation>
+        <translation>No responde ningún llavero: la contraseña se conserva hasta que se cierre Wavecrate.</translation>
     </message>
     <message>
         <source>only when asked</source>
-        <translation type="unfinished"></translation>
+        <translation>solo a petición</translation>
     </message>
     <message numerus="yes">
         <source> hour(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform> hora</numerusform>
+            <numerusform> horas</numerusform>
         </translation>
     </message>
 </context>
@@ -1820,25 +1854,25 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     <name>TrackListing</name>
     <message>
         <source>The listing stopped at the results limit.</source>
-        <translation type="unfinished"></translation>
+        <translation>La obtención de la lista se detuvo en el límite de resultados.</translation>
     </message>
     <message>
         <source>The listing was stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>Se detuvo la obtención de la lista.</translation>
     </message>
     <message>
         <source>The listing stopped: the service named a page again that it had already given.</source>
-        <translation type="unfinished"></translation>
+        <translation>La obtención de la lista se detuvo: el servicio volvió a indicar una página que ya había dado.</translation>
     </message>
     <message>
         <source>The listing stopped: the service gave a page of tracks that were all listed already.</source>
-        <translation type="unfinished"></translation>
+        <translation>La obtención de la lista se detuvo: el servicio dio una página de pistas que ya estaban todas listadas.</translation>
     </message>
     <message numerus="yes">
         <source>The listing stopped after %n page(s) of the service&apos;s.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>La obtención de la lista se detuvo tras %n página del servicio.</numerusform>
+            <numerusform>La obtención de la lista se detuvo tras %n páginas del servicio.</numerusform>
         </translation>
     </message>
     <message>
@@ -1952,19 +1986,19 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The tags could not be written: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>No se pudieron escribir las etiquetas: %1</translation>
     </message>
     <message>
         <source>The file changed its size while it was tagged.</source>
-        <translation type="unfinished"></translation>
+        <translation>El archivo cambió de tamaño mientras se escribían las etiquetas.</translation>
     </message>
     <message>
         <source>The file is no MP4 audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>El archivo no es audio MP4.</translation>
     </message>
     <message>
         <source>TagLib could not write the tags into the file.</source>
-        <translation type="unfinished"></translation>
+        <translation>TagLib no pudo escribir las etiquetas en el archivo.</translation>
     </message>
 </context>
 <context>
@@ -2011,63 +2045,63 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The AAC stream names no initialisation segment.</source>
-        <translation type="unfinished"></translation>
+        <translation>El flujo AAC no indica ningún segmento de inicialización.</translation>
     </message>
     <message>
         <source>The HLS stream is not one of MP3 segments.</source>
-        <translation type="unfinished"></translation>
+        <translation>El flujo HLS no está formado por segmentos MP3.</translation>
     </message>
     <message>
         <source>A segment of the HLS stream was empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un segmento del flujo HLS estaba vacío.</translation>
     </message>
     <message>
         <source>The stream goes on past what the track can be (%1); it was stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>El flujo supera el tamaño que puede tener la pista (%1); se ha detenido.</translation>
     </message>
     <message>
         <source>The server sent an empty body.</source>
-        <translation type="unfinished"></translation>
+        <translation>El servidor envió una respuesta vacía.</translation>
     </message>
     <message>
         <source>The body ended after %L1 of %L2 bytes.</source>
-        <translation type="unfinished"></translation>
+        <translation>La respuesta terminó tras %L1 de %L2 bytes.</translation>
     </message>
     <message>
         <source>The body ended early, after %L1 bytes.</source>
-        <translation type="unfinished"></translation>
+        <translation>La respuesta terminó antes de tiempo, tras %L1 bytes.</translation>
     </message>
     <message>
         <source>The body ended after %L1 bytes, where the track&apos;s length needs about %L2.</source>
-        <translation type="unfinished"></translation>
+        <translation>La respuesta terminó tras %L1 bytes, cuando la duración de la pista requiere unos %L2.</translation>
     </message>
     <message>
         <source>%1 sent an empty body instead of audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 envió una respuesta vacía en lugar de audio.</translation>
     </message>
     <message>
         <source>%1 sent an HLS playlist instead of audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 envió una lista de reproducción HLS en lugar de audio.</translation>
     </message>
     <message>
         <source>%1 sent a page instead of audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 envió una página en lugar de audio.</translation>
     </message>
     <message>
         <source>%1 sent JSON instead of audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 envió JSON en lugar de audio.</translation>
     </message>
     <message>
         <source>%1 sent compressed data instead of audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 envió datos comprimidos en lugar de audio.</translation>
     </message>
     <message>
         <source>%1 sent something that is no AAC audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 envió algo que no es audio AAC.</translation>
     </message>
     <message>
         <source>%1 sent something that is no MP3 audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 envió algo que no es audio MP3.</translation>
     </message>
 </context>
 </TS>

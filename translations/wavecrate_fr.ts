@@ -5,11 +5,11 @@
     <name>AacFrameDecoder</name>
     <message>
         <source>The AAC audio cannot be decoded: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;audio AAC ne peut pas être décodé&#xa0;: %1</translation>
     </message>
     <message>
         <source>no AAC decoder</source>
-        <translation type="unfinished"></translation>
+        <translation>aucun décodeur AAC</translation>
     </message>
 </context>
 <context>
@@ -70,43 +70,43 @@
     <name>CommandLine</name>
     <message>
         <source>--folder needs the folder to save into.</source>
-        <translation type="unfinished"></translation>
+        <translation>--folder demande le dossier où enregistrer.</translation>
     </message>
     <message>
         <source>%1 needs a value.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 demande une valeur.</translation>
     </message>
     <message>
         <source>Unknown option %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Option %1 inconnue.</translation>
     </message>
     <message>
         <source>%1 is not the web address of a track, a playlist or a profile.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 n&apos;est pas l&apos;adresse web d&apos;un titre, d&apos;une playlist ou d&apos;un profil.</translation>
     </message>
     <message>
         <source>--no-window needs --download and the addresses to fetch, --follow or --check-followed.</source>
-        <translation type="unfinished"></translation>
+        <translation>--no-window demande --download et les adresses à télécharger, --follow ou --check-followed.</translation>
     </message>
     <message>
         <source>--download needs the address of what to download.</source>
-        <translation type="unfinished"></translation>
+        <translation>--download demande l&apos;adresse de ce qu&apos;il faut télécharger.</translation>
     </message>
     <message>
         <source>--follow needs the address of what to follow.</source>
-        <translation type="unfinished"></translation>
+        <translation>--follow demande l&apos;adresse de ce qu&apos;il faut suivre.</translation>
     </message>
     <message>
         <source>--follow fetches the tracks by itself: it goes without --download.</source>
-        <translation type="unfinished"></translation>
+        <translation>--follow télécharge les titres de lui-même&#xa0;: il s&apos;emploie sans --download.</translation>
     </message>
     <message>
         <source>--check-followed checks what is followed: it takes no address without --follow.</source>
-        <translation type="unfinished"></translation>
+        <translation>--check-followed vérifie ce qui est suivi&#xa0;: il ne prend aucune adresse sans --follow.</translation>
     </message>
     <message>
         <source>--folder goes with --no-window.</source>
-        <translation type="unfinished"></translation>
+        <translation>--folder s&apos;emploie avec --no-window.</translation>
     </message>
     <message>
         <source>Usage: wavecrate [--download | --follow] [ADDRESS...]
@@ -115,7 +115,12 @@
        wavecrate --no-window [--follow ADDRESS...] [--check-followed]
                  [--folder FOLDER]
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Usage&#xa0;: wavecrate [--download | --follow] [ADRESSE...]
+        wavecrate --check-followed
+        wavecrate --no-window --download ADRESSE... [--folder DOSSIER]
+        wavecrate --no-window [--follow ADRESSE...] [--check-followed]
+                  [--folder DOSSIER]
+</translation>
     </message>
     <message>
         <source>       wavecrate --help | --version
@@ -143,7 +148,38 @@ Exit status: 0 when every listed track is in the folder or was downloaded
 before (or the addresses were handed over), 1 when a track could not be
 fetched, 2 when the command line is wrong, 130 when interrupted.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>        wavecrate --help | --version
+
+Trouve des titres dans le catalogue de SoundCloud et les enregistre en MP3.
+Sans argument, il ouvre sa fenêtre&#xa0;: recherches, téléchargements et
+paramètres s&apos;y font. Chaque ADRESSE, l&apos;adresse web d&apos;un titre, d&apos;une
+playlist ou d&apos;un album, d&apos;un profil ou de ses J&apos;aime, est listée dans la
+fenêtre comme si elle était collée dans sa zone de recherche. Un Wavecrate
+déjà lancé pour la même liste de téléchargements les reçoit.
+
+Options&#xa0;:
+      --download       Ajouter aussi chaque titre listé à la liste des
+                       téléchargements.
+      --follow         Suivre chaque ADRESSE, une playlist, un profil ou ses
+                       J&apos;aime&#xa0;: ses titres sont téléchargés, puis ses
+                       nouveaux titres, au démarrage et à quelques heures
+                       d&apos;intervalle.
+      --check-followed Chercher maintenant de nouveaux titres dans tout ce
+                       qui est suivi.
+      --no-window      N&apos;ouvrir aucune fenêtre ni exiger d&apos;écran&#xa0;: avec
+                       --download, --follow ou --check-followed, télécharger
+                       les titres, afficher la progression, s&apos;arrêter une
+                       fois terminé.
+      --folder DOSSIER Avec --no-window, enregistrer dans DOSSIER pour cette
+                       exécution.
+  -h, --help           Afficher cette aide et quitter.
+  -v, --version        Afficher la version et quitter.
+
+Code de sortie&#xa0;: 0 si chaque titre listé est dans le dossier ou a déjà été
+téléchargé (ou si les adresses ont été transmises), 1 si un titre n&apos;a pas pu
+être téléchargé, 2 si la ligne de commande est erronée, 130 en cas
+d&apos;interruption.
+</translation>
     </message>
 </context>
 <context>
@@ -258,11 +294,11 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>Follo&amp;w</source>
-        <translation type="unfinished"></translation>
+        <translation>S&amp;uivre</translation>
     </message>
     <message>
         <source>Follo&amp;wing…</source>
-        <translation type="unfinished"></translation>
+        <translation>Éléments &amp;suivis…</translation>
     </message>
 </context>
 <context>
@@ -329,39 +365,39 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message numerus="yes">
         <source>%n failed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n en échec</numerusform>
+            <numerusform>%n en échec</numerusform>
         </translation>
     </message>
     <message>
         <source>%1 could not be downloaded: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 n&apos;a pas pu être téléchargé&#xa0;: %2</translation>
     </message>
     <message numerus="yes">
         <source>%n download(s) failed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n téléchargement a échoué</numerusform>
+            <numerusform>%n téléchargements ont échoué</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n track(s) downloaded</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n titre téléchargé</numerusform>
+            <numerusform>%n titres téléchargés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>, %n failed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>, %n en échec</numerusform>
+            <numerusform>, %n en échec</numerusform>
         </translation>
     </message>
     <message>
         <source>Downloads paused: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Téléchargements en pause&#xa0;: %1</translation>
     </message>
 </context>
 <context>
@@ -376,14 +412,14 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>the disk is full</source>
-        <translation type="unfinished"></translation>
+        <translation>le disque est plein</translation>
     </message>
 </context>
 <context>
     <name>DownloadKeeper</name>
     <message>
         <source>This download was refused when the list was read back: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce téléchargement a été refusé à la relecture de la liste&#xa0;: %1.</translation>
     </message>
 </context>
 <context>
@@ -464,11 +500,11 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The download list cannot be saved: the disk is full. Wavecrate keeps the changes and saves them once it can.</source>
-        <translation type="unfinished"></translation>
+        <translation>La liste des téléchargements ne peut pas être enregistrée&#xa0;: le disque est plein. Wavecrate garde les modifications et les enregistre dès que possible.</translation>
     </message>
     <message>
         <source>The download list cannot be saved (%1). Wavecrate keeps the changes and saves them once it can.</source>
-        <translation type="unfinished"></translation>
+        <translation>La liste des téléchargements ne peut pas être enregistrée (%1). Wavecrate garde les modifications et les enregistre dès que possible.</translation>
     </message>
 </context>
 <context>
@@ -491,124 +527,124 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The file %1 could not be named %2: %3. It is gone with its folder; start the row again to fetch it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier %1 n&apos;a pas pu être renommé en %2&#xa0;: %3. Il a disparu avec son dossier&#xa0;; relancez la ligne pour le télécharger à nouveau.</translation>
     </message>
     <message>
         <source>The AAC stream could not be written as an .m4a file: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Le flux AAC n&apos;a pas pu être écrit en fichier .m4a&#xa0;: %1</translation>
     </message>
     <message>
         <source>The AAC stream could not be converted into an MP3: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Le flux AAC n&apos;a pas pu être converti en MP3&#xa0;: %1</translation>
     </message>
 </context>
 <context>
     <name>FollowCheck</name>
     <message>
         <source>Only the address of a playlist, of a profile or of a profile&apos;s likes can be followed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Seule l&apos;adresse d&apos;une playlist, d&apos;un profil ou des J&apos;aime d&apos;un profil peut être suivie.</translation>
     </message>
     <message>
         <source>A short link cannot be followed: open it, and follow what it lists.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un lien court ne peut pas être suivi&#xa0;: ouvrez-le, puis suivez ce qu&apos;il liste.</translation>
     </message>
     <message>
         <source>Of a profile&apos;s pages, only its tracks and its likes can be followed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Des pages d&apos;un profil, seuls ses titres et ses J&apos;aime peuvent être suivis.</translation>
     </message>
     <message>
         <source>The address names a track: follow its playlist or its artist instead.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;adresse désigne un titre&#xa0;: suivez plutôt sa playlist ou son artiste.</translation>
     </message>
     <message>
         <source>The address names neither a playlist nor a profile.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;adresse ne désigne ni une playlist ni un profil.</translation>
     </message>
 </context>
 <context>
     <name>FollowController</name>
     <message>
         <source>Checking %1 for new tracks…</source>
-        <translation type="unfinished"></translation>
+        <translation>Recherche de nouveaux titres dans %1…</translation>
     </message>
     <message>
         <source>%1 cannot be followed: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ne peut pas être suivi&#xa0;: %2</translation>
     </message>
     <message>
         <source>No longer followed. Its files stay where they are.</source>
-        <translation type="unfinished"></translation>
+        <translation>N&apos;est plus suivi. Ses fichiers restent où ils sont.</translation>
     </message>
     <message>
         <source>The check of %1 failed: %2 It is tried again at the next check.</source>
-        <translation type="unfinished"></translation>
+        <translation>La vérification de %1 a échoué&#xa0;: %2 Elle sera retentée à la prochaine vérification.</translation>
     </message>
     <message>
         <source>No new tracks in what you follow.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun nouveau titre dans ce que vous suivez.</translation>
     </message>
 </context>
 <context>
     <name>FollowListModel</name>
     <message>
         <source>%1&apos;s likes</source>
-        <translation type="unfinished"></translation>
+        <translation>J&apos;aime de %1</translation>
     </message>
     <message>
         <source>Playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>Playlist</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Profil</translation>
     </message>
     <message>
         <source>Likes</source>
-        <translation type="unfinished"></translation>
+        <translation>J&apos;aime</translation>
     </message>
     <message>
         <source>Checking…</source>
-        <translation type="unfinished"></translation>
+        <translation>Vérification…</translation>
     </message>
     <message>
         <source>Never</source>
-        <translation type="unfinished"></translation>
+        <translation>Jamais</translation>
     </message>
     <message>
         <source>Failed</source>
-        <translation type="unfinished"></translation>
+        <translation>Échec</translation>
     </message>
     <message>
         <source>Title</source>
-        <translation type="unfinished"></translation>
+        <translation>Titre</translation>
     </message>
     <message>
         <source>Kind</source>
-        <translation type="unfinished"></translation>
+        <translation>Type</translation>
     </message>
     <message>
         <source>Checked</source>
-        <translation type="unfinished"></translation>
+        <translation>Vérifié</translation>
     </message>
     <message>
         <source>New tracks</source>
-        <translation type="unfinished"></translation>
+        <translation>Nouveaux titres</translation>
     </message>
 </context>
 <context>
     <name>Following</name>
     <message numerus="yes">
         <source>%n from %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n de %1</numerusform>
+            <numerusform>%n de %1</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n new track(s): %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n nouveau titre&#xa0;: %1</numerusform>
+            <numerusform>%n nouveaux titres&#xa0;: %1</numerusform>
         </translation>
     </message>
 </context>
@@ -681,11 +717,11 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The HLS stream changes its initialisation, which this program cannot follow.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le flux HLS change d&apos;initialisation, ce que ce programme ne sait pas suivre.</translation>
     </message>
     <message>
         <source>The HLS stream is not a plain playlist of segments.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le flux HLS n&apos;est pas une simple playlist de segments.</translation>
     </message>
 </context>
 <context>
@@ -756,35 +792,35 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The client ID goes only to the service&apos;s own hosts over HTTPS, and %1 is not one of them: it was not asked.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;ID client n&apos;est envoyé qu&apos;aux hôtes du service, en HTTPS, et %1 n&apos;en fait pas partie&#xa0;: il n&apos;a pas été interrogé.</translation>
     </message>
     <message>
         <source>%1 sent the body encoded as “%2”, which was not asked for: it was not taken.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 a envoyé la réponse encodée en «&#xa0;%2&#xa0;», ce qui n&apos;avait pas été demandé&#xa0;: elle n&apos;a pas été acceptée.</translation>
     </message>
     <message>
         <source>%1 sent a compressed body that decodes to more than %2 times its size: it was stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 a envoyé une réponse compressée qui, décompressée, dépasse %2 fois sa taille&#xa0;: elle a été interrompue.</translation>
     </message>
     <message>
         <source>%1 sent only %2 bytes in %3 seconds, fewer than %4 a second: the transfer stalled.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 n&apos;a envoyé que %2 octets en %3 secondes, moins de %4 par seconde&#xa0;: le transfert est au point mort.</translation>
     </message>
     <message>
         <source>The proxy refused the user name and password set for it (HTTP status 407): %1 could not be reached.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le proxy a refusé le nom d&apos;utilisateur et le mot de passe indiqués pour lui (statut HTTP 407)&#xa0;: %1 n&apos;a pas pu être joint.</translation>
     </message>
     <message>
         <source>The proxy asks for a user name and password (HTTP status 407): %1 could not be reached.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le proxy demande un nom d&apos;utilisateur et un mot de passe (statut HTTP 407)&#xa0;: %1 n&apos;a pas pu être joint.</translation>
     </message>
     <message>
         <source>The proxy refused the connection to %1 with HTTP status %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le proxy a refusé la connexion à %1 avec le statut HTTP %2.</translation>
     </message>
     <message>
         <source>%1 sent a header line that is too long to read.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 a envoyé une ligne d&apos;en-tête trop longue pour être lue.</translation>
     </message>
 </context>
 <context>
@@ -965,23 +1001,23 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The room asked for the tags is too large.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;espace demandé pour les tags est trop grand.</translation>
     </message>
     <message>
         <source>The audio has more than two channels.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;audio a plus de deux canaux.</translation>
     </message>
     <message>
         <source>The MP3 encoder cannot start.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;encodeur MP3 ne peut pas démarrer.</translation>
     </message>
     <message>
         <source>The MP3 encoder failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;encodeur MP3 a échoué.</translation>
     </message>
     <message>
         <source>The file holds no sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier ne contient aucun son.</translation>
     </message>
 </context>
 <context>
@@ -992,31 +1028,31 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The MP4 file is cut short.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier MP4 est tronqué.</translation>
     </message>
     <message>
         <source>The file is no MP4 audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier n&apos;est pas de l&apos;audio MP4.</translation>
     </message>
     <message>
         <source>The MP4 file&apos;s index is too large.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;index du fichier MP4 est trop grand.</translation>
     </message>
     <message>
         <source>The MP4 file holds two movies.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier MP4 contient deux boîtes movie.</translation>
     </message>
     <message>
         <source>The MP4 fragments come without their movie.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les fragments MP4 arrivent sans leur boîte movie.</translation>
     </message>
     <message>
         <source>The fragments of the MP4 audio do not follow each other.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les fragments de l&apos;audio MP4 ne se suivent pas.</translation>
     </message>
     <message>
         <source>The MP4 file holds no audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier MP4 ne contient pas d&apos;audio.</translation>
     </message>
 </context>
 <context>
@@ -1030,53 +1066,53 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     <name>Mp4StreamReader</name>
     <message>
         <source>The stream is no MP4 audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le flux n&apos;est pas de l&apos;audio MP4.</translation>
     </message>
     <message>
         <source>The MP4 audio comes before its index, which a stream cannot play.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;audio MP4 précède son index, ce qu&apos;un flux ne peut pas lire.</translation>
     </message>
     <message>
         <source>The MP4 audio&apos;s index is too large.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;index de l&apos;audio MP4 est trop grand.</translation>
     </message>
     <message>
         <source>The MP4 fragments come without their movie.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les fragments MP4 arrivent sans leur boîte movie.</translation>
     </message>
     <message>
         <source>The MP4 audio&apos;s frames are not where its index says.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les trames de l&apos;audio MP4 ne sont pas là où l&apos;indique son index.</translation>
     </message>
 </context>
 <context>
     <name>Mp4Track</name>
     <message>
         <source>The MP4 audio&apos;s index cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;index de l&apos;audio MP4 ne peut pas être lu.</translation>
     </message>
     <message>
         <source>The MP4 file holds no AAC audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier MP4 ne contient pas d&apos;audio AAC.</translation>
     </message>
     <message>
         <source>A fragment of the MP4 audio cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un fragment de l&apos;audio MP4 ne peut pas être lu.</translation>
     </message>
     <message>
         <source>The MP4 audio changes its format midway.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;audio MP4 change de format en cours de route.</translation>
     </message>
 </context>
 <context>
     <name>OutputFile</name>
     <message>
         <source>%1 could not be written: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 n&apos;a pas pu être écrit&#xa0;: %2</translation>
     </message>
     <message>
         <source>%1 came out short.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 est incomplet.</translation>
     </message>
 </context>
 <context>
@@ -1084,20 +1120,22 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     <message>
         <source>Wavecrate is running for this download list (process %1): the addresses were handed to its window.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Wavecrate est déjà lancé pour cette liste de téléchargements (processus %1)&#xa0;: les adresses ont été transmises à sa fenêtre.
+</translation>
     </message>
     <message>
         <source>Wavecrate is fetching into this download list without a window (process %1). Start it again once that run has ended.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wavecrate télécharge sans fenêtre dans cette liste de téléchargements (processus %1). Relancez-le une fois cette exécution terminée.</translation>
     </message>
     <message>
         <source>Wavecrate is already running for this download list, but does not answer (process %1).</source>
-        <translation type="unfinished"></translation>
+        <translation>Wavecrate est déjà lancé pour cette liste de téléchargements, mais ne répond pas (processus %1).</translation>
     </message>
     <message>
         <source>Try &quot;wavecrate --help&quot; for more.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Essayez «&#xa0;wavecrate --help&#xa0;» pour en savoir plus.
+</translation>
     </message>
 </context>
 <context>
@@ -1224,14 +1262,14 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message numerus="yes">
         <source>%n streamed from a host not the service&apos;s</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n diffusé depuis un hôte hors du service</numerusform>
+            <numerusform>%n diffusés depuis un hôte hors du service</numerusform>
         </translation>
     </message>
     <message>
         <source>There is no audio that can be saved for this track, please try another one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce titre n&apos;a aucun audio enregistrable&#xa0;; veuillez en essayer un autre.</translation>
     </message>
 </context>
 <context>
@@ -1257,14 +1295,14 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message numerus="yes">
         <source>The value of &apos;%1&apos; is longer than %n characters</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>La valeur de «&#xa0;%1&#xa0;» dépasse %n caractère</numerusform>
+            <numerusform>La valeur de «&#xa0;%1&#xa0;» dépasse %n caractères</numerusform>
         </translation>
     </message>
     <message>
         <source>Invalid value for &apos;%1&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>Valeur non valide pour «&#xa0;%1&#xa0;»</translation>
     </message>
 </context>
 <context>
@@ -1331,58 +1369,58 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     <name>TerminalRun</name>
     <message>
         <source>The settings could not all be read: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Les paramètres n&apos;ont pas tous pu être lus&#xa0;: %1</translation>
     </message>
     <message>
         <source>Listing %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Listage de %1</translation>
     </message>
     <message>
         <source>Checking %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Vérification de %1</translation>
     </message>
     <message>
         <source>Failed %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Échec de %1&#xa0;: %2</translation>
     </message>
     <message numerus="yes">
         <source>%1: %n new track(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1&#xa0;: %n nouveau titre</numerusform>
+            <numerusform>%1&#xa0;: %n nouveaux titres</numerusform>
         </translation>
     </message>
     <message>
         <source>Stopped. The work files are kept: the next run goes on from them.</source>
-        <translation type="unfinished"></translation>
+        <translation>Arrêté. Les fichiers de travail sont conservés&#xa0;: la prochaine exécution reprendra à partir d&apos;eux.</translation>
     </message>
     <message>
         <source>only a track, a playlist, a profile or a profile&apos;s likes can be fetched.</source>
-        <translation type="unfinished"></translation>
+        <translation>seuls un titre, une playlist, un profil ou les J&apos;aime d&apos;un profil peuvent être téléchargés.</translation>
     </message>
     <message>
         <source>the short link leads nowhere.</source>
-        <translation type="unfinished"></translation>
+        <translation>le lien court ne mène nulle part.</translation>
     </message>
     <message>
         <source>the short link leads to %1, which is no SoundCloud address; it was not followed.</source>
-        <translation type="unfinished"></translation>
+        <translation>le lien court mène à %1, qui n&apos;est pas une adresse SoundCloud&#xa0;; il n&apos;a pas été suivi.</translation>
     </message>
     <message>
         <source>the short link could not be followed.</source>
-        <translation type="unfinished"></translation>
+        <translation>le lien court n&apos;a pas pu être suivi.</translation>
     </message>
     <message>
         <source>it names no track, playlist or profile.</source>
-        <translation type="unfinished"></translation>
+        <translation>elle ne désigne aucun titre, aucune playlist ni aucun profil.</translation>
     </message>
     <message>
         <source>the service&apos;s answer could not be read: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>la réponse du service n&apos;a pas pu être lue&#xa0;: %1</translation>
     </message>
     <message>
         <source>not found. Please check the address.</source>
-        <translation type="unfinished"></translation>
+        <translation>introuvable. Veuillez vérifier l&apos;adresse.</translation>
     </message>
     <message numerus="yes">
         <source>%n preview(s) only</source>
@@ -1428,93 +1466,93 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message numerus="yes">
         <source>%n liked playlist(s) not opened</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n playlist aimée non ouverte</numerusform>
+            <numerusform>%n playlists aimées non ouvertes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n track(s) listed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n titre listé</numerusform>
+            <numerusform>%n titres listés</numerusform>
         </translation>
     </message>
     <message>
         <source>left out: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>écartés&#xa0;: %1</translation>
     </message>
     <message>
         <source>%1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1&#xa0;: %2</translation>
     </message>
     <message>
         <source>Failed %1: the listing stopped early, %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Échec de %1&#xa0;: la récupération de la liste s&apos;est arrêtée avant la fin, %2</translation>
     </message>
     <message>
         <source>Failed %1: it offers no audio that can be saved.</source>
-        <translation type="unfinished"></translation>
+        <translation>Échec de %1&#xa0;: aucun audio enregistrable n&apos;est proposé.</translation>
     </message>
     <message>
         <source>Skipped %1: downloaded before</source>
-        <translation type="unfinished"></translation>
+        <translation>Ignoré&#xa0;: %1 (déjà téléchargé)</translation>
     </message>
     <message>
         <source>Saved %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistré&#xa0;: %1</translation>
     </message>
     <message>
         <source>Saved %1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistré&#xa0;: %1 (%2)</translation>
     </message>
     <message numerus="yes">
         <source>%n track(s) saved</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n titre enregistré</numerusform>
+            <numerusform>%n titres enregistrés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n downloaded before</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n déjà téléchargé</numerusform>
+            <numerusform>%n déjà téléchargés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n failed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n en échec</numerusform>
+            <numerusform>%n en échec</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n address(es) not listed in full</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n adresse non listée en entier</numerusform>
+            <numerusform>%n adresses non listées en entier</numerusform>
         </translation>
     </message>
     <message>
         <source>Nothing to fetch.</source>
-        <translation type="unfinished"></translation>
+        <translation>Rien à télécharger.</translation>
     </message>
     <message>
         <source>Done: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Terminé&#xa0;: %1.</translation>
     </message>
     <message>
         <source>%1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 sur %2</translation>
     </message>
     <message>
         <source>Listing: %1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Listage&#xa0;: %1 sur %2</translation>
     </message>
     <message>
         <source>Listing…</source>
-        <translation type="unfinished"></translation>
+        <translation>Listage…</translation>
     </message>
 </context>
 <context>
@@ -1552,23 +1590,23 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     <name>TfrmFollowing</name>
     <message>
         <source>Following</source>
-        <translation type="unfinished"></translation>
+        <translation>Éléments suivis</translation>
     </message>
     <message>
         <source>The new tracks of what you follow are added to the downloads by themselves. Unfollowing keeps the files.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les nouveaux titres de ce que vous suivez sont ajoutés d&apos;eux-mêmes aux téléchargements. Ne plus suivre conserve les fichiers.</translation>
     </message>
     <message>
         <source>Followed addresses</source>
-        <translation type="unfinished"></translation>
+        <translation>Adresses suivies</translation>
     </message>
     <message>
         <source>Check &amp;Now</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Vérifier maintenant</translation>
     </message>
     <message>
         <source>&amp;Unfollow</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ne plus suivre</translation>
     </message>
 </context>
 <context>
@@ -1726,93 +1764,93 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source> Following: </source>
-        <translation type="unfinished"></translation>
+        <translation> Suivi&#xa0;: </translation>
     </message>
     <message>
         <source>Chec&amp;k what you follow every</source>
-        <translation type="unfinished"></translation>
+        <translation>Vé&amp;rifier ce que vous suivez toutes les</translation>
     </message>
     <message>
         <source>Hours between checks of what you follow</source>
-        <translation type="unfinished"></translation>
+        <translation>Heures entre les vérifications de ce que vous suivez</translation>
     </message>
     <message>
         <source> Proxy: </source>
-        <translation type="unfinished"></translation>
+        <translation> Proxy&#xa0;: </translation>
     </message>
     <message>
         <source>How Wavecrate reaches SoundCloud: directly, through the proxy that the system names, or through the one given here.</source>
-        <translation type="unfinished"></translation>
+        <translation>Comment Wavecrate joint SoundCloud&#xa0;: directement, par le proxy qu&apos;indique le système, ou par celui indiqué ici.</translation>
     </message>
     <message>
         <source> Connection: </source>
-        <translation type="unfinished"></translation>
+        <translation> Connexion&#xa0;: </translation>
     </message>
     <message>
         <source>&amp;No proxy</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Sans proxy</translation>
     </message>
     <message>
         <source>The &amp;system&apos;s proxy</source>
-        <translation type="unfinished"></translation>
+        <translation>Proxy du s&amp;ystème</translation>
     </message>
     <message>
         <source>The proxy that the environment names: https_proxy or all_proxy, and no_proxy for the hosts reached directly.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le proxy qu&apos;indique l&apos;environnement&#xa0;: https_proxy ou all_proxy, et no_proxy pour les hôtes joints directement.</translation>
     </message>
     <message>
         <source>&amp;This proxy:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ce proxy&#xa0;:</translation>
     </message>
     <message>
         <source>&amp;Host:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hôte&#xa0;:</translation>
     </message>
     <message>
         <source>Proxy host</source>
-        <translation type="unfinished"></translation>
+        <translation>Hôte du proxy</translation>
     </message>
     <message>
         <source>A proxy needs a host: its name or address.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un proxy a besoin d&apos;un hôte&#xa0;: son nom ou son adresse.</translation>
     </message>
     <message>
         <source>&amp;Port:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Port&#xa0;:</translation>
     </message>
     <message>
         <source>Proxy port</source>
-        <translation type="unfinished"></translation>
+        <translation>Port du proxy</translation>
     </message>
     <message>
         <source>Us&amp;er:</source>
-        <translation type="unfinished"></translation>
+        <translation>U&amp;tilisateur&#xa0;:</translation>
     </message>
     <message>
         <source>Proxy user</source>
-        <translation type="unfinished"></translation>
+        <translation>Utilisateur du proxy</translation>
     </message>
     <message>
         <source>Passwor&amp;d:</source>
-        <translation type="unfinished"></translation>
+        <translation>Mot &amp;de passe&#xa0;:</translation>
     </message>
     <message>
         <source>Proxy password</source>
-        <translation type="unfinished"></translation>
+        <translation>Mot de passe du proxy</translation>
     </message>
     <message>
         <source>No keyring answers: the password is kept until Wavecrate ends.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun trousseau ne répond&#xa0;: le mot de passe est conservé jusqu&apos;à la fermeture de Wavecrate.</translation>
     </message>
     <message>
         <source>only when asked</source>
-        <translation type="unfinished"></translation>
+        <translation>sur demande seulement</translation>
     </message>
     <message numerus="yes">
         <source> hour(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform> heure</numerusform>
+            <numerusform> heures</numerusform>
         </translation>
     </message>
 </context>
@@ -1820,25 +1858,25 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     <name>TrackListing</name>
     <message>
         <source>The listing stopped at the results limit.</source>
-        <translation type="unfinished"></translation>
+        <translation>La récupération de la liste s&apos;est arrêtée à la limite de résultats.</translation>
     </message>
     <message>
         <source>The listing was stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>La récupération de la liste a été arrêtée.</translation>
     </message>
     <message>
         <source>The listing stopped: the service named a page again that it had already given.</source>
-        <translation type="unfinished"></translation>
+        <translation>La récupération de la liste s&apos;est arrêtée&#xa0;: le service a de nouveau indiqué une page qu&apos;il avait déjà fournie.</translation>
     </message>
     <message>
         <source>The listing stopped: the service gave a page of tracks that were all listed already.</source>
-        <translation type="unfinished"></translation>
+        <translation>La récupération de la liste s&apos;est arrêtée&#xa0;: le service a fourni une page de titres tous déjà listés.</translation>
     </message>
     <message numerus="yes">
         <source>The listing stopped after %n page(s) of the service&apos;s.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>La récupération de la liste s&apos;est arrêtée après %n page du service.</numerusform>
+            <numerusform>La récupération de la liste s&apos;est arrêtée après %n pages du service.</numerusform>
         </translation>
     </message>
     <message>
@@ -1952,19 +1990,19 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The tags could not be written: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Les tags n&apos;ont pas pu être écrits&#xa0;: %1</translation>
     </message>
     <message>
         <source>The file changed its size while it was tagged.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier a changé de taille pendant l&apos;écriture des tags.</translation>
     </message>
     <message>
         <source>The file is no MP4 audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier n&apos;est pas de l&apos;audio MP4.</translation>
     </message>
     <message>
         <source>TagLib could not write the tags into the file.</source>
-        <translation type="unfinished"></translation>
+        <translation>TagLib n&apos;a pas pu écrire les tags dans le fichier.</translation>
     </message>
 </context>
 <context>
@@ -2011,63 +2049,63 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
     </message>
     <message>
         <source>The AAC stream names no initialisation segment.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le flux AAC n&apos;indique aucun segment d&apos;initialisation.</translation>
     </message>
     <message>
         <source>The HLS stream is not one of MP3 segments.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le flux HLS n&apos;est pas fait de segments MP3.</translation>
     </message>
     <message>
         <source>A segment of the HLS stream was empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un segment du flux HLS était vide.</translation>
     </message>
     <message>
         <source>The stream goes on past what the track can be (%1); it was stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le flux dépasse la taille que peut avoir le titre (%1)&#xa0;; il a été interrompu.</translation>
     </message>
     <message>
         <source>The server sent an empty body.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le serveur a envoyé une réponse vide.</translation>
     </message>
     <message>
         <source>The body ended after %L1 of %L2 bytes.</source>
-        <translation type="unfinished"></translation>
+        <translation>La réponse s&apos;est arrêtée après %L1 octets sur %L2.</translation>
     </message>
     <message>
         <source>The body ended early, after %L1 bytes.</source>
-        <translation type="unfinished"></translation>
+        <translation>La réponse s&apos;est arrêtée trop tôt, après %L1 octets.</translation>
     </message>
     <message>
         <source>The body ended after %L1 bytes, where the track&apos;s length needs about %L2.</source>
-        <translation type="unfinished"></translation>
+        <translation>La réponse s&apos;est arrêtée après %L1 octets, alors que la durée du titre en demande environ %L2.</translation>
     </message>
     <message>
         <source>%1 sent an empty body instead of audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 a envoyé une réponse vide au lieu de l&apos;audio.</translation>
     </message>
     <message>
         <source>%1 sent an HLS playlist instead of audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 a envoyé une playlist HLS au lieu de l&apos;audio.</translation>
     </message>
     <message>
         <source>%1 sent a page instead of audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 a envoyé une page au lieu de l&apos;audio.</translation>
     </message>
     <message>
         <source>%1 sent JSON instead of audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 a envoyé du JSON au lieu de l&apos;audio.</translation>
     </message>
     <message>
         <source>%1 sent compressed data instead of audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 a envoyé des données compressées au lieu de l&apos;audio.</translation>
     </message>
     <message>
         <source>%1 sent something that is no AAC audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 a envoyé quelque chose qui n&apos;est pas de l&apos;audio AAC.</translation>
     </message>
     <message>
         <source>%1 sent something that is no MP3 audio.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 a envoyé quelque chose qui n&apos;est pas de l&apos;audio MP3.</translation>
     </message>
 </context>
 </TS>
