@@ -3,7 +3,17 @@
 // Also brings in the C library's own header, which names glibc.
 #include <cerrno>
 
-#ifdef __GLIBC__
+// A sanitizer's runtime takes malloc over itself, before any of this code
+// could run, so under one nothing is counted either.
+#if defined(__SANITIZE_ADDRESS__)
+#define WAVECRATE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WAVECRATE_SANITIZED 1
+#endif
+#endif
+
+#if defined(__GLIBC__) && !defined(WAVECRATE_SANITIZED)
 
 #include <algorithm>
 #include <atomic>
@@ -122,7 +132,8 @@ std::optional<std::size_t> AllocationCounter::held()
 #else
 
 // Other C libraries (Windows' runtimes, musl, macOS) offer no entry points
-// like __libc_malloc for a replacement malloc to pass on to.
+// like __libc_malloc for a replacement malloc to pass on to; a sanitizer's
+// malloc must stay the process's own.
 void AllocationCounter::start() {}
 
 void AllocationCounter::stop() {}

@@ -7,7 +7,8 @@
 // containers, operator new and everything else alike, so the parsers can be
 // compared by the peak memory one parse takes. The peak is measured from
 // what was held at start(). Only glibc lets a program take malloc over like
-// this; elsewhere nothing is counted and there is no peak.
+// this; elsewhere, and under a sanitizer, nothing is counted and there is no
+// peak.
 namespace AllocationCounter {
 
 // Counting costs two size look-ups per call, so it runs only between start()
