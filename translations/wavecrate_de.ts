@@ -125,7 +125,7 @@
     <message>
         <source>       wavecrate --help | --version
 
-Finds tracks in the SoundCloud catalogue and saves them as MP3 files.
+Finds tracks in the SoundCloud catalogue and saves them as MP3 or AAC files.
 Without arguments it opens its window: searches, downloads and settings are
 made there. Each ADDRESS, the web address of a track, a playlist or an album,
 a profile or its likes, is listed in the window as if pasted into its search
@@ -150,7 +150,7 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
 </source>
         <translation>        wavecrate --help | --version
 
-Sucht Titel im Katalog von SoundCloud und speichert sie als MP3-Dateien.
+Sucht Titel im Katalog von SoundCloud und speichert sie als MP3- oder AAC-Dateien.
 Ohne Argumente öffnet Wavecrate sein Fenster: Suchen, Downloads und
 Einstellungen geschehen dort. Jede ADRESSE, die Webadresse eines Titels,
 einer Playlist oder eines Albums, eines Profils oder seiner Likes, wird im

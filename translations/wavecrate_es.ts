@@ -125,7 +125,7 @@
     <message>
         <source>       wavecrate --help | --version
 
-Finds tracks in the SoundCloud catalogue and saves them as MP3 files.
+Finds tracks in the SoundCloud catalogue and saves them as MP3 or AAC files.
 Without arguments it opens its window: searches, downloads and settings are
 made there. Each ADDRESS, the web address of a track, a playlist or an album,
 a profile or its likes, is listed in the window as if pasted into its search
@@ -150,7 +150,7 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
 </source>
         <translation>     wavecrate --help | --version
 
-Busca pistas en el catálogo de SoundCloud y las guarda como archivos MP3.
+Busca pistas en el catálogo de SoundCloud y las guarda como archivos MP3 o AAC.
 Sin argumentos abre su ventana: las búsquedas, las descargas y la
 configuración se hacen allí. Cada DIRECCIÓN, la dirección web de una pista,
 una lista de reproducción o un álbum, un perfil o sus Me gusta, se muestra

@@ -125,7 +125,7 @@
     <message>
         <source>       wavecrate --help | --version
 
-Finds tracks in the SoundCloud catalogue and saves them as MP3 files.
+Finds tracks in the SoundCloud catalogue and saves them as MP3 or AAC files.
 Without arguments it opens its window: searches, downloads and settings are
 made there. Each ADDRESS, the web address of a track, a playlist or an album,
 a profile or its likes, is listed in the window as if pasted into its search
@@ -150,7 +150,7 @@ fetched, 2 when the command line is wrong, 130 when interrupted.
 </source>
         <translation>        wavecrate --help | --version
 
-Trouve des titres dans le catalogue de SoundCloud et les enregistre en MP3.
+Trouve des titres dans le catalogue de SoundCloud et les enregistre en MP3 ou en AAC.
 Sans argument, il ouvre sa fenêtre&#xa0;: recherches, téléchargements et
 paramètres s&apos;y font. Chaque ADRESSE, l&apos;adresse web d&apos;un titre, d&apos;une
 playlist ou d&apos;un album, d&apos;un profil ou de ses J&apos;aime, est listée dans la

@@ -130,7 +130,7 @@ QString HelpText()
         + QCoreApplication::translate("CommandLine",
                                       "       wavecrate --help | --version\n"
                                       "\n"
-                                      "Finds tracks in the SoundCloud catalogue and saves them as MP3 files.\n"
+                                      "Finds tracks in the SoundCloud catalogue and saves them as MP3 or AAC files.\n"
                                       "Without arguments it opens its window: searches, downloads and settings are\n"
                                       "made there. Each ADDRESS, the web address of a track, a playlist or an album,\n"
                                       "a profile or its likes, is listed in the window as if pasted into its search\n"
