@@ -1,4 +1,5 @@
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -68,11 +69,13 @@ QByteArray makeInput(Input input)
 
 const QByteArray &bytesOf(Input input)
 {
-    static const QByteArray inputs[] = {makeInput(Input::Search200),   makeInput(Input::Search2MB),
-                                        makeInput(Input::DeepLists),   makeInput(Input::OpenLists),
-                                        makeInput(Input::DeepObjects), makeInput(Input::EmptySlots),
-                                        makeInput(Input::UniqueNames)};
-    return inputs[int(input)];
+    // Each made the first time it is asked for: a filtered run, as the
+    // smoke test's, makes only its own.
+    static std::optional<QByteArray> inputs[int(Input::UniqueNames) + 1];
+    std::optional<QByteArray> &made = inputs[int(input)];
+    if (!made)
+        made = makeInput(input);
+    return *made;
 }
 
 bool isDeep(Input input)
