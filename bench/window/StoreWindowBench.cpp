@@ -124,8 +124,8 @@ double threadCpuMs()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// One start, as RunProgram makes it: the store opened, the window made,
-// the list restored, and the window shown.
+// One start, as RunProgram makes it: the store opening on a worker, the
+// window made and shown, and the list restored.
 int startOnce(int argc, char **argv, const QString &storePath)
 {
     QElapsedTimer sinceMain;
@@ -144,13 +144,12 @@ int startOnce(int argc, char **argv, const QString &storePath)
     Session session(ServiceAddresses::singleHost(u"127.0.0.1:9"_s, {}));
     QElapsedTimer held;
     held.start();
-    session.keepDownloads(storePath);
-    const qint64 stored = session.store()->storedRowCount();
+    session.keepDownloadsInBackground(storePath);
     BenchPrompts prompts;
     TfrmMain window(session, prompts);
     window.show();
-    // The start itself, the store opened at once as RunProgram opens it,
-    // apart from the turns of the loop that bring the rest of the list.
+    // The start itself, apart from the turns of the loop that open the
+    // store and bring the list.
     const double startHold = millisecondsOf(held);
     double longestHold = 0;
     while (!window.windowHandle() || !window.windowHandle()->isExposed())
@@ -159,9 +158,9 @@ int startOnce(int argc, char **argv, const QString &storePath)
     std::printf("shown %.1f %.1f\n", millisecondsOf(sinceMain), processCpuMs());
     std::fflush(stdout);
     auto *downloads = static_cast<DownloadListModel *>(window.findChild<QTreeView *>(u"lvDownloads"_s)->model());
-    // The rest of a long list comes a part per turn of the loop: each turn
-    // is a stretch in which the window cannot paint or take a key.
-    while (downloads->rowCount() < stored) {
+    // The list comes a part per turn of the loop once the store has opened:
+    // each turn is a stretch in which the window cannot paint or take a key.
+    while (!session.keepsDownloads()) {
         held.start();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         longestHold = std::max(longestHold, millisecondsOf(held));
@@ -196,6 +195,7 @@ int startOnce(int argc, char **argv, const QString &storePath)
     std::printf("mark %.3f %d\n", millisecondsOf(marking), marked);
 
     resultsView->selectAll();
+    const qint64 listed = downloads->rowCount();
     QElapsedTimer adding;
     adding.start();
     const double cpuBefore = threadCpuMs();
@@ -203,7 +203,7 @@ int startOnce(int argc, char **argv, const QString &storePath)
     const double added = millisecondsOf(adding);
     const double addedCpu = threadCpuMs() - cpuBefore;
     QCoreApplication::processEvents();
-    std::printf("add %.1f %.1f %lld %.1f\n", added, millisecondsOf(adding), downloads->rowCount() - stored, addedCpu);
+    std::printf("add %.1f %.1f %lld %.1f\n", added, millisecondsOf(adding), downloads->rowCount() - listed, addedCpu);
     std::printf("rss-after %ld %ld\n", residentKilobytes(), residentKilobytes("VmHWM:"));
     std::fflush(stdout);
     return 0;
@@ -329,8 +329,8 @@ int main(int argc, char **argv)
                 kept.rows, archivedTracks(), median(kept.shownSeen), largest(kept.shownSeen), median(kept.shownInside),
                 median(kept.shownCpu), median(kept.rssMB));
     std::printf("whole list back:                        %6.0f (%4.0f) ms from main(), the loop held at most %.1f "
-                "(%.1f) ms after the window was shown, the start (the store opened at once, the first part, the "
-                "window) %.1f ms; peak %.1f MB resident\n",
+                "(%.1f) ms after the window was shown, the start (the store's opening begun, the window made and "
+                "shown) %.1f ms; peak %.1f MB resident\n",
                 median(kept.listedMs), largest(kept.listedMs), median(kept.holdMs), largest(kept.holdMs),
                 median(kept.startHoldMs), median(kept.shownPeakMB));
     std::printf("marking %d results (half archived):    %8.3f (%.3f) ms (target 10 ms)\n", resultCount(),

@@ -176,7 +176,10 @@ void DownloadController::addSelectedResults(bool again)
         if (selection->isRowSelected(i, {}))
             tracks << m_results.row(proxy ? proxy->mapToSource(shown->index(i, 0)).row() : i);
     }
-    reportEnqueued(m_session.enqueue(tracks, again ? Session::EnqueueMode::Again : Session::EnqueueMode::New));
+    const Session::EnqueueMode mode = again ? Session::EnqueueMode::Again : Session::EnqueueMode::New;
+    // While the list comes back from its store, the tracks go in once it is
+    // whole.
+    m_session.whenDownloadsKept(this, [this, tracks, mode] { reportEnqueued(m_session.enqueue(tracks, mode)); });
 }
 
 void DownloadController::reportEnqueued(const Session::Enqueued &enqueued)

@@ -194,8 +194,14 @@ int runWindow(int &argc, char **argv, const ServiceAddresses &addresses, SingleI
     instance.listen(true);
 
     Session session(addresses);
-    if (session.keepDownloads(storePath) != DownloadStore::Outcome::Opened)
-        qWarning("Download list: %s", qUtf8Printable(session.store()->problem()));
+    // The store opens on a worker and its list comes back in parts, so that
+    // a list of any length holds the window for moments only; what adds to
+    // the list waits for it meanwhile (Session::keepsDownloads).
+    session.keepDownloadsInBackground(storePath);
+    QObject::connect(session.store(), &DownloadStore::opened, [&session](DownloadStore::Outcome outcome) {
+        if (outcome != DownloadStore::Outcome::Opened)
+            qWarning("Download list: %s", qUtf8Printable(session.store()->problem()));
+    });
     // While rows download, the computer stays awake.
     QueueActivity activity(session.downloads(), session.queue());
     SleepInhibitor inhibitor;
@@ -204,7 +210,7 @@ int runWindow(int &argc, char **argv, const ServiceAddresses &addresses, SingleI
 
     // What is followed is checked at start, and every few hours after.
     Following following(session);
-    following.load();
+    session.whenDownloadsKept(&following, [&following] { following.load(); });
 
     DesktopPrompts prompts;
     TfrmMain frmMain(session, prompts);
@@ -216,16 +222,17 @@ int runWindow(int &argc, char **argv, const ServiceAddresses &addresses, SingleI
     frmMain.setDialogs(&frmSettings, &frmAbout);
     frmMain.show();
     // The first requests wait for the proxy's password, which the keyring
-    // gives after the settings.
+    // gives after the settings, and for the list with what is followed.
     const auto startWork = [&session, &following, request = requestOf(line)] {
         following.startTurns();
         if (request.mode != SingleInstance::Request::Mode::Show)
             serve(request, session, following);
     };
+    const auto whenKept = [&session, &frmMain, startWork] { session.whenDownloadsKept(&frmMain, startWork); };
     if (ProxyPasswordKeeper &keeper = session.proxyPasswordKeeper(); keeper.loading())
-        QObject::connect(&keeper, &ProxyPasswordKeeper::loaded, &frmMain, startWork, Qt::SingleShotConnection);
+        QObject::connect(&keeper, &ProxyPasswordKeeper::loaded, &frmMain, whenKept, Qt::SingleShotConnection);
     else
-        startWork();
+        whenKept();
     return Application::exec();
 }
 
@@ -237,7 +244,8 @@ void ServeLaterStarts(SingleInstance &instance, TfrmMain &window, Session &sessi
                      [&window, &session, &following](const SingleInstance::Request &request) {
                          // From the tray too.
                          window.commands().Restore->trigger();
-                         serve(request, session, following);
+                         session.whenDownloadsKept(
+                             &window, [request, &session, &following] { serve(request, session, following); });
                      });
 }
 

@@ -143,7 +143,7 @@ TfrmMain::TfrmMain(Session &session, Prompts &prompts, QWidget *parent)
     bindCommands();
     bindPreferences();
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { saveAtSessionEnd(); });
-    if (m_session.store())
+    if (m_session.keeper())
         followStore();
     connect(&m_session, &Session::downloadsKept, this, &TfrmMain::followStore);
     // Links dropped anywhere on the window are listed as if pasted.

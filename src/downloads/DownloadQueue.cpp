@@ -279,7 +279,8 @@ void DownloadQueue::finishBody(const QString &workFile, const QString &folder)
     m_finisher = std::make_unique<FileFinisher>(FileFinisher::Context{.downloads = m_downloads,
                                                                       .artwork = m_host.artwork,
                                                                       .writeTags = writeTags,
-                                                                      .workerStarted = m_host.finishingStarted},
+                                                                      .workerStarted = m_host.finishingStarted,
+                                                                      .workerBegins = m_host.finishingWorkBegins},
                                                 m_activeRow, workFile, folder);
     connect(m_finisher.get(), &FileFinisher::finished, this, &DownloadQueue::fileInPlace);
     connect(m_finisher.get(), &FileFinisher::failed, this,

@@ -69,8 +69,10 @@ public:
         // The bytes free on the disk of a folder, or -1 when unknown; empty:
         // the system's figure.
         std::function<qint64(const QString &folder)> freeSpace;
-        // Told as a finished file's worker begins (tests).
+        // Told as a finished file's worker begins (tests), and run first on
+        // the worker's thread.
         std::function<void()> finishingStarted;
+        std::function<void()> finishingWorkBegins;
     };
 
     // How far the queue has come: rows finished and failed of the rows

@@ -261,7 +261,11 @@ void FileFinisher::makeFile(const CoverPicture &cover, const QString &coverProbl
         else
             emit failed(result.failure, result.keepWholeBody);
     });
-    m_worker->setFuture(QtConcurrent::run([work = std::move(work)] { return finish(work); }));
+    m_worker->setFuture(QtConcurrent::run([work = std::move(work), begins = m_context.workerBegins] {
+        if (begins)
+            begins();
+        return finish(work);
+    }));
     if (m_context.workerStarted)
         m_context.workerStarted();
 }

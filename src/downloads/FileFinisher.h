@@ -40,6 +40,8 @@ public:
         bool writeTags = true;
         // Told on this thread when the worker has begun.
         std::function<void()> workerStarted;
+        // Run first on the worker's thread (tests: to hold it).
+        std::function<void()> workerBegins;
     };
 
     // folder: the download folder that the work file lies in, with a

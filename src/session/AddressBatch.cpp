@@ -87,6 +87,11 @@ void AddressBatch::openNext()
 {
     if (m_current || m_waiting.empty())
         return;
+    // What an address lists may be enqueued, and is marked by the archive.
+    if (!m_session.keepsDownloads()) {
+        m_session.whenDownloadsKept(this, [this] { scheduleNext(); });
+        return;
+    }
     auto [address, mode] = std::move(m_waiting.front());
     m_waiting.pop_front();
     m_current = Outcome{.address = address, .mode = mode};

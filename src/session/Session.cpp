@@ -134,6 +134,23 @@ void Session::followStore()
     // The queue takes the waiting rows up by itself, in the list's order.
     m_keeper->restore();
     emit downloadsKept();
+    if (m_keeper->isRestoring())
+        connect(m_keeper.get(), &DownloadKeeper::restored, this, &Session::downloadsReady, Qt::SingleShotConnection);
+    else
+        emit downloadsReady();
+}
+
+bool Session::keepsDownloads() const
+{
+    return !m_store || (m_keeper && !m_keeper->isRestoring());
+}
+
+void Session::whenDownloadsKept(QObject *context, std::function<void()> work)
+{
+    if (keepsDownloads())
+        work();
+    else
+        connect(this, &Session::downloadsReady, context, std::move(work), Qt::SingleShotConnection);
 }
 
 Session::Enqueued Session::enqueue(const QList<Track> &tracks, EnqueueMode mode)

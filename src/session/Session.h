@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -72,6 +73,14 @@ public:
     // null until keepDownloads.
     DownloadStore *store() const { return m_store.get(); }
     DownloadKeeper *keeper() const { return m_keeper.get(); }
+    // Whether tracks may be added to the list now. Not while its store
+    // opens, with the archive unread and no keeper to write new rows, nor
+    // while its rows come back, one of which may be the track added: from
+    // downloadsReady on, and always without a store.
+    bool keepsDownloads() const;
+    // Runs work once tracks may be added: now, or at downloadsReady while
+    // context lives.
+    void whenDownloadsKept(QObject *context, std::function<void()> work);
     // Addresses handed to the program at once, opened one after another as
     // if each were pasted, and in its Download mode enqueued.
     AddressBatch &addressBatch() const { return *m_batch; }
@@ -150,8 +159,11 @@ public:
     void shutDown();
 
 signals:
-    // The list is kept in a store from now on.
+    // The list is kept in a store from now on; its rows may still be
+    // coming back.
     void downloadsKept();
+    // The kept list is whole: tracks may be added (keepsDownloads).
+    void downloadsReady();
     // A pasted address listed nothing.
     void addressRefused(const AddressRefusal &refusal);
 

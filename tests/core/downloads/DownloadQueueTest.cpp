@@ -18,11 +18,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -59,6 +61,10 @@ public:
         host.finishingStarted = [this] {
             if (finishingStarted)
                 finishingStarted();
+        };
+        host.finishingWorkBegins = [gate = workerGate] {
+            if (gate->holding)
+                gate->open.tryAcquire(1, 30000);
         };
         host.artwork = &httpArtwork;
         queue = std::make_unique<DownloadQueue>(downloads, httpSearch, httpDownload, std::move(host));
@@ -200,6 +206,13 @@ public:
     std::function<qint64(const QString &)> freeSpace;
     // Told when the worker that finishes a whole body has begun.
     std::function<void()> finishingStarted;
+    // While holding, that worker waits to be let go before it does anything.
+    struct WorkerGate
+    {
+        std::atomic<bool> holding{false};
+        QSemaphore open;
+    };
+    std::shared_ptr<WorkerGate> workerGate = std::make_shared<WorkerGate>();
     quint32 clock = 0;
     // -1: the queue said there is none; -2: it said nothing.
     qint64 speed = -2;
@@ -1122,7 +1135,7 @@ TEST_F(DownloadQueueTest, PauseWhileTheCoverIsOnTheWayKeepsTheWholeBody)
 // cover too large for the room the file keeps) does not wait for the
 // worker: it stops, what it made goes, and the row's files are as the
 // command says. The command comes in the first event after the worker
-// began.
+// began, which waits for it: a loaded machine could let it end first.
 TEST_F(DownloadQueueTest, CommandsWhileTheTagIsWrittenDoNotWaitForIt)
 {
     const struct
@@ -1156,9 +1169,13 @@ TEST_F(DownloadQueueTest, CommandsWhileTheTagIsWrittenDoNotWaitForIt)
         const quint64 id = downloads.append(listed);
         bool commanded = false;
         preferences.setWriteTags(true);
+        workerGate->holding = true;
         finishingStarted = [&] {
             if (!std::exchange(commanded, true))
-                QTimer::singleShot(0, [&] { c.command(*this, id); });
+                QTimer::singleShot(0, [&] {
+                    c.command(*this, id);
+                    workerGate->open.release();
+                });
         };
         queue->DownloadTimerTimer();
         ASSERT_TRUE(WaitUntil([&] { return commanded && !queue->passRunning(); }, 30s));
@@ -1169,6 +1186,7 @@ TEST_F(DownloadQueueTest, CommandsWhileTheTagIsWrittenDoNotWaitForIt)
             continue;
         EXPECT_EQ(state(id), DownloadState::Paused);
         EXPECT_EQ(ReadFileTags(path(u"1.mp3.part"_s)).audio, server.audioBody(1));
+        workerGate->holding = false;
         queue->start(id);
         runPass();
         EXPECT_EQ(state(id), DownloadState::Finished);
@@ -1177,6 +1195,7 @@ TEST_F(DownloadQueueTest, CommandsWhileTheTagIsWrittenDoNotWaitForIt)
         QFile::remove(path(u"1.mp3"_s));
     }
     finishingStarted = nullptr;
+    workerGate->holding = false;
 }
 
 // A disk that fills up while the tag is written costs the tag, never the

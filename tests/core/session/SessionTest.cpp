@@ -5,6 +5,8 @@
 #include "EventLoop.h"
 #include "FileTags.h"
 #include "catalogue/TrackListing.h"
+#include "session/AddressBatch.h"
+#include "store/DownloadKeeper.h"
 #include "downloads/DownloadListModel.h"
 #include "service/ServiceContext.h"
 #include "settings/Preferences.h"
@@ -142,6 +144,64 @@ TEST_F(SessionTest, APlaylistOpenedAndEnqueuedArrivesOnceAndItsListComesBack)
         EXPECT_FALSE(request.path().contains("/stream/") || request.path().startsWith("/audio/"))
             << request.target.toStdString();
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), PlaylistSize);
+}
+
+// A list opened on a worker comes back in parts while the window runs;
+// what is added meanwhile waits until it is whole, so that a track among
+// the rows still to come is not listed twice, and no new row goes unkept.
+TEST_F(SessionTest, TracksAddedWhileTheListComesBackWaitForItAndAreNotListedTwice)
+{
+    constexpr int StoredRows = DownloadKeeper::RestoreChunk + 500;
+    {
+        const std::unique_ptr<Session> session = startSession();
+        std::vector<DownloadRow> rows;
+        for (int i = 0; i < StoredRows; ++i) {
+            DownloadRow row;
+            row.fileName = u"Stored %1.mp3"_s.arg(i);
+            // The playlist's first leg is among the last rows, paused.
+            row.trackId = i == StoredRows - 2 ? u"9001"_s : u"stored-%1"_s.arg(i);
+            row.state = DownloadState::Paused;
+            rows.push_back(std::move(row));
+        }
+        session->downloads().appendAll(std::move(rows));
+        session->shutDown();
+    }
+
+    auto session = std::make_unique<Session>(ServiceAddresses::singleHost(server.hostAndPort(), server.caFile()));
+    session->preferences().setClientId(QString::fromLatin1(ClientId));
+    session->preferences().setDownloadFolder(folder.path());
+    session->keepDownloadsInBackground(data.filePath(u"downloads.sqlite"_s));
+    EXPECT_FALSE(session->keepsDownloads());
+    std::optional<AddressBatch::Outcome> outcome;
+    std::optional<bool> wholeAtOpening;
+    QObject::connect(&session->addressBatch(), &AddressBatch::opening,
+                     [&] { wholeAtOpening = session->keepsDownloads(); });
+    QObject::connect(&session->addressBatch(), &AddressBatch::addressEnded,
+                     [&](const AddressBatch::Outcome &ended) { outcome = ended; });
+    session->addressBatch().add({playlistAddress()}, AddressBatch::Mode::Download);
+    ASSERT_TRUE(WaitUntil([&] { return outcome.has_value(); }, 30s));
+    // The address itself waited: its listing would otherwise race the rows.
+    EXPECT_EQ(wholeAtOpening, true);
+
+    EXPECT_TRUE(session->keepsDownloads());
+    EXPECT_EQ(outcome->enqueued.rows.size(), PlaylistSize - 1);
+    const DownloadListModel &downloads = session->downloads();
+    ASSERT_EQ(downloads.rowCount(), StoredRows + PlaylistSize - 1);
+    int ofTheFirstLeg = 0;
+    for (int i = 0; i < downloads.rowCount(); ++i)
+        ofTheFirstLeg += downloads.row(i).trackId == u"9001"_s ? 1 : 0;
+    EXPECT_EQ(ofTheFirstLeg, 1);
+    EXPECT_EQ(downloads.row(StoredRows).trackId, u"9002"_s);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return !session->queue().passRunning() && downloads.count(DownloadState::Finished) == PlaylistSize - 1; },
+        60s));
+    session->shutDown();
+    session.reset();
+
+    // The rows added then were kept like the rest.
+    const std::unique_ptr<Session> next = startSession();
+    ASSERT_TRUE(WaitUntil([&] { return next->keepsDownloads(); }, 30s));
+    EXPECT_EQ(next->downloads().rowCount(), StoredRows + PlaylistSize - 1);
 }
 
 // "Download Again" fetches an archived track once more, under a new name
