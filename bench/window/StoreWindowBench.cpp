@@ -34,6 +34,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <QWindow>
 
@@ -160,6 +161,10 @@ int startOnce(int argc, char **argv, const QString &storePath)
     auto *downloads = static_cast<DownloadListModel *>(window.findChild<QTreeView *>(u"lvDownloads"_s)->model());
     // The list comes a part per turn of the loop once the store has opened:
     // each turn is a stretch in which the window cannot paint or take a key.
+    // A zero-interval timer keeps the loop turning while the store opens on
+    // its worker, so that a turn's time is work, never the loop's wait.
+    QTimer turning;
+    turning.start(0);
     while (!session.keepsDownloads()) {
         held.start();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

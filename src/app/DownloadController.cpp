@@ -94,9 +94,6 @@ DownloadController::DownloadController(Session &session, Prompts &prompts, const
     // rows, renames and selections, a row that Start or Restart sets
     // waiting thus starts a pass of its own.
     connect(&m_downloads, &QAbstractItemModel::rowsInserted, this, &DownloadController::lvDownloadsChange);
-    // What was just added is in sight.
-    connect(&m_downloads, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int, int last) { ui.lvDownloads->scrollTo(m_downloads.index(last, 0)); });
     connect(&m_downloads, &QAbstractItemModel::rowsRemoved, this, &DownloadController::lvDownloadsChange);
     connect(&m_downloads, &QAbstractItemModel::modelReset, this, &DownloadController::lvDownloadsChange);
     connect(&m_downloads, &QAbstractItemModel::dataChanged, this, &DownloadController::lvDownloadsChange);
@@ -185,6 +182,10 @@ void DownloadController::addSelectedResults(bool again)
 void DownloadController::reportEnqueued(const Session::Enqueued &enqueued)
 {
     const bool added = !enqueued.rows.isEmpty();
+    // What was just added is in sight. Only then: a list coming back from
+    // its store a part at a time stays where the user looks.
+    if (added)
+        ui.lvDownloads->scrollTo(m_downloads.index(m_downloads.positionOf(enqueued.rows.last()), 0));
     if (added && !enqueued.folderProblem.isEmpty())
         emit failed(enqueued.folderProblem);
     // The folder's problem matters more: it holds back what was added.
@@ -274,17 +275,14 @@ QList<std::pair<QAction *, bool>> DownloadController::applicableCommands() const
     bool anyToPause = false;
     bool anyToCancel = false;
     bool selectedFinished = false;
-    bool anyFinished = false;
-    bool anyFailed = false;
-    bool anyToStartAgain = false;
-    for (int i = 0; i < m_downloads.rowCount(); ++i) {
-        const DownloadState state = m_downloads.state(i);
-        anyFinished |= state == DownloadState::Finished;
-        anyFailed |= state == DownloadState::Error;
-        anyToStartAgain |=
-            state == DownloadState::Paused || state == DownloadState::Canceled || state == DownloadState::Error;
-        if (!selection->isRowSelected(i, {}))
-            continue;
+    // From the list's counts and the selection alone: a list of a million
+    // rows is not walked for a menu.
+    const bool anyFinished = m_downloads.count(DownloadState::Finished) > 0;
+    const bool anyFailed = m_downloads.count(DownloadState::Error) > 0;
+    const bool anyToStartAgain =
+        anyFailed || m_downloads.count(DownloadState::Paused) > 0 || m_downloads.count(DownloadState::Canceled) > 0;
+    for (const QModelIndex &index : selection->selectedRows()) {
+        const DownloadState state = m_downloads.state(index.row());
         ++selected;
         anyToStart |= state == DownloadState::Paused;
         anyToPause |= state == DownloadState::Waiting || state == DownloadState::Downloading;

@@ -14,8 +14,15 @@ QueueActivity::QueueActivity(DownloadListModel &downloads, DownloadQueue &queue,
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
                 rowsChanged(topLeft.row(), bottomRight.row());
             });
-    connect(&downloads, &QAbstractItemModel::rowsInserted, this, &QueueActivity::relearn);
-    connect(&downloads, &QAbstractItemModel::rowsRemoved, this, &QueueActivity::relearn);
+    // A list of a million rows comes back a part at a time: each part is
+    // learnt alone, from the rows' summaries, never the whole list again.
+    connect(&downloads, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { learn(first, last); });
+    connect(&downloads, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &, int first, int last) {
+                for (int i = first; i <= last; ++i)
+                    m_seen.remove(m_downloads.rowId(i));
+            });
     connect(&downloads, &QAbstractItemModel::modelReset, this, &QueueActivity::relearn);
     // The pass ends, and stops the queue's timer unless rows still wait,
     // once this signal has been handled.
@@ -28,20 +35,21 @@ QueueActivity::~QueueActivity() = default;
 
 void QueueActivity::relearn()
 {
-    QHash<quint64, Seen> seen;
-    for (int i = 0; i < m_downloads.rowCount(); ++i) {
-        const DownloadRow &row = m_downloads.row(i);
-        seen.insert(m_downloads.rowId(i), {row.state, !row.failure.isEmpty()});
-    }
-    m_seen = std::move(seen);
+    m_seen.clear();
+    learn(0, m_downloads.rowCount() - 1);
+}
+
+void QueueActivity::learn(int first, int last)
+{
+    for (int i = std::max(first, 0); i <= last && i < m_downloads.rowCount(); ++i)
+        m_seen.insert(m_downloads.rowId(i), {m_downloads.state(i), !m_downloads.failure(i).isEmpty()});
 }
 
 void QueueActivity::rowsChanged(int first, int last)
 {
     for (int i = std::max(first, 0); i <= last && i < m_downloads.rowCount(); ++i) {
         const quint64 id = m_downloads.rowId(i);
-        const DownloadRow &row = m_downloads.row(i);
-        const Seen now{row.state, !row.failure.isEmpty()};
+        const Seen now{m_downloads.state(i), !m_downloads.failure(i).isEmpty()};
         const auto known = m_seen.constFind(id);
         const Seen before = known != m_seen.constEnd() ? *known : now;
         m_seen.insert(id, now);
@@ -54,7 +62,7 @@ void QueueActivity::rowsChanged(int first, int last)
             } else if (m_running && before.state == DownloadState::Downloading) {
                 if (now.state == DownloadState::Finished) {
                     ++m_summary.finished;
-                    m_summary.lastFile = row.finishedFile;
+                    m_summary.lastFile = m_downloads.row(i).finishedFile;
                 } else if (now.state == DownloadState::Error) {
                     ++m_summary.failed;
                     m_lastFailedRow = id;
@@ -68,7 +76,7 @@ void QueueActivity::rowsChanged(int first, int last)
             if (m_heldBackReason.isEmpty()) {
                 QTimer::singleShot(0, this, [this] { emit heldBack(std::exchange(m_heldBackReason, {})); });
             }
-            m_heldBackReason = row.failure;
+            m_heldBackReason = m_downloads.failure(i);
         }
     }
 }

@@ -52,6 +52,7 @@ private:
 
     void rowsChanged(int first, int last);
     void relearn();
+    void learn(int first, int last);
     void checkEnd();
 
     DownloadListModel &m_downloads;

@@ -144,6 +144,10 @@ void DownloadQueue::DownloadTimerTimer()
 
 int DownloadQueue::firstWaiting() const
 {
+    // The list counts its states: a long list with nothing waiting is not
+    // walked at every pass.
+    if (m_downloads.count(DownloadState::Waiting) == 0)
+        return -1;
     for (int i = 0; i < m_downloads.rowCount(); ++i) {
         if (takes(i))
             return i;

@@ -651,17 +651,29 @@ private slots:
         QVERIFY(m_window->commands().Download->isEnabled());
     }
 
-    // Clear Finished takes the finished rows only, and asks nothing; the
-    // rows added last are in sight.
+    // Clear Finished takes the finished rows only, and asks nothing. Rows
+    // that come by themselves, as a list coming back from its store, leave
+    // the view where it is; the rows the user adds are brought into sight.
     void clearFinishedAndNewRowsInSight()
     {
         DownloadListModel &rows = downloads();
         for (int i = 0; i < 60; ++i)
             rows.append(rowOf(u"%1.mp3"_s.arg(i), i % 3 == 0 ? DownloadState::Paused : DownloadState::Finished));
         QTreeView *view = downloadsView();
+        const auto inSight = [view, &rows](int row) {
+            return view->viewport()->rect().intersects(view->visualRect(rows.index(row, 0)));
+        };
         QCoreApplication::processEvents();
-        QVERIFY(view->viewport()->rect().intersects(view->visualRect(rows.index(59, 0))));
-        QVERIFY(!view->viewport()->rect().intersects(view->visualRect(rows.index(0, 0))));
+        QVERIFY(inSight(0));
+        QVERIFY(!inSight(59));
+        addResult(u"61"_s, u"Added"_s);
+        resultsView()->selectAll();
+        run(&Commands::Download);
+        QCoreApplication::processEvents();
+        QCOMPARE(rows.rowCount(), 61);
+        QVERIFY(inSight(60));
+        QVERIFY(!inSight(0));
+        m_session->remove({rows.rowId(60)});
 
         choose(u"Clear Finished"_s);
         QCOMPARE(rows.rowCount(), 20);
