@@ -7,7 +7,11 @@
 # 3. every test on that build (window tests on the offscreen platform), a
 #    short run of each benchmark among them (label bench), and beside them
 #    clang-tidy on the sources, without the precompiled headers, and each
-#    fuzz target for a few seconds on its seed corpus.
+#    fuzz target for a few seconds on its seed corpus;
+# 4. the Debian package as a distribution takes it (scripts/package-test.sh):
+#    the release build's package, lintian, hardening-check, and an install
+#    into a clean Debian 12 root where the program keeps its list across
+#    two starts.
 # The tests run once, on the sanitizer build: a second run on a GCC build
 # would double the time for what the sanitizers already see. The dev preset
 # (GCC) is the one developers build with, and scripts/run.sh builds with it.
@@ -42,4 +46,15 @@ fuzzed=0
 wait "$fuzz" || fuzzed=$?
 cat build/asan/fuzz.log
 ((tidy == 0)) || exit "$tidy"
-exit "$fuzzed"
+((fuzzed == 0)) || exit "$fuzzed"
+
+# The package's test makes a chroot and starts the program in a mount and
+# network namespace of its own; a container that allows neither cannot run
+# it, and says so instead of failing every other check with it.
+if ((EUID != 0)); then
+    echo "test: the package test is left out: it needs root" >&2
+elif ! unshare --mount --net --fork true 2>/dev/null; then
+    echo "test: the package test is left out: this machine makes no mount and network namespace" >&2
+else
+    bash scripts/package-test.sh
+fi
