@@ -165,7 +165,7 @@ int startOnce(int argc, char **argv, const QString &storePath)
     // its worker, so that a turn's time is work, never the loop's wait.
     QTimer turning;
     turning.start(0);
-    while (!session.keepsDownloads()) {
+    while (!session.areDownloadsReady()) {
         held.start();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         longestHold = std::max(longestHold, millisecondsOf(held));

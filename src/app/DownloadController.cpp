@@ -176,7 +176,7 @@ void DownloadController::addSelectedResults(bool again)
     const Session::EnqueueMode mode = again ? Session::EnqueueMode::Again : Session::EnqueueMode::New;
     // While the list comes back from its store, the tracks go in once it is
     // whole.
-    m_session.whenDownloadsKept(this, [this, tracks, mode] { reportEnqueued(m_session.enqueue(tracks, mode)); });
+    m_session.whenDownloadsReady(this, [this, tracks, mode] { reportEnqueued(m_session.enqueue(tracks, mode)); });
 }
 
 void DownloadController::reportEnqueued(const Session::Enqueued &enqueued)

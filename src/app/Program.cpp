@@ -196,7 +196,7 @@ int runWindow(int &argc, char **argv, const ServiceAddresses &addresses, SingleI
     Session session(addresses);
     // The store opens on a worker and its list comes back in parts, so that
     // a list of any length holds the window for moments only; what adds to
-    // the list waits for it meanwhile (Session::keepsDownloads).
+    // the list waits for it meanwhile (Session::areDownloadsReady).
     session.keepDownloadsInBackground(storePath);
     QObject::connect(session.store(), &DownloadStore::opened, [&session](DownloadStore::Outcome outcome) {
         if (outcome != DownloadStore::Outcome::Opened)
@@ -210,7 +210,7 @@ int runWindow(int &argc, char **argv, const ServiceAddresses &addresses, SingleI
 
     // What is followed is checked at start, and every few hours after.
     Following following(session);
-    session.whenDownloadsKept(&following, [&following] { following.load(); });
+    session.whenDownloadsReady(&following, [&following] { following.load(); });
 
     DesktopPrompts prompts;
     TfrmMain frmMain(session, prompts);
@@ -228,11 +228,11 @@ int runWindow(int &argc, char **argv, const ServiceAddresses &addresses, SingleI
         if (request.mode != SingleInstance::Request::Mode::Show)
             serve(request, session, following);
     };
-    const auto whenKept = [&session, &frmMain, startWork] { session.whenDownloadsKept(&frmMain, startWork); };
+    const auto whenReady = [&session, &frmMain, startWork] { session.whenDownloadsReady(&frmMain, startWork); };
     if (ProxyPasswordKeeper &keeper = session.proxyPasswordKeeper(); keeper.loading())
-        QObject::connect(&keeper, &ProxyPasswordKeeper::loaded, &frmMain, whenKept, Qt::SingleShotConnection);
+        QObject::connect(&keeper, &ProxyPasswordKeeper::loaded, &frmMain, whenReady, Qt::SingleShotConnection);
     else
-        whenKept();
+        whenReady();
     return Application::exec();
 }
 
@@ -244,7 +244,7 @@ void ServeLaterStarts(SingleInstance &instance, TfrmMain &window, Session &sessi
                      [&window, &session, &following](const SingleInstance::Request &request) {
                          // From the tray too.
                          window.commands().Restore->trigger();
-                         session.whenDownloadsKept(
+                         session.whenDownloadsReady(
                              &window, [request, &session, &following] { serve(request, session, following); });
                      });
 }

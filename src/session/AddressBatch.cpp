@@ -88,8 +88,8 @@ void AddressBatch::openNext()
     if (m_current || m_waiting.empty())
         return;
     // What an address lists may be enqueued, and is marked by the archive.
-    if (!m_session.keepsDownloads()) {
-        m_session.whenDownloadsKept(this, [this] { scheduleNext(); });
+    if (!m_session.areDownloadsReady()) {
+        m_session.whenDownloadsReady(this, [this] { scheduleNext(); });
         return;
     }
     auto [address, mode] = std::move(m_waiting.front());

@@ -140,14 +140,14 @@ void Session::followStore()
         emit downloadsReady();
 }
 
-bool Session::keepsDownloads() const
+bool Session::areDownloadsReady() const
 {
     return !m_store || (m_keeper && !m_keeper->isRestoring());
 }
 
-void Session::whenDownloadsKept(QObject *context, std::function<void()> work)
+void Session::whenDownloadsReady(QObject *context, std::function<void()> work)
 {
-    if (keepsDownloads())
+    if (areDownloadsReady())
         work();
     else
         connect(this, &Session::downloadsReady, context, std::move(work), Qt::SingleShotConnection);

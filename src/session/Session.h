@@ -77,10 +77,10 @@ public:
     // opens, with the archive unread and no keeper to write new rows, nor
     // while its rows come back, one of which may be the track added: from
     // downloadsReady on, and always without a store.
-    bool keepsDownloads() const;
+    bool areDownloadsReady() const;
     // Runs work once tracks may be added: now, or at downloadsReady while
     // context lives.
-    void whenDownloadsKept(QObject *context, std::function<void()> work);
+    void whenDownloadsReady(QObject *context, std::function<void()> work);
     // Addresses handed to the program at once, opened one after another as
     // if each were pasted, and in its Download mode enqueued.
     AddressBatch &addressBatch() const { return *m_batch; }
@@ -162,7 +162,7 @@ signals:
     // The list is kept in a store from now on; its rows may still be
     // coming back.
     void downloadsKept();
-    // The kept list is whole: tracks may be added (keepsDownloads).
+    // The kept list is whole: tracks may be added (areDownloadsReady).
     void downloadsReady();
     // A pasted address listed nothing.
     void addressRefused(const AddressRefusal &refusal);

@@ -171,11 +171,11 @@ TEST_F(SessionTest, TracksAddedWhileTheListComesBackWaitForItAndAreNotListedTwic
     session->preferences().setClientId(QString::fromLatin1(ClientId));
     session->preferences().setDownloadFolder(folder.path());
     session->keepDownloadsInBackground(data.filePath(u"downloads.sqlite"_s));
-    EXPECT_FALSE(session->keepsDownloads());
+    EXPECT_FALSE(session->areDownloadsReady());
     std::optional<AddressBatch::Outcome> outcome;
     std::optional<bool> wholeAtOpening;
     QObject::connect(&session->addressBatch(), &AddressBatch::opening,
-                     [&] { wholeAtOpening = session->keepsDownloads(); });
+                     [&] { wholeAtOpening = session->areDownloadsReady(); });
     QObject::connect(&session->addressBatch(), &AddressBatch::addressEnded,
                      [&](const AddressBatch::Outcome &ended) { outcome = ended; });
     session->addressBatch().add({playlistAddress()}, AddressBatch::Mode::Download);
@@ -183,7 +183,7 @@ TEST_F(SessionTest, TracksAddedWhileTheListComesBackWaitForItAndAreNotListedTwic
     // The address itself waited: its listing would otherwise race the rows.
     EXPECT_EQ(wholeAtOpening, true);
 
-    EXPECT_TRUE(session->keepsDownloads());
+    EXPECT_TRUE(session->areDownloadsReady());
     EXPECT_EQ(outcome->enqueued.rows.size(), PlaylistSize - 1);
     const DownloadListModel &downloads = session->downloads();
     ASSERT_EQ(downloads.rowCount(), StoredRows + PlaylistSize - 1);
@@ -200,7 +200,7 @@ TEST_F(SessionTest, TracksAddedWhileTheListComesBackWaitForItAndAreNotListedTwic
 
     // The rows added then were kept like the rest.
     const std::unique_ptr<Session> next = startSession();
-    ASSERT_TRUE(WaitUntil([&] { return next->keepsDownloads(); }, 30s));
+    ASSERT_TRUE(WaitUntil([&] { return next->areDownloadsReady(); }, 30s));
     EXPECT_EQ(next->downloads().rowCount(), StoredRows + PlaylistSize - 1);
 }
 
