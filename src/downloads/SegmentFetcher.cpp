@@ -9,22 +9,6 @@
 
 #include <optional>
 
-namespace {
-
-bool isTransient(const HttpError &error, int status)
-{
-    switch (error.kind()) {
-    case HttpError::Kind::Transfer: return true;
-    // Silence once the answer had begun; one that never came is a host
-    // that cannot be reached.
-    case HttpError::Kind::Timeout: return status != 0;
-    case HttpError::Kind::Status: return error.status() >= 500 && error.status() <= 599;
-    default: return false;
-    }
-}
-
-} // namespace
-
 struct SegmentFetcher::Fetch
 {
     int index = 0;
@@ -151,7 +135,7 @@ void SegmentFetcher::finished(Fetch &fetch)
             emit expired(fetch.index, error);
             return;
         }
-        if (isTransient(error, status) && fetch.retries < static_cast<int>(m_retryPauses.size())) {
+        if (IsTransientTransferFailure(error, status) && fetch.retries < static_cast<int>(m_retryPauses.size())) {
             const std::chrono::milliseconds pause = m_retryPauses[static_cast<std::size_t>(fetch.retries++)];
             fetch.received = 0;
             emit retrying(fetch.index, QString::fromUtf8(error.what()), pause);
@@ -179,4 +163,16 @@ void SegmentFetcher::handOn()
             return;
     }
     fill();
+}
+
+bool IsTransientTransferFailure(const HttpError &error, int status)
+{
+    switch (error.kind()) {
+    case HttpError::Kind::Transfer: return true;
+    // Silence once the answer had begun; one that never came is a host
+    // that cannot be reached.
+    case HttpError::Kind::Timeout: return status != 0;
+    case HttpError::Kind::Status: return error.status() >= 500 && error.status() <= 599;
+    default: return false;
+    }
 }

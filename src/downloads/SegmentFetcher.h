@@ -14,6 +14,11 @@
 class HttpChannel;
 class HttpError;
 
+// Whether a transfer of audio that failed so is tried again: it broke off,
+// fell silent once its answer had begun (status is the answer's, 0 before
+// one came), or met a 5xx.
+bool IsTransientTransferFailure(const HttpError &error, int status);
+
 // Fetches an HLS stream's segments several at a time, for a stream from a
 // host far away, where each request waits out its latency before its first
 // byte: the segments are asked for ahead, at most a few at once, each kept

@@ -67,18 +67,6 @@ bool isPageType(const QByteArray &contentType)
     return type.startsWith("text/") || type.contains("html") || type.contains("json") || type.contains("xml");
 }
 
-bool isTransient(const HttpError &error, int status)
-{
-    switch (error.kind()) {
-    case HttpError::Kind::Transfer: return true;
-    // Silence once the answer had begun; one that never came is a host
-    // that cannot be reached.
-    case HttpError::Kind::Timeout: return status != 0;
-    case HttpError::Kind::Status: return error.status() >= 500 && error.status() <= 599;
-    default: return false;
-    }
-}
-
 bool isNotConnected(const HttpError &error, int status)
 {
     return status == 0
@@ -671,7 +659,7 @@ QString TransferJob::notAudioReason(BodyContent content) const
 
 bool TransferJob::retryLater(const HttpError &error)
 {
-    if (!isTransient(error, m_reply ? m_reply->status() : 0))
+    if (!IsTransientTransferFailure(error, m_reply ? m_reply->status() : 0))
         return false;
     // The error may be the reply's own, which goes next.
     return retryAfter(QString::fromUtf8(error.what()));
