@@ -1177,41 +1177,6 @@ Abbruch.
         <translation>Die Details konnten nicht von SoundCloud abgerufen werden: Die Antwort war nicht lesbar (%1).</translation>
     </message>
     <message numerus="yes">
-        <source>%n preview(s) only</source>
-        <translation>
-            <numerusform>%n nur als Vorschau</numerusform>
-            <numerusform>%n nur als Vorschau</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n protected</source>
-        <translation>
-            <numerusform>%n geschützt</numerusform>
-            <numerusform>%n geschützt</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n blocked</source>
-        <translation>
-            <numerusform>%n gesperrt</numerusform>
-            <numerusform>%n gesperrt</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n unavailable</source>
-        <translation>
-            <numerusform>%n nicht verfügbar</numerusform>
-            <numerusform>%n nicht verfügbar</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n unreadable</source>
-        <translation>
-            <numerusform>%n nicht lesbar</numerusform>
-            <numerusform>%n nicht lesbar</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n track(s) left out: %1</source>
         <translation>
             <numerusform>%n Titel ausgelassen: %1</numerusform>
@@ -1233,13 +1198,6 @@ Abbruch.
             <numerusform>%n Playlists nicht aufgelistet</numerusform>
         </translation>
     </message>
-    <message numerus="yes">
-        <source>%n without audio that can be saved</source>
-        <translation>
-            <numerusform>%n ohne speicherbaren Ton</numerusform>
-            <numerusform>%n ohne speicherbaren Ton</numerusform>
-        </translation>
-    </message>
     <message>
         <source>&amp;Convert URL</source>
         <translation>URL &amp;umwandeln</translation>
@@ -1255,13 +1213,6 @@ Abbruch.
     <message>
         <source>No tracks listed.</source>
         <translation>Keine Titel aufgelistet.</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n streamed from a host not the service&apos;s</source>
-        <translation>
-            <numerusform>%n von einem fremden Host gestreamt</numerusform>
-            <numerusform>%n von einem fremden Host gestreamt</numerusform>
-        </translation>
     </message>
     <message>
         <source>There is no audio that can be saved for this track, please try another one.</source>
@@ -1417,48 +1368,6 @@ Abbruch.
     <message>
         <source>not found. Please check the address.</source>
         <translation>nicht gefunden. Bitte prüfen Sie die Adresse.</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n preview(s) only</source>
-        <translation>
-            <numerusform>%n nur als Vorschau</numerusform>
-            <numerusform>%n nur als Vorschau</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n protected</source>
-        <translation>
-            <numerusform>%n geschützt</numerusform>
-            <numerusform>%n geschützt</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n blocked</source>
-        <translation>
-            <numerusform>%n gesperrt</numerusform>
-            <numerusform>%n gesperrt</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n without audio that can be saved</source>
-        <translation>
-            <numerusform>%n ohne speicherbaren Ton</numerusform>
-            <numerusform>%n ohne speicherbaren Ton</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n unavailable</source>
-        <translation>
-            <numerusform>%n nicht verfügbar</numerusform>
-            <numerusform>%n nicht verfügbar</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n unreadable</source>
-        <translation>
-            <numerusform>%n nicht lesbar</numerusform>
-            <numerusform>%n nicht lesbar</numerusform>
-        </translation>
     </message>
     <message numerus="yes">
         <source>%n liked playlist(s) not opened</source>
@@ -1878,6 +1787,55 @@ Abbruch.
     <message>
         <source>The service&apos;s answer could not be read: %1</source>
         <translation>Die Antwort des Dienstes konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n preview(s) only</source>
+        <translation>
+            <numerusform>%n nur als Vorschau</numerusform>
+            <numerusform>%n nur als Vorschau</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n protected</source>
+        <translation>
+            <numerusform>%n geschützt</numerusform>
+            <numerusform>%n geschützt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n blocked</source>
+        <translation>
+            <numerusform>%n gesperrt</numerusform>
+            <numerusform>%n gesperrt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n without audio that can be saved</source>
+        <translation>
+            <numerusform>%n ohne speicherbaren Ton</numerusform>
+            <numerusform>%n ohne speicherbaren Ton</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n streamed from a host not the service&apos;s</source>
+        <translation>
+            <numerusform>%n von einem fremden Host gestreamt</numerusform>
+            <numerusform>%n von einem fremden Host gestreamt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unavailable</source>
+        <translation>
+            <numerusform>%n nicht verfügbar</numerusform>
+            <numerusform>%n nicht verfügbar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unreadable</source>
+        <translation>
+            <numerusform>%n nicht lesbar</numerusform>
+            <numerusform>%n nicht lesbar</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -125,41 +125,6 @@
 <context>
     <name>SearchController</name>
     <message numerus="yes">
-        <source>%n preview(s) only</source>
-        <translation>
-            <numerusform>%n preview only</numerusform>
-            <numerusform>%n previews only</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n protected</source>
-        <translation>
-            <numerusform>%n protected</numerusform>
-            <numerusform>%n protected</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n blocked</source>
-        <translation>
-            <numerusform>%n blocked</numerusform>
-            <numerusform>%n blocked</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n unavailable</source>
-        <translation>
-            <numerusform>%n unavailable</numerusform>
-            <numerusform>%n unavailable</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n unreadable</source>
-        <translation>
-            <numerusform>%n unreadable</numerusform>
-            <numerusform>%n unreadable</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n track(s) left out: %1</source>
         <translation>
             <numerusform>%n track left out: %1</numerusform>
@@ -171,20 +136,6 @@
         <translation>
             <numerusform>%n playlist not listed</numerusform>
             <numerusform>%n playlists not listed</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n without audio that can be saved</source>
-        <translation>
-            <numerusform>%n without audio that can be saved</numerusform>
-            <numerusform>%n without audio that can be saved</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n streamed from a host not the service&apos;s</source>
-        <translation>
-            <numerusform>%n streamed from a host not the service&apos;s</numerusform>
-            <numerusform>%n streamed from a host not the service&apos;s</numerusform>
         </translation>
     </message>
 </context>
@@ -205,48 +156,6 @@
         <translation>
             <numerusform>%1: %n new track</numerusform>
             <numerusform>%1: %n new tracks</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n preview(s) only</source>
-        <translation>
-            <numerusform>%n preview only</numerusform>
-            <numerusform>%n previews only</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n protected</source>
-        <translation>
-            <numerusform>%n protected</numerusform>
-            <numerusform>%n protected</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n blocked</source>
-        <translation>
-            <numerusform>%n blocked</numerusform>
-            <numerusform>%n blocked</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n without audio that can be saved</source>
-        <translation>
-            <numerusform>%n without audio that can be saved</numerusform>
-            <numerusform>%n without audio that can be saved</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n unavailable</source>
-        <translation>
-            <numerusform>%n unavailable</numerusform>
-            <numerusform>%n unavailable</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n unreadable</source>
-        <translation>
-            <numerusform>%n unreadable</numerusform>
-            <numerusform>%n unreadable</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -309,6 +218,55 @@
         <translation>
             <numerusform>The listing stopped after %n page of the service&apos;s.</numerusform>
             <numerusform>The listing stopped after %n pages of the service&apos;s.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n preview(s) only</source>
+        <translation>
+            <numerusform>%n preview only</numerusform>
+            <numerusform>%n previews only</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n protected</source>
+        <translation>
+            <numerusform>%n protected</numerusform>
+            <numerusform>%n protected</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n blocked</source>
+        <translation>
+            <numerusform>%n blocked</numerusform>
+            <numerusform>%n blocked</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n without audio that can be saved</source>
+        <translation>
+            <numerusform>%n without audio that can be saved</numerusform>
+            <numerusform>%n without audio that can be saved</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n streamed from a host not the service&apos;s</source>
+        <translation>
+            <numerusform>%n streamed from a host not the service&apos;s</numerusform>
+            <numerusform>%n streamed from a host not the service&apos;s</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unavailable</source>
+        <translation>
+            <numerusform>%n unavailable</numerusform>
+            <numerusform>%n unavailable</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unreadable</source>
+        <translation>
+            <numerusform>%n unreadable</numerusform>
+            <numerusform>%n unreadable</numerusform>
         </translation>
     </message>
 </context>

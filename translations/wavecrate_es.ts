@@ -1177,41 +1177,6 @@ una pista, 2 si la línea de órdenes es incorrecta, 130 si se interrumpió.
         <translation>No se pudieron obtener los detalles de SoundCloud: no se pudo leer su respuesta (%1).</translation>
     </message>
     <message numerus="yes">
-        <source>%n preview(s) only</source>
-        <translation>
-            <numerusform>%n solo en vista previa</numerusform>
-            <numerusform>%n solo en vista previa</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n protected</source>
-        <translation>
-            <numerusform>%n protegida</numerusform>
-            <numerusform>%n protegidas</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n blocked</source>
-        <translation>
-            <numerusform>%n bloqueada</numerusform>
-            <numerusform>%n bloqueadas</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n unavailable</source>
-        <translation>
-            <numerusform>%n no disponible</numerusform>
-            <numerusform>%n no disponibles</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n unreadable</source>
-        <translation>
-            <numerusform>%n ilegible</numerusform>
-            <numerusform>%n ilegibles</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n track(s) left out: %1</source>
         <translation>
             <numerusform>%n pista omitida: %1</numerusform>
@@ -1233,13 +1198,6 @@ una pista, 2 si la línea de órdenes es incorrecta, 130 si se interrumpió.
             <numerusform>%n listas de reproducción no incluidas</numerusform>
         </translation>
     </message>
-    <message numerus="yes">
-        <source>%n without audio that can be saved</source>
-        <translation>
-            <numerusform>%n sin audio que se pueda guardar</numerusform>
-            <numerusform>%n sin audio que se pueda guardar</numerusform>
-        </translation>
-    </message>
     <message>
         <source>&amp;Convert URL</source>
         <translation>Con&amp;vertir URL</translation>
@@ -1255,13 +1213,6 @@ una pista, 2 si la línea de órdenes es incorrecta, 130 si se interrumpió.
     <message>
         <source>No tracks listed.</source>
         <translation>No se listó ninguna pista.</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n streamed from a host not the service&apos;s</source>
-        <translation>
-            <numerusform>%n emitida desde un servidor ajeno al servicio</numerusform>
-            <numerusform>%n emitidas desde un servidor ajeno al servicio</numerusform>
-        </translation>
     </message>
     <message>
         <source>There is no audio that can be saved for this track, please try another one.</source>
@@ -1417,48 +1368,6 @@ una pista, 2 si la línea de órdenes es incorrecta, 130 si se interrumpió.
     <message>
         <source>not found. Please check the address.</source>
         <translation>no se encontró. Compruebe la dirección.</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n preview(s) only</source>
-        <translation>
-            <numerusform>%n solo en vista previa</numerusform>
-            <numerusform>%n solo en vista previa</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n protected</source>
-        <translation>
-            <numerusform>%n protegida</numerusform>
-            <numerusform>%n protegidas</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n blocked</source>
-        <translation>
-            <numerusform>%n bloqueada</numerusform>
-            <numerusform>%n bloqueadas</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n without audio that can be saved</source>
-        <translation>
-            <numerusform>%n sin audio que se pueda guardar</numerusform>
-            <numerusform>%n sin audio que se pueda guardar</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n unavailable</source>
-        <translation>
-            <numerusform>%n no disponible</numerusform>
-            <numerusform>%n no disponibles</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n unreadable</source>
-        <translation>
-            <numerusform>%n ilegible</numerusform>
-            <numerusform>%n ilegibles</numerusform>
-        </translation>
     </message>
     <message numerus="yes">
         <source>%n liked playlist(s) not opened</source>
@@ -1878,6 +1787,55 @@ una pista, 2 si la línea de órdenes es incorrecta, 130 si se interrumpió.
     <message>
         <source>The service&apos;s answer could not be read: %1</source>
         <translation>No se pudo leer la respuesta del servicio: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n preview(s) only</source>
+        <translation>
+            <numerusform>%n solo en vista previa</numerusform>
+            <numerusform>%n solo en vista previa</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n protected</source>
+        <translation>
+            <numerusform>%n protegida</numerusform>
+            <numerusform>%n protegidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n blocked</source>
+        <translation>
+            <numerusform>%n bloqueada</numerusform>
+            <numerusform>%n bloqueadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n without audio that can be saved</source>
+        <translation>
+            <numerusform>%n sin audio que se pueda guardar</numerusform>
+            <numerusform>%n sin audio que se pueda guardar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n streamed from a host not the service&apos;s</source>
+        <translation>
+            <numerusform>%n emitida desde un servidor ajeno al servicio</numerusform>
+            <numerusform>%n emitidas desde un servidor ajeno al servicio</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unavailable</source>
+        <translation>
+            <numerusform>%n no disponible</numerusform>
+            <numerusform>%n no disponibles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unreadable</source>
+        <translation>
+            <numerusform>%n ilegible</numerusform>
+            <numerusform>%n ilegibles</numerusform>
+        </translation>
     </message>
 </context>
 <context>

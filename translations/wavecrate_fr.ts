@@ -1181,41 +1181,6 @@ d&apos;interruption.
         <translation>Impossible d&apos;obtenir les détails depuis SoundCloud&#xa0;: sa réponse n&apos;a pas pu être lue (%1).</translation>
     </message>
     <message numerus="yes">
-        <source>%n preview(s) only</source>
-        <translation>
-            <numerusform>%n extrait seulement</numerusform>
-            <numerusform>%n extraits seulement</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n protected</source>
-        <translation>
-            <numerusform>%n protégé</numerusform>
-            <numerusform>%n protégés</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n blocked</source>
-        <translation>
-            <numerusform>%n bloqué</numerusform>
-            <numerusform>%n bloqués</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n unavailable</source>
-        <translation>
-            <numerusform>%n indisponible</numerusform>
-            <numerusform>%n indisponibles</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n unreadable</source>
-        <translation>
-            <numerusform>%n illisible</numerusform>
-            <numerusform>%n illisibles</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n track(s) left out: %1</source>
         <translation>
             <numerusform>%n titre écarté&#xa0;: %1</numerusform>
@@ -1237,13 +1202,6 @@ d&apos;interruption.
             <numerusform>%n playlists non listées</numerusform>
         </translation>
     </message>
-    <message numerus="yes">
-        <source>%n without audio that can be saved</source>
-        <translation>
-            <numerusform>%n sans audio enregistrable</numerusform>
-            <numerusform>%n sans audio enregistrable</numerusform>
-        </translation>
-    </message>
     <message>
         <source>&amp;Convert URL</source>
         <translation>&amp;Convertir l&apos;URL</translation>
@@ -1259,13 +1217,6 @@ d&apos;interruption.
     <message>
         <source>No tracks listed.</source>
         <translation>Aucun titre listé.</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n streamed from a host not the service&apos;s</source>
-        <translation>
-            <numerusform>%n diffusé depuis un hôte hors du service</numerusform>
-            <numerusform>%n diffusés depuis un hôte hors du service</numerusform>
-        </translation>
     </message>
     <message>
         <source>There is no audio that can be saved for this track, please try another one.</source>
@@ -1421,48 +1372,6 @@ d&apos;interruption.
     <message>
         <source>not found. Please check the address.</source>
         <translation>introuvable. Veuillez vérifier l&apos;adresse.</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n preview(s) only</source>
-        <translation>
-            <numerusform>%n extrait seulement</numerusform>
-            <numerusform>%n extraits seulement</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n protected</source>
-        <translation>
-            <numerusform>%n protégé</numerusform>
-            <numerusform>%n protégés</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n blocked</source>
-        <translation>
-            <numerusform>%n bloqué</numerusform>
-            <numerusform>%n bloqués</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n without audio that can be saved</source>
-        <translation>
-            <numerusform>%n sans audio enregistrable</numerusform>
-            <numerusform>%n sans audio enregistrable</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n unavailable</source>
-        <translation>
-            <numerusform>%n indisponible</numerusform>
-            <numerusform>%n indisponibles</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n unreadable</source>
-        <translation>
-            <numerusform>%n illisible</numerusform>
-            <numerusform>%n illisibles</numerusform>
-        </translation>
     </message>
     <message numerus="yes">
         <source>%n liked playlist(s) not opened</source>
@@ -1882,6 +1791,55 @@ d&apos;interruption.
     <message>
         <source>The service&apos;s answer could not be read: %1</source>
         <translation>La réponse du service n&apos;a pas pu être lue&#xa0;: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n preview(s) only</source>
+        <translation>
+            <numerusform>%n extrait seulement</numerusform>
+            <numerusform>%n extraits seulement</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n protected</source>
+        <translation>
+            <numerusform>%n protégé</numerusform>
+            <numerusform>%n protégés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n blocked</source>
+        <translation>
+            <numerusform>%n bloqué</numerusform>
+            <numerusform>%n bloqués</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n without audio that can be saved</source>
+        <translation>
+            <numerusform>%n sans audio enregistrable</numerusform>
+            <numerusform>%n sans audio enregistrable</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n streamed from a host not the service&apos;s</source>
+        <translation>
+            <numerusform>%n diffusé depuis un hôte hors du service</numerusform>
+            <numerusform>%n diffusés depuis un hôte hors du service</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unavailable</source>
+        <translation>
+            <numerusform>%n indisponible</numerusform>
+            <numerusform>%n indisponibles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unreadable</source>
+        <translation>
+            <numerusform>%n illisible</numerusform>
+            <numerusform>%n illisibles</numerusform>
+        </translation>
     </message>
 </context>
 <context>

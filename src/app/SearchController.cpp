@@ -52,35 +52,13 @@ bool isBlankText(const QString &text)
 }
 
 // Says which tracks of a search or a listing got no row, so that a short list
-// is never a mystery. Each reason is a numerus text of its own, so that a
-// language can make its word agree with its count.
+// is never a mystery.
 QString leftOutText(const LeftOut &leftOut)
 {
-    const struct
-    {
-        int count;
-        const char *text;
-    } reasons[] = {
-        {leftOut.offered(TrackOffer::PreviewOnly), QT_TRANSLATE_N_NOOP("SearchController", "%n preview(s) only")},
-        {leftOut.offered(TrackOffer::Protected), QT_TRANSLATE_N_NOOP("SearchController", "%n protected")},
-        {leftOut.offered(TrackOffer::Blocked), QT_TRANSLATE_N_NOOP("SearchController", "%n blocked")},
-        {leftOut.offered(TrackOffer::NoSavableAudio),
-         QT_TRANSLATE_N_NOOP("SearchController", "%n without audio that can be saved")},
-        {leftOut.offered(TrackOffer::ForeignTranscodingHost),
-         QT_TRANSLATE_N_NOOP("SearchController", "%n streamed from a host not the service's")},
-        {leftOut.unavailable, QT_TRANSLATE_N_NOOP("SearchController", "%n unavailable")},
-        {leftOut.unreadable, QT_TRANSLATE_N_NOOP("SearchController", "%n unreadable")},
-    };
-    QStringList parts;
-    int total = 0;
-    for (const auto &reason : reasons) {
-        if (reason.count > 0)
-            parts << QCoreApplication::translate("SearchController", reason.text, nullptr, reason.count);
-        total += reason.count;
-    }
     QStringList said;
-    if (total > 0)
-        said << SearchController::tr("%n track(s) left out: %1", nullptr, total).arg(parts.join(u", "_s));
+    if (const int total = leftOut.total(); total > 0)
+        said << SearchController::tr("%n track(s) left out: %1", nullptr, total)
+                    .arg(LeftOutReasons(leftOut).join(u", "_s));
     // Liked playlists are no tracks: they are not opened, only counted.
     if (leftOut.playlists > 0)
         said << SearchController::tr("%n playlist(s) not listed", nullptr, leftOut.playlists);

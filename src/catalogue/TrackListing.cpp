@@ -123,6 +123,31 @@ int LeftOut::total() const
     return std::accumulate(byOffer.begin(), byOffer.end(), 0) + unavailable + unreadable;
 }
 
+QStringList LeftOutReasons(const LeftOut &leftOut)
+{
+    const struct
+    {
+        int count;
+        const char *text;
+    } reasons[] = {
+        {leftOut.offered(TrackOffer::PreviewOnly), QT_TRANSLATE_N_NOOP("TrackListing", "%n preview(s) only")},
+        {leftOut.offered(TrackOffer::Protected), QT_TRANSLATE_N_NOOP("TrackListing", "%n protected")},
+        {leftOut.offered(TrackOffer::Blocked), QT_TRANSLATE_N_NOOP("TrackListing", "%n blocked")},
+        {leftOut.offered(TrackOffer::NoSavableAudio),
+         QT_TRANSLATE_N_NOOP("TrackListing", "%n without audio that can be saved")},
+        {leftOut.offered(TrackOffer::ForeignTranscodingHost),
+         QT_TRANSLATE_N_NOOP("TrackListing", "%n streamed from a host not the service's")},
+        {leftOut.unavailable, QT_TRANSLATE_N_NOOP("TrackListing", "%n unavailable")},
+        {leftOut.unreadable, QT_TRANSLATE_N_NOOP("TrackListing", "%n unreadable")},
+    };
+    QStringList said;
+    for (const auto &reason : reasons) {
+        if (reason.count > 0)
+            said << QCoreApplication::translate("TrackListing", reason.text, nullptr, reason.count);
+    }
+    return said;
+}
+
 TrackListing::TrackListing(ServiceContext &service, QObject *parent)
     : QObject(parent)
     , m_service(service)

@@ -72,6 +72,12 @@ struct LeftOut
     int total() const;
 };
 
+// Why the tracks left out got no row, translated: a text of its count for
+// each reason that has one ("3 previews only"), always in the same order.
+// Each is a numerus text of its own, so that a language can make its word
+// agree with its count. The playlists are no tracks and stay out.
+QStringList LeftOutReasons(const LeftOut &leftOut);
+
 // A search, a playlist's or a profile's tracks or likes, listed a page at a time
 // through ServiceCall (which weathers 429 and a replaced client ID), or the
 // resolve of a pasted web address, which may turn into a playlist's or a

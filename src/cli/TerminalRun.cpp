@@ -318,28 +318,13 @@ QString TerminalRun::listingFailureText(const AddressBatch::Outcome &outcome) co
 
 namespace {
 
-// What a listing left out, each reason a numerus text of its own.
+// What a listing left out; the liked playlists, which are no tracks, last.
 QString leftOutText(const LeftOut &leftOut)
 {
-    const struct
-    {
-        int count;
-        const char *text;
-    } reasons[] = {
-        {leftOut.offered(TrackOffer::PreviewOnly), QT_TRANSLATE_N_NOOP("TerminalRun", "%n preview(s) only")},
-        {leftOut.offered(TrackOffer::Protected), QT_TRANSLATE_N_NOOP("TerminalRun", "%n protected")},
-        {leftOut.offered(TrackOffer::Blocked), QT_TRANSLATE_N_NOOP("TerminalRun", "%n blocked")},
-        {leftOut.offered(TrackOffer::NoSavableAudio),
-         QT_TRANSLATE_N_NOOP("TerminalRun", "%n without audio that can be saved")},
-        {leftOut.unavailable, QT_TRANSLATE_N_NOOP("TerminalRun", "%n unavailable")},
-        {leftOut.unreadable, QT_TRANSLATE_N_NOOP("TerminalRun", "%n unreadable")},
-        {leftOut.playlists, QT_TRANSLATE_N_NOOP("TerminalRun", "%n liked playlist(s) not opened")},
-    };
-    QStringList parts;
-    for (const auto &reason : reasons) {
-        if (reason.count > 0)
-            parts << QCoreApplication::translate("TerminalRun", reason.text, nullptr, reason.count);
-    }
+    QStringList parts = LeftOutReasons(leftOut);
+    if (leftOut.playlists > 0)
+        parts << QCoreApplication::translate("TerminalRun", "%n liked playlist(s) not opened", nullptr,
+                                             leftOut.playlists);
     return parts.join(u", "_s);
 }
 
