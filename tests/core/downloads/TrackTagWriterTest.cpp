@@ -1,5 +1,7 @@
 #include "downloads/TrackTagWriter.h"
 
+#include "FileBytes.h"
+
 #include "AacStream.h"
 #include "FileTags.h"
 #include "Mp4FileTags.h"
@@ -19,18 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
 
 // Bytes that pass for MP3 frames: the writer never reads the audio.
 QByteArray audioBytes(qsizetype size)
@@ -106,7 +96,7 @@ protected:
         const QString fragmented = path(u"stream.part"_s);
         const QString plain = path(u"Track.m4a"_s);
         QString failure;
-        EXPECT_TRUE(writeFile(fragmented, stream.whole()));
+        EXPECT_TRUE(WriteFileBytes(fragmented, stream.whole()));
         EXPECT_TRUE(RemuxToPlainMp4(fragmented, plain, &failure, nullptr, tagRoom)) << failure.toStdString();
         return plain;
     }
@@ -217,7 +207,7 @@ TEST_F(TrackTagWriterTest, AnId3TagFitsInTheRoomOrTakesACopy)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = path(u"Track.mp3.part"_s);
-        ASSERT_TRUE(writeFile(file, c.file));
+        ASSERT_TRUE(WriteFileBytes(file, c.file));
         QString failure;
         ASSERT_TRUE(WriteTagsInPlace(file, AudioContainer::Mp3, fullTags(), c.cover, &failure))
             << failure.toStdString();
@@ -263,7 +253,7 @@ TEST_F(TrackTagWriterTest, AFailedWriteIsSeenAndTheAudioStaysWhole)
         qint64 audioAt = 0;
         if (c.container == AudioContainer::Mp4) {
             // Room enough for the cover, on a disk of a few pages.
-            ASSERT_TRUE(writeFile(file, readAll(m4a(64 * 1024))));
+            ASSERT_TRUE(WriteFileBytes(file, ReadFileBytes(m4a(64 * 1024))));
         } else {
             QFile written(file);
             ASSERT_TRUE(written.open(QIODevice::WriteOnly));
@@ -276,7 +266,7 @@ TEST_F(TrackTagWriterTest, AFailedWriteIsSeenAndTheAudioStaysWhole)
             }
             ASSERT_EQ(written.write(audio), audio.size());
         }
-        const QByteArray before = readAll(file);
+        const QByteArray before = ReadFileBytes(file);
         if (c.readOnly)
             ASSERT_TRUE(disk.makeReadOnly());
         else
@@ -285,7 +275,7 @@ TEST_F(TrackTagWriterTest, AFailedWriteIsSeenAndTheAudioStaysWhole)
         QString failure;
         EXPECT_FALSE(WriteTagsInPlace(file, c.container, fullTags(), jpeg(), &failure));
         EXPECT_FALSE(failure.isEmpty());
-        const QByteArray after = readAll(file);
+        const QByteArray after = ReadFileBytes(file);
         if (c.readOnly || !c.room)
             EXPECT_EQ(after, before);
         else

@@ -1,5 +1,7 @@
 #include "media/Mp3Conversion.h"
 
+#include "FileBytes.h"
+
 #include "media/Mp4Remux.h"
 
 #include "AacStream.h"
@@ -14,18 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
 
 class Mp3ConversionTest : public testing::Test
 {
@@ -59,17 +49,17 @@ TEST_F(Mp3ConversionTest, TheMp3SoundsAsLongAsTheSource)
         const AacStream stream = MakeAacStream({{523.25, c.seconds}}, 160000, 10000, c.channels, &problem);
         ASSERT_TRUE(stream.isValid()) << problem.toStdString();
         QString input = path(u"stream.part"_s);
-        ASSERT_TRUE(writeFile(input, stream.whole()));
+        ASSERT_TRUE(WriteFileBytes(input, stream.whole()));
         QString failure;
         if (c.plain) {
             ASSERT_TRUE(RemuxToPlainMp4(input, path(u"plain.m4a"_s), &failure)) << failure.toStdString();
             input = path(u"plain.m4a"_s);
         }
-        const QByteArray before = readAll(input);
+        const QByteArray before = ReadFileBytes(input);
         const QString output = path(u"Track.mp3"_s);
 
         ASSERT_TRUE(ConvertToMp3(input, output, &failure, nullptr, c.tagRoom)) << failure.toStdString();
-        EXPECT_EQ(readAll(input), before);
+        EXPECT_EQ(ReadFileBytes(input), before);
         const MediaFileFacts facts = ReadMediaFile(output);
         ASSERT_TRUE(facts.isValid()) << facts.problem.toStdString();
         EXPECT_EQ(facts.codec, "mp3");
@@ -79,7 +69,7 @@ TEST_F(Mp3ConversionTest, TheMp3SoundsAsLongAsTheSource)
         // them off: to the sample, the tones and nothing else.
         EXPECT_EQ(facts.decodedSamples, stream.samples);
 
-        const QByteArray bytes = readAll(output);
+        const QByteArray bytes = ReadFileBytes(output);
         const QByteArray info = bytes.mid(c.tagRoom, 400);
         EXPECT_TRUE(info.contains("Xing") || info.contains("Info"));
         EXPECT_TRUE(info.contains("LAME"));
@@ -98,7 +88,7 @@ TEST_F(Mp3ConversionTest, AFailureOrACancelLeavesNoOutput)
     const AacStream stream = MakeAacStream({{0, 20}}, 160000, 10000, 2, &problem);
     ASSERT_TRUE(stream.isValid()) << problem.toStdString();
     const QString input = path(u"stream.part"_s);
-    ASSERT_TRUE(writeFile(input, stream.whole()));
+    ASSERT_TRUE(WriteFileBytes(input, stream.whole()));
     const QString output = path(u"Track.mp3"_s);
     QString failure;
 
@@ -108,7 +98,7 @@ TEST_F(Mp3ConversionTest, AFailureOrACancelLeavesNoOutput)
     EXPECT_FALSE(QFileInfo::exists(output));
 
     const QString notAac = path(u"filler.part"_s);
-    ASSERT_TRUE(writeFile(notAac, QByteArray(64 * 1024, 'x')));
+    ASSERT_TRUE(WriteFileBytes(notAac, QByteArray(64 * 1024, 'x')));
     EXPECT_FALSE(ConvertToMp3(notAac, output, &failure));
     EXPECT_TRUE(failure.contains(u"no MP4 audio"_s)) << failure.toStdString();
     EXPECT_FALSE(QFileInfo::exists(output));
@@ -121,5 +111,5 @@ TEST_F(Mp3ConversionTest, AFailureOrACancelLeavesNoOutput)
     EXPECT_FALSE(ConvertToMp3(input, onDisk, &failure));
     EXPECT_TRUE(failure.contains(u"could not be written"_s)) << failure.toStdString();
     EXPECT_FALSE(QFileInfo::exists(onDisk));
-    EXPECT_EQ(readAll(input), stream.whole());
+    EXPECT_EQ(ReadFileBytes(input), stream.whole());
 }

@@ -1,5 +1,7 @@
 #include "media/Mp4Remux.h"
 
+#include "FileBytes.h"
+
 #include "AacStream.h"
 #include "SmallDisk.h"
 
@@ -14,18 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
 
 // What makes a saved file the stream: the same frames, in a plain movie
 // before the media data, sounding exactly as long as the tones.
@@ -79,17 +69,17 @@ TEST_F(Mp4RemuxTest, TheFragmentsBecomeOnePlainMovieOfTheSameFrames)
         ASSERT_TRUE(stream.isValid()) << problem.toStdString();
         const QString input = path(u"stream.m4a.part"_s);
         const QString output = path(u"Track.m4a"_s);
-        ASSERT_TRUE(writeFile(input, stream.whole()));
+        ASSERT_TRUE(WriteFileBytes(input, stream.whole()));
 
         QString failure;
         ASSERT_TRUE(RemuxToPlainMp4(input, output, &failure)) << failure.toStdString();
         ExpectPlainCopyOf(output, stream);
-        EXPECT_EQ(readAll(input), stream.whole());
+        EXPECT_EQ(ReadFileBytes(input), stream.whole());
 
         // A plain file as input comes out alike.
         const QString again = path(u"Again.m4a"_s);
         ASSERT_TRUE(RemuxToPlainMp4(output, again, &failure)) << failure.toStdString();
-        EXPECT_EQ(readAll(again), readAll(output));
+        EXPECT_EQ(ReadFileBytes(again), ReadFileBytes(output));
     }
 }
 
@@ -126,12 +116,12 @@ TEST_F(Mp4RemuxTest, AWorkFileThatIsNotTheWholeStreamFails)
         SCOPED_TRACE(c.name);
         const QString input = path(u"broken.part"_s);
         const QString output = path(u"broken.m4a"_s);
-        ASSERT_TRUE(writeFile(input, c.input));
+        ASSERT_TRUE(WriteFileBytes(input, c.input));
         QString failure;
         EXPECT_FALSE(RemuxToPlainMp4(input, output, &failure));
         EXPECT_TRUE(failure.contains(c.reason)) << failure.toStdString();
         EXPECT_FALSE(QFileInfo::exists(output));
-        EXPECT_EQ(readAll(input), c.input);
+        EXPECT_EQ(ReadFileBytes(input), c.input);
     }
 }
 
@@ -143,7 +133,7 @@ TEST_F(Mp4RemuxTest, AFullDiskOrACancelLeavesNoOutputAndTheInputWhole)
     const AacStream stream = MakeAacStream({{440, 20}}, 160000, 10000, 2, &problem);
     ASSERT_TRUE(stream.isValid()) << problem.toStdString();
     const QString input = path(u"stream.part"_s);
-    ASSERT_TRUE(writeFile(input, stream.whole()));
+    ASSERT_TRUE(WriteFileBytes(input, stream.whole()));
     ASSERT_GT(stream.whole().size(), SmallDisk::Size);
 
     QString failure;
@@ -159,5 +149,5 @@ TEST_F(Mp4RemuxTest, AFullDiskOrACancelLeavesNoOutputAndTheInputWhole)
     EXPECT_FALSE(RemuxToPlainMp4(input, output, &failure));
     EXPECT_TRUE(failure.contains(u"could not be written"_s)) << failure.toStdString();
     EXPECT_FALSE(QFileInfo::exists(output));
-    EXPECT_EQ(readAll(input), stream.whole());
+    EXPECT_EQ(ReadFileBytes(input), stream.whole());
 }

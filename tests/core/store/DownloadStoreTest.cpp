@@ -1,5 +1,7 @@
 #include "store/DownloadStore.h"
 
+#include "FileBytes.h"
+
 #include "EventLoop.h"
 #include "StoreRows.h"
 #include "store/DownloadKeeper.h"
@@ -20,12 +22,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -245,8 +241,8 @@ TEST_P(BadStoreTest, IsMovedAsideUntouchedAndTheListStartsEmpty)
 {
     QDir().mkpath(QFileInfo(path()).absolutePath());
     GetParam().make(path());
-    const QByteArray before = readAll(path());
-    const QByteArray logBefore = readAll(path() + u"-wal"_s);
+    const QByteArray before = ReadFileBytes(path());
+    const QByteArray logBefore = ReadFileBytes(path() + u"-wal"_s);
     ASSERT_FALSE(before.isEmpty());
 
     DownloadStore store(path());
@@ -254,8 +250,8 @@ TEST_P(BadStoreTest, IsMovedAsideUntouchedAndTheListStartsEmpty)
     EXPECT_TRUE(store.isKept());
     EXPECT_TRUE(store.brokenPath().endsWith(u".broken"_s));
     EXPECT_EQ(QFileInfo(store.brokenPath()).absolutePath(), QFileInfo(path()).absolutePath());
-    EXPECT_EQ(readAll(store.brokenPath()), before);
-    EXPECT_EQ(readAll(store.brokenPath() + u"-wal"_s), logBefore);
+    EXPECT_EQ(ReadFileBytes(store.brokenPath()), before);
+    EXPECT_EQ(ReadFileBytes(store.brokenPath() + u"-wal"_s), logBefore);
     EXPECT_TRUE(store.notice().contains(QDir::toNativeSeparators(store.brokenPath()))) << store.notice().toStdString();
     EXPECT_EQ(store.notice().contains(u"newer"_s), GetParam().newer);
     EXPECT_TRUE(store.loadRows().empty());
@@ -269,7 +265,7 @@ TEST_P(BadStoreTest, IsMovedAsideUntouchedAndTheListStartsEmpty)
     EXPECT_TRUE(next.notice().isEmpty());
     EXPECT_EQ(next.loadRows().size(), 1u);
     EXPECT_TRUE(next.contains(u"42"_s));
-    EXPECT_EQ(readAll(store.brokenPath()), before);
+    EXPECT_EQ(ReadFileBytes(store.brokenPath()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BadStoreTest, ::testing::ValuesIn(badStores),
@@ -286,8 +282,8 @@ TEST_F(DownloadStoreTest, ASecondBadStoreDoesNotTakeTheNameOfTheFirst)
         broken << store.brokenPath();
     }
     ASSERT_NE(broken[0], broken[1]);
-    EXPECT_EQ(readAll(broken[0]), QByteArray(5000, 'a'));
-    EXPECT_EQ(readAll(broken[1]), QByteArray(5000, 'b'));
+    EXPECT_EQ(ReadFileBytes(broken[0]), QByteArray(5000, 'a'));
+    EXPECT_EQ(ReadFileBytes(broken[1]), QByteArray(5000, 'b'));
 }
 
 TEST_F(DownloadStoreTest, AnEmptyFileIsANewStore)
@@ -343,7 +339,7 @@ TEST_P(UnwritableStoreTest, ListWorksInMemoryAndTheUserIsTold)
     QString storePath;
     if (!GetParam().make(m_dir.path(), &storePath))
         GTEST_SKIP() << "this user writes into read-only places";
-    const QByteArray before = readAll(storePath);
+    const QByteArray before = ReadFileBytes(storePath);
 
     DownloadStore store(storePath);
     EXPECT_EQ(store.open(), DownloadStore::Outcome::NotKept);
@@ -362,7 +358,7 @@ TEST_P(UnwritableStoreTest, ListWorksInMemoryAndTheUserIsTold)
     EXPECT_EQ(downloads.rowCount(), 1);
     EXPECT_FALSE(store.archive(u"9"_s, u"Nine.mp3"_s, QDateTime::currentDateTimeUtc()));
     EXPECT_TRUE(store.contains(u"9"_s));
-    EXPECT_EQ(readAll(storePath), before);
+    EXPECT_EQ(ReadFileBytes(storePath), before);
 
     QFile::setPermissions(QFileInfo(storePath).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
