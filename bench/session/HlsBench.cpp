@@ -13,6 +13,7 @@
 //
 // "--smoke" (BenchSmoke.h): 12 segments, one run of each.
 
+#include "BenchMeasures.h"
 #include "BenchSmoke.h"
 #include "CatalogueServer.h"
 #include "catalogue/Track.h"
@@ -54,22 +55,6 @@ int segments()
 int runs()
 {
     return BenchSmoke() ? 1 : 5;
-}
-
-bool waitUntil(const std::function<bool()> &done, int limitMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > limitMs)
-            loop.quit();
-    });
-    poll.start(1);
-    if (!done())
-        loop.exec();
-    return done();
 }
 
 double median(std::vector<double> values)
@@ -152,7 +137,8 @@ private:
             qFatal("The track was not enqueued");
         const quint64 row = enqueued.rows.first();
         const auto state = [&] { return session.downloads().find(row)->state; };
-        if (!waitUntil([&] { return state() == DownloadState::Finished || state() == DownloadState::Error; }, 600'000)
+        if (!WaitUntil([&] { return state() == DownloadState::Finished || state() == DownloadState::Error; }, 600'000,
+                       1)
             || state() != DownloadState::Finished)
             qFatal("The HLS row did not finish: %s", qPrintable(session.downloads().find(row)->failure));
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;

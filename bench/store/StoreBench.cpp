@@ -1,6 +1,7 @@
 // The download store at the sizes of a long-used program: a list of 10,000
 // rows and an archive of 100,000 finished tracks, in a real file.
 
+#include "BenchMeasures.h"
 #include "BenchSmoke.h"
 #include "StoreBenchRows.h"
 #include "store/DownloadKeeper.h"
@@ -99,17 +100,6 @@ void restoreWhole(DownloadKeeper &keeper)
         QCoreApplication::processEvents();
 }
 
-long residentKilobytes()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 // A start: the store opened (archive read into memory) and the list
 // restored into the model.
 void BM_StartWithFullStore(benchmark::State &state)
@@ -118,14 +108,14 @@ void BM_StartWithFullStore(benchmark::State &state)
     const QString path = copyOfFullStore(dir);
     long grown = 0;
     for (auto _ : state) {
-        const long before = residentKilobytes();
+        const long before = StatusKilobytes();
         auto store = std::make_unique<DownloadStore>(path);
         store->open();
         auto downloads = std::make_unique<DownloadListModel>();
         auto keeper = std::make_unique<DownloadKeeper>(*downloads, *store);
         restoreWhole(*keeper);
         state.PauseTiming();
-        grown = residentKilobytes() - before;
+        grown = StatusKilobytes() - before;
         keeper.reset();
         downloads.reset();
         store.reset();

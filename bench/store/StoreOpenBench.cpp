@@ -10,6 +10,7 @@
 // "--store FILE" keeps the store in that file (made only when missing).
 // "--smoke" (BenchSmoke.h): one start over 1,000 rows and 1,000 tracks more.
 
+#include "BenchMeasures.h"
 #include "BenchSmoke.h"
 #include "StoreBenchRows.h"
 #include "store/DownloadKeeper.h"
@@ -61,28 +62,12 @@ void makeStore(const QString &path, int rows)
     transaction.commit();
 }
 
-long statusKilobytes(const char *field)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(static_cast<qsizetype>(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
-double millisecondsOf(const QElapsedTimer &timer)
-{
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
 // One start: the loop runs from the first moment, the store is opened and
 // the list restored from a turn of it, as the window does.
 int openOnce(int argc, char **argv, const QString &path)
 {
     QCoreApplication application(argc, argv);
-    const long before = statusKilobytes("VmRSS:");
+    const long before = StatusKilobytes("VmRSS:");
     QElapsedTimer sinceTurn;
     QElapsedTimer sinceStart;
     double longestHold = 0;
@@ -98,18 +83,18 @@ int openOnce(int argc, char **argv, const QString &path)
     double openMs = 0;
     // The probe's first turn after the whole list is back ends the start.
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        longestHold = std::max(longestHold, millisecondsOf(sinceTurn));
+        longestHold = std::max(longestHold, MillisecondsOf(sinceTurn));
         sinceTurn.start();
         if (!done)
             return;
-        total = millisecondsOf(sinceStart);
+        total = MillisecondsOf(sinceStart);
         rows = downloads.rowCount();
         probe.stop();
         QCoreApplication::quit();
     });
     QElapsedTimer opening;
     QObject::connect(&store, &DownloadStore::opened, [&] {
-        openMs = millisecondsOf(opening);
+        openMs = MillisecondsOf(opening);
         keeper = std::make_unique<DownloadKeeper>(downloads, store);
         QObject::connect(keeper.get(), &DownloadKeeper::restored, [&] { done = true; });
         keeper->restore();
@@ -124,7 +109,7 @@ int openOnce(int argc, char **argv, const QString &path)
     QCoreApplication::exec();
     std::printf("open %.1f\n", openMs);
     std::printf("held %.1f\ntotal %.1f\nrows %d\narchived %lld\npeak %ld\nrss %ld\nbefore %ld\n", longestHold, total,
-                rows, static_cast<long long>(store.archiveSize()), statusKilobytes("VmHWM:"), statusKilobytes("VmRSS:"),
+                rows, static_cast<long long>(store.archiveSize()), StatusKilobytes("VmHWM:"), StatusKilobytes("VmRSS:"),
                 before);
     std::fflush(stdout);
     return 0;
@@ -163,7 +148,7 @@ int main(int argc, char **argv)
         QElapsedTimer making;
         making.start();
         makeStore(path, rows);
-        std::printf("made a store of %d rows in %.1f s, %.0f MB\n", rows, millisecondsOf(making) / 1e3,
+        std::printf("made a store of %d rows in %.1f s, %.0f MB\n", rows, MillisecondsOf(making) / 1e3,
                     static_cast<double>(QFileInfo(path).size()) / 1e6);
     }
 

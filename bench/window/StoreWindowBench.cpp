@@ -9,6 +9,7 @@
 // (BenchSmoke.h): one start of each over 200 rows and 1,000 archived tracks,
 // adding 50 results.
 
+#include "BenchMeasures.h"
 #include "BenchSmoke.h"
 #include "StoreBenchRows.h"
 #include "app/Application.h"
@@ -92,22 +93,6 @@ void makeFullStore(const QString &path, int rows)
     transaction.commit();
 }
 
-long residentKilobytes(const char *field = "VmRSS:")
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(static_cast<qsizetype>(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
-double millisecondsOf(const QElapsedTimer &timer)
-{
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
 // The machine is shared: besides the wall time, the CPU time of the process
 // since it began, and of this thread, which other programs do not inflate.
 double processCpuMs()
@@ -151,12 +136,12 @@ int startOnce(int argc, char **argv, const QString &storePath)
     window.show();
     // The start itself, apart from the turns of the loop that open the
     // store and bring the list.
-    const double startHold = millisecondsOf(held);
+    const double startHold = MillisecondsOf(held);
     double longestHold = 0;
     while (!window.windowHandle() || !window.windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
-    std::printf("shown %.1f %.1f\n", millisecondsOf(sinceMain), processCpuMs());
+    std::printf("shown %.1f %.1f\n", MillisecondsOf(sinceMain), processCpuMs());
     std::fflush(stdout);
     auto *downloads = static_cast<DownloadListModel *>(window.findChild<QTreeView *>(u"lvDownloads"_s)->model());
     // The list comes a part per turn of the loop once the store has opened:
@@ -168,11 +153,11 @@ int startOnce(int argc, char **argv, const QString &storePath)
     while (!session.areDownloadsReady()) {
         held.start();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        longestHold = std::max(longestHold, millisecondsOf(held));
+        longestHold = std::max(longestHold, MillisecondsOf(held));
     }
-    std::printf("listed %.1f %.1f %.1f\n", millisecondsOf(sinceMain), longestHold, startHold);
+    std::printf("listed %.1f %.1f %.1f\n", MillisecondsOf(sinceMain), longestHold, startHold);
     std::printf("rows %d\n", downloads->rowCount());
-    std::printf("rss %ld %ld\n", residentKilobytes(), residentKilobytes("VmHWM:"));
+    std::printf("rss %ld %ld\n", StatusKilobytes(), StatusKilobytes("VmHWM:"));
     std::fflush(stdout);
     if (downloads->rowCount() == 0)
         return 0;
@@ -197,7 +182,7 @@ int startOnce(int argc, char **argv, const QString &storePath)
     int marked = 0;
     for (int i = 0; i < resultCount(); ++i)
         marked += results->index(i, TrackResultsModel::Id).data().toString().startsWith(u'\u2713') ? 1 : 0;
-    std::printf("mark %.3f %d\n", millisecondsOf(marking), marked);
+    std::printf("mark %.3f %d\n", MillisecondsOf(marking), marked);
 
     resultsView->selectAll();
     const qint64 listed = downloads->rowCount();
@@ -205,11 +190,11 @@ int startOnce(int argc, char **argv, const QString &storePath)
     adding.start();
     const double cpuBefore = threadCpuMs();
     window.commands().DownloadAgain->trigger();
-    const double added = millisecondsOf(adding);
+    const double added = MillisecondsOf(adding);
     const double addedCpu = threadCpuMs() - cpuBefore;
     QCoreApplication::processEvents();
-    std::printf("add %.1f %.1f %lld %.1f\n", added, millisecondsOf(adding), downloads->rowCount() - listed, addedCpu);
-    std::printf("rss-after %ld %ld\n", residentKilobytes(), residentKilobytes("VmHWM:"));
+    std::printf("add %.1f %.1f %lld %.1f\n", added, MillisecondsOf(adding), downloads->rowCount() - listed, addedCpu);
+    std::printf("rss-after %ld %ld\n", StatusKilobytes(), StatusKilobytes("VmHWM:"));
     std::fflush(stdout);
     return 0;
 }
@@ -271,7 +256,7 @@ Figures measure(const QString &program, const QString &storePath)
                 const QByteArray &what = words.value(0);
                 if (what == "shown" && !seen) {
                     seen = true;
-                    figures.shownSeen.push_back(millisecondsOf(clock));
+                    figures.shownSeen.push_back(MillisecondsOf(clock));
                     figures.shownInside.push_back(words.value(1).toDouble());
                     figures.shownCpu.push_back(words.value(2).toDouble());
                 } else if (what == "rows") {

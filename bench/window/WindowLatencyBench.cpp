@@ -4,6 +4,7 @@
 // catalogue server. A gap is time in which the window could neither paint
 // nor take a key or a click. It prints a table; it passes or fails nothing.
 
+#include "BenchMeasures.h"
 #include "app/Application.h"
 #include "app/Commands.h"
 #include "app/ListenController.h"
@@ -211,25 +212,6 @@ private:
     std::vector<double> m_ownGaps;
 };
 
-// Runs the event loop until the condition holds. Under a design whose
-// handlers block or pump the loop themselves, this returns only once they
-// have returned, whenever the condition came true.
-bool waitUntil(const std::function<bool()> &done, int limitMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > limitMs)
-            loop.quit();
-    });
-    poll.start(5);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
 // What a scenario does happens in timer events, never in straight-line code
 // after a wait: a design that blocks inside a handler still runs them, in
 // the loop that it pumps, as it would run a person's clicks. The timer is a
@@ -407,7 +389,7 @@ private:
         window->activateWindow();
         // The first layout and paint of a new window take tens of
         // milliseconds; they belong to opening it, not to the scenario.
-        waitUntil([] { return false; }, 300);
+        WaitUntil([] { return false; }, 300);
         return window;
     }
 
@@ -430,7 +412,7 @@ private:
     {
         box(window)->setEditText(genre);
         at(0, [&window] { window.commands().Search->trigger(); });
-        if (!waitUntil([&] { return results(window)->model()->rowCount() == expected && searchIdle(window); }, 30000))
+        if (!WaitUntil([&] { return results(window)->model()->rowCount() == expected && searchIdle(window); }, 30000))
             qFatal("The search for %s listed %d rows", qPrintable(genre), results(window)->model()->rowCount());
     }
 
@@ -486,7 +468,7 @@ private:
                 + downloadCell(*window, DownloadListModel::Progress) + u'%';
             endDownloads(*window);
         });
-        waitUntil([&] { return probe.done() && downloads(*window)->rowCount() == 0; }, scenarioMs() + 60000);
+        WaitUntil([&] { return probe.done() && downloads(*window)->rowCount() == 0; }, scenarioMs() + 60000);
         m_cpuLine = u"CPU during (a), share of one core over %1 s: process %2 %, main thread %3 % "
                     "(the process includes the local server's threads)"_s.arg(probe.seconds(), 0, 'f', 1)
                         .arg(process * 100 / probe.seconds(), 0, 'f', 1)
@@ -545,7 +527,7 @@ private:
             window->listening().stop();
             endDownloads(*window);
         });
-        waitUntil([&] { return probe.done() && downloads(*window)->rowCount() == 0; }, scenarioMs() + 60000);
+        WaitUntil([&] { return probe.done() && downloads(*window)->rowCount() == 0; }, scenarioMs() + 60000);
         const QString heard = !failure.isEmpty() ? u"failed: %1"_s.arg(failure)
             : toSound > 0                        ? u"sound %1 ms after Space"_s.arg(toSound, 0, 'f', 0)
                                                  : u"no sound"_s;
@@ -576,7 +558,7 @@ private:
                 + downloadCell(*window, DownloadListModel::Progress) + u'%';
             endDownloads(*window);
         });
-        waitUntil([&] { return probe.done() && downloads(*window)->rowCount() == 0; }, scenarioMs() + 60000);
+        WaitUntil([&] { return probe.done() && downloads(*window)->rowCount() == 0; }, scenarioMs() + 60000);
         m_server.clearMisbehaviour();
         return resultOf(u"(b) transfer in 64 KB bursts, 2 s apart"_s, probe, u"row at the end: %1"_s.arg(state));
     }
@@ -613,7 +595,7 @@ private:
             probe.start();
             at(100, [&] { type(0); });
         });
-        waitUntil([&] { return probe.done(); }, 60000);
+        WaitUntil([&] { return probe.done(); }, 60000);
         const qsizetype asked = m_server.requestsTo(u"/search/queries"_s).size();
         m_server.clearMisbehaviour();
         return resultOf(u"(c) typing 10 letters, suggestions after 1 s"_s, probe,
@@ -650,7 +632,7 @@ private:
             searching.start();
             window->commands().Search->trigger();
         });
-        waitUntil([&] { return probe.done(); }, 120000);
+        WaitUntil([&] { return probe.done(); }, 120000);
         return resultOf(u"(d) search listing 1,000 results"_s, probe,
                         u"%1 rows in %2 s"_s.arg(results(*window)->model()->rowCount()).arg(searchSeconds, 0, 'f', 2));
     }
@@ -679,7 +661,7 @@ private:
                     at(StepMs, [&] { probe.stop(); });
             });
         }
-        waitUntil([&] { return probe.done(); }, 120000);
+        WaitUntil([&] { return probe.done(); }, 120000);
         qsizetype asked = 0;
         for (int i = 0; i < artworkTrackCount(); ++i)
             asked += m_server.requestsTo(artworkPath(ArtworkTracks + i)).size();
@@ -743,7 +725,7 @@ private:
                 window->commands().Download->trigger();
             });
             const QString failed = DownloadStatusText(DownloadState::Error);
-            if (!waitUntil([&] { return seconds > 0 || downloadCell(*window, DownloadListModel::Status) == failed; },
+            if (!WaitUntil([&] { return seconds > 0 || downloadCell(*window, DownloadListModel::Status) == failed; },
                            300000)
                 || seconds == 0)
                 qFatal("The large transfer did not finish: %s %s",
